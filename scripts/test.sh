@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the test build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh"
+build="$root/build/test"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVORO_SANITIZE=ON
+cmake --build "$build"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)"
+if [[ -x "$root/fuzz/run.sh" ]]; then
+  bash "$root/fuzz/run.sh"
+fi

@@ -1,0 +1,141 @@
+#include "platform/qt/QtPrompter.h"
+
+#include "platform/qt/TextCodec.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace talvoro {
+
+namespace {
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int id;
+};
+
+std::vector<ButtonSpec> ButtonsOf(unsigned flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONSTOP: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+QtPrompter::QtPrompter(std::string title) : m_title(std::move(title)) {}
+
+QWidget* QtPrompter::Owner()
+{
+    if (auto* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+int QtPrompter::messageBox(const std::string& text, unsigned flags, unsigned)
+{
+    QMessageBox box(IconOf(flags), DecodeText(m_title), DecodeText(text), QMessageBox::NoButton, Owner());
+    const auto buttons = ButtonsOf(flags);
+    for (const auto& b : buttons)
+        box.addButton(b.button);
+    const unsigned def = (flags & MB_DEFMASK) >> 8;
+    box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
+    // Esc answers Cancel where there is one, and OK in a box with OK alone.
+    if (buttons.size() == 1)
+        box.setEscapeButton(buttons[0].button);
+    else
+        for (const auto& b : buttons)
+            if (b.id == IDCANCEL)
+                box.setEscapeButton(b.button);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& b : buttons)
+        if (b.button == clicked)
+            return b.id;
+    return buttons.size() == 1 ? IDOK : IDCANCEL;
+}
+
+std::string QtPrompter::QtFilter(const std::string& filter)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : filter) {
+        if (c == '|') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    std::string out;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        std::string patterns = parts[i + 1];
+        for (char& c : patterns)
+            if (c == ';')
+                c = ' ';
+        if (!out.empty())
+            out += ";;";
+        out += parts[i] + " (" + patterns + ")";
+    }
+    return out;
+}
+
+std::optional<std::string> QtPrompter::chooseFile(bool save, const std::string& title, const std::string& folder,
+                                                  const std::string& fileName, const std::string& filter)
+{
+    QString start = DecodeText(folder);
+    if (!fileName.empty())
+        start = start.isEmpty() ? DecodeText(fileName) : start + "/" + DecodeText(fileName);
+    const QString qtFilter = DecodeText(QtFilter(filter));
+    const QString path = save ? QFileDialog::getSaveFileName(Owner(), DecodeText(title), start, qtFilter)
+                              : QFileDialog::getOpenFileName(Owner(), DecodeText(title), start, qtFilter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return EncodeText(path);
+}
+
+std::optional<std::string> QtPrompter::chooseFolder(const std::string& title, const std::string& start)
+{
+    const QString path = QFileDialog::getExistingDirectory(Owner(), DecodeText(title), DecodeText(start));
+    if (path.isEmpty())
+        return std::nullopt;
+    return EncodeText(path);
+}
+
+std::optional<std::uint32_t> QtPrompter::chooseColour(std::uint32_t initial)
+{
+    const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(start, Owner());
+    if (!c.isValid())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+           (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+
+} // namespace talvoro

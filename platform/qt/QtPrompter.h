@@ -1,0 +1,29 @@
+#pragma once
+// Message boxes and common choosers over Qt's dialogs.
+
+#include "platform/Prompter.h"
+
+class QWidget;
+
+namespace talvoro {
+
+class QtPrompter : public Prompter {
+public:
+    // title: the caption of every message box (the program's name).
+    explicit QtPrompter(std::string title = "Talvoro");
+
+    int messageBox(const std::string& text, unsigned flags, unsigned helpId) override;
+    std::optional<std::string> chooseFile(bool save, const std::string& title, const std::string& folder,
+                                          const std::string& fileName, const std::string& filter) override;
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& start) override;
+    std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
+
+    // "Name (*.a;*.b)|*.a;*.b|..." as a Qt name filter list ("...;;...").
+    static std::string QtFilter(const std::string& filter);
+
+private:
+    static QWidget* Owner();
+    std::string m_title;
+};
+
+} // namespace talvoro

@@ -1,0 +1,33 @@
+#pragma once
+// The private-profile file engine: "[section]" lines and "key=value" lines.
+// Section and key names match without regard to ASCII case, the first match
+// wins, a value is trimmed and loses one pair of enclosing quotes. CR LF and
+// LF are read; a write keeps the file's line ends (CR LF for a new file).
+// Nothing is cached: each call reads the file, each write replaces it
+// atomically (temporary file, then rename).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace talvoro {
+
+// The value of the key, or nothing when the file, the section or the key is missing.
+std::optional<std::string> ReadProfileValue(const std::string& path, std::string_view section,
+                                            std::string_view key);
+
+// Writes key=value, creating the file, the section or the key as needed; with
+// no value, deletes the key (a missing key or file is success). CR and LF in
+// a value become spaces; a section or key that cannot be written as a line
+// (empty, or holding CR, LF, '=' or ']') is refused. Returns false when the
+// file could not be written.
+bool WriteProfileValue(const std::string& path, std::string_view section, std::string_view key,
+                       const std::optional<std::string_view>& value);
+
+// The key/value pairs of the first matching section, in file order.
+std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,
+                                                                    std::string_view section);
+
+} // namespace talvoro

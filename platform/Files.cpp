@@ -1,0 +1,210 @@
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace talvoro {
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool LessNoCase(const std::string& a, const std::string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y));
+    });
+}
+
+std::vector<std::string> ReadFolder(const std::string& folder, bool* ok)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (ok)
+        *ok = dir != nullptr;
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(std::move(name));
+    }
+    closedir(dir);
+    return names;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+bool WildcardMatchNoCase(std::string_view pattern, std::string_view name)
+{
+    std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> FindFilesNoCase(const std::string& folder, std::string_view pattern, bool* ok)
+{
+    std::vector<std::string> found;
+    for (auto& name : ReadFolder(folder, ok))
+        if (WildcardMatchNoCase(pattern, name))
+            found.push_back(std::move(name));
+    std::sort(found.begin(), found.end(), LessNoCase);
+    return found;
+}
+
+std::string FindFileNoCase(const std::string& folder, std::string_view name)
+{
+    std::string match;
+    for (auto& entry : ReadFolder(folder, nullptr)) {
+        if (entry == name)
+            return entry;
+        if (match.empty() && EqualNoCase(entry, name))
+            match = entry;
+    }
+    return match;
+}
+
+bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, std::string* errorText)
+{
+    auto fail = [&](int error) {
+        if (errorText)
+            *errorText = SystemErrorText(error);
+        return false;
+    };
+    if (pathIn.empty())
+        return fail(ENOENT);
+    std::string path = pathIn;
+    char resolved[PATH_MAX];
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), resolved))
+        path = resolved;
+    bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return fail(EISDIR);
+
+    std::string tmp = path + ".tmp-XXXXXX";
+    int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    if (exists)
+        (void)fchmod(fd, st.st_mode & 07777);
+    else
+        (void)fchmod(fd, 0644);
+    if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
+        int error = errno;
+        close(fd);
+        unlink(tmp.c_str());
+        return fail(error);
+    }
+    if (close(fd) != 0 || rename(tmp.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        unlink(tmp.c_str());
+        return fail(error);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, int* error)
+{
+    bytes.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (error)
+                *error = errno; // EISDIR for a folder
+            close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+std::string ExecutablePath()
+{
+    char buffer[PATH_MAX + 1];
+    ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string UserConfigDir()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg)
+        return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "") + "/.config";
+}
+
+std::string RuntimeDir()
+{
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    return dir && *dir ? dir : "";
+}
+
+std::string SystemErrorText(int error)
+{
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+} // namespace talvoro

@@ -1,0 +1,35 @@
+#pragma once
+// A Prompter for tests: records every message box and answers from a queue
+// (IDOK when the queue is empty).
+
+#include "platform/Prompter.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace talvoro {
+
+class ScriptedPrompter : public Prompter {
+public:
+    struct Shown {
+        std::string text;
+        unsigned flags;
+        unsigned helpId;
+    };
+
+    int messageBox(const std::string& text, unsigned flags, unsigned helpId) override
+    {
+        shown.push_back({text, flags, helpId});
+        if (answers.empty())
+            return IDOK;
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<int> answers;
+    std::vector<Shown> shown;
+};
+
+} // namespace talvoro

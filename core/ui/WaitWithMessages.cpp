@@ -1,0 +1,132 @@
+#include "core/ui/WaitWithMessages.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <vector>
+
+namespace talvoro {
+
+bool g_bWaitAborted = false;
+
+namespace {
+
+// Holds back close and quit requests while a wait is on the stack and hands
+// them back to the event queue when the outermost wait returns.
+class DeferredRequests : public QObject {
+public:
+    int depth = 0;
+    bool quitPending = false;
+    std::vector<QPointer<QWidget>> closes;
+
+    bool Pending() const { return quitPending || !closes.empty(); }
+
+    void Release()
+    {
+        auto targets = std::move(closes);
+        closes.clear();
+        for (auto& w : targets)
+            if (w)
+                QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+        if (quitPending) {
+            quitPending = false;
+            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (depth == 0)
+            return false;
+        if (event->type() == QEvent::Quit && target == QCoreApplication::instance()) {
+            quitPending = true;
+            g_bWaitAborted = true;
+            return true;
+        }
+        if (event->type() == QEvent::Close && target->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(target);
+            const auto type = w->windowType();
+            if (type != Qt::Window && type != Qt::Dialog)
+                return false; // tooltips and popups close as they like
+            bool known = false;
+            for (auto& c : closes)
+                known = known || c == w;
+            if (!known)
+                closes.emplace_back(w);
+            g_bWaitAborted = true;
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+DeferredRequests& Deferred()
+{
+    static auto* requests = [] {
+        auto* r = new DeferredRequests;
+        QCoreApplication::instance()->installEventFilter(r);
+        return r;
+    }();
+    return *requests;
+}
+
+struct DepthGuard {
+    DeferredRequests& d;
+    explicit DepthGuard(DeferredRequests& r) : d(r) { ++d.depth; }
+    ~DepthGuard()
+    {
+        if (--d.depth == 0)
+            d.Release();
+    }
+};
+
+} // namespace
+
+void PumpMessages(QWidget*)
+{
+    // Qt's own widgets do the dialog navigation (Tab, arrows, Enter, Esc).
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool WaitWithMessages(unsigned ms)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    g_bWaitAborted = false;
+    auto& deferred = Deferred();
+    DepthGuard guard(deferred);
+
+    // Wakes the event wait below when the time is up.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(static_cast<int>(std::min<unsigned>(ms, 0x7fffffff)));
+
+    auto ended = [&] {
+        if (deferred.Pending())
+            g_bWaitAborted = true;
+        return g_bWaitAborted;
+    };
+    if (ended())
+        return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (;;) {
+        if (ended())
+            return false;
+        if (Clock::now() >= deadline)
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+int WaitDepth()
+{
+    return Deferred().depth;
+}
+
+} // namespace talvoro

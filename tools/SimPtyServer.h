@@ -1,0 +1,122 @@
+// Serves a SimRadio on a raw pseudo-terminal, as the radio sits on a CI-V bus:
+// every byte the program writes is echoed (the bus is one wire), each frame for
+// the radio is answered after a turnaround, and all output is paced at the byte
+// time of the configured baud. Fault switches let tests misbehave on purpose.
+#pragma once
+
+#include "tools/SimRadio.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace talvoro {
+
+struct SimPtyOptions {
+    std::uint8_t address = 0x58;
+    int baud = 19200;      // 0: no pacing
+    bool echo = true;      // some USB interfaces do not echo
+    int turnaroundMs = 5;  // from the end of a request to the start of its answer
+};
+
+// Fault injection; every switch applies to answers of frames meant for the radio.
+struct SimFaults {
+    bool silent = false;       // never answer (the echo goes on)
+    int silentFrames = 0;      // answer none of the next N frames
+    bool refuseAll = false;    // FA to everything, nothing executed
+    int lateMs = 0;            // extra delay before each answer
+    int splitPauseMs = -1;     // >= 0: each answer in two writes, this pause between
+    SimBytes noise;            // bytes sent before each answer
+    int truncateBytes = 0;     // each answer loses this many bytes at its end (FD first)
+    int foreignSource = -1;    // 0..255: answers carry this source address
+    int overlongBytes = 0;     // before each answer: FE FE and this many bytes, no FD
+};
+
+struct SimReceivedFrame {
+    SimBytes bytes;
+    std::chrono::steady_clock::time_point time;
+};
+
+class SimPtyServer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit SimPtyServer(SimPtyOptions options = {});
+    ~SimPtyServer();
+    SimPtyServer(const SimPtyServer&) = delete;
+    SimPtyServer& operator=(const SimPtyServer&) = delete;
+
+    // Opens a raw pseudo-terminal and starts serving it. False (with a reason)
+    // when the pty cannot be made.
+    bool Start(std::string* error = nullptr);
+    // Stops serving and closes the master: the program's side sees a hang-up
+    // (POLLHUP, EIO). Start again gives a new pty, whose slave path may differ.
+    void Stop();
+    void HangUp() { Stop(); }
+    bool Reopen(std::string* error = nullptr) { return Start(error); }
+    bool IsRunning() const;
+
+    // The device the program opens, such as "/dev/pts/3" (empty when stopped).
+    std::string SlavePath() const;
+
+    SimRadio& Radio() { return m_radio; }
+
+    void SetEcho(bool on);
+    void SetBaud(int baud);
+    void SetTurnaround(int ms);
+    void SetFaults(const SimFaults& faults);
+    SimFaults Faults() const;
+
+    // Bytes the radio puts on the bus by itself (broadcasts, junk, duplicates).
+    void SendUnsolicited(const SimBytes& bytes);
+
+    // Whole frames received (any destination), with the time each was complete.
+    std::vector<SimReceivedFrame> ReceivedFrames() const;
+    // Waits until at least `count` frames have been received since the last clear.
+    bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
+    void ClearReceived();
+    // Answers put on the wire so far, and whether the output has been written out.
+    std::size_t AnswersSent() const;
+    bool WaitOutputIdle(std::chrono::milliseconds timeout) const;
+
+    // The time one byte takes at `baud` (8 data bits, no parity, 1 stop bit).
+    static Clock::duration ByteTime(int baud);
+
+private:
+    void Serve();
+    void Wake();
+    void OnBytes(const std::uint8_t* data, std::size_t size, Clock::time_point now);
+    void OnFrame(const SimBytes& frame, Clock::time_point now);
+    void Schedule(const SimBytes& bytes, Clock::time_point notBefore, bool visible);
+    void FlushDue(Clock::time_point now);
+    void DropPeer();
+
+    SimRadio m_radio;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    SimPtyOptions m_options;
+    SimFaults m_faults;
+    std::string m_slavePath;
+    int m_master = -1;
+    int m_wake = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    bool m_running = false;
+
+    // Serving state (guarded by m_mutex).
+    SimBytes m_collect;                                  // frame being received
+    std::deque<std::pair<Clock::time_point, std::uint8_t>> m_out;  // bytes and when each is on the wire
+    Clock::time_point m_wireFree{};
+    bool m_blocked = false;                              // the last write found no room
+    std::vector<SimReceivedFrame> m_received;
+    std::size_t m_answers = 0;
+};
+
+}  // namespace talvoro

@@ -1,0 +1,130 @@
+#include "link/CivFrame.h"
+
+#include <fmt/format.h>
+
+namespace talvoro {
+
+const char* const kCivModeNames[kCivModeCount] = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
+
+const char* CivModeName(int code)
+{
+    return code >= 0 && code < kCivModeCount ? kCivModeNames[code] : "";
+}
+
+bool IsCivFrame(const std::uint8_t* bytes, int length)
+{
+    return length >= 3 && bytes[0] == kCivPreamble && bytes[1] == kCivPreamble && bytes[length - 1] == kCivEnd;
+}
+
+namespace {
+
+constexpr std::int64_t kMaxTenDigits = 9'999'999'999;
+
+// value as `count` BCD bytes, least significant pair first.
+void ToBcdLsbFirst(std::int64_t value, std::uint8_t* out, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const int low = static_cast<int>(value % 10);
+        value /= 10;
+        const int high = static_cast<int>(value % 10);
+        value /= 10;
+        out[k] = static_cast<std::uint8_t>((high << 4) | low);
+    }
+}
+
+} // namespace
+
+std::int64_t FrequencyToBcd(std::int64_t hz, std::int64_t lower, std::int64_t upper, std::uint8_t out[5])
+{
+    for (int k = 0; k < 5; ++k)
+        out[k] = 0;
+    if (hz < lower || hz > upper || hz < 0 || hz > kMaxTenDigits)
+        return 0;
+    ToBcdLsbFirst(hz, out, 5);
+    return hz;
+}
+
+std::int64_t BcdToInt(const std::uint8_t* frame, int length)
+{
+    std::int64_t value = 0;
+    int digits = 0;
+    for (int pos = length - 2; pos > 4; --pos) {
+        for (int nibble : {frame[pos] >> 4, frame[pos] & 0x0F}) {
+            if (nibble > 9)
+                return value;
+            if (++digits > 18)
+                return -1;
+            value = value * 10 + nibble;
+        }
+    }
+    return value;
+}
+
+std::int64_t DecodeFrequency(const std::uint8_t* frame, int frameSize)
+{
+    return frameSize >= 11 ? BcdToInt(frame, 11) : -1;
+}
+
+bool DecodeBandEdges(const std::uint8_t* frame, int frameSize, std::int64_t& lower, std::int64_t& upper)
+{
+    if (frameSize < 17 || frame[10] != 0x2D)
+        return false;
+    // Upper edge: bytes 15..11; lower edge: bytes 9..5 (each a 5-byte field
+    // ending before the byte at length-1 of a pretend frame).
+    upper = BcdToInt(frame + 6, 11);
+    lower = BcdToInt(frame, 11);
+    return true;
+}
+
+bool OffsetToBcd(std::int64_t kHz, std::uint8_t out[3])
+{
+    out[0] = out[1] = out[2] = 0;
+    if (kHz < 0 || kHz > 99'999)   // six digits of 100 Hz
+        return false;
+    ToBcdLsbFirst(kHz * 10, out, 3);
+    return true;
+}
+
+std::int64_t DecodeOffset(const std::uint8_t* frame, int frameSize)
+{
+    return frameSize >= 9 ? BcdToInt(frame, 9) / 10 : -1;
+}
+
+bool ChannelToBcd(int channel, std::uint8_t out[2])
+{
+    out[0] = out[1] = 0;
+    if (channel < 0 || channel > 9999)
+        return false;
+    out[0] = static_cast<std::uint8_t>(((channel / 1000) << 4) | (channel / 100 % 10));
+    out[1] = static_cast<std::uint8_t>(((channel / 10 % 10) << 4) | (channel % 10));
+    return true;
+}
+
+int BcdToChannel(std::uint8_t high, std::uint8_t low)
+{
+    int value = 0;
+    for (int nibble : {high >> 4, high & 0x0F, low >> 4, low & 0x0F}) {
+        if (nibble > 9)
+            return value;
+        value = value * 10 + nibble;
+    }
+    return value;
+}
+
+int DecodeSMeter(const std::uint8_t* frame, int frameSize)
+{
+    if (frameSize < 9 || frame[6] >= 0x03)
+        return -1;
+    return BcdToChannel(frame[6], frame[7]);
+}
+
+std::string CivHex(const std::uint8_t* bytes, int length)
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(length > 0 ? length : 0) * 2);
+    for (int i = 0; i < length; ++i)
+        text += fmt::format("{:02X}", bytes[i]);
+    return text;
+}
+
+} // namespace talvoro

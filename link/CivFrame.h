@@ -1,0 +1,111 @@
+#pragma once
+// CI-V frame layout and the small codecs that turn values into frame bytes
+// and back. No state, no threads.
+//
+// Frame: FE FE <destination> <source> <command> [sub-command] [data] FD,
+// at most 256 bytes.
+
+#include <cstdint>
+#include <string>
+
+namespace talvoro {
+
+constexpr std::uint8_t kCivPreamble = 0xFE;
+constexpr std::uint8_t kCivEnd = 0xFD;
+constexpr std::uint8_t kCivController = 0xE0;   // this program's address
+constexpr std::uint8_t kCivBroadcast = 0x00;    // destination of the radio's own broadcasts
+constexpr std::uint8_t kCivOk = 0xFB;
+constexpr std::uint8_t kCivNg = 0xFA;
+constexpr int kCivMaxFrame = 256;
+
+// Positions in a frame.
+constexpr int kCivPosDestination = 2;
+constexpr int kCivPosSource = 3;
+constexpr int kCivPosCommand = 4;
+constexpr int kCivPosSubCommand = 5;
+
+// Command bytes the program sends or understands.
+enum CivCommand : std::uint8_t {
+    CIV_FREQ_BROADCAST = 0x00,
+    CIV_MODE_BROADCAST = 0x01,
+    CIV_READ_BAND_EDGES = 0x02,
+    CIV_READ_FREQ = 0x03,
+    CIV_READ_MODE = 0x04,
+    CIV_SET_FREQ = 0x05,
+    CIV_SET_MODE = 0x06,
+    CIV_VFO = 0x07,
+    CIV_MEMORY_MODE = 0x08,
+    CIV_MEMORY_WRITE = 0x09,
+    CIV_MEMORY_TO_VFO = 0x0A,
+    CIV_MEMORY_CLEAR = 0x0B,
+    CIV_READ_OFFSET = 0x0C,
+    CIV_SET_OFFSET = 0x0D,
+    CIV_SCAN = 0x0E,
+    CIV_SPLIT = 0x0F,
+    CIV_STEP = 0x10,
+    CIV_ATTENUATOR = 0x11,
+    CIV_LEVEL = 0x15,
+    CIV_FUNCTION = 0x16,
+    CIV_TRANSCEIVER_ID = 0x19,
+};
+
+// Sub-commands.
+constexpr std::uint8_t kCivVfoA = 0x00, kCivVfoB = 0x01, kCivVfoEqual = 0xA0, kCivVfoExchange = 0xB0;
+constexpr std::uint8_t kCivScanStop = 0x00, kCivScanStart = 0x01;
+constexpr std::uint8_t kCivSplitOff = 0x00, kCivSplitOn = 0x01, kCivSimplex = 0x10,
+                       kCivDuplexMinus = 0x11, kCivDuplexPlus = 0x12;
+constexpr std::uint8_t kCivAttOff = 0x00, kCivAttOn = 0x20;
+constexpr std::uint8_t kCivSquelchStatus = 0x01, kCivSMeter = 0x02;
+constexpr std::uint8_t kCivPreamp = 0x02, kCivAgc = 0x12, kCivNoiseBlanker = 0x22, kCivNr = 0x40,
+                       kCivAnf = 0x41, kCivTone = 0x42, kCivToneSquelch = 0x43, kCivCompressor = 0x44,
+                       kCivVox = 0x46, kCivBreakIn = 0x47;
+constexpr std::uint8_t kCivReadId = 0x00;
+
+// Mode codes 0..6 and their names; filter 01 normal, 02 narrow.
+constexpr int kCivModeCount = 7;
+extern const char* const kCivModeNames[kCivModeCount];
+constexpr std::uint8_t kCivFilterNormal = 0x01, kCivFilterNarrow = 0x02;
+
+// Name of a mode code, or "" when the code is not a mode.
+const char* CivModeName(int code);
+
+// True when bytes 0 and 1 are FE and the last byte is FD.
+bool IsCivFrame(const std::uint8_t* bytes, int length);
+
+// Ten decimal digits of hertz into five BCD bytes, least significant pair first.
+// Returns the frequency, or 0 (and five zero bytes) when it lies outside
+// [lower, upper] or cannot be written in ten digits.
+std::int64_t FrequencyToBcd(std::int64_t hz, std::int64_t lower, std::int64_t upper, std::uint8_t out[5]);
+
+// Value of the BCD bytes from position length-2 down to position 5, read as
+// decimal digits; a nibble A..F ends the number at that digit (FF.. gives 0).
+// The caller holds at least length bytes. -1 when more than 18 digits would
+// be read (no such field exists).
+std::int64_t BcdToInt(const std::uint8_t* frame, int length);
+
+// Frequency answer (00 or 03): positions 5..9. -1 when the frame is too short.
+std::int64_t DecodeFrequency(const std::uint8_t* frame, int frameSize);
+
+// Band-edge answer FE FE E0 <radio> 02 <lower 5> 2D <upper 5> FD. False, and
+// the limits untouched, when byte 10 is not 2D or the frame is too short.
+bool DecodeBandEdges(const std::uint8_t* frame, int frameSize, std::int64_t& lower, std::int64_t& upper);
+
+// Duplex offset: three BCD bytes, least significant pair first, units of 100 Hz.
+// The program works in kHz. Encoding returns false for a value it cannot write.
+bool OffsetToBcd(std::int64_t kHz, std::uint8_t out[3]);
+// Offset answer 0C <3 BCD> in kHz (the value read divided by 10); -1 when too short.
+std::int64_t DecodeOffset(const std::uint8_t* frame, int frameSize);
+
+// Memory channel: two BCD bytes, most significant first. False when out of 0..9999.
+bool ChannelToBcd(int channel, std::uint8_t out[2]);
+int BcdToChannel(std::uint8_t high, std::uint8_t low);
+
+// S-meter answer 15 02 <hi> <lo>: the two bytes printed "%02X%02X" and read
+// as a decimal number (0..255). -1 when the frame is too short or the first
+// byte is 03 or more (not a level).
+int DecodeSMeter(const std::uint8_t* frame, int frameSize);
+
+// The bytes as "%02X" with nothing between (traffic log, tests).
+std::string CivHex(const std::uint8_t* bytes, int length);
+
+} // namespace talvoro

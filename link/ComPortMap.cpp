@@ -1,0 +1,82 @@
+#include "link/ComPortMap.h"
+
+#include "core/Profile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <set>
+
+namespace talvoro {
+
+namespace {
+
+constexpr const char* kSection = "Ports";
+
+// n of "COM<n>" (any case), or 0.
+int ComNumber(const std::string& key)
+{
+    if (key.size() < 4 || std::toupper(static_cast<unsigned char>(key[0])) != 'C' ||
+        std::toupper(static_cast<unsigned char>(key[1])) != 'O' ||
+        std::toupper(static_cast<unsigned char>(key[2])) != 'M')
+        return 0;
+    int n = 0;
+    for (std::size_t i = 3; i < key.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(key[i])) || n > 100000)
+            return 0;
+        n = n * 10 + (key[i] - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+std::vector<std::pair<int, std::string>> CComPortMap::Entries() const
+{
+    std::vector<std::pair<int, std::string>> entries;
+    std::set<int> seen;
+    for (const auto& [key, value] : m_profile.GetSection(kSection)) {
+        const int n = ComNumber(key);
+        if (n > 0 && !value.empty() && seen.insert(n).second)   // first match wins
+            entries.emplace_back(n, value);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string CComPortMap::Resolve(int n) const
+{
+    for (const auto& [number, path] : Entries())
+        if (number == n)
+            return path;
+    return {};
+}
+
+int CComPortMap::Find(const std::string& path) const
+{
+    for (const auto& [number, mapped] : Entries())
+        if (mapped == path)
+            return number;
+    return 0;
+}
+
+int CComPortMap::Assign(const std::string& path)
+{
+    const auto entries = Entries();
+    int free = 1;
+    for (const auto& [number, mapped] : entries) {
+        if (mapped == path)
+            return number;
+        if (number == free)
+            ++free;
+    }
+    return m_profile.WriteProfileString(kSection, "COM" + std::to_string(free), path) ? free : 0;
+}
+
+std::string ResolveComPort(int n)
+{
+    CProfile profile(CProfile::DefaultPath("Talvoro"));
+    return CComPortMap(profile).Resolve(n);
+}
+
+} // namespace talvoro

@@ -1,0 +1,234 @@
+#include "link/GestCommand.h"
+
+#include "link/CivFrame.h"
+#include "link/EngineTarget.h"
+#include "link/Serial.h"
+#include "link/SerialPort.h"
+#include "link/TrafficLog.h"
+#include "platform/UiBridge.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace talvoro {
+
+namespace {
+
+long long NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A push that meets the other thread inside the queue is tried again at once
+// (the push itself never waits); a full ring or a bad length is final.
+bool PushFrame(CFrameQueue& queue, const std::uint8_t* frame, int length, std::uint8_t tag)
+{
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        if (queue.Push(frame, length, tag))
+            return true;
+        if (length < 0 || length > CFrameQueue::kMaxLength || queue.IsFull())
+            return false;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+} // namespace
+
+CGestCommand::CGestCommand() = default;
+
+CGestCommand::~CGestCommand()
+{
+    m_bStop.store(true);
+    StopAndJoin();
+    ClearQueues();
+}
+
+void CGestCommand::Configure(EngineTarget* target, UiBridge* bridge, int portKind, int idlePeriodMs,
+                             int replyWaitCount, int radioAddress, CTrafficLog* log, bool driverSend)
+{
+    m_hWndTarget = target;
+    m_pBridge = bridge;
+    m_nPortKind = portKind;
+    m_nIdlePeriod.store(idlePeriodMs);
+    m_nReplyWaitCount.store(replyWaitCount);
+    m_nRadioAddress.store(radioAddress);
+    m_pLogFile = log;
+    m_bDriverSend = driverSend;
+    m_nFrameMessage = WM_ENGINE_FRAME;
+    m_nIdleMessage = WM_ENGINE_IDLE;
+}
+
+void CGestCommand::SetTimings(int replyWaitCount, int idlePeriodMs)
+{
+    m_nReplyWaitCount.store(replyWaitCount);
+    m_nIdlePeriod.store(idlePeriodMs);
+}
+
+bool CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag)
+{
+    if (!PushFrame(m_queueCommands, frame, length, tag))
+        return false;
+    m_bIdle.store(false);
+    return true;
+}
+
+bool CGestCommand::RouteReceivedFrame(const std::uint8_t* frame, int length)
+{
+    if (length <= kCivPosSource || frame[kCivPosSource] != m_nRadioAddress.load())
+        return true;   // too short to have a source, or not from the radio: dropped
+    return PushFrame(m_bBusy.load() ? m_queueReplies : m_queueData, frame, length, 0);
+}
+
+bool CGestCommand::PopDataFrame(std::uint8_t* buffer, int& length)
+{
+    return m_queueData.Pop(buffer, length);
+}
+
+void CGestCommand::Stop(bool wait)
+{
+    m_bStop.store(true);
+    CThread::Stop(wait);
+}
+
+void CGestCommand::ClearQueues()
+{
+    m_queueCommands.Clear();
+    m_queueReplies.Clear();
+    m_queueData.Clear();
+}
+
+void CGestCommand::Run(void* serial)
+{
+    m_pSerialPort = nullptr;
+    m_pSerial = nullptr;
+    if (m_nPortKind != 0)
+        m_pSerialPort = static_cast<CSerialPort*>(serial);
+    else
+        m_pSerial = static_cast<CSerial*>(serial);
+    m_bStop.store(false);
+    CommandLoop();
+    m_bBusy.store(false);
+}
+
+bool CGestCommand::HasLink() const
+{
+    return m_pSerialPort || m_pSerial || m_bDriverSend;
+}
+
+void CGestCommand::Pause() const
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void CGestCommand::Notify(bool frame)
+{
+    EngineTarget* target = m_hWndTarget;
+    const int message = frame ? m_nFrameMessage : m_nIdleMessage;
+    if (!target || !m_pBridge || message <= 0)
+        return;
+    m_pBridge->callBlocking([target, frame] { frame ? target->OnEngineFrame() : target->OnEngineIdle(); }, m_bStop);
+}
+
+void CGestCommand::CommandLoop()
+{
+    ClearQueues();
+    long long lastIdle = NowMs();
+    if (!ShouldRun())
+        return;
+    while (!m_bStop.load()) {
+        if (m_queueCommands.GetCount() > 0) {
+            m_bIdle.store(false);
+            std::uint8_t frame[kCivMaxFrame] = {};
+            int length = kCivMaxFrame;
+            std::uint8_t tag = 0;
+            if (m_queueCommands.PopWithTag(frame, length, tag) && length >= 6 && IsCivFrame(frame, length)) {
+                if (!HasLink()) {
+                    if (!ShouldRun())
+                        break;
+                    continue;   // dropped, no pause
+                }
+                m_bBusy.store(true);
+                do {
+                    Send(frame, length);
+                } while (!WaitReply(frame, length, tag) && !m_bStop.load() && ShouldRun());
+                m_bBusy.store(false);
+            }
+        }
+        if (!m_bBusy.load() && m_queueReplies.GetCount() > 0) {
+            std::uint8_t late[kCivMaxFrame] = {};
+            int length = kCivMaxFrame;
+            if (m_queueReplies.Pop(late, length))
+                PushFrame(m_queueData, late, length, 0);
+        }
+        if (m_queueData.GetCount() > 0) {
+            m_bIdle.store(false);
+            Notify(true);
+        }
+        if (m_queueCommands.GetCount() == 0 && !m_bBusy.load() && NowMs() - lastIdle > m_nIdlePeriod.load()) {
+            Notify(false);
+            lastIdle = NowMs();
+        }
+        m_bIdle.store(m_queueCommands.GetCount() == 0 && !m_bBusy.load() && m_queueData.GetCount() == 0);
+        Pause();
+        if (!ShouldRun())
+            break;
+    }
+}
+
+void CGestCommand::Send(const std::uint8_t* frame, int length)
+{
+    if (!m_pSerialPort && !m_pSerial) {
+        if (m_driverSend)
+            m_driverSend(frame, length);
+    } else if (m_nPortKind != 0) {
+        m_pSerialPort->WriteToPort(frame, length);
+    } else {
+        m_pSerial->Write(frame, length);
+    }
+}
+
+bool CGestCommand::WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag)
+{
+    if (m_pLogFile)
+        WriteFrameLog(m_pLogFile, sent, length, "TX:", tag);
+    int count = m_nReplyWaitCount.load();
+    if (!ShouldRun())
+        return count > 0;
+    std::uint8_t sentFrame[kCivMaxFrame] = {};
+    std::memcpy(sentFrame, sent, static_cast<std::size_t>(length));
+    for (;;) {
+        if (count <= 0)
+            return false;
+        if (m_bStop.load())
+            return count > 0;
+        if (m_queueReplies.GetCount() > 0) {
+            std::uint8_t frame[kCivMaxFrame] = {};
+            int received = kCivMaxFrame;
+            if (m_queueReplies.Pop(frame, received)) {
+                if (received < 5)
+                    continue;   // costs no turn
+                const bool echo = std::memcmp(frame + 4, sentFrame + 4, static_cast<std::size_t>(received - 4)) == 0;
+                if (!echo && IsCivFrame(frame, received)) {
+                    const std::uint8_t command = frame[kCivPosCommand];
+                    if (command == kCivNg || (command == kCivOk && tag == 1)) {
+                        if (m_pLogFile)
+                            WriteFrameLog(m_pLogFile, frame, received, "RX:", tag);
+                        return true;
+                    }
+                    PushFrame(m_queueData, frame, received, 0);
+                    if (std::memcmp(frame + 4, sentFrame + 4, static_cast<std::size_t>(length - 5)) == 0)
+                        return true;
+                }
+            }
+        }
+        --count;
+        Pause();
+        if (!ShouldRun())
+            return count > 0;
+    }
+}
+
+} // namespace talvoro

@@ -1,0 +1,93 @@
+#pragma once
+// The command engine: one worker thread that sends queued CI-V frames one at a
+// time, waits for the radio's answer, sends again when none comes, and hands
+// every frame from the radio to the main window one at a time.
+
+#include "link/FrameListener.h"
+#include "link/FrameQueue.h"
+#include "link/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace talvoro {
+
+class CSerial;
+class CSerialPort;
+class CTrafficLog;
+class EngineTarget;
+class UiBridge;
+
+class CGestCommand : public CThread, public FrameListener {
+public:
+    using DriverSend = std::function<int(const std::uint8_t* frame, int length)>;
+
+    CGestCommand();
+    ~CGestCommand() override;
+
+    // target and bridge: who receives WM_ENGINE_FRAME / WM_ENGINE_IDLE and how
+    // they reach the UI thread (null: not sent). portKind non-zero: the object
+    // given to Start is a CSerialPort, else a CSerial (null: driver link).
+    void Configure(EngineTarget* target, UiBridge* bridge, int portKind, int idlePeriodMs, int replyWaitCount,
+                   int radioAddress, CTrafficLog* log, bool driverSend);
+    // How a driver link sends (DrvSendCommand). Set before Start.
+    void SetDriverSend(DriverSend send) { m_driverSend = std::move(send); }
+    void SetTimings(int replyWaitCount, int idlePeriodMs);
+    void SetReplyWaitCount(int count) { m_nReplyWaitCount.store(count); }
+    void SetIdlePeriod(int ms) { m_nIdlePeriod.store(ms); }
+    int GetReplyWaitCount() const { return m_nReplyWaitCount.load(); }
+    int GetIdlePeriod() const { return m_nIdlePeriod.load(); }
+
+    // UI thread: queues a frame with its acknowledge tag (1: FB ends the wait).
+    // Clears the idle flag, so a wait that starts now sees the new command.
+    bool QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag);
+    // Any thread: a complete frame received from the link.
+    bool RouteReceivedFrame(const std::uint8_t* frame, int length) override;
+    // UI thread, inside OnEngineFrame: one frame from the data queue.
+    bool PopDataFrame(std::uint8_t* buffer, int& length);
+    bool IsIdle() const { return m_bIdle.load(); }
+    bool IsBusy() const { return m_bBusy.load(); }
+    // Sets the stop flag, then stops the thread, waiting up to 1000 ms when asked.
+    void Stop(bool wait);
+    void ClearQueues();
+
+    int GetRadioAddress() const { return m_nRadioAddress.load(); }
+    const CFrameQueue& Commands() const { return m_queueCommands; }
+    const CFrameQueue& Replies() const { return m_queueReplies; }
+    const CFrameQueue& Data() const { return m_queueData; }
+
+protected:
+    void Run(void* serial) override;
+
+private:
+    void CommandLoop();
+    bool WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag);
+    void Send(const std::uint8_t* frame, int length);
+    bool HasLink() const;
+    void Notify(bool frame);
+    void Pause() const;
+
+    CFrameQueue m_queueCommands;
+    CFrameQueue m_queueReplies;
+    CFrameQueue m_queueData;
+
+    EngineTarget* m_hWndTarget = nullptr;
+    UiBridge* m_pBridge = nullptr;
+    int m_nFrameMessage = 0;
+    int m_nIdleMessage = 0;
+    int m_nPortKind = 0;
+    CSerialPort* m_pSerialPort = nullptr;
+    CSerial* m_pSerial = nullptr;
+    DriverSend m_driverSend;
+    CTrafficLog* m_pLogFile = nullptr;
+    std::atomic<int> m_nRadioAddress{-1};
+    std::atomic<bool> m_bBusy{false};
+    std::atomic<int> m_nReplyWaitCount{200};
+    std::atomic<int> m_nIdlePeriod{200};
+    std::atomic<bool> m_bStop{false};
+    bool m_bDriverSend = false;
+    std::atomic<bool> m_bIdle{true};
+};
+
+} // namespace talvoro

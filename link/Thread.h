@@ -1,0 +1,52 @@
+#pragma once
+// A worker thread that runs one virtual body and can be asked to stop.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace talvoro {
+
+class CThread {
+public:
+    static constexpr int kStopWaitMs = 1000;
+
+    CThread() = default;
+    CThread(const CThread&) = delete;
+    CThread& operator=(const CThread&) = delete;
+    // Stops with waiting, then joins: a derived class whose body uses its own
+    // members must call StopAndJoin in its own destructor.
+    virtual ~CThread();
+
+    // Starts Run(param) on a new thread. The keep-running flag is raised here,
+    // so a Stop that comes before the worker begins still stops it. A worker
+    // left over from a stop that gave up is joined first. False when running
+    // and not asked to stop.
+    bool Start(void* param);
+    // Only while running: lowers the keep-running flag and, with wait, waits
+    // up to 1000 ms for the body to end. Never kills the thread.
+    void Stop(bool wait);
+    // Waits up to 1000 ms; true when the body has ended.
+    bool WaitForExit();
+    bool ShouldRun() const { return m_bRun.load(); }
+    bool IsRunning() const { return m_bRunning.load(); }
+
+protected:
+    virtual void Run(void* param) = 0;
+    // Stop, then wait without bound for the body to end.
+    void StopAndJoin();
+
+private:
+    void ThreadProc(void* param);
+    void OnThreadExit();
+    void JoinOld();
+
+    std::atomic<bool> m_bRun{false};
+    std::atomic<bool> m_bRunning{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_exited;
+};
+
+} // namespace talvoro

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace talvoro {
@@ -27,6 +28,17 @@ int ComNumber(const std::string& key)
         n = n * 10 + (key[i] - '0');
     }
     return n;
+}
+
+// Whether two paths name one device (a by-id link and its ttyUSB, say).
+bool SameDevice(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code ec1, ec2;
+    const auto ca = std::filesystem::canonical(a, ec1);
+    const auto cb = std::filesystem::canonical(b, ec2);
+    return !ec1 && !ec2 && ca == cb;
 }
 
 } // namespace
@@ -55,21 +67,19 @@ std::string CComPortMap::Resolve(int n) const
 int CComPortMap::Find(const std::string& path) const
 {
     for (const auto& [number, mapped] : Entries())
-        if (mapped == path)
+        if (SameDevice(mapped, path))
             return number;
     return 0;
 }
 
 int CComPortMap::Assign(const std::string& path)
 {
-    const auto entries = Entries();
+    if (const int known = Find(path))
+        return known;
     int free = 1;
-    for (const auto& [number, mapped] : entries) {
-        if (mapped == path)
-            return number;
+    for (const auto& [number, mapped] : Entries())
         if (number == free)
             ++free;
-    }
     return m_profile.WriteProfileString(kSection, "COM" + std::to_string(free), path) ? free : 0;
 }
 

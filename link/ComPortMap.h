@@ -17,7 +17,7 @@ public:
 
     // The device of COM<n>, or "" when the number is not mapped.
     std::string Resolve(int n) const;
-    // The number mapped to path, or 0.
+    // The number mapped to path (or to another path of the same device), or 0.
     int Find(const std::string& path) const;
     // The number of path, giving it the lowest free number (written to the
     // profile) when it has none. 0 when it cannot be written.

@@ -1,0 +1,835 @@
+#include "controls/GridModel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <new>
+#include <numeric>
+
+namespace talvoro {
+
+GridModel::GridModel(int rows, int cols, int fixedRows, int fixedCols)
+{
+    for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
+        def->SetTextColor(m_crWindowText);
+        def->SetBackColor(def == &m_cellDefault ? m_crWindowColour : m_crBtnFace);
+    }
+    SetRowCount(rows);
+    SetColumnCount(cols);
+    SetFixedRowCount(fixedRows);
+    SetFixedColumnCount(fixedCols);
+    m_bModified = false;
+}
+
+GridModel::~GridModel() = default;
+
+void GridModel::SetMeasurer(GridTextMeasurer* measurer)
+{
+    m_pMeasurer = measurer;
+    for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
+        def->SetMeasurer(measurer);
+        def->SetFont(nullptr);
+    }
+}
+
+void GridModel::RedrawCell(int nRow, int nCol) const
+{
+    if (m_pHost && m_bAllowDraw)
+        m_pHost->RedrawCell(nRow, nCol);
+}
+
+void GridModel::Refresh() const
+{
+    if (m_pHost && m_bAllowDraw)
+        m_pHost->Refresh();
+}
+
+void GridModel::SetRedraw(bool bAllowDraw)
+{
+    const bool was = m_bAllowDraw;
+    m_bAllowDraw = bAllowDraw;
+    if (bAllowDraw && !was) {
+        ResetScrollBars();
+        Refresh();
+    }
+}
+
+bool GridModel::IsValid(int nRow, int nCol) const
+{
+    return nRow >= 0 && nRow < GetRowCount() && nCol >= 0 && nCol < GetColumnCount();
+}
+
+bool GridModel::IsValid(const CCellRange& range) const
+{
+    return range.IsValid() && range.maxRow < GetRowCount() && range.maxCol < GetColumnCount();
+}
+
+CGridCellBase* GridModel::GetCell(int nRow, int nCol) const
+{
+    if (!IsValid(nRow, nCol))
+        return nullptr;
+    return m_RowData[size_t(nRow)][size_t(nCol)].get();
+}
+
+std::unique_ptr<CGridCellBase> GridModel::CreateCell(int nRow, int nCol)
+{
+    auto cell = std::make_unique<CGridCell>();
+    cell->SetGrid(this);
+    cell->SetCoords(nRow, nCol);
+    unsigned state = 0;
+    if (nCol < m_nFixedCols)
+        state |= GVIS_FIXED | GVIS_FIXEDCOL;
+    if (nRow < m_nFixedRows)
+        state |= GVIS_FIXED | GVIS_FIXEDROW;
+    cell->SetState(state);
+    cell->SetFormat(GetDefaultCell(nRow < m_nFixedRows, nCol < m_nFixedCols)->GetFormat());
+    return cell;
+}
+
+void GridModel::DestroyCell(int nRow, int nCol)
+{
+    if (!IsValid(nRow, nCol))
+        return;
+    SetItemState(nRow, nCol, 0);
+    m_RowData[size_t(nRow)][size_t(nCol)].reset();
+}
+
+bool GridModel::SetRowCount(int nRows)
+{
+    if (nRows < 0)
+        return false;
+    if (nRows == GetRowCount())
+        return true;
+    if (nRows < m_nFixedRows)
+        m_nFixedRows = nRows;
+    if (m_idCurrentCell.row >= nRows)
+        SetFocusCell(-1, -1);
+    bool ok = true;
+    if (nRows < GetRowCount()) {
+        for (int r = nRows; r < GetRowCount(); r++)
+            for (int c = 0; c < GetColumnCount(); c++)
+                DestroyCell(r, c);
+        m_RowData.resize(size_t(nRows));
+        m_arRowHeights.resize(size_t(nRows));
+    } else {
+        try {
+            for (int r = GetRowCount(); r < nRows; r++) {
+                std::vector<std::unique_ptr<CGridCellBase>> row(static_cast<size_t>(GetColumnCount()));
+                m_RowData.push_back(std::move(row));
+                m_arRowHeights.push_back(m_cellDefault.GetHeight());
+                for (int c = 0; c < GetColumnCount(); c++)
+                    m_RowData.back()[size_t(c)] = CreateCell(r, c);
+            }
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    SetModified();
+    ResetScrollBars();
+    Refresh();
+    return ok;
+}
+
+bool GridModel::SetColumnCount(int nCols)
+{
+    if (nCols < 0)
+        return false;
+    if (nCols == GetColumnCount())
+        return true;
+    if (nCols < m_nFixedCols)
+        m_nFixedCols = nCols;
+    if (m_idCurrentCell.col >= nCols)
+        SetFocusCell(-1, -1);
+    const int oldCols = GetColumnCount();
+    bool ok = true;
+    if (nCols < oldCols) {
+        for (int r = 0; r < GetRowCount(); r++) {
+            for (int c = nCols; c < oldCols; c++)
+                DestroyCell(r, c);
+            m_RowData[size_t(r)].resize(size_t(nCols));
+        }
+        m_arColWidths.resize(size_t(nCols));
+    } else {
+        try {
+            m_arColWidths.resize(size_t(nCols), m_cellDefault.GetWidth());
+            for (int r = 0; r < GetRowCount(); r++) {
+                m_RowData[size_t(r)].resize(size_t(nCols));
+                for (int c = oldCols; c < nCols; c++)
+                    m_RowData[size_t(r)][size_t(c)] = CreateCell(r, c);
+            }
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    SetModified();
+    ResetScrollBars();
+    Refresh();
+    return ok;
+}
+
+void GridModel::ClearSelectionAndFocus()
+{
+    ResetSelectedRange();
+}
+
+void GridModel::MakeRowFixedState(int r, int nFirstCol, int nEndCol, bool fixed)
+{
+    for (int c = nFirstCol; c < nEndCol; c++) {
+        CGridCellBase* cell = GetCell(r, c);
+        if (!cell)
+            continue;
+        if (fixed) {
+            cell->SetState(cell->GetState() | GVIS_FIXED | GVIS_FIXEDROW);
+            cell->SetTextColor(CLR_DEFAULT);
+            cell->SetBackColor(CLR_DEFAULT);
+        } else if (c < m_nFixedCols) {
+            cell->SetState(cell->GetState() & ~GVIS_FIXEDROW);
+        } else {
+            cell->SetState(cell->GetState() & ~(GVIS_FIXED | GVIS_FIXEDROW));
+            cell->SetTextColor(CLR_DEFAULT);
+            cell->SetBackColor(CLR_DEFAULT);
+        }
+    }
+}
+
+bool GridModel::SetFixedRowCount(int nFixedRows)
+{
+    if (nFixedRows < 0)
+        return false;
+    if (nFixedRows == m_nFixedRows)
+        return true;
+    ClearSelectionAndFocus();
+    if (nFixedRows > GetRowCount() && !SetRowCount(nFixedRows))
+        return false;
+    const int old = m_nFixedRows;
+    m_nFixedRows = nFixedRows;
+    for (int r = std::min(old, nFixedRows); r < std::max(old, nFixedRows); r++)
+        MakeRowFixedState(r, 0, GetColumnCount(), r < nFixedRows);
+    ResetScrollBars();
+    Refresh();
+    return true;
+}
+
+bool GridModel::SetFixedColumnCount(int nFixedCols)
+{
+    if (nFixedCols < 0)
+        return false;
+    if (nFixedCols == m_nFixedCols)
+        return true;
+    ClearSelectionAndFocus();
+    if (nFixedCols > GetColumnCount() && !SetColumnCount(nFixedCols))
+        return false;
+    const int old = m_nFixedCols;
+    m_nFixedCols = nFixedCols;
+    for (int c = std::min(old, nFixedCols); c < std::max(old, nFixedCols); c++) {
+        for (int r = 0; r < GetRowCount(); r++) {
+            CGridCellBase* cell = GetCell(r, c);
+            if (!cell)
+                continue;
+            if (c < nFixedCols) {
+                cell->SetState(cell->GetState() | GVIS_FIXED | GVIS_FIXEDCOL);
+                cell->SetTextColor(CLR_DEFAULT);
+                cell->SetBackColor(CLR_DEFAULT);
+            } else if (r < m_nFixedRows) {
+                cell->SetState(cell->GetState() & ~GVIS_FIXEDCOL);
+            } else {
+                cell->SetState(cell->GetState() & ~(GVIS_FIXED | GVIS_FIXEDCOL));
+                cell->SetTextColor(CLR_DEFAULT);
+                cell->SetBackColor(CLR_DEFAULT);
+            }
+        }
+    }
+    ResetScrollBars();
+    Refresh();
+    return true;
+}
+
+int GridModel::InsertRow()
+{
+    ClearSelectionAndFocus();
+    try {
+        if (GetColumnCount() == 0 && !SetColumnCount(1))
+            return -1;
+        const int row = GetRowCount();
+        std::vector<std::unique_ptr<CGridCellBase>> cells(static_cast<size_t>(GetColumnCount()));
+        for (int c = 0; c < GetColumnCount(); c++)
+            cells[size_t(c)] = CreateCell(row, c);
+        m_RowData.push_back(std::move(cells));
+        m_arRowHeights.push_back(m_cellDefault.GetHeight());
+        m_RowData.back()[0]->SetText({});
+        SetModified();
+        ResetScrollBars();
+        return row;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+bool GridModel::DeleteRow(int nRow)
+{
+    if (nRow < 0 || nRow >= GetRowCount())
+        return false;
+    ClearSelectionAndFocus();
+    for (int c = 0; c < GetColumnCount(); c++)
+        DestroyCell(nRow, c);
+    m_RowData.erase(m_RowData.begin() + nRow);
+    m_arRowHeights.erase(m_arRowHeights.begin() + nRow);
+    if (nRow < m_nFixedRows)
+        m_nFixedRows--;
+    ResetScrollBars();
+    SetModified();
+    return true;
+}
+
+bool GridModel::DeleteNonFixedRows()
+{
+    ResetSelectedRange();
+    for (int r = GetRowCount() - 1; r >= m_nFixedRows; r--)
+        DeleteRow(r);
+    return true;
+}
+
+bool GridModel::SetCellType(int nRow)
+{
+    CGridCellBase* old = GetCell(nRow, 0);
+    if (!old)
+        return false;
+    auto cell = std::make_unique<CGridCellNumeric>();
+    cell->CopyFrom(*old);
+    cell->SetGrid(this);
+    m_RowData[size_t(nRow)][0] = std::move(cell);
+    return true;
+}
+
+bool GridModel::SetItemText(int nRow, int nCol, const std::string& text)
+{
+    CGridCellBase* cell = GetCell(nRow, nCol);
+    if (!cell)
+        return false;
+    cell->SetText(text);
+    SetModified(true, nRow, nCol);
+    return true;
+}
+
+std::string GridModel::GetItemText(int nRow, int nCol) const
+{
+    const CGridCellBase* cell = GetCell(nRow, nCol);
+    return cell ? cell->GetText() : std::string();
+}
+
+bool GridModel::SetItemState(int nRow, int nCol, unsigned state)
+{
+    CGridCellBase* cell = GetCell(nRow, nCol);
+    if (!cell)
+        return false;
+    if (state & GVIS_SELECTED)
+        m_SelectedCellMap.insert({nRow, nCol});
+    else
+        m_SelectedCellMap.erase({nRow, nCol});
+    cell->SetState(state);
+    return true;
+}
+
+unsigned GridModel::GetItemState(int nRow, int nCol) const
+{
+    const CGridCellBase* cell = GetCell(nRow, nCol);
+    return cell ? cell->GetState() : 0;
+}
+
+bool GridModel::SetItemData(int nRow, int nCol, std::intptr_t data)
+{
+    CGridCellBase* cell = GetCell(nRow, nCol);
+    if (!cell)
+        return false;
+    cell->SetData(data);
+    return true;
+}
+
+std::intptr_t GridModel::GetItemData(int nRow, int nCol) const
+{
+    const CGridCellBase* cell = GetCell(nRow, nCol);
+    return cell ? cell->GetData() : 0;
+}
+
+bool GridModel::SetItemFormat(int nRow, int nCol, unsigned format)
+{
+    CGridCellBase* cell = GetCell(nRow, nCol);
+    if (!cell)
+        return false;
+    cell->SetFormat(format);
+    return true;
+}
+
+unsigned GridModel::GetItemFormat(int nRow, int nCol) const
+{
+    const CGridCellBase* cell = GetCell(nRow, nCol);
+    return cell ? cell->GetFormat() : 0;
+}
+
+bool GridModel::SetItemBkColour(int nRow, int nCol, COLORREF clr)
+{
+    CGridCellBase* cell = GetCell(nRow, nCol);
+    if (!cell)
+        return false;
+    cell->SetBackColor(clr);
+    return true;
+}
+
+bool GridModel::SetItemFgColour(int nRow, int nCol, COLORREF clr)
+{
+    CGridCellBase* cell = GetCell(nRow, nCol);
+    if (!cell)
+        return false;
+    cell->SetTextColor(clr);
+    return true;
+}
+
+COLORREF GridModel::GetItemBkColour(int nRow, int nCol) const
+{
+    const CGridCellBase* cell = GetCell(nRow, nCol);
+    return cell ? cell->GetBackColor() : CLR_DEFAULT;
+}
+
+COLORREF GridModel::GetItemFgColour(int nRow, int nCol) const
+{
+    const CGridCellBase* cell = GetCell(nRow, nCol);
+    return cell ? cell->GetTextColor() : CLR_DEFAULT;
+}
+
+bool GridModel::SetItemFont(int nRow, int nCol, const GridFont* font)
+{
+    CGridCellBase* cell = GetCell(nRow, nCol);
+    if (!cell)
+        return false;
+    cell->SetFont(font);
+    return true;
+}
+
+void GridModel::SetModified(bool bModified, int nRow, int nCol)
+{
+    if (!bModified) {
+        m_bModified = false;
+        return;
+    }
+    if (nCol < 0 || nCol == m_nSortColumn)
+        SetSortColumn(-1);
+    if (CGridCellBase* cell = GetCell(nRow, nCol))
+        cell->SetState(cell->GetState() | GVIS_MODIFIED);
+    m_bModified = true;
+}
+
+bool GridModel::IsCellEditable(int nRow, int nCol) const
+{
+    const CGridCellBase* cell = GetCell(nRow, nCol);
+    return m_bEditable && cell && !cell->IsReadOnly();
+}
+
+int GridModel::GetRowHeight(int nRow) const
+{
+    if (nRow < 0 || nRow >= GetRowCount())
+        return -1;
+    return m_arRowHeights[size_t(nRow)];
+}
+
+int GridModel::GetColumnWidth(int nCol) const
+{
+    if (nCol < 0 || nCol >= GetColumnCount())
+        return -1;
+    return m_arColWidths[size_t(nCol)];
+}
+
+bool GridModel::SetRowHeight(int nRow, int height)
+{
+    if (nRow < 0 || nRow >= GetRowCount() || height < 0)
+        return false;
+    m_arRowHeights[size_t(nRow)] = height;
+    ResetScrollBars();
+    return true;
+}
+
+bool GridModel::SetColumnWidth(int nCol, int width)
+{
+    if (nCol < 0 || nCol >= GetColumnCount() || width < 0)
+        return false;
+    m_arColWidths[size_t(nCol)] = width;
+    ResetScrollBars();
+    return true;
+}
+
+int GridModel::GetFixedRowHeight() const
+{
+    return std::accumulate(m_arRowHeights.begin(), m_arRowHeights.begin() + m_nFixedRows, 0);
+}
+
+int GridModel::GetFixedColumnWidth() const
+{
+    return std::accumulate(m_arColWidths.begin(), m_arColWidths.begin() + m_nFixedCols, 0);
+}
+
+long GridModel::GetVirtualWidth() const
+{
+    return std::accumulate(m_arColWidths.begin(), m_arColWidths.end(), 0L);
+}
+
+long GridModel::GetVirtualHeight() const
+{
+    return std::accumulate(m_arRowHeights.begin(), m_arRowHeights.end(), 0L);
+}
+
+void GridModel::AutoSize()
+{
+    if (!m_pMeasurer)
+        return;
+    const int firstRow = (m_nAutoSizeColumnStyle & 1) ? 0 : m_nFixedRows;
+    const int lastRow = (m_nAutoSizeColumnStyle & 2) ? GetRowCount() - 1 : m_nFixedRows - 1;
+    for (int r = firstRow; r <= lastRow; r++)
+        if (m_arRowHeights[size_t(r)] > 0)
+            m_arRowHeights[size_t(r)] = 1;
+    for (int c = 0; c < GetColumnCount(); c++) {
+        if (m_arColWidths[size_t(c)] <= 0)
+            continue;
+        m_arColWidths[size_t(c)] = 0;
+        for (int r = firstRow; r <= lastRow; r++) {
+            if (m_arRowHeights[size_t(r)] <= 0)
+                continue;
+            const GridSize size = GetCell(r, c)->GetCellExtent();
+            m_arColWidths[size_t(c)] = std::max(m_arColWidths[size_t(c)], size.cx);
+            m_arRowHeights[size_t(r)] = std::max(m_arRowHeights[size_t(r)], size.cy);
+        }
+    }
+    ResetScrollBars();
+    Refresh();
+}
+
+bool GridModel::AutoSizeColumn(int nCol)
+{
+    if (!m_pMeasurer || GetColumnWidth(nCol) <= 0)
+        return false;
+    const int firstRow = (m_nAutoSizeColumnStyle & 1) ? 0 : m_nFixedRows;
+    const int lastRow = (m_nAutoSizeColumnStyle & 2) ? GetRowCount() - 1 : m_nFixedRows - 1;
+    int width = 0;
+    for (int r = firstRow; r <= lastRow; r++)
+        width = std::max(width, GetCell(r, nCol)->GetCellExtent().cx);
+    m_arColWidths[size_t(nCol)] = width;
+    ResetScrollBars();
+    return true;
+}
+
+bool GridModel::AutoSizeRow(int nRow)
+{
+    if (!m_pMeasurer || GetRowHeight(nRow) <= 0)
+        return false;
+    int height = 0;
+    for (int c = 0; c < GetColumnCount(); c++)
+        height = std::max(height, GetCell(nRow, c)->GetCellExtent().cy);
+    m_arRowHeights[size_t(nRow)] = height;
+    ResetScrollBars();
+    return true;
+}
+
+void GridModel::AutoSizeColumns()
+{
+    for (int c = 0; c < GetColumnCount(); c++)
+        AutoSizeColumn(c);
+}
+
+CGridDefaultCell* GridModel::GetDefaultCell(bool bFixedRow, bool bFixedCol)
+{
+    if (bFixedRow && bFixedCol)
+        return &m_cellFixedRowColDef;
+    if (bFixedCol)
+        return &m_cellFixedColDef;
+    if (bFixedRow)
+        return &m_cellFixedRowDef;
+    return &m_cellDefault;
+}
+
+const CGridDefaultCell* GridModel::GetDefaultCell(bool bFixedRow, bool bFixedCol) const
+{
+    return const_cast<GridModel*>(this)->GetDefaultCell(bFixedRow, bFixedCol);
+}
+
+void GridModel::SetFont(const GridFont& font)
+{
+    for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
+        def->SetFont(&font);
+    ResetScrollBars();
+    Refresh();
+}
+
+void GridModel::SetSystemColours(COLORREF windowText, COLORREF window, COLORREF btnFace, COLORREF btnShadow)
+{
+    for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
+        if (def->GetTextColor() == m_crWindowText)
+            def->SetTextColor(windowText);
+        if (def->GetBackColor() == m_crWindowColour)
+            def->SetBackColor(window);
+        else if (def != &m_cellDefault && def->GetBackColor() == m_crBtnFace)
+            def->SetBackColor(btnFace);
+    }
+    if (m_crGridBkColour == m_crShadow)
+        m_crGridBkColour = btnShadow;
+    m_crWindowText = windowText;
+    m_crWindowColour = window;
+    m_crBtnFace = btnFace;
+    m_crShadow = btnShadow;
+    Refresh();
+}
+
+void GridModel::RedrawFocusHeadings(CCellID cell, CCellID other)
+{
+    if (!m_bTrackFocusCell || !IsValid(cell))
+        return;
+    if (cell.col != other.col)
+        for (int r = 0; r < m_nFixedRows; r++)
+            RedrawCell(r, cell.col);
+    if (cell.row != other.row)
+        for (int c = 0; c < m_nFixedCols; c++)
+            RedrawCell(cell.row, c);
+}
+
+CCellID GridModel::SetFocusCell(int nRow, int nCol)
+{
+    const CCellID prev = m_idCurrentCell;
+    if (nRow != -1 && nRow < m_nFixedRows)
+        nRow = m_nFixedRows;
+    if (nCol != -1 && nCol < m_nFixedCols)
+        nCol = m_nFixedCols;
+    CCellID cell(nRow, nCol);
+    if (!IsValid(cell))
+        cell = CCellID();
+    if (cell == prev)
+        return prev;
+    m_idCurrentCell = cell;
+    if (IsValid(prev)) {
+        if (CGridCellBase* c = GetCell(prev.row, prev.col))
+            c->SetState(c->GetState() & ~GVIS_FOCUSED);
+        RedrawCell(prev.row, prev.col);
+        RedrawFocusHeadings(prev, cell);
+    }
+    if (IsValid(cell)) {
+        CGridCellBase* c = GetCell(cell.row, cell.col);
+        c->SetState(c->GetState() | GVIS_FOCUSED);
+        RedrawCell(cell.row, cell.col);
+        RedrawFocusHeadings(cell, prev);
+    }
+    return prev;
+}
+
+void GridModel::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMaxCol, bool, bool bSelectCells)
+{
+    if (!m_bEnableSelection)
+        return;
+    if (nMinRow >= 0 && nMinRow < m_nFixedRows)
+        nMinRow = m_nFixedRows;
+    if (nMaxRow >= 0 && nMaxRow < m_nFixedRows)
+        nMaxRow = m_nFixedRows;
+    if (nMinCol >= 0 && nMinCol < m_nFixedCols)
+        nMinCol = m_nFixedCols;
+    if (nMaxCol >= 0 && nMaxCol < m_nFixedCols)
+        nMaxCol = m_nFixedCols;
+    const CCellRange range(nMinRow, nMinCol, nMaxRow, nMaxCol);
+
+    if (bSelectCells) {
+        const std::set<CCellID> current = m_SelectedCellMap;
+        for (const CCellID& id : current) {
+            if (!IsValid(id)) {
+                m_SelectedCellMap.erase(id);
+                continue;
+            }
+            SetItemState(id.row, id.col, GetItemState(id.row, id.col) & ~GVIS_SELECTED);
+            if (!range.InRange(id.row, id.col))
+                RedrawCell(id.row, id.col);
+        }
+        if (!(m_bSingleRowSelection && m_bListMode)) {
+            if (nMinRow == -1)
+                return;
+            for (const CCellID& id : m_PrevSelectedCellMap) {
+                if (!IsValid(id))
+                    continue;
+                SetItemState(id.row, id.col, GetItemState(id.row, id.col) | GVIS_SELECTED);
+                RedrawCell(id.row, id.col);
+            }
+        }
+    }
+    if (!IsValid(range))
+        return;
+    for (int r = nMinRow; r <= nMaxRow; r++) {
+        for (int c = nMinCol; c <= nMaxCol; c++) {
+            const unsigned state = GetItemState(r, c);
+            if (bool(state & GVIS_SELECTED) == bSelectCells)
+                continue;
+            SetItemState(r, c, bSelectCells ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
+            RedrawCell(r, c);
+        }
+    }
+}
+
+CCellRange GridModel::GetSelectedRange() const
+{
+    if (m_SelectedCellMap.empty())
+        return {GetRowCount(), GetColumnCount(), -1, -1};
+    CCellRange r(INT_MAX, INT_MAX, -1, -1);
+    for (const CCellID& id : m_SelectedCellMap) {
+        r.minRow = std::min(r.minRow, id.row);
+        r.minCol = std::min(r.minCol, id.col);
+        r.maxRow = std::max(r.maxRow, id.row);
+        r.maxCol = std::max(r.maxCol, id.col);
+    }
+    return r;
+}
+
+bool GridModel::IsCellSelected(int nRow, int nCol) const
+{
+    return m_bEnableSelection && (GetItemState(nRow, nCol) & GVIS_SELECTED);
+}
+
+void GridModel::ResetSelectedRange()
+{
+    m_PrevSelectedCellMap.clear();
+    SetSelectedRange(-1, -1, -1, -1);
+    SetFocusCell(-1, -1);
+}
+
+CCellRange GridModel::GetCellRange() const
+{
+    return {0, 0, GetRowCount() - 1, GetColumnCount() - 1};
+}
+
+void GridModel::SelectAllCells()
+{
+    if (!m_bEnableSelection)
+        return;
+    SetSelectedRange(m_nFixedRows, m_nFixedCols, GetRowCount() - 1, GetColumnCount() - 1);
+}
+
+void GridModel::SelectRows(CCellID cell)
+{
+    if (!m_bEnableSelection || !IsValid(cell) || cell.row < m_nFixedRows)
+        return;
+    int first = cell.row;
+    int last = cell.row;
+    if (!(m_bSingleRowSelection && m_bListMode) && IsValid(m_SelectionStartCell)) {
+        first = std::min(m_SelectionStartCell.row, cell.row);
+        last = std::max(m_SelectionStartCell.row, cell.row);
+    }
+    SetSelectedRange(first, m_nFixedCols, last, GetColumnCount() - 1);
+}
+
+void GridModel::SelectColumns(CCellID cell)
+{
+    if (!m_bEnableSelection || !IsValid(cell) || cell.col < m_nFixedCols)
+        return;
+    int first = cell.col;
+    int last = cell.col;
+    if (!m_bSingleColSelection && IsValid(m_SelectionStartCell)) {
+        first = std::min(m_SelectionStartCell.col, cell.col);
+        last = std::max(m_SelectionStartCell.col, cell.col);
+    }
+    SetSelectedRange(m_nFixedRows, first, GetRowCount() - 1, last);
+}
+
+void GridModel::SelectCells(CCellID cell)
+{
+    if (!m_bEnableSelection || !IsValid(cell) || IsCellFixed(cell.row, cell.col))
+        return;
+    const CCellID start = IsValid(m_SelectionStartCell) ? m_SelectionStartCell : cell;
+    SetSelectedRange(std::min(start.row, cell.row), std::min(start.col, cell.col), std::max(start.row, cell.row),
+                     std::max(start.col, cell.col));
+}
+
+void GridModel::SetListMode(bool b)
+{
+    ResetSelectedRange();
+    SetSortColumn(-1);
+    m_bListMode = b;
+    if (b)
+        m_bFixedColumnSelection = false;
+    Refresh();
+}
+
+void GridModel::SetSortColumn(int nCol)
+{
+    if (m_nSortColumn >= 0)
+        RedrawCell(0, m_nSortColumn);
+    m_nSortColumn = nCol;
+    if (nCol >= 0)
+        RedrawCell(0, nCol);
+}
+
+bool GridModel::SortItems(int nCol, bool bAscending)
+{
+    if (nCol < 0 || nCol >= GetColumnCount())
+        return false;
+    SetSortColumn(nCol);
+    m_bAscending = bAscending;
+    ResetSelectedRange();
+    return SortRows(nCol, bAscending);
+}
+
+// A stable sort: rows whose keys compare equal keep their order.
+bool GridModel::SortRows(int nCol, bool bAscending)
+{
+    const int low = m_nFixedRows;
+    const int high = GetRowCount() - 1;
+    if (low >= high)
+        return false;
+    const GridCompareFunc& compare = m_pfnCompare ? m_pfnCompare : GridCompareFunc(&GridModel::CompareCellText);
+    std::vector<int> order(size_t(high - low + 1));
+    std::iota(order.begin(), order.end(), low);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int result = compare(GetCell(a, nCol), GetCell(b, nCol), 0);
+        return bAscending ? result < 0 : result > 0;
+    });
+    std::vector<std::vector<std::unique_ptr<CGridCellBase>>> rows;
+    std::vector<int> heights;
+    for (int r : order) {
+        rows.push_back(std::move(m_RowData[size_t(r)]));
+        heights.push_back(m_arRowHeights[size_t(r)]);
+    }
+    for (size_t i = 0; i < rows.size(); i++) {
+        m_RowData[size_t(low) + i] = std::move(rows[i]);
+        m_arRowHeights[size_t(low) + i] = heights[i];
+        for (int c = 0; c < GetColumnCount(); c++)
+            m_RowData[size_t(low) + i][size_t(c)]->SetCoords(low + int(i), c);
+    }
+    return true;
+}
+
+int GridModel::CompareCellText(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t)
+{
+    if (!a || !b)
+        return 0;
+    const int result = a->GetText().compare(b->GetText());
+    return (result > 0) - (result < 0);
+}
+
+namespace {
+
+// Leading blanks, an optional sign and digits; saturates instead of overflowing.
+long long ReadLeadingNumber(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        i++;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
+        value = value > (LLONG_MAX - 9) / 10 ? LLONG_MAX : value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+} // namespace
+
+int GridModel::CompareCellNumbers(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t)
+{
+    if (!a || !b)
+        return 0;
+    const long long x = ReadLeadingNumber(a->GetText());
+    const long long y = ReadLeadingNumber(b->GetText());
+    return (x > y) - (x < y);
+}
+
+} // namespace talvoro

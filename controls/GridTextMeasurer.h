@@ -1,0 +1,28 @@
+#pragma once
+// Measures text in a font; the window supplies one over the real fonts, tests
+// a fixed-pitch fake so that no expectation depends on the machine's fonts.
+
+#include "controls/GridRect.h"
+
+#include <string>
+
+namespace talvoro {
+
+struct GridFont {
+    std::string face;
+    int height = 0;         // pixels; 0 = the system's size
+    int weight = 400;
+    bool italic = false;
+    bool operator==(const GridFont&) const = default;
+};
+
+class GridTextMeasurer {
+public:
+    virtual ~GridTextMeasurer() = default;
+    // Width of the text on one line and the font's line height.
+    virtual GridSize TextExtent(const GridFont& font, const std::string& text) = 0;
+    // Height of a text wrapped at the given width.
+    virtual int WrappedHeight(const GridFont& font, const std::string& text, int width) = 0;
+};
+
+} // namespace talvoro

@@ -1,0 +1,15 @@
+#pragma once
+// The program grid's comparisons for texts that hold numbers with separators.
+
+#include "controls/GridCell.h"
+
+#include <cstdint>
+
+namespace talvoro {
+
+// The digits alone read as a whole number ("1.250" is 1250, "-5" is 5).
+int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t = 0);
+// The digits with ',' as the decimal point ("7,050" is 7.05, "7.050" is 7050).
+int CompareCellDecimal(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t = 0);
+
+} // namespace talvoro

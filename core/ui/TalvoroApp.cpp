@@ -1,0 +1,208 @@
+#include "core/ui/TalvoroApp.h"
+
+#include "core/Restart.h"
+#include "core/VersionInfo.h"
+#include "core/ui/DlgLng.h"
+#include "core/ui/MyFontDialog.h"
+#include "core/ui/PlaceholderDlg.h"
+#include "platform/Files.h"
+#include "platform/qt/Help.h"
+#include "platform/qt/VirtualKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace talvoro {
+
+CTalvoroApp* theApp = nullptr;
+
+namespace {
+
+struct StepKey {
+    int key;
+    int downButton, downStep; // without Shift
+    int upButton, upStep;     // with Shift
+};
+
+constexpr StepKey kStepKeys[] = {
+    {Qt::Key_F2, 1226, -10000000, 1218, 10000000},
+    {Qt::Key_F3, 1225, -1000000, 1217, 1000000},
+    {Qt::Key_F4, 1224, -100000, 1216, 100000},
+    {Qt::Key_F5, 1223, -10000, 1215, 10000},
+    {Qt::Key_F6, 1222, -1000, 1214, 1000},
+    {Qt::Key_F7, 1221, -100, 1213, 100},
+    {Qt::Key_F8, 1220, -10, 1212, 10},
+    {Qt::Key_F9, 1211, -1, 1210, 1},
+};
+
+} // namespace
+
+CTalvoroApp::CTalvoroApp(std::vector<std::string> args) : m_args(std::move(args))
+{
+    theApp = this;
+    m_createMainWindow = [](CTalvoroApp& app) { return std::make_unique<CPlaceholderDlg>(app); };
+    m_languageTable.SetPrompter(m_pPrompter);
+    qApp->installEventFilter(this);
+}
+
+CTalvoroApp::~CTalvoroApp()
+{
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+void CTalvoroApp::SetPrompter(Prompter* prompter)
+{
+    m_pPrompter = prompter ? prompter : &m_qtPrompter;
+    m_languageTable.SetPrompter(m_pPrompter);
+}
+
+int CTalvoroApp::Run()
+{
+    InitInstance();
+    return ExitInstance();
+}
+
+bool CTalvoroApp::StartUp()
+{
+    if (IsRestartLaunch(m_args))
+        WaitForRestartMutex();
+
+    m_paths = ProgramPathsFromExecutable(ExecutablePath());
+    m_strAppFolder = m_paths.folder;
+    m_profile.SetPath(CProfile::DefaultPath(m_paths.baseName));
+    m_languageTable.SetHelpFile(m_paths.folder + m_paths.baseName + ".chm");
+    PrepareSettings(m_paths, m_ini, m_profile, m_pPrompter);
+
+    if (!LoadStartupLanguage(m_paths, m_ini, m_languageTable)) {
+        CDlgLng chooser;
+        if (chooser.DoModal() != IDOK)
+            return false;
+    }
+    if (!CheckWriteAccess(m_paths.folder, m_ini, m_languageTable)) {
+        m_nExitCode = 1;
+        return false;
+    }
+    LoadLinkBitmaps();
+    return true;
+}
+
+bool CTalvoroApp::InitInstance()
+{
+    if (!StartUp())
+        return false;
+
+    std::unique_ptr<MainWindow> mainWindow = m_createMainWindow(*this);
+    m_pMainDlg = mainWindow.get();
+    m_pMainDlg->SetOtherFont(m_profile.GetProfileString("CurrentSet", "FontOther", "Arial"),
+                             m_profile.GetProfileInt("CurrentSet", "FontSizeOther", 9));
+    m_pMainDlg->GetDialog().DoModalWithFont(m_profile.GetProfileString("CurrentSet", "FontMain", "Arial"),
+                                            m_profile.GetProfileInt("CurrentSet", "FontSizeMain", 9));
+    m_pMainDlg = nullptr;
+    mainWindow.reset();
+    return false;
+}
+
+int CTalvoroApp::ExitInstance()
+{
+    ReleaseRestartMutex();
+    return m_nExitCode;
+}
+
+void CTalvoroApp::LoadLinkBitmaps()
+{
+    // Off, receive and transmit indicators.
+    const QColor colours[3] = {QColor(64, 64, 64), QColor(0, 200, 0), QColor(230, 0, 0)};
+    for (size_t i = 0; i < m_bmpLink.size(); ++i) {
+        QPixmap pixmap(14, 5);
+        pixmap.fill(colours[i]);
+        QPainter painter(&pixmap);
+        painter.setPen(colours[i].darker(160));
+        painter.drawRect(0, 0, 13, 4);
+        m_bmpLink[i] = pixmap;
+    }
+}
+
+int CTalvoroApp::FindFiles(const std::string& pattern)
+{
+    return talvoro::FindFiles(pattern, m_foundFiles);
+}
+
+std::string CTalvoroApp::GetVersionString() const
+{
+    return GetProgramVersionString();
+}
+
+void CTalvoroApp::HtmlHelp(unsigned contextId)
+{
+    if (m_languageTable.GetHelpName().empty())
+        return;
+    OpenHelpTopic(m_languageTable.GetHelpFile(), contextId);
+}
+
+QWidget* CTalvoroApp::GetMainWindowWidget() const
+{
+    return m_pMainDlg ? &m_pMainDlg->GetDialog() : nullptr;
+}
+
+bool CTalvoroApp::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return PreTranslateMessage(static_cast<QKeyEvent*>(event));
+    case QEvent::ApplicationDeactivate:
+        // The release of the hot key in another program never reaches this
+        // one: do not leave the transmitter keyed by it.
+        if (m_bPttByKey && m_pMainDlg && m_pMainDlg->IsTransmitting())
+            m_pMainDlg->SetPtt(false);
+        m_bPttByKey = false;
+        m_bShift = false;
+        return false;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+bool CTalvoroApp::PreTranslateMessage(QKeyEvent* event)
+{
+    if (!m_pMainDlg || event->isAutoRepeat())
+        return false;
+    const int key = event->key();
+    const int pttKey = QtKeyFromVirtualKey(m_pMainDlg->GetPttKey());
+    const bool transmitting = m_pMainDlg->IsTransmitting();
+
+    if (event->type() == QEvent::KeyPress) {
+        if (pttKey != 0 && key == pttKey && !transmitting) {
+            m_pMainDlg->SetPtt(true);
+            m_bPttByKey = true;
+            return true;
+        }
+        if (key == Qt::Key_Shift)
+            m_bShift = true;
+        return false;
+    }
+
+    if (key == Qt::Key_Shift) {
+        m_bShift = false;
+        return false;
+    }
+    if (pttKey != 0 && key == pttKey && transmitting) {
+        m_pMainDlg->SetPtt(false);
+        m_bPttByKey = false;
+        return true;
+    }
+    for (const auto& step : kStepKeys) {
+        if (step.key == key) {
+            if (m_bShift)
+                m_pMainDlg->StepFrequency(step.upButton, step.upStep);
+            else
+                m_pMainDlg->StepFrequency(step.downButton, step.downStep);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace talvoro

@@ -139,6 +139,12 @@ bool CSerialPort::StartMonitoring()
         StopMonitor();
         return false;
     }
+    {
+        // Purged here rather than on the monitor thread, so that nothing that
+        // arrives after StartMonitoring returns is thrown away.
+        std::lock_guard lock(m_mutex);
+        m_device->Flush();
+    }
     m_thread = std::thread(&CSerialPort::MonitorThreadProc, this);
     return true;
 }
@@ -173,10 +179,6 @@ bool CSerialPort::WriteToPort(const std::uint8_t* bytes, int length)
 
 void CSerialPort::MonitorThreadProc()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_device->Flush();
-    }
     for (;;) {
         const int portFd = m_bPortGone.load() ? -1 : m_device->Fd();
         pollfd fds[3] = {{m_shutdownFd, POLLIN, 0}, {portFd, POLLIN, 0}, {m_writeRequestFd, POLLIN, 0}};

@@ -1,0 +1,230 @@
+#include "core/ui/TalvoroApp.h"
+
+#include "UiTestSupport.h"
+#include "core/ui/MyFontDialog.h"
+#include "core/ui/WaitWithMessages.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace talvoro {
+namespace {
+
+using test::OnModal;
+
+class FakeMainWindow : public MainWindow {
+public:
+    CMyFontDialog dialog{102};
+    int pttKey = 0;
+    bool tx = false;
+    std::vector<bool> ptt;
+    std::vector<std::pair<int, int>> steps;
+
+    CMyFontDialog& GetDialog() override { return dialog; }
+    void SetOtherFont(const std::string&, int) override {}
+    int GetPttKey() const override { return pttKey; }
+    bool IsTransmitting() const override { return tx; }
+    void SetPtt(bool on) override
+    {
+        ptt.push_back(on);
+        tx = on;
+    }
+    void StepFrequency(int buttonId, int step) override { steps.emplace_back(buttonId, step); }
+};
+
+// Counts the keys that reach it.
+class KeySink : public QWidget {
+public:
+    int presses = 0, releases = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { ++presses; e->accept(); }
+    void keyReleaseEvent(QKeyEvent* e) override { ++releases; e->accept(); }
+};
+
+void Send(QWidget* w, QEvent::Type type, int key, bool autoRepeat = false, Qt::KeyboardModifiers mods = {})
+{
+    QKeyEvent event(type, key, mods, QString(), autoRepeat);
+    QApplication::sendEvent(w, &event);
+}
+
+class KeyHookTest : public ::testing::Test {
+protected:
+    void SetUp() override { app.m_pMainDlg = &main; }
+    void TearDown() override { app.m_pMainDlg = nullptr; }
+
+    CTalvoroApp app;
+    FakeMainWindow main;
+    KeySink sink;
+};
+
+TEST_F(KeyHookTest, HeldPttKeyTransmitsUntilReleasedAutoRepeatIgnored)
+{
+    const std::pair<int, int> keys[] = {
+        {17, Qt::Key_Control}, {18, Qt::Key_AltGr}, {122, Qt::Key_F11}, {123, Qt::Key_F12}};
+    for (auto [vk, key] : keys) {
+        SCOPED_TRACE(vk);
+        main.ptt.clear();
+        sink.presses = sink.releases = 0;
+        main.pttKey = vk;
+        Send(&sink, QEvent::KeyPress, key);
+        EXPECT_EQ(main.ptt, std::vector<bool>{true});
+        // X11 auto-repeat: release and press pairs while the key is held.
+        for (int i = 0; i < 3; ++i) {
+            Send(&sink, QEvent::KeyRelease, key, true);
+            Send(&sink, QEvent::KeyPress, key, true);
+        }
+        EXPECT_EQ(main.ptt, std::vector<bool>{true});
+        Send(&sink, QEvent::KeyRelease, key);
+        EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
+        EXPECT_EQ(sink.presses, 3) << "only the auto-repeat presses reach the window";
+        EXPECT_EQ(sink.releases, 3);
+    }
+}
+
+TEST_F(KeyHookTest, NoPttKeyConfiguredAndLeftAltNeverTransmit)
+{
+    for (int key : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_F11, Qt::Key_F12}) {
+        Send(&sink, QEvent::KeyPress, key);
+        Send(&sink, QEvent::KeyRelease, key);
+    }
+    main.pttKey = 18;
+    Send(&sink, QEvent::KeyPress, Qt::Key_Alt);
+    Send(&sink, QEvent::KeyRelease, Qt::Key_Alt);
+    EXPECT_TRUE(main.ptt.empty());
+}
+
+TEST_F(KeyHookTest, KeyReleasesTransmitterKeyedFromTheButton)
+{
+    main.pttKey = 17;
+    main.tx = true;
+    Send(&sink, QEvent::KeyPress, Qt::Key_Control);
+    EXPECT_TRUE(main.ptt.empty());
+    EXPECT_EQ(sink.presses, 1);
+    Send(&sink, QEvent::KeyRelease, Qt::Key_Control);
+    EXPECT_EQ(main.ptt, std::vector<bool>{false});
+}
+
+TEST_F(KeyHookTest, FunctionKeysStepOnReleaseShiftSelectsUpward)
+{
+    struct Case {
+        int key;
+        int down, downStep, up, upStep;
+    } cases[] = {
+        {Qt::Key_F2, 1226, -10000000, 1218, 10000000}, {Qt::Key_F3, 1225, -1000000, 1217, 1000000},
+        {Qt::Key_F4, 1224, -100000, 1216, 100000},     {Qt::Key_F5, 1223, -10000, 1215, 10000},
+        {Qt::Key_F6, 1222, -1000, 1214, 1000},         {Qt::Key_F7, 1221, -100, 1213, 100},
+        {Qt::Key_F8, 1220, -10, 1212, 10},             {Qt::Key_F9, 1211, -1, 1210, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        main.steps.clear();
+        Send(&sink, QEvent::KeyPress, c.key);
+        EXPECT_TRUE(main.steps.empty()) << "the step comes with the release";
+        Send(&sink, QEvent::KeyRelease, c.key);
+        Send(&sink, QEvent::KeyPress, Qt::Key_Shift);
+        Send(&sink, QEvent::KeyPress, c.key, false, Qt::ShiftModifier);
+        Send(&sink, QEvent::KeyRelease, c.key, false, Qt::ShiftModifier);
+        Send(&sink, QEvent::KeyRelease, Qt::Key_Shift);
+        Send(&sink, QEvent::KeyRelease, c.key); // Shift is up again
+        EXPECT_EQ(main.steps, (std::vector<std::pair<int, int>>{{c.down, c.downStep}, {c.up, c.upStep}, {c.down, c.downStep}}));
+    }
+    EXPECT_EQ(sink.releases, 8) << "only the Shift releases reach the window";
+}
+
+TEST_F(KeyHookTest, WithoutMainWindowKeysPassThrough)
+{
+    app.m_pMainDlg = nullptr;
+    main.pttKey = 17;
+    Send(&sink, QEvent::KeyPress, Qt::Key_Control);
+    Send(&sink, QEvent::KeyRelease, Qt::Key_F6);
+    EXPECT_TRUE(main.ptt.empty());
+    EXPECT_TRUE(main.steps.empty());
+    EXPECT_EQ(sink.presses + sink.releases, 2);
+}
+
+TEST_F(KeyHookTest, WorksInsideModalDialogsAndWaits)
+{
+    main.pttKey = 123;
+    CMyFontDialog dialog(700);
+    OnModal<CMyFontDialog>([&](CMyFontDialog* d) {
+        QTest::keyPress(d, Qt::Key_F12);
+        QTimer::singleShot(0, d, [d] { QTest::keyRelease(d, Qt::Key_F12); QTest::keyClick(d, Qt::Key_F9); });
+        WaitWithMessages(50);
+        d->accept();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
+    EXPECT_EQ(main.steps, (std::vector<std::pair<int, int>>{{1211, -1}}));
+}
+
+TEST_F(KeyHookTest, LosingTheFocusReleasesWhatTheHotKeyKeyed)
+{
+    main.pttKey = 17;
+    Send(&sink, QEvent::KeyPress, Qt::Key_Control);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
+
+    main.ptt.clear();
+    main.tx = true; // keyed from the PTT window: left alone
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_TRUE(main.ptt.empty());
+}
+
+// Records the URLs handed to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST(TalvoroApp, HelpOpensTheLanguagesHelpFileAtTheTopic)
+{
+    test::TempFolder folder;
+    test::WriteFile(folder.Path("it.lng"), LanguageFileMarker() + "\nHELP=Talvoro_it.chm\n\"A\"=\"B\"\n");
+    test::WriteFile(folder.Path("en.lng"), LanguageFileMarker() + "\n\"A\"=\"C\"\n");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    CTalvoroApp app;
+    app.m_languageTable.SetHelpFile(folder.Path("Talvoro.chm"));
+
+    ASSERT_EQ(app.m_languageTable.LoadFile(folder.Path("en.lng"), true), 0);
+    CMyFontDialog dialog(311);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_TRUE(catcher.urls.empty()) << "no help file named: nothing opens";
+
+    ASSERT_EQ(app.m_languageTable.LoadFile(folder.Path("it.lng"), true), 0);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), folder.Path("Talvoro_it.chm"));
+    EXPECT_EQ(catcher.urls[0].fragment(), "311");
+    QDesktopServices::unsetUrlHandler("file");
+}
+
+TEST(TalvoroApp, TheApplicationObjectIsReachableWhileItExists)
+{
+    {
+        CTalvoroApp app;
+        EXPECT_EQ(theApp, &app);
+        EXPECT_TRUE(app.m_bToolTips);
+        EXPECT_EQ(app.m_pMainDlg, nullptr);
+        EXPECT_FALSE(app.GetVersionString().empty());
+        EXPECT_EQ(app.GetLinkBitmap(0).isNull(), true) << "bitmaps come with start-up";
+    }
+    EXPECT_EQ(theApp, nullptr);
+}
+
+} // namespace
+} // namespace talvoro
+
+#include "TalvoroApp_test.moc"

@@ -1,0 +1,293 @@
+// Link benchmark: the command engine (CGestCommand) and a serial back-end talk
+// to the simulated radio, paced at 19200 baud on a pseudo-terminal.
+//   - round trip of a frequency read against the wire time of its bytes;
+//   - sustained reads per second against the wire limit;
+//   - CPU time of the idle engine and reader.
+// A summary against the targets is printed after the benchmark table.
+#include "link/EngineTarget.h"
+#include "link/FrameListener.h"
+#include "link/GestCommand.h"
+#include "link/Serial.h"
+#include "link/SerialPort.h"
+#include "platform/UiBridge.h"
+#include "tools/SimPtyServer.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace talvoro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kBaud = 19200;
+constexpr std::uint8_t kRadio = 0x58;
+const std::uint8_t kReadFrequency[] = {0xFE, 0xFE, kRadio, 0xE0, 0x03, 0xFD};
+constexpr int kAnswerBytes = 11;  // FE FE E0 58 03 <5 BCD> FD
+// On a one-wire bus the echo is the request itself: the read occupies the wire
+// for the request (heard back as its echo) and then the answer.
+constexpr int kWireBytes = static_cast<int>(sizeof kReadFrequency) + kAnswerBytes;
+
+double WireMs()
+{
+    return std::chrono::duration<double, std::milli>(SimPtyServer::ByteTime(kBaud) * kWireBytes).count();
+}
+
+// The engine's "UI thread" calls run at once on the engine thread.
+class DirectBridge : public UiBridge {
+public:
+    bool callBlocking(const std::function<void()>& fn, const std::atomic<bool>&) override
+    {
+        fn();
+        return true;
+    }
+    void post(std::function<void()> fn) override { fn(); }
+};
+
+// Counts the frequency answers the engine hands over.
+class Target : public EngineTarget {
+public:
+    explicit Target(CGestCommand& engine) : m_engine(engine) {}
+    void OnEngineFrame() override
+    {
+        std::uint8_t frame[1024];
+        int length = sizeof frame;
+        if (!m_engine.PopDataFrame(frame, length) || length < 5 || frame[4] != 0x03)
+            return;
+        std::lock_guard lock(m_mutex);
+        ++m_answers;
+        m_changed.notify_all();
+    }
+    void OnEngineIdle() override {}
+
+    long Answers()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_answers;
+    }
+    bool WaitAnswers(long count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [&] { return m_answers >= count; });
+    }
+
+private:
+    CGestCommand& m_engine;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    long m_answers = 0;
+};
+
+// The simulated radio, one back-end and a running engine. portKind 0:
+// CSerialEx, otherwise CSerialPort (the two "PortaModo" settings).
+class Link {
+public:
+    explicit Link(int portKind) : m_portKind(portKind), m_target(m_engine)
+    {
+        SimPtyOptions options;
+        options.baud = kBaud;
+        options.turnaroundMs = 0;
+        m_sim = std::make_unique<SimPtyServer>(options);
+        std::string error;
+        if (!m_sim->Start(&error))
+            throw std::runtime_error(error);
+        void* serial = nullptr;
+        if (portKind == 0) {
+            m_serialEx = std::make_unique<CSerialEx>();
+            if (!m_serialEx->OpenDevice(nullptr, &m_bridge, m_sim->SlavePath(), 1, kBaud, 'N', 8, 1, 0, 0))
+                throw std::runtime_error("CSerialEx does not open the pseudo-terminal");
+            m_serialEx->StartListener();
+            serial = static_cast<CSerial*>(m_serialEx.get());
+        } else {
+            m_serialPort = std::make_unique<CSerialPort>();
+            if (!m_serialPort->InitDevice(nullptr, &m_bridge, m_sim->SlavePath(), 1, kBaud, 'N', 8, 1, 0, 0) ||
+                !m_serialPort->StartMonitoring())
+                throw std::runtime_error("CSerialPort does not open the pseudo-terminal");
+            serial = m_serialPort.get();
+        }
+        m_engine.Configure(&m_target, &m_bridge, portKind, 10'000, 200, kRadio, nullptr, false);
+        m_engine.Start(serial);
+        SetSerialFrameListener(&m_engine);
+    }
+
+    ~Link()
+    {
+        m_engine.Stop(true);
+        SetSerialFrameListener(nullptr);
+        if (m_serialEx) {
+            m_serialEx->StopListener();
+            m_serialEx->Close();
+        }
+        m_serialPort.reset();
+        m_sim->Stop();
+    }
+
+    // Queues one read and returns when its answer has reached the target.
+    bool Read(std::chrono::milliseconds timeout = 5s)
+    {
+        const long before = m_target.Answers();
+        m_engine.QueueCommand(kReadFrequency, sizeof kReadFrequency, 0);
+        return m_target.WaitAnswers(before + 1, timeout);
+    }
+
+    bool ReadMany(int count)
+    {
+        const long before = m_target.Answers();
+        for (int i = 0; i < count; ++i)
+            m_engine.QueueCommand(kReadFrequency, sizeof kReadFrequency, 0);
+        return m_target.WaitAnswers(before + count, std::chrono::milliseconds(count * 200 + 5000));
+    }
+
+private:
+    int m_portKind;
+    DirectBridge m_bridge;
+    CGestCommand m_engine;
+    Target m_target;
+    std::unique_ptr<SimPtyServer> m_sim;
+    std::unique_ptr<CSerialEx> m_serialEx;
+    std::unique_ptr<CSerialPort> m_serialPort;
+};
+
+const char* BackEnd(int kind)
+{
+    return kind == 0 ? "CSerialEx" : "CSerialPort";
+}
+
+struct Summary {
+    double medianRoundTripMs = 0;
+    double readsPerSecond = 0;
+    double idleCorePercent = 0;
+};
+std::map<int, Summary> g_summary;
+
+void BM_FrequencyReadRoundTrip(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    Link link(kind);
+    link.Read();  // warm up
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!link.Read()) {
+            state.SkipWithError("no answer from the simulated radio");
+            break;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    g_summary[kind].medianRoundTripMs = median;
+    state.counters["median_ms"] = median;
+    state.counters["wire_ms"] = WireMs();
+    state.counters["x_wire"] = median / WireMs();
+    state.SetLabel(BackEnd(kind));
+}
+
+void BM_SustainedReads(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    constexpr int kBurst = 100;
+    Link link(kind);
+    link.Read();
+    double reads = 0, seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!link.ReadMany(kBurst)) {
+            state.SkipWithError("answers missing");
+            break;
+        }
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(s);
+        reads += kBurst;
+        seconds += s;
+    }
+    if (seconds <= 0)
+        return;
+    const double limit = kBaud / 10.0 / kWireBytes;
+    g_summary[kind].readsPerSecond = reads / seconds;
+    state.counters["reads_per_s"] = reads / seconds;
+    state.counters["wire_limit"] = limit;
+    state.counters["of_limit"] = reads / seconds / limit;
+    state.SetLabel(BackEnd(kind));
+}
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Nothing queued: what the engine loop, the serial reader and the (blocked)
+// simulator cost the process per second of wall time.
+void BM_IdleCost(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    Link link(kind);
+    link.Read();
+    std::this_thread::sleep_for(200ms);
+    double percent = 0;
+    for (auto _ : state) {
+        const double cpu = ProcessCpuSeconds();
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(2s);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        percent = (ProcessCpuSeconds() - cpu) / wall * 100.0;
+        state.SetIterationTime(wall);
+    }
+    g_summary[kind].idleCorePercent = percent;
+    state.counters["core_percent"] = percent;
+    state.SetLabel(BackEnd(kind));
+}
+
+BENCHMARK(BM_FrequencyReadRoundTrip)->Arg(0)->Arg(1)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SustainedReads)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCost)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PrintSummary()
+{
+    const double wire = WireMs();
+    const double limit = kBaud / 10.0 / kWireBytes;
+    std::printf("\nLink at %d baud: a frequency read is %d bytes on the wire, %.2f ms; wire limit %.1f reads/s\n",
+                kBaud, kWireBytes, wire, limit);
+    for (const auto& [kind, s] : g_summary) {
+        auto verdict = [](bool ok) { return ok ? "ok" : "MISSED"; };
+        std::printf("%-12s round trip %.2f ms = %.2f x wire (target <= 1.25): %s\n", BackEnd(kind),
+                    s.medianRoundTripMs, s.medianRoundTripMs / wire, verdict(s.medianRoundTripMs <= 1.25 * wire));
+        std::printf("%-12s sustained %.1f reads/s = %.0f%% of the limit (target >= 80%%): %s\n", BackEnd(kind),
+                    s.readsPerSecond, s.readsPerSecond / limit * 100, verdict(s.readsPerSecond >= 0.8 * limit));
+        std::printf("%-12s idle %.2f%% of one core (target < 1%%): %s\n", BackEnd(kind), s.idleCorePercent,
+                    verdict(s.idleCorePercent < 1.0));
+    }
+}
+
+}  // namespace
+}  // namespace talvoro
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    talvoro::PrintSummary();
+    return 0;
+}

@@ -195,13 +195,14 @@ std::vector<SimReceivedFrame> SimPtyServer::ReceivedFrames() const
 bool SimPtyServer::WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
+    return m_changed.wait_for(lock, timeout, [&] { return m_receivedCount >= count; });
 }
 
 void SimPtyServer::ClearReceived()
 {
     std::lock_guard lock(m_mutex);
     m_received.clear();
+    m_receivedCount = 0;
 }
 
 std::size_t SimPtyServer::AnswersSent() const
@@ -265,7 +266,10 @@ void SimPtyServer::OnBytes(const std::uint8_t* data, std::size_t size, Clock::ti
 
 void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
 {
+    if (m_received.size() >= kKeptFrames)
+        m_received.erase(m_received.begin(), m_received.begin() + kKeptFrames / 2);
     m_received.push_back({frame, now});
+    ++m_receivedCount;
     m_changed.notify_all();
     if (!m_radio.IsForMe(frame.data(), frame.size()))
         return;
@@ -386,9 +390,13 @@ void SimPtyServer::Serve()
                     OnBytes(buffer, static_cast<std::size_t>(n), Clock::now());
                     continue;
                 }
-                if (n < 0 && errno == EAGAIN && !(fds[1].revents & (POLLHUP | POLLERR)))
+                if (n < 0 && errno == EAGAIN) {
+                    // A program has the slave open (a hang-up reported just
+                    // before it opened is stale): look again after the back-off.
+                    hungUp = (fds[1].revents & (POLLHUP | POLLERR)) != 0;
                     break;
-                // EIO or a hang-up: no program on the other side.
+                }
+                // EIO: no program on the other side.
                 DropPeer();
                 hungUp = true;
                 break;

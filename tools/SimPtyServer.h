@@ -76,7 +76,9 @@ public:
     // Bytes the radio puts on the bus by itself (broadcasts, junk, duplicates).
     void SendUnsolicited(const SimBytes& bytes);
 
-    // Whole frames received (any destination), with the time each was complete.
+    // Whole frames received (any destination), with the time each was complete;
+    // the most recent ones only, so that a long run does not grow without end.
+    static constexpr std::size_t kKeptFrames = 10000;
     std::vector<SimReceivedFrame> ReceivedFrames() const;
     // Waits until at least `count` frames have been received since the last clear.
     bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -116,6 +118,7 @@ private:
     Clock::time_point m_wireFree{};
     bool m_blocked = false;                              // the last write found no room
     std::vector<SimReceivedFrame> m_received;
+    std::size_t m_receivedCount = 0;                     // since the last clear
     std::size_t m_answers = 0;
 };
 

@@ -1,8 +1,6 @@
 #pragma once
 // A grid position and a rectangular block of positions; -1 means none.
 
-#include <compare>
-
 namespace talvoro {
 
 struct CCellID {
@@ -12,7 +10,8 @@ struct CCellID {
     CCellID() = default;
     CCellID(int r, int c) : row(r), col(c) {}
     bool IsValid() const { return row >= 0 && col >= 0; }
-    auto operator<=>(const CCellID&) const = default;
+    bool operator==(const CCellID&) const = default;
+    bool operator<(const CCellID& o) const { return row != o.row ? row < o.row : col < o.col; }
 };
 
 struct CCellRange {

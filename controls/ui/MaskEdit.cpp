@@ -1,0 +1,117 @@
+#include "controls/ui/MaskEdit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+
+namespace talvoro {
+
+CMaskEdit::CMaskEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setAcceptDrops(false);
+    setDragEnabled(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+MaskEditTyping::Text CMaskEdit::Current() const
+{
+    MaskEditTyping::Text t;
+    t.text = text().toLatin1().toStdString();
+    if (hasSelectedText()) {
+        t.selStart = selectionStart();
+        t.selEnd = selectionEnd();
+    } else {
+        t.selStart = t.selEnd = cursorPosition();
+    }
+    return t;
+}
+
+void CMaskEdit::ShowTyped(const MaskEditTyping::Text& t)
+{
+    const QString s = QString::fromLatin1(t.text.c_str());
+    if (s != text())
+        setText(s);
+    if (t.selStart == t.selEnd)
+        setCursorPosition(t.selStart);
+    else
+        setSelection(t.selStart, t.selEnd - t.selStart);
+}
+
+void CMaskEdit::Beep()
+{
+    ++m_nBeeps;
+    QApplication::beep();
+}
+
+void CMaskEdit::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Delete || key == Qt::Key_Insert) {
+        if (m_typing.SwallowsDeleteAndInsert())
+            return e->accept();
+        return QLineEdit::keyPressEvent(e);
+    }
+    if (key == Qt::Key_Backspace) {
+        MaskEditTyping::Text t = Current();
+        if (!m_typing.OnBackspace(t))
+            Beep();
+        ShowTyped(t);
+        return e->accept();
+    }
+    const QString s = e->text();
+    if (s.isEmpty() || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape
+        || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return QLineEdit::keyPressEvent(e); // caret movement and dialog keys
+    e->accept();
+    const QChar ch = s.at(0);
+    if (s.size() != 1 || ch.unicode() >= 0x7F || ch.unicode() < 0x20)
+        return; // control characters (paste, undo, ...) and non-ASCII do nothing
+    MaskEditTyping::Text t = Current();
+    if (!m_typing.OnChar(t, static_cast<char>(ch.unicode())))
+        Beep();
+    ShowTyped(t);
+}
+
+void CMaskEdit::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::MiddleButton)
+        QLineEdit::mousePressEvent(e);
+}
+
+void CMaskEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::MiddleButton)
+        QLineEdit::mouseReleaseEvent(e);
+}
+
+void CMaskEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    e->accept(); // no menu: its paste and undo would bypass the mask
+}
+
+void CMaskEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    e->accept();
+}
+
+CTimeEdit::CTimeEdit(QWidget* parent) : CMaskEdit(parent)
+{
+    m_typing = TimeEditTyping();
+}
+
+void CTimeEdit::SetTime(const QDateTime& time)
+{
+    const QString s = time.isNull() ? QString() : time.time().toString(QStringLiteral("HH:mm"));
+    m_typing.SetShownText(s.toStdString());
+    setText(s);
+}
+
+QDateTime CTimeEdit::GetTime() const
+{
+    const QTime t = QTime::fromString(text(), QStringLiteral("HH:mm"));
+    if (!t.isValid())
+        return {};
+    return QDateTime(QDate(1899, 12, 30), t);
+}
+
+} // namespace talvoro

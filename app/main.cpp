@@ -1,11 +1,15 @@
 // The program: builds the application object and runs it.
+#include "core/ui/TalvoroApp.h"
+
 #include <QApplication>
-#include <QLabel>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel placeholder("Talvoro");
-    placeholder.show();
-    return app.exec();
+    const std::vector<std::string> args(argv, argv + argc);
+    QApplication qtApp(argc, argv);
+    talvoro::CTalvoroApp app(args);
+    return app.Run();
 }

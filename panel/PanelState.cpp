@@ -1,0 +1,86 @@
+#include "panel/PanelState.h"
+
+#include "link/CivFrame.h"
+
+namespace talvoro {
+
+namespace {
+
+constexpr int kButtonIds[kPanelButtonCount] = {
+    1028, 1040, 1031, 1032, 1030, 1034, 1035, 1036, 1037, 1538, 1539, 1544, 1048, 1049, 1051, 1029, 1038, 1033, 1041,
+};
+
+} // namespace
+
+int PanelButtonId(PanelButton button)
+{
+    return kButtonIds[static_cast<int>(button)];
+}
+
+CPanelState::CPanelState()
+{
+    for (int i = 0; i < kCivModeCount; ++i)
+        m_arrModeNames.emplace_back(kCivModeNames[i]);
+    m_arrModeNames.emplace_back();
+    m_arrModelModes = m_arrModeNames;
+}
+
+void CPanelState::Changed(int controlId) const
+{
+    if (m_pObserver)
+        m_pObserver->OnPanelChanged(controlId);
+}
+
+void CPanelState::SetState(PanelButton button, bool lit)
+{
+    bool& state = m_buttons[static_cast<int>(button)];
+    if (state == lit)
+        return;
+    state = lit;
+    Changed(PanelButtonId(button));
+}
+
+void CPanelState::ShowFrequency(std::int64_t hz)
+{
+    m_editFrequency.value = hz;
+    m_editFrequency.text.clear();
+    m_editFrequency.empty = false;
+    m_bFrequencyTyped = 1;   // every change of the display's text counts
+    Changed(IDC_FREQUENCY);
+}
+
+void CPanelState::ShowFrequencyText(const std::string& text)
+{
+    m_editFrequency.text = text;
+    m_editFrequency.empty = false;
+    m_bFrequencyTyped = 1;
+    Changed(IDC_FREQUENCY);
+}
+
+void CPanelState::ShowOffset(std::int64_t kHz)
+{
+    m_editOffset.value = kHz;
+    m_editOffset.text.clear();
+    m_editOffset.empty = false;
+    Changed(IDC_OFFSET);
+}
+
+void CPanelState::SetText(std::string& member, const std::string& text, int controlId)
+{
+    member = text;
+    Changed(controlId);
+}
+
+void CPanelState::BuildModelModes()
+{
+    m_arrModelModes.clear();
+    for (std::size_t i = 0; i < m_arrModeNames.size(); ++i) {
+        if (m_arrModeNames[i].empty())
+            continue;
+        if (m_nModel == 3 && i >= 5)
+            continue;   // the IC718 has no FM
+        m_arrModelModes.push_back(m_arrModeNames[i]);
+    }
+}
+
+} // namespace talvoro

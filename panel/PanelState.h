@@ -1,0 +1,220 @@
+#pragma once
+// The main window's radio state: what the front panel shows (the lit buttons,
+// the frequency display and its override text, the lines and lamps), the
+// radio's settings and the flags that order the handlers. Widgets show it and
+// report user actions; the logic never reads a widget. All of it belongs to
+// the UI thread.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace talvoro {
+
+// Control ids of the main window that the logic changes.
+enum PanelControl : int {
+    IDC_FREQUENCY = 1000,
+    IDC_SMETER_TEXT = 1007,
+    IDC_SQL_LAMP = 1008,
+    IDC_OFFSET = 1009,
+    IDC_MODE = 1015,
+    IDC_STATUS_LINE = 1042,
+    IDC_OTHER_VFO_LINE = 1043,
+    IDC_OTHER_VFO = 1045,
+    IDC_RANGE = 1050,
+    IDC_EXIT = 1094,
+    IDC_LAMP_RX = 1106,
+    IDC_LAMP_TX = 1107,
+    IDC_SYNC = 1111,
+    IDC_CLOCK_LOCAL = 1143,
+    IDC_CLOCK_UTC = 1144,
+    IDC_LATENCY = 1254,
+    IDC_STORE_RADIO = 6,
+    IDC_CAPTION = 0,   // the window title
+};
+
+// The two-state front-panel buttons; lit means on.
+enum class PanelButton : int {
+    Filter,      // 1028, lit = narrow filter
+    Split,       // 1040
+    VfoA,        // 1031
+    VfoB,        // 1032
+    Att,         // 1030
+    Pre,         // 1034
+    Agc,         // 1035
+    Nb,          // 1036
+    Tone,        // 1037
+    Tsql,        // 1538
+    Vox,         // 1539
+    BkIn,        // 1544
+    Comp,        // 1048
+    DupPlus,     // 1049
+    DupMinus,    // 1051
+    SMeter,      // 1029 "On/Off"
+    Polling,     // 1038
+    AutoUpdate,  // 1033
+    HookClipboard,  // 1041
+    Count
+};
+constexpr int kPanelButtonCount = static_cast<int>(PanelButton::Count);
+int PanelButtonId(PanelButton button);
+
+// Told of every change the logic makes, by control id (PanelButtonId for a button).
+class PanelObserver {
+public:
+    virtual ~PanelObserver() = default;
+    virtual void OnPanelChanged(int controlId) = 0;
+};
+
+// A numeric display (frequency, other VFO, offset): a value, or an override
+// text ("OFF LINE", " ") shown in its place. An override reads as 0.
+struct PanelNumber {
+    std::int64_t value = 0;
+    std::string text;        // empty: the value is shown
+    bool empty = true;       // nothing shown yet
+
+    std::int64_t GetValue() const { return text.empty() ? value : 0; }
+    bool HasText() const { return !text.empty(); }
+};
+
+inline constexpr const char* kOffLineText = "OFF LINE";
+
+class CPanelState {
+public:
+    CPanelState();
+
+    void SetObserver(PanelObserver* observer) { m_pObserver = observer; }
+    void Changed(int controlId) const;
+
+    // Buttons.
+    bool GetState(PanelButton button) const { return m_buttons[static_cast<int>(button)]; }
+    void SetState(PanelButton button, bool lit);
+
+    // The frequency display (1000).
+    std::int64_t GetFrequency() const { return m_editFrequency.GetValue(); }
+    void ShowFrequency(std::int64_t hz);
+    void ShowFrequencyText(const std::string& text);
+    void ShowOffset(std::int64_t kHz);
+    void SetText(std::string& member, const std::string& text, int controlId);
+
+    // Radio state (initial values as the constructor gives them).
+    PanelNumber m_editFrequency;
+    PanelNumber m_editOtherVfo;
+    PanelNumber m_editOffset;             // kHz
+    int m_nUpperLimit = 469999999;
+    int m_nLowerLimit = 30000;
+    int m_nVfo = -1;
+    std::uint8_t m_nMode = 0;
+    std::string m_strModeText;
+    std::string m_strOtherVfoMode;
+    int m_bOtherVfoNarrow = 0;
+    std::uint8_t m_bDupPlus = 0;
+    std::uint8_t m_bDupMinus = 0;
+    std::uint8_t m_nCivAddress = 0;
+    int m_nModel = -1;
+    std::uint8_t m_bExtensions = 0;
+    std::uint8_t m_bDriverLink = 0;
+    std::uint8_t m_bDriverAudio = 0;
+    std::uint8_t m_bDriverPtt = 0;
+    std::uint8_t m_bDriverRecords = 0;
+    std::uint8_t m_bDummyDriver = 0;
+    std::uint8_t m_bOffLine = 0;
+    int m_Delay = 100;
+    int m_DelayMemory = 500;
+    int m_nPollPeriod = 300;
+    int m_nSMeter = 0;
+    int m_bSMeterOn = 0;
+    std::uint8_t m_bSquelchClosed = 0;
+    int m_nBand = -1;
+    int m_nAudioRecorder = 0;
+    std::string m_strDataFolder;
+    std::string m_strCallSign;
+    std::string m_strFontOther;
+    int m_nFontSizeOther = 0;
+    std::int64_t m_nRxFrequency = 0;      // last decoded frequency
+    std::uint8_t m_bRxError = 0;
+
+    // Texts the logic writes.
+    std::string m_strStatusLine;          // 1042
+    std::string m_strOtherVfoLine;        // 1043
+    std::string m_strSMeterText;          // 1007
+    std::string m_strLatency;             // 1254, "%d ms"
+    std::string m_strLocalClock;          // 1143
+    std::string m_strUtcClock;            // 1144
+    std::string m_strCaption;
+    std::string m_strTitle;               // program title and version, from the application
+    int m_nLampToggle = 0;                // which lamp shows the first image
+    bool m_bLampsBoth = false;            // both lamps on the second image
+    bool m_bExitEnabled = true;
+    bool m_bStoreRadioEnabled = false;
+
+    // Link and behaviour settings.
+    int m_nPort = 0;
+    int m_nBaud = 1200;
+    int m_nDataBits = 8;
+    char m_cParity = 'N';
+    int m_nStopBits = 1;
+    int m_nRts = 1;
+    int m_nDtr = 1;
+    int m_nPortMode = 0;
+    int m_nPttPort = 0;
+    int m_nPttPin = 0;
+    std::string m_strPttCopyOn;
+    std::string m_strPttCopyOff;
+    int m_bPttFront = 1;
+    int m_nPttKey = 0;
+    int m_nTuneSec = 5;
+    std::string m_strLogPath;
+    int m_nUtcOffset = 127;
+    int m_nSMeterFloor = 38;
+    int m_nSMeterDivisor = 10;
+    int m_nTimeout = 200;
+    int m_bToolTips = 1;
+    std::array<int, 3> m_clrBackground{0, 0, 0};
+    std::array<int, 3> m_clrText{90, 230, 90};
+    std::array<int, 3> m_clrCheckOn{255, 0, 0};
+    int m_bShowRecorder = 1;
+    int m_bShowPtt = 1;
+    int m_bShowCustomKeys = 1;
+    int m_bRecorderFront = 0;
+
+    // Clipboard input ("Cluster").
+    int m_bAutoMode = 1;
+    char m_cDecimalChar = '.';
+    int m_nMultiplier = 1000;
+
+    // Flags that order the handlers.
+    int m_bInitialising = 1;
+    std::uint8_t m_bSettingFrequency = 0;
+    std::uint8_t m_bTuningStep = 0;
+    int m_nPollSkip = 0;
+    int m_bBandDisplay = 1;
+    std::uint8_t m_bFrequencyTyped = 0;
+    std::uint8_t m_bCompact = 0;
+    std::uint8_t m_bMiniMode = 0;
+    std::uint8_t m_bPcMemPlaced = 0;
+    std::uint8_t m_bRadioMemPlaced = 0;
+    std::uint8_t m_bExiting = 0;
+    std::uint8_t m_bClosing = 0;
+    std::uint8_t m_bLatencyTest = 1;
+    std::uint8_t m_bPollingEnabled = 0;
+    std::uint8_t m_bConfigChanged = 0;
+    unsigned m_nTimerId = 0;
+    int m_nLastMinute = 0;
+    int m_nScaleStart = -1;
+    int m_nScaleEnd = -1;
+    int m_nScaleFrequency = 0;
+
+    // Mode names: all seven plus "" (index = CI-V mode code), and the model's list.
+    std::vector<std::string> m_arrModeNames;
+    std::vector<std::string> m_arrModelModes;
+    // Rebuilds the model's list: the non-empty names, without "FM" and "WFM" for the IC718.
+    void BuildModelModes();
+
+private:
+    std::array<bool, kPanelButtonCount> m_buttons{};
+    PanelObserver* m_pObserver = nullptr;
+};
+
+} // namespace talvoro

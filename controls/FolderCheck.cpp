@@ -1,5 +1,8 @@
 #include "controls/FolderCheck.h"
 
+#include "core/LanguageTable.h"
+#include "platform/Prompter.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +54,22 @@ int FolderCheck::ValidateOrCreatePath(const std::string& path, bool validateOnly
         start = end + 1;
     }
     return PATH_VALID;
+}
+
+int FolderCheck::EnsureFolderExists(const std::string& path, const CLanguageTable& table, Prompter& prompter)
+{
+    int result = ValidateOrCreatePath(path, true);
+    if (result == PATH_VALID) {
+        if (FolderExists(path))
+            return PATH_VALID;
+        if (prompter.messageBox(table.FormatString1(131, path), MB_YESNO | MB_ICONQUESTION, 0) != IDYES)
+            return -1;
+        result = ValidateOrCreatePath(path, false);
+        if (result == PATH_VALID)
+            return PATH_VALID;
+    }
+    prompter.messageBox(table.FormatString1(result == PATH_INVALID ? 132 : 133, path), MB_OK | MB_ICONEXCLAMATION, 0);
+    return result;
 }
 
 } // namespace talvoro

@@ -8,6 +8,7 @@
 #include "core/Startup.h"
 #include "core/ui/MainWindow.h"
 #include "platform/qt/QtPrompter.h"
+#include "platform/qt/QtUiBridge.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -63,6 +64,9 @@ public:
     void SetPrompter(Prompter* prompter);
     Prompter& GetPrompter() const { return *m_pPrompter; }
 
+    // The bridge through which worker threads reach the UI thread.
+    UiBridge& GetUiBridge() { return m_uiBridge; }
+
     // The link-indicator bitmaps 150, 151 and 152 (14 x 5).
     const QPixmap& GetLinkBitmap(int index) const { return m_bmpLink.at(static_cast<size_t>(index)); }
 
@@ -87,6 +91,7 @@ private:
     std::vector<std::string> m_args;
     ProgramPaths m_paths;
     QtPrompter m_qtPrompter;
+    QtUiBridge m_uiBridge;
     Prompter* m_pPrompter = &m_qtPrompter;
     MainWindowFactory m_createMainWindow;
     std::array<QPixmap, 3> m_bmpLink;

@@ -213,14 +213,16 @@ CGridCtrl::CGridCtrl(QWidget* parent, int nRows, int nCols, int nFixedRows, int 
     setAcceptDrops(false);
     const QFont f = font();
     GridModel::SetFont(GridFont{f.family().toStdString(), QFontInfo(f).pixelSize(), f.bold() ? 700 : 400, f.italic()});
-    m_crWindowText = m_crWindowColour = m_crBtnFace = m_crShadow = CLR_DEFAULT;
+    const QPalette pal = palette();
+    m_crWindowText = FromQColor(pal.color(QPalette::Text));
+    m_crWindowColour = FromQColor(pal.color(QPalette::Base));
+    m_crBtnFace = FromQColor(pal.color(QPalette::Button));
+    m_crShadow = m_crGridBkColour = FromQColor(pal.color(QPalette::Dark));
     for (bool fr : {false, true})
         for (bool fc : {false, true}) {
-            GetDefaultCell(fr, fc)->SetTextColor(CLR_DEFAULT);
-            GetDefaultCell(fr, fc)->SetBackColor(CLR_DEFAULT);
+            GetDefaultCell(fr, fc)->SetTextColor(m_crWindowText);
+            GetDefaultCell(fr, fc)->SetBackColor(fr || fc ? m_crBtnFace : m_crWindowColour);
         }
-    m_crGridBkColour = CLR_DEFAULT;
-    TakeSystemColours();
     SetWheelScrollLines(QApplication::wheelScrollLines());
     SetScrollBarExtents(style()->pixelMetric(QStyle::PM_ScrollBarExtent), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_pTitleTip = new CTitleTip(this);

@@ -69,7 +69,7 @@ TEST_F(GridFixture, PaintsHeadingsCellsAndGridLines)
     EXPECT_EQ(img.pixelColor(119, 50), QColor(0xC0, 0xC0, 0xC0));   // vertical line at the column's last pixel
     EXPECT_EQ(img.pixelColor(90, 59), QColor(0xC0, 0xC0, 0xC0));    // horizontal line at the row's last pixel
     EXPECT_EQ(img.pixelColor(62, 42), QColor(255, 255, 224));
-    EXPECT_EQ(img.pixelColor(30, 10).rgb(), grid->palette().color(QPalette::Button).rgb());
+    EXPECT_EQ(img.pixelColor(56, 10).rgb(), grid->palette().color(QPalette::Button).rgb());
     EXPECT_EQ(img.pixelColor(290, 190).rgb(), grid->palette().color(QPalette::Dark).rgb());   // outside the cells
 }
 
@@ -209,11 +209,14 @@ TEST_F(GridFixture, TitleTipOnlyForClippedText)
 TEST_F(GridFixture, WheelScrollsAndEnsureVisible)
 {
     grid->SetRowCount(100);
+    for (int r = 0; r < 100; r++)
+        grid->SetRowHeight(r, 20);
     grid->ResetScrollBars();
     grid->EnsureVisible(90, 1);
     GridRect rect;
     ASSERT_TRUE(grid->GetCellRect(90, 1, rect));
     EXPECT_LE(rect.bottom, view()->height());
+    grid->SetScrollPos(true, 400);
     const int pos = grid->GetScrollPos(true);
     QWheelEvent wheel(QPointF(30, 30), view()->mapToGlobal(QPointF(30, 30)), {}, QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -100,6 +100,13 @@ void CGestCommand::ClearQueues()
     m_queueData.Clear();
 }
 
+void CGestCommand::OnStarting()
+{
+    ClearQueues();
+    m_bStop.store(false);
+    m_bIdle.store(true);
+}
+
 void CGestCommand::Run(void* serial)
 {
     m_pSerialPort = nullptr;
@@ -108,7 +115,6 @@ void CGestCommand::Run(void* serial)
         m_pSerialPort = static_cast<CSerialPort*>(serial);
     else
         m_pSerial = static_cast<CSerial*>(serial);
-    m_bStop.store(false);
     CommandLoop();
     m_bBusy.store(false);
 }
@@ -134,7 +140,6 @@ void CGestCommand::Notify(bool frame)
 
 void CGestCommand::CommandLoop()
 {
-    ClearQueues();
     long long lastIdle = NowMs();
     if (!ShouldRun())
         return;

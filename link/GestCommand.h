@@ -59,6 +59,9 @@ public:
 
 protected:
     void Run(void* serial) override;
+    // The queues are cleared here, before the loop runs, so that a frame
+    // queued right after Start is not lost.
+    void OnStarting() override;
 
 private:
     void CommandLoop();

@@ -20,6 +20,7 @@ bool CThread::Start(void* param)
     if (m_bRunning.load() && m_bRun.load())
         return false;
     JoinOld();   // a worker asked to stop that has not yet left
+    OnStarting();
     m_bRun.store(true);
     m_bRunning.store(true);
     m_thread = std::thread(&CThread::ThreadProc, this, param);

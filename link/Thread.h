@@ -34,6 +34,8 @@ public:
 
 protected:
     virtual void Run(void* param) = 0;
+    // Called by Start on the starting thread, once no earlier body runs.
+    virtual void OnStarting() {}
     // Stop, then wait without bound for the body to end.
     void StopAndJoin();
 

@@ -1,0 +1,372 @@
+#include "link/CivFrame.h"
+#include "link/EngineTarget.h"
+#include "link/FrameListener.h"
+#include "link/GestCommand.h"
+#include "link/LinkTestSupport.h"
+#include "link/Serial.h"
+#include "link/SerialOwner.h"
+#include "link/SerialPort.h"
+#include "link/TrafficLog.h"
+#include "tools/SimPtyServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+
+namespace talvoro {
+namespace {
+
+using test::Bytes;
+using test::WaitFor;
+
+const Bytes kReadFreq = {0xFE, 0xFE, 0x58, 0xE0, 0x03, 0xFD};
+
+Bytes SetFreq(std::int64_t hz)
+{
+    Bytes f = {0xFE, 0xFE, 0x58, 0xE0, 0x05, 0, 0, 0, 0, 0, 0xFD};
+    FrequencyToBcd(hz, 0, 9'999'999'999, f.data() + 5);
+    return f;
+}
+
+struct Target : EngineTarget {
+    CGestCommand* engine = nullptr;
+    std::mutex mutex;
+    std::vector<Bytes> frames;
+    std::atomic<int> idles{0};
+    std::function<void()> onIdle;
+
+    void OnEngineFrame() override
+    {
+        std::uint8_t buffer[256];
+        int length = 256;
+        if (engine->PopDataFrame(buffer, length)) {
+            std::lock_guard lock(mutex);
+            frames.emplace_back(buffer, buffer + length);
+        }
+    }
+    void OnEngineIdle() override
+    {
+        ++idles;
+        if (onIdle)
+            onIdle();
+    }
+    std::vector<Bytes> Frames()
+    {
+        std::lock_guard lock(mutex);
+        return frames;
+    }
+    int CountCommand(std::uint8_t command)
+    {
+        int n = 0;
+        for (const auto& f : Frames())
+            n += f.size() > 4 && f[4] == command;
+        return n;
+    }
+};
+
+struct CountingOwner : SerialOwner {
+    std::atomic<int> buffers{0}, errors{0};
+    void OnSerialBuffer(const Bytes&) override { ++buffers; }
+    void OnSerialError(int, int) override { ++errors; }
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int CountOf(const std::string& text, const std::string& piece)
+{
+    int n = 0;
+    for (auto pos = text.find(piece); pos != std::string::npos; pos = text.find(piece, pos + 1))
+        ++n;
+    return n;
+}
+
+// The engine over a real pseudo-terminal to the simulated radio, through
+// either serial back-end (the parameter is "Setup"/"PortaModo").
+class Engine : public ::testing::TestWithParam<int> {
+protected:
+    CountingOwner owner;
+    Target target;
+    test::TestBridge bridge;
+    SimPtyServer sim{SimPtyOptions{0x58, 0, true, 2}};
+    CTrafficLog log;
+    std::string logPath;
+    std::unique_ptr<CSerialEx> ex;
+    std::unique_ptr<CSerialPort> port;
+    CGestCommand engine;
+
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sim.Start(&error)) << error;
+        logPath = (std::filesystem::temp_directory_path() /
+                   ("talvoro_engine_" + std::to_string(::getpid()) + ".log")).string();
+        ASSERT_TRUE(log.Create(logPath));
+        target.engine = &engine;
+    }
+
+    void TearDown() override
+    {
+        SetSerialFrameListener(nullptr);
+        engine.Stop(true);
+        ex.reset();
+        port.reset();
+        log.Close();
+        std::filesystem::remove(logPath);
+    }
+
+    void StartLink(int replyWaitCount = 5000, int idlePeriod = 100000)
+    {
+        void* serial = nullptr;
+        if (GetParam() == 0) {
+            ex = std::make_unique<CSerialEx>();
+            ASSERT_TRUE(ex->OpenDevice(&owner, &bridge, sim.SlavePath(), 3, 19200, 'N', 8, 1, 0, 0));
+            ex->StartListener();
+            serial = ex.get();
+        } else {
+            port = std::make_unique<CSerialPort>();
+            ASSERT_TRUE(port->InitDevice(&owner, &bridge, sim.SlavePath(), 3, 19200, 'N', 8, 1, 0, 0));
+            ASSERT_TRUE(port->StartMonitoring());
+            serial = port.get();
+        }
+        engine.Configure(&target, &bridge, GetParam(), idlePeriod, replyWaitCount, 0x58, &log, false);
+        ASSERT_TRUE(engine.Start(serial));
+        SetSerialFrameListener(&engine);
+    }
+
+    void Queue(const Bytes& frame, std::uint8_t tag)
+    {
+        ASSERT_TRUE(engine.QueueCommand(frame.data(), static_cast<int>(frame.size()), tag));
+    }
+    bool WaitIdle()
+    {
+        return WaitFor([&] { return engine.IsIdle(); });
+    }
+    std::string Log() { return ReadFile(logPath); }
+};
+
+TEST_P(Engine, ReadIsAnsweredByTheFrameRepeatingTheCommand)
+{
+    sim.Radio().SetFrequency(14'250'000);
+    StartLink();
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == 1; }));
+    ASSERT_TRUE(WaitIdle());
+    const auto frames = target.Frames();
+    ASSERT_EQ(frames.size(), 1u);   // the bus echo never reaches the window
+    EXPECT_EQ(frames[0], (Bytes{0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD}));
+    EXPECT_EQ(Log(), "TX:FEFE58E003FD - flagFB=0\r\n");
+}
+
+TEST_P(Engine, SettingEndsOnFbWhichStaysWithTheEngine)
+{
+    StartLink();
+    Queue(SetFreq(7'074'000), 1);
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == 1; }));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(sim.Radio().Frequency(), 7'074'000u);
+    EXPECT_EQ(target.CountCommand(0xFB), 0);
+    EXPECT_EQ(Log(), "TX:FEFE58E0050040070700FD - flagFB=1\r\n"
+                     "RX:FEFEE058FBFD - flagFB=1\r\n"
+                     "TX:FEFE58E003FD - flagFB=0\r\n");
+}
+
+TEST_P(Engine, FbDoesNotEndTheWaitOfAFrameWithoutTag)
+{
+    StartLink(40);
+    Queue(SetFreq(7'074'000), 0);
+    ASSERT_TRUE(WaitFor([&] { return CountOf(Log(), "TX:FEFE58E00500") >= 2; }));   // sent again
+    // The FB went to the data queue, handed to the window once the resending ends.
+    ASSERT_TRUE(WaitFor([&] { return engine.Data().GetCount() >= 2; }));
+    engine.Stop(true);
+}
+
+TEST_P(Engine, FaEndsTheWaitAndTheCommandIsNotSentAgain)
+{
+    SimFaults faults;
+    faults.refuseAll = true;
+    sim.SetFaults(faults);
+    StartLink(3000);
+    Queue(SetFreq(7'074'000), 1);
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return CountOf(Log(), "RX:FEFEE058FAFD") == 2; }));
+    ASSERT_TRUE(WaitIdle());
+    const auto received = sim.ReceivedFrames();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].bytes, SetFreq(7'074'000));
+    EXPECT_EQ(received[1].bytes, kReadFreq);
+    EXPECT_EQ(CountOf(Log(), "TX:"), 2);
+}
+
+TEST_P(Engine, SilentRadioGetsTheSameFrameUntilStopped)
+{
+    SimFaults faults;
+    faults.silent = true;
+    sim.SetFaults(faults);
+    StartLink(20);
+    Queue(kReadFreq, 0);
+    Queue(SetFreq(7'074'000), 1);   // waits behind the unanswered read
+    ASSERT_TRUE(sim.WaitForFrames(3, std::chrono::seconds(20)));
+    for (const auto& f : sim.ReceivedFrames())
+        EXPECT_EQ(f.bytes, kReadFreq);
+    EXPECT_GE(CountOf(Log(), "TX:FEFE58E003FD - flagFB=0\r\n"), 3);
+    EXPECT_TRUE(engine.IsBusy());
+    engine.Stop(true);
+    ASSERT_TRUE(WaitFor([&] { return !engine.IsRunning(); }));
+    EXPECT_FALSE(engine.IsBusy());
+    EXPECT_EQ(CountOf(Log(), "TX:FEFE58E00500"), 0);
+}
+
+TEST_P(Engine, BadInputOnTheLineLeavesTheLinkWorking)
+{
+    sim.Radio().SetFrequency(21'100'000);
+    SimFaults faults;
+    faults.noise = {0x00, 0x13, 0xFD, 0x11, 0x42};
+    faults.overlongBytes = 300;
+    sim.SetFaults(faults);
+    StartLink();
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == 1; }));
+    for (const auto& f : target.Frames())
+        EXPECT_TRUE(IsCivFrame(f.data(), static_cast<int>(f.size())));
+
+    // Answers from another address never count: the read is sent again until
+    // the real radio answers.
+    faults = {};
+    faults.foreignSource = 0x5E;
+    sim.SetFaults(faults);
+    engine.SetReplyWaitCount(30);
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return CountOf(Log(), "TX:FEFE58E003FD") >= 3; }));
+    EXPECT_EQ(target.CountCommand(0x03), 1);
+    sim.SetFaults({});
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) >= 2; }));
+}
+
+TEST_P(Engine, IdleTicksDrivePolling)
+{
+    StartLink(5000, 30);
+    target.onIdle = [&] {
+        if (target.idles <= 3)
+            engine.QueueCommand(kReadFreq.data(), static_cast<int>(kReadFreq.size()), 0);
+    };
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) >= 3 && target.idles >= 4; }));
+}
+
+TEST_P(Engine, LateAnswerReachesTheWindow)
+{
+    SimFaults faults;
+    faults.silentFrames = 0;
+    faults.lateMs = 300;
+    sim.SetFaults(faults);
+    StartLink(5);   // gives up long before the answer comes
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) >= 1; }));
+}
+
+TEST_P(Engine, StopNeverDeadlocksWithABusyUiThread)
+{
+    StartLink();
+    bridge.Block();   // the UI thread is busy (it is the one stopping the engine)
+    sim.SendUnsolicited(sim.Radio().FrequencyBroadcast());
+    ASSERT_TRUE(WaitFor([&] { return engine.Data().GetCount() > 0; }));
+    engine.Stop(true);
+    EXPECT_TRUE(WaitFor([&] { return !engine.IsRunning(); }));
+    bridge.Release();
+}
+
+TEST_P(Engine, VanishingPortIsAnErrorNotACrash)
+{
+    SimFaults faults;
+    faults.silent = true;
+    sim.SetFaults(faults);
+    StartLink(10);
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(sim.WaitForFrames(1, std::chrono::seconds(20)));
+    sim.Stop();
+    ASSERT_TRUE(WaitFor([&] { return owner.errors >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(owner.errors.load(), 1);
+    EXPECT_TRUE(engine.IsRunning());   // still resending, until stopped
+    engine.Stop(true);
+    EXPECT_TRUE(WaitFor([&] { return !engine.IsRunning(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, Engine, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "SerialPort" : "SerialEx"; });
+
+// ---- Without a line ----
+
+TEST(EngineRouting, FramesBySourceAndNothingBeforeConfigure)
+{
+    CGestCommand engine;
+    const Bytes fromRadio = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+    EXPECT_TRUE(engine.RouteReceivedFrame(fromRadio.data(), 11));
+    EXPECT_EQ(engine.Data().GetCount(), 0);   // address -1: nothing matches
+
+    engine.Configure(nullptr, nullptr, 0, 200, 200, 0x58, nullptr, false);
+    const Bytes echo = {0xFE, 0xFE, 0x58, 0xE0, 0x03, 0xFD};
+    const Bytes lone = {0xFD};
+    EXPECT_TRUE(engine.RouteReceivedFrame(echo.data(), 6));
+    EXPECT_TRUE(engine.RouteReceivedFrame(lone.data(), 1));
+    EXPECT_EQ(engine.Data().GetCount(), 0);
+    EXPECT_TRUE(engine.RouteReceivedFrame(fromRadio.data(), 11));
+    EXPECT_EQ(engine.Data().GetCount(), 1);
+    EXPECT_EQ(engine.Replies().GetCount(), 0);
+    std::uint8_t buffer[256];
+    int length = 256;
+    ASSERT_TRUE(engine.PopDataFrame(buffer, length));
+    EXPECT_EQ(Bytes(buffer, buffer + length), fromRadio);
+}
+
+TEST(EngineRouting, WithoutALinkQueuedFramesAreDropped)
+{
+    CGestCommand engine;
+    engine.Configure(nullptr, nullptr, 0, 200, 200, 0x58, nullptr, false);
+    ASSERT_TRUE(engine.Start(nullptr));
+    for (int i = 0; i < 3; ++i)
+        engine.QueueCommand(kReadFreq.data(), 6, 0);
+    EXPECT_TRUE(WaitFor([&] { return engine.Commands().GetCount() == 0 && engine.IsIdle(); }));
+    engine.Stop(true);
+}
+
+// A driver link: DrvSendCommand answers on the engine thread while the frame
+// is in flight; a 4-byte frame among the answers is dropped.
+TEST(EngineRouting, DriverLinkAndShortFrames)
+{
+    CGestCommand engine;
+    Target target;
+    test::TestBridge bridge;
+    target.engine = &engine;
+    std::atomic<int> sends{0};
+    engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
+        ++sends;
+        const Bytes shortFrame = {0xFE, 0xFE, 0xE0, 0x58};
+        engine.RouteReceivedFrame(shortFrame.data(), 4);
+        if (length == 6 && frame[4] == 0x03) {
+            const Bytes answer = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+            engine.RouteReceivedFrame(answer.data(), 11);
+        }
+        return 0;
+    });
+    engine.Configure(&target, &bridge, 0, 100000, 5000, 0x58, nullptr, true);
+    ASSERT_TRUE(engine.Start(nullptr));
+    engine.QueueCommand(kReadFreq.data(), 6, 0);
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == 1 && engine.IsIdle(); }));
+    EXPECT_EQ(sends.load(), 1);
+    EXPECT_EQ(target.Frames().size(), 1u);
+    engine.Stop(true);
+}
+
+} // namespace
+} // namespace talvoro

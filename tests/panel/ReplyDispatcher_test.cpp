@@ -1,0 +1,216 @@
+#include "PanelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace talvoro::test {
+namespace {
+
+using Casts = std::vector<std::pair<int, int>>;
+
+class DispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.state.m_nCivAddress = 0x58;
+        rig.state.m_bInitialising = 0;
+        rig.state.m_bLatencyTest = 0;
+    }
+    // Dispatches an exactly sized copy, so a read past its end is caught.
+    void Dispatch(const Bytes& frame)
+    {
+        rig.Ui([&] {
+            auto copy = std::make_unique<std::uint8_t[]>(frame.size());
+            std::copy(frame.begin(), frame.end(), copy.get());
+            rig.link->DispatchReply(copy.get(), static_cast<int>(frame.size()));
+        });
+    }
+    PanelRig rig;
+};
+
+TEST_F(DispatchTest, FrequencyAnswerIsShownOnceAndOnlyWhenNothingOrdersOtherwise)
+{
+    const Bytes answer = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+    Dispatch(answer);
+    EXPECT_EQ(rig.state.GetFrequency(), 14250000);
+    EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{0, 14250000}}));
+    EXPECT_EQ(rig.integration.ddeFrequency, 14250000.0);
+    EXPECT_EQ(rig.hooks.bandUpdates, 1);
+    Dispatch(answer);
+    EXPECT_EQ(rig.integration.Broadcasts().size(), 1u);
+    EXPECT_EQ(rig.hooks.bandUpdates, 1);
+
+    const Bytes other = {0xFE, 0xFE, 0xE0, 0x58, 0x00, 0x00, 0x00, 0x05, 0x07, 0x00, 0xFD};
+    for (auto flag : {&CPanelState::m_bTuningStep, &CPanelState::m_bLatencyTest}) {
+        rig.state.*flag = 1;
+        Dispatch(other);
+        rig.state.*flag = 0;
+    }
+    rig.state.m_bInitialising = 1;
+    Dispatch(other);
+    rig.state.m_bInitialising = 0;
+    EXPECT_EQ(rig.state.GetFrequency(), 14250000);
+    Dispatch(other);   // the radio's own broadcast (00) counts too
+    EXPECT_EQ(rig.state.GetFrequency(), 7050000);
+
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFD});
+    EXPECT_EQ(rig.state.m_editFrequency.text, " ");
+    EXPECT_EQ(rig.state.GetFrequency(), 0);
+    EXPECT_EQ(rig.state.m_bRxError, 1);
+    Dispatch(answer);
+    EXPECT_EQ(rig.state.GetFrequency(), 14250000);
+    EXPECT_EQ(rig.state.m_bRxError, 0);
+}
+
+TEST_F(DispatchTest, ModeAnswerSetsModeFilterAndDuplex)
+{
+    rig.state.SetState(PanelButton::DupPlus, true);
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x01, 0x02, 0xFD});
+    EXPECT_EQ(rig.state.m_nMode, 1);
+    EXPECT_EQ(rig.state.m_strModeText, "USB");
+    EXPECT_EQ(rig.integration.ddeMode, "USB");
+    EXPECT_TRUE(rig.state.GetState(PanelButton::Filter));
+    EXPECT_FALSE(rig.state.GetState(PanelButton::DupPlus));
+    EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{2, 2}, {53, 0}, {55, 0}, {4, 1}}));
+
+    rig.integration.ClearBroadcasts();
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x05, 0x01, 0xFD});
+    EXPECT_EQ(rig.state.m_strModeText, "FM");
+    EXPECT_FALSE(rig.state.GetState(PanelButton::Filter));
+    EXPECT_EQ(rig.log.Count("RestoreDuplexButtons"), 1);
+    EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{2, 6}, {4, 0}}));
+
+    // The first answer shows LSB although the mode index starts at 0.
+    PanelRig fresh;
+    fresh.state.m_nCivAddress = 0x58;
+    fresh.Ui([&] {
+        const std::uint8_t lsb[] = {0xFE, 0xFE, 0xE0, 0x58, 0x01, 0x00, 0x01, 0xFD};
+        fresh.link->DispatchReply(lsb, sizeof lsb);
+    });
+    EXPECT_EQ(fresh.state.m_strModeText, "LSB");
+
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x07, 0x01, 0xFD});   // not a mode
+    EXPECT_EQ(rig.state.m_strModeText, "FM");
+}
+
+TEST_F(DispatchTest, LevelsSwitchesOffsetAndId)
+{
+    struct Case {
+        Bytes frame;
+        Casts broadcasts;
+    };
+    const Case cases[] = {
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x01, 0x00, 0xFD}, {{21, 1}}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, 0x01, 0x20, 0xFD}, {{20, 8}}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, 0x00, 0x38, 0xFD}, {{20, 0}}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, 0x03, 0x00, 0xFD}, {}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x0C, 0x00, 0x60, 0x00, 0xFD}, {{56, 600}}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x11, 0x20, 0xFD}, {{22, 1}}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x11, 0x07, 0xFD}, {}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x16, 0x12, 0x01, 0xFD}, {{26, 1}}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x16, 0x12, 0x00, 0xFD}, {}},   // AGC clears on 02 only
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x16, 0x43, 0x01, 0xFD}, {{41, 1}}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0x16, 0x47, 0x00, 0xFD}, {{48, 0}}},
+        {{0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.frame));
+        rig.integration.ClearBroadcasts();
+        Dispatch(c.frame);
+        EXPECT_EQ(rig.integration.Broadcasts(), c.broadcasts);
+    }
+    EXPECT_EQ(rig.state.m_bSquelchClosed, 1);
+    EXPECT_EQ(rig.log.Count("SquelchClosed"), 1);
+    EXPECT_EQ(rig.hooks.sMeter, (std::vector<int>{8, 0}));
+    EXPECT_EQ(rig.state.m_editOffset.GetValue(), 600);
+    EXPECT_TRUE(rig.state.GetState(PanelButton::Att));
+    EXPECT_TRUE(rig.state.GetState(PanelButton::Agc));
+    EXPECT_TRUE(rig.state.GetState(PanelButton::Tsql));
+
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x01, 0x01, 0xFD});
+    EXPECT_EQ(rig.state.m_bSquelchClosed, 0);
+    EXPECT_EQ(rig.log.Count("SquelchOpen"), 1);
+
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x19, 0x00, 0x58, 0xFD});
+    EXPECT_EQ(rig.state.m_bExtensions, 1);
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x19, 0x00, 0x4E, 0xFD});
+    EXPECT_EQ(rig.state.m_bExtensions, 0);
+}
+
+TEST_F(DispatchTest, BandEdgesSetTheLimitsAndAreKept)
+{
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x2D, 0x00, 0x00, 0x00, 0x70, 0x04, 0xFD});
+    EXPECT_EQ(rig.state.m_nLowerLimit, 30000);
+    EXPECT_EQ(rig.state.m_nUpperLimit, 470000000);
+    EXPECT_EQ(rig.ini.GetInt("Setup", "LimiteInferiore", -1), 30000);
+    EXPECT_EQ(rig.ini.GetInt("Setup", "LimiteSuperiore", -1), 470000000);
+    EXPECT_EQ(rig.log.Count("ConfigureForModel"), 1);
+}
+
+TEST_F(DispatchTest, ShortFramesChangeNothing)
+{
+    // Each is the start of a valid answer, cut before the bytes it needs.
+    const Bytes cut[] = {
+        {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x00, 0x00, 0x00, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x05, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x0C, 0x00, 0x60, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x11, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x01, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, 0x01, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x16, 0x02, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x19, 0x00, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x2D, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x58},
+    };
+    rig.state.m_bExtensions = 1;
+    for (const Bytes& frame : cut)
+        Dispatch(frame);
+    EXPECT_TRUE(rig.integration.Broadcasts().empty());
+    EXPECT_TRUE(rig.state.m_editFrequency.empty);
+    EXPECT_EQ(rig.state.m_bExtensions, 1);
+    EXPECT_EQ(rig.state.m_nUpperLimit, 469999999);
+}
+
+TEST_F(DispatchTest, SerialBuffersOfBadLengthAndForeignFramesAreReported)
+{
+    const std::string log = rig.folder + "/traffic.log";
+    rig.state.m_strLogPath = log;
+    rig.Ui([&] {
+        rig.link->OpenLog();
+        rig.state.ShowFrequency(14250000);
+        rig.link->OnSerialBuffer(Bytes(300, 0x11));
+        // From 5E while the radio is 58: neither logged nor handed on.
+        rig.link->OnSerialBuffer({0xFE, 0xFE, 0xE0, 0x5E, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD});
+        rig.link->OnSerialBuffer({0xFE});
+        rig.link->CloseLog();
+    });
+    EXPECT_EQ(rig.state.GetFrequency(), 0);
+    EXPECT_FALSE(rig.state.m_editFrequency.HasText());
+    EXPECT_EQ(rig.state.m_strStatusLine, "Error");
+    EXPECT_EQ(rig.state.m_strOtherVfoLine, " ");
+    EXPECT_EQ(rig.state.m_bRxError, 1);
+    const std::string text = rig.ReadFile(log);
+    EXPECT_NE(text.find("Timeout : 200ms\r\nRX:Error "), std::string::npos) << text;
+    EXPECT_EQ(text.find("5E"), std::string::npos);
+    EXPECT_EQ(rig.link->m_gestCommand.Data().GetCount(), 0);
+}
+
+TEST_F(DispatchTest, DriverAudioGoesToTheRecorderOnlyWhenWellFormed)
+{
+    rig.state.m_nAudioRecorder = 1;
+    Bytes format(1 + 18, 0);
+    format[0] = 1;
+    format[1 + 16] = 2;   // two extra bytes announced, none present
+    rig.Ui([&] {
+        rig.link->OnDriverAudio(format.data(), static_cast<int>(format.size()));
+        format.push_back(0xAA);
+        format.push_back(0xBB);
+        rig.link->OnDriverAudio(format.data(), static_cast<int>(format.size()));
+        rig.link->OnDriverAudio(nullptr, 10);
+    });
+    EXPECT_EQ(rig.log.Count("SetFormat"), 1);
+    EXPECT_EQ(rig.audio.format.size(), 20u);
+}
+
+} // namespace
+} // namespace talvoro::test

@@ -1,0 +1,235 @@
+#include "PanelTestSupport.h"
+
+#include "link/CivFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace talvoro::test {
+namespace {
+
+using Casts = std::vector<std::pair<int, int>>;
+using Commands = std::vector<std::string>;
+
+// The panel on a running engine whose driver link is the simulated radio.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CPanelState& s = rig.state;
+        s.m_nCivAddress = 0x58;
+        s.m_bDriverLink = 1;
+        s.m_Delay = 100;
+        s.m_nPollPeriod = 100000;   // no idle ticks of their own
+        s.m_bLatencyTest = 0;
+        s.m_bExtensions = 1;
+        rig.Ui([&] { rig.link->StartEngine(); });
+    }
+    // Waits until everything queued has been sent and answered.
+    void Settle()
+    {
+        ASSERT_TRUE(WaitFor([&] {
+            bool idle = false;
+            rig.Ui([&] { idle = rig.link->m_gestCommand.IsIdle(); });
+            return idle;
+        }));
+    }
+    // Command and sub-command (and data) of each frame sent, as hex.
+    Commands Sent()
+    {
+        Commands out;
+        for (const Bytes& f : rig.driver.Sent())
+            out.push_back(CivHex(f.data() + 4, static_cast<int>(f.size()) - 5));
+        rig.driver.ClearSent();
+        return out;
+    }
+    PanelRig rig;
+};
+
+TEST_F(EngineTest, OffLineKeepsFramesOffTheEngineButNotTheirBroadcasts)
+{
+    const std::uint8_t on = 0x01;
+    rig.state.m_bOffLine = 1;
+    rig.Ui([&] { rig.link->SendCommand(0x16, 0x02, &on, false); });
+    Settle();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{24, 1}}));
+
+    rig.state.m_bLatencyTest = 1;
+    rig.Ui([&] { rig.link->SendCommand(0x03, 0, nullptr, false); });
+    Settle();
+    EXPECT_EQ(Sent(), (Commands{"03"}));
+
+    // With no link at all nothing is sent and nothing told.
+    rig.integration.ClearBroadcasts();
+    rig.state.m_bDriverLink = 0;
+    rig.Ui([&] { rig.link->SendCommand(0x16, 0x02, &on, false); });
+    EXPECT_TRUE(rig.integration.Broadcasts().empty());
+}
+
+TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
+{
+    rig.Ui([&] { rig.link->SendCommand(0x07, 0x01, nullptr, true); });
+    EXPECT_LT(rig.host.pauses1, 1000);
+    EXPECT_EQ(rig.driver.radio.State().vfo, 1);
+
+    rig.state.m_strLogPath = rig.folder + "/traffic.log";
+    rig.Ui([&] {
+        rig.link->OpenLog();
+        rig.link->StartEngine();
+    });
+    rig.driver.answering = false;
+    rig.host.pauses1 = 0;
+    rig.Ui([&] { rig.link->SendCommand(0x07, 0x00, nullptr, true); });
+    EXPECT_EQ(rig.host.pauses1, 1000);
+    // The engine keeps sending the unanswered frame on its own.
+    EXPECT_TRUE(WaitFor([&] { return rig.driver.Sent().size() >= 3; }));
+    rig.Ui([&] {
+        rig.link->StopEngine(true);
+        rig.link->CloseLog();
+    });
+    EXPECT_NE(rig.ReadFile(rig.state.m_strLogPath).find("Timeout invio comando\r\n"), std::string::npos);
+}
+
+struct PollCase {
+    const char* name;
+    bool ticked;
+    bool sMeter;
+    bool extensions;
+    int mode;
+    int skip;
+    int steps;
+    Commands expected;
+};
+
+TEST_F(EngineTest, PollStepsReadWhatThePhaseAndTheSwitchesSay)
+{
+    const Commands full = {"03", "11", "1602", "1622", "1642",     // phase 0
+                           "03", "04", "04", "1612", "1647",       // phase 1
+                           "03", "11", "1643", "0C",               // phase 2
+                           "03", "1646", "1644",                   // phase 3
+                           "03",                                   // phase 4
+                           "03", "11", "1602", "1622", "1642"};    // phase 0 again
+    const PollCase cases[] = {
+        {"unticked: the frequency every second step", false, false, true, 1, 0, 4, {"03", "03"}},
+        {"S-meter in USB", false, true, true, 1, 0, 2, {"1502", "1502", "03"}},
+        {"S-meter and squelch in FM", false, true, true, 5, 0, 1, {"1501", "1502"}},
+        {"S-meter needs the extensions", false, true, false, 5, 0, 2, {"03"}},
+        {"skip after the wheel", true, true, true, 1, 3, 4, {"1502", "1502", "1502", "1502", "03", "11", "1602",
+                                                              "1622", "1642"}},
+        {"ticked without the extensions", true, false, false, 1, 0, 5, {"03", "03", "04", "04", "03", "03", "03"}},
+        {"ticked with the extensions", true, false, true, 1, 0, 6, full},
+    };
+    for (const PollCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPanelState& s = rig.state;
+        rig.link->m_nPollPhase = 0;
+        s.SetState(PanelButton::Polling, c.ticked);
+        s.m_bSMeterOn = c.sMeter;
+        s.m_bExtensions = c.extensions;
+        s.m_nMode = static_cast<std::uint8_t>(c.mode);
+        s.m_nPollSkip = c.skip;
+        s.m_bPollingEnabled = 1;
+        for (int i = 0; i < c.steps; ++i) {
+            rig.Ui([&] { rig.link->PollStep(); });
+            Settle();
+        }
+        EXPECT_EQ(Sent(), c.expected);
+    }
+}
+
+TEST_F(EngineTest, NothingIsPolledWhileAFrequencyIsSetOrTuned)
+{
+    CPanelState& s = rig.state;
+    s.m_bPollingEnabled = 1;
+    s.m_bSMeterOn = 1;
+    s.SetState(PanelButton::Polling, true);
+    s.m_bSettingFrequency = 1;
+    rig.Ui([&] { rig.link->PollStep(); });
+    Settle();
+    EXPECT_TRUE(Sent().empty());
+    s.m_bSettingFrequency = 0;
+    s.m_bTuningStep = 1;
+    s.SetState(PanelButton::Polling, false);
+    rig.link->m_nPollPhase = 1;
+    rig.Ui([&] { rig.link->PollStep(); });
+    Settle();
+    EXPECT_EQ(Sent(), (Commands{"1502"}));
+    s.m_bPollingEnabled = 0;
+    rig.Ui([&] { rig.link->PollStep(); });
+    Settle();
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(EngineTest, ReadingTheSwitchesWaitsForEachAndRestoresPolling)
+{
+    rig.state.m_bPollingEnabled = 1;
+    rig.Ui([&] { rig.link->ReadFunctionStates(true); });
+    EXPECT_EQ(Sent(), (Commands{"11", "1602", "1612", "1622", "1642", "1643", "1646", "1647", "1644", "0C"}));
+    EXPECT_EQ(rig.state.m_bPollingEnabled, 1);
+    EXPECT_EQ(rig.state.m_bSettingFrequency, 0);
+    EXPECT_EQ(rig.state.m_editOffset.GetValue(), 600);   // the answers reached the panel
+
+    rig.state.m_bExtensions = 0;
+    rig.Ui([&] { rig.link->ReadFunctionStates(true); });
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(EngineTest, TheSpeedTestIsRunAgainOnAFastLinkButNotForever)
+{
+    rig.state.m_bPollingEnabled = 1;
+    rig.state.m_bDriverAudio = 1;
+    int latency = -2;
+    rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
+    // The simulated driver answers at once: every run is below 105 ms.
+    EXPECT_GE(latency, 0);
+    EXPECT_LT(latency, 105);
+    EXPECT_EQ(Sent(), Commands(25, "03"));
+    EXPECT_EQ(rig.state.m_bLatencyTest, 0);
+    EXPECT_EQ(rig.state.m_bPollingEnabled, 1);
+    EXPECT_EQ(rig.state.m_bSettingFrequency, 0);
+    EXPECT_EQ(rig.state.m_strLatency, std::to_string(latency) + " ms");
+    EXPECT_EQ(rig.log.Count("AudioStop"), 1);
+    EXPECT_EQ(rig.log.Count("AudioStart"), 1);
+    EXPECT_EQ(rig.log.Count("CloseProgress"), 1);
+    EXPECT_EQ(rig.link->m_gestCommand.GetReplyWaitCount(), 1000);
+}
+
+TEST_F(EngineTest, TheSpeedTestStopsAtOnceOnAbortAndObeysTheFixedLatency)
+{
+    rig.host.abortProgress = true;
+    int latency = 0;
+    rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
+    EXPECT_EQ(latency, -1);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(rig.state.m_bLatencyTest, 0);
+
+    rig.ini.WriteInt("Setup", "Latency", 250);
+    rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
+    EXPECT_EQ(latency, 250);
+    EXPECT_EQ(rig.state.m_strLatency, "250 ms");
+
+    rig.state.m_bDummyDriver = 1;
+    rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
+    EXPECT_EQ(latency, 100);
+}
+
+TEST_F(EngineTest, ASerialErrorRereadsTheFrequencyOnce)
+{
+    // With the engine held, the reads stay queued: one is enough.
+    rig.Ui([&] {
+        rig.link->StopEngine(true);
+        rig.link->OnSerialError(5, 3);
+        rig.link->OnSerialError(5, 3);
+        rig.link->OnSerialError(5, 3);
+    });
+    EXPECT_EQ(rig.link->m_gestCommand.Commands().GetCount(), 1);
+    rig.state.m_bExiting = 1;
+    rig.Ui([&] {
+        rig.link->m_gestCommand.ClearQueues();
+        rig.link->OnSerialError(5, 3);
+    });
+    EXPECT_EQ(rig.link->m_gestCommand.Commands().GetCount(), 0);
+}
+
+} // namespace
+} // namespace talvoro::test

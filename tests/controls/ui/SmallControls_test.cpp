@@ -1,0 +1,267 @@
+#include "controls/ui/ColorStaticST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/HyperLink.h"
+#include "controls/ui/MaskEdit.h"
+#include "controls/ui/MySlider.h"
+#include "controls/ui/MySliderControl.h"
+#include "controls/ui/PeakMeterCtrl.h"
+#include "controls/ui/ZipSliderCtl.h"
+#include "platform/Prompter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace talvoro {
+namespace {
+
+bool Shows(QWidget* w, const QColor& c)
+{
+    const QImage img = w->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) == c)
+                return true;
+    return false;
+}
+
+TEST(ColorStaticST, BlinkAlternatesOnlyWithFlagOne)
+{
+    QWidget parent;
+    auto* st = new CColorStaticST(&parent);
+    SetControlId(st, 1100);
+    st->setText("WARNING");
+    st->resize(100, 20);
+    st->SetTextColor(ColorRgb(0, 0, 255));
+    st->SetBkColor(ColorRgb(255, 255, 0));
+    st->SetBlinkTextColors(ColorRgb(255, 0, 0), ColorRgb(0, 0, 0));
+    parent.show();
+    EXPECT_TRUE(Shows(st, QColor(255, 255, 0)));
+    EXPECT_TRUE(Shows(st, QColor(0, 0, 255)));
+
+    st->EnableTextBlink(2);
+    EXPECT_FALSE(st->IsBlinkTimerRunning());
+    EXPECT_EQ(st->CurrentTextColor(), ColorRgb(0, 0, 255));
+
+    st->EnableTextBlink(1);
+    EXPECT_TRUE(st->IsBlinkTimerRunning());
+    EXPECT_EQ(st->CurrentTextColor(), ColorRgb(255, 0, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return st->BlinkPhase() == 1; }, 10000));
+    EXPECT_EQ(st->CurrentTextColor(), ColorRgb(0, 0, 0));
+    st->EnableTextBlink(1); // restarts at phase 0
+    EXPECT_EQ(st->BlinkPhase(), 0);
+    st->EnableTextBlink(0);
+    EXPECT_EQ(st->CurrentTextColor(), ColorRgb(0, 0, 255));
+
+    st->SetBkColor(CColorStaticST::SYSTEM_COLOR);
+    EXPECT_EQ(st->GetBkColor(), ToColorRef(st->palette().color(QPalette::Button)));
+
+    QSignalSpy spy(st, &CColorStaticST::mouseNotify);
+    QTest::mouseClick(st, Qt::RightButton);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 1100);
+    EXPECT_EQ(spy.at(0).at(1).toInt(), WM_RBUTTONUP);
+}
+
+TEST(TimeEdit, TypesOverTheTimeAndClosesPaste)
+{
+    QWidget parent;
+    auto* edit = new CTimeEdit(&parent);
+    parent.show();
+    edit->setFocus();
+    edit->SetTime(QDateTime(QDate(2024, 5, 1), QTime(23, 59)));
+    EXPECT_EQ(edit->text(), "23:59");
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "1");
+    EXPECT_EQ(edit->text(), "13:59");
+    QTest::keyClicks(edit, "2");
+    EXPECT_EQ(edit->text(), "12:59");
+    EXPECT_EQ(edit->cursorPosition(), 3); // past the ':'
+    const int beeps = edit->BeepCount();
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(edit->BeepCount(), beeps + 1);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_Insert);
+    EXPECT_EQ(edit->text(), "12:59");
+    QApplication::clipboard()->setText("ab:cd");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "12:59");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "12:59"); // the ':' comes back over itself
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "13:59"); // the digit SetTime showed there
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    QTest::keyClicks(edit, "2");
+    EXPECT_EQ(edit->GetTime().time(), QTime(12, 59));
+
+    edit->SetTime(QDateTime());
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_FALSE(edit->GetTime().isValid());
+}
+
+class FakeLink : public CHyperLink {
+public:
+    int result = 33;
+    QString opened;
+    int GotoURL(const QString& url) override { opened = url; return result; }
+};
+
+class Answers : public Prompter {
+public:
+    int messageBox(const std::string& text, unsigned flags, unsigned) override
+    {
+        texts.push_back(text);
+        lastFlags = flags;
+        return IDOK;
+    }
+    std::vector<std::string> texts;
+    unsigned lastFlags = 0;
+};
+
+TEST(HyperLink, ClickOpensAndMarksVisitedOrReports)
+{
+    QWidget parent;
+    auto* link = new FakeLink;
+    link->setParent(&parent);
+    Answers answers;
+    link->SetPrompter(&answers);
+    link->SetURL("https://example.org/a b");
+    EXPECT_EQ(link->text(), "https://example.org/a b"); // empty text shows the URL
+    link->SetUnderline(1);
+    parent.show();
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->CurrentColor(), QColor(0, 0, 238));
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(link->opened, "https://example.org/a b");
+    EXPECT_TRUE(link->IsVisited());
+    EXPECT_EQ(link->CurrentColor(), QColor(85, 26, 139));
+    EXPECT_TRUE(answers.texts.empty());
+
+    link->result = 26;
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_FALSE(link->IsVisited());
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "Unable to open hyperlink:\n\nA sharing violation occurred. ");
+    EXPECT_EQ(answers.lastFlags, MB_OK | MB_ICONEXCLAMATION);
+}
+
+TEST(HyperLink, MissingLocalFileIsFileNotFound)
+{
+    CHyperLink link;
+    EXPECT_EQ(link.GotoURL("/nonexistent/talvoro/help.htm"), 2);
+}
+
+TEST(MySliderControl, ReportsPressBeforeTheThumbMoves)
+{
+    QWidget parent;
+    auto* slider = new CMySliderControl(Qt::Horizontal, &parent);
+    SetControlId(slider, 1236);
+    slider->setRange(0, 100);
+    slider->resize(200, 30);
+    slider->EnableMouseNotify();
+    parent.show();
+    std::vector<std::pair<int, int>> seen; // message, value at that moment
+    QObject::connect(slider, &CMySliderControl::mouseNotify, [&](int id, int msg) {
+        EXPECT_EQ(id, 1236);
+        seen.push_back({msg, slider->value()});
+    });
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(190, 15));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(190, 15));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), std::make_pair(WM_LBUTTONDOWN, 0));
+    EXPECT_EQ(seen.back().first, WM_LBUTTONUP);
+    EXPECT_GT(slider->value(), 0);
+
+    seen.clear();
+    const int before = slider->value();
+    QWheelEvent wheel(QPointF(100, 15), slider->mapToGlobal(QPointF(100, 15)), {}, QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &wheel);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, WM_MOUSEWHEEL);
+    EXPECT_NE(seen[0].second, before); // the wheel took effect first
+}
+
+TEST(MySliderControl, ZeroThumbColourIsTheSystemColour)
+{
+    CMySliderControl slider;
+    slider.SetThumbColors(0, 0);
+    EXPECT_EQ(slider.ThumbColor(), slider.palette().color(QPalette::Button));
+    slider.SetThumbColors(ColorRgb(10, 20, 30), 0);
+    EXPECT_EQ(slider.ThumbColor(), QColor(10, 20, 30));
+}
+
+TEST(MySlider, PressOnTheChannelPostsSliderPressed)
+{
+    QWidget parent;
+    auto* slider = new CMySlider(Qt::Horizontal, &parent);
+    slider->resize(200, 30);
+    parent.show();
+    QSignalSpy spy(slider, &CMySlider::sliderGrabbed);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(180, 15));
+    EXPECT_EQ(spy.count(), 0); // posted
+    EXPECT_TRUE(spy.wait(5000));
+}
+
+TEST(ZipSliderCtl, DraggedThumbPictureOnlyWhilePressedOnTheThumb)
+{
+    QWidget parent;
+    auto* slider = new CZipSliderCtl(Qt::Horizontal, &parent);
+    slider->resize(227, 40);
+    slider->setRange(1800000, 2000000);
+    slider->LoadSkin(285);
+    slider->EnableMouseNotify();
+    parent.show();
+    const QColor dragged(255, 140, 0);
+    EXPECT_FALSE(Shows(slider, dragged));
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(150, 5)); // channel
+    EXPECT_FALSE(slider->IsDragging());
+    EXPECT_FALSE(Shows(slider, dragged));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(150, 5));
+
+    slider->SetThumbPos(1800000);
+    const ControlRect t = slider->GetThumbRect();
+    EXPECT_EQ(t.left + t.Width() / 2, 13);
+    QSignalSpy spy(slider, &CZipSliderCtl::mouseNotify);
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(t.left + 5, 10));
+    EXPECT_TRUE(slider->IsDragging());
+    EXPECT_TRUE(Shows(slider, dragged));
+    QTest::mouseMove(slider, QPoint(113, 10));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(113, 10));
+    EXPECT_FALSE(Shows(slider, dragged));
+    EXPECT_EQ(slider->value(), 1900000);
+    EXPECT_EQ(slider->GetPosText(), "1900000");
+    ASSERT_GE(spy.count(), 2);
+    EXPECT_EQ(spy.first().at(1).toInt(), WM_LBUTTONDOWN);
+    EXPECT_EQ(spy.last().at(1).toInt(), WM_LBUTTONUP);
+}
+
+TEST(PeakMeterCtrl, PaintsLitAndDarkLeds)
+{
+    QWidget parent;
+    parent.resize(200, 50);
+    CPeakMeterCtrl meter;
+    ASSERT_TRUE(meter.Create(0, QRect(0, 0, 180, 20), &parent));
+    EXPECT_EQ(ControlId(&meter), 1164);
+    meter.SetBands(1, 18);
+    meter.SetLimits(9, 13, 18);
+    meter.ShowGrid(true);
+    meter.SetBackgroundColor(ColorRgb(10, 100, 200));
+    parent.show();
+    EXPECT_EQ(meter.grab().toImage().pixelColor(175, 10), QColor(255, 0, 0)); // full scale before any value
+    const int level = 10;
+    EXPECT_TRUE(meter.SetData(&level, 0, 1));
+    EXPECT_FALSE(meter.SetData(nullptr, 0, 1));
+    EXPECT_EQ(meter.GetLevel(0), 10);
+    const QImage img = meter.grab().toImage();
+    EXPECT_EQ(img.pixelColor(5, 10), QColor(0, 255, 0));   // LED 0
+    EXPECT_EQ(img.pixelColor(95, 10), QColor(255, 255, 0)); // LED 9
+    EXPECT_EQ(img.pixelColor(105, 10), QColor(0, 85, 185)); // LED 10, dark
+}
+
+} // namespace
+} // namespace talvoro

@@ -55,7 +55,15 @@ public:
     // Answers not fetched are kept up to this count, the oldest dropped first.
     static constexpr std::size_t kKeptAnswers = 1024;
 
-    ~SimDriver() { Stop(); }
+    ~SimDriver()
+    {
+        Stop();
+        g_gone = true;
+    }
+
+    // Set when the radio below is destroyed (at dlclose, or at exit before
+    // the program's own objects, which may still stop the link).
+    static inline std::atomic<bool> g_gone{false};
 
     int Init(const DrvHost* host, int msgRx)
     {
@@ -246,7 +254,8 @@ int DrvInit(const DrvHost* host, int msgRxBuffer, int, int)
 
 void DrvStop(void)
 {
-    Driver().Stop();
+    if (!talvoro::SimDriver::g_gone)   // already stopped by its destructor
+        Driver().Stop();
 }
 
 const unsigned char* DrvGetBuffRx(long cookie)

@@ -94,10 +94,8 @@ void TermiosPort::Close()
     m_fd = -1;
 }
 
-int TermiosPort::Configure(const SerialSettings& s)
+int ApplySerialSettings(termios& tio, const SerialSettings& s)
 {
-    if (m_fd < 0)
-        return EBADF;
     const speed_t speed = BaudToSpeed(s.baud);
     if (speed == 0 || s.dataBits < 5 || s.dataBits > 8 || (s.stopBits != 1 && s.stopBits != 2))
         return EINVAL;
@@ -110,9 +108,6 @@ int TermiosPort::Configure(const SerialSettings& s)
     case 'S': parity = PARENB | CMSPAR; break;
     default: return EINVAL;
     }
-    termios tio{};
-    if (::tcgetattr(m_fd, &tio) != 0)
-        return Errno();
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
     tio.c_cflag |= kSizes[s.dataBits - 5] | parity | (s.stopBits == 2 ? CSTOPB : 0);
@@ -121,6 +116,18 @@ int TermiosPort::Configure(const SerialSettings& s)
         tio.c_iflag |= INPCK;
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
+    return 0;
+}
+
+int TermiosPort::Configure(const SerialSettings& s)
+{
+    if (m_fd < 0)
+        return EBADF;
+    termios tio{};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return Errno();
+    if (const int error = ApplySerialSettings(tio, s))
+        return error;
     return ::tcsetattr(m_fd, TCSANOW, &tio) == 0 ? 0 : Errno();
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/SerialDevice.h"
 
+#include <termios.h>
+
 namespace talvoro {
 
 class TermiosPort : public SerialDevice {
@@ -30,6 +32,10 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Writes baud, data bits, parity (CMSPAR for mark and space) and stop bits into
+// tio. EINVAL, and tio untouched, for a setting that cannot be taken.
+int ApplySerialSettings(termios& tio, const SerialSettings& settings);
 
 // The termios speed constant of a baud rate, or 0 when it is not supported.
 unsigned BaudToSpeed(int baud);

@@ -95,6 +95,35 @@ TEST(TermiosPort, ReadWriteAndHangUp)
     EXPECT_NE(port.Read(buffer, sizeof buffer, got), 0);
 }
 
+// A pty drops parity and data bits, so the flags are checked on a termios record.
+TEST(TermiosPort, LineSettingsAsTermiosFlags)
+{
+    struct Case {
+        SerialSettings s;
+        tcflag_t size, parity;
+        bool twoStops;
+    } cases[] = {
+        {{19200, 8, 'N', 1}, CS8, 0, false},
+        {{9600, 7, 'E', 2}, CS7, PARENB, true},
+        {{1200, 8, 'O', 1}, CS8, PARENB | PARODD, false},
+        {{4800, 6, 'M', 1}, CS6, PARENB | PARODD | CMSPAR, false},
+        {{300, 5, 'S', 2}, CS5, PARENB | CMSPAR, true},
+    };
+    for (const auto& c : cases) {
+        termios tio{};
+        tio.c_cflag = CSTOPB | PARODD | CMSPAR | CS5;   // leftovers that must be cleared
+        ASSERT_EQ(ApplySerialSettings(tio, c.s), 0) << c.s.parity;
+        EXPECT_EQ(tio.c_cflag & CSIZE, c.size) << c.s.parity;
+        EXPECT_EQ(tio.c_cflag & (PARENB | PARODD | CMSPAR), c.parity) << c.s.parity;
+        EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.twoStops) << c.s.parity;
+        EXPECT_EQ((tio.c_iflag & INPCK) != 0, c.parity != 0) << c.s.parity;
+        EXPECT_EQ(cfgetospeed(&tio), BaudToSpeed(c.s.baud));
+    }
+    termios untouched{};
+    EXPECT_EQ(ApplySerialSettings(untouched, {9600, 8, 'Z', 1}), EINVAL);
+    EXPECT_EQ(untouched.c_cflag, 0u);
+}
+
 TEST(TermiosPort, MissingDevice)
 {
     TermiosPort port;

@@ -496,6 +496,20 @@ TEST(DriverReceivePath, IsConnectedFollowsTheDriver)
     hooks.Set("connected", 1);
     EXPECT_TRUE(api.DrvIsConnected());
     api.DrvStop();
+
+    // The same switches from the environment, read by DrvInit (for a program
+    // started on the simulated driver).
+    setenv("TALVORO_SIM_DRIVER_STATUS", "4", 1);
+    setenv("TALVORO_SIM_DRIVER_CONNECTED", "0", 1);
+    const DriverStart start = StartDriverLink(api, nullptr);
+    unsetenv("TALVORO_SIM_DRIVER_STATUS");
+    unsetenv("TALVORO_SIM_DRIVER_CONNECTED");
+    EXPECT_EQ(start.result, DriverStart::Connected);
+    EXPECT_TRUE(start.offLine);
+    EXPECT_FALSE(api.DrvIsConnected());
+    api.DrvStop();
+    hooks.Set("status", 1);
+    hooks.Set("connected", 1);
 }
 
 } // namespace

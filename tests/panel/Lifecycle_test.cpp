@@ -1,0 +1,339 @@
+#include "PanelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace talvoro::test {
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    int Load(int argument = 0)
+    {
+        int result = -9;
+        rig.Ui([&] { result = rig.lifecycle->LoadSettings(argument); });
+        return result;
+    }
+    bool EngineRuns() { return rig.link->IsEngineRunning(); }
+    PanelRig rig;
+};
+
+TEST_F(LifecycleTest, DriverStartStatuses)
+{
+    struct Case {
+        int status;
+        int answer;   // to "Error in external driver..."
+        int result;
+        bool link;
+        bool offLine;
+        bool records;
+    };
+    const Case cases[] = {
+        {1, 0, kLoadLinkRuns, true, false, false},
+        {4, 0, kLoadLinkRuns, true, true, false},
+        {11, 0, kLoadLinkRuns, true, false, true},
+        {14, 0, kLoadLinkRuns, true, true, true},
+        {-1, 0, kLoadDriverFailed, false, false, false},
+        {-11, 0, kLoadDriverFailed, false, false, true},
+        {0, IDYES, kLoadFixNow, false, false, false},
+        {0, IDNO, kLoadRefused, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        PanelRig r;
+        r.WriteDriverConfig();
+        r.driver.initStatus = c.status;
+        if (c.answer)
+            r.prompter.answers.push_back(c.answer);
+        int result = -9;
+        r.Ui([&] { result = r.lifecycle->LoadSettings(0); });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(r.state.m_bDriverLink != 0, c.link);
+        EXPECT_EQ(r.state.m_bOffLine != 0, c.offLine);
+        EXPECT_EQ(r.state.m_editFrequency.text == kOffLineText, c.offLine);
+        EXPECT_EQ(r.state.m_bDriverRecords != 0, c.records);
+        EXPECT_EQ(r.link->IsEngineRunning(), c.link);
+        EXPECT_EQ(r.prompter.shown.size(), c.answer ? 1u : 0u);
+        if (c.answer)
+            EXPECT_EQ(r.prompter.shown[0].text, "Error in external driver.\n\nSet now ?");
+    }
+}
+
+TEST_F(LifecycleTest, ConfigurationChecksAndPortFailures)
+{
+    // No port and no driver: not valid whatever the address and model.
+    rig.WriteDriverConfig();
+    rig.ini.WriteString("Setup", "Driver", "");
+    rig.prompter.answers = {IDNO};
+    EXPECT_EQ(Load(), kLoadRefused);
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(rig.prompter.shown[0].text, "Configuration not valid.\n\nSet now ?");
+    EXPECT_EQ(rig.prompter.shown[0].flags, MB_YESNO | MB_ICONQUESTION);
+
+    rig.prompter.answers = {IDYES};
+    EXPECT_EQ(Load(), kLoadSetupShown);
+    EXPECT_EQ(rig.state.m_bConfigChanged, 1);
+    EXPECT_EQ(rig.log.Count("Setup"), 1);
+    EXPECT_EQ(Load(1), kLoadSetupShown);
+    EXPECT_EQ(rig.log.Count("Setup"), 2);
+
+    // A COM port that does not open.
+    rig.WriteSerialConfig(9, rig.folder + "/no-such-tty", 0);
+    rig.prompter.shown.clear();
+    rig.prompter.answers = {IDYES, IDNO};
+    EXPECT_EQ(Load(), kLoadFixNow);
+    EXPECT_EQ(Load(), kLoadRefused);
+    ASSERT_EQ(rig.prompter.shown.size(), 2u);
+    EXPECT_EQ(rig.prompter.shown[0].text, "Serial port COM:9 not working.\n\nSet now ?");
+    EXPECT_FALSE(rig.link->HasLink());
+}
+
+TEST_F(LifecycleTest, DerivedSettings)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        int CPanelState::*member;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Setup", "DelayMemory", "0", &CPanelState::m_DelayMemory, 500},
+        {"Setup", "DelayMemory", "20000", &CPanelState::m_DelayMemory, 500},
+        {"Setup", "DelayMemory", "800", &CPanelState::m_DelayMemory, 800},
+        {"S-Meter", "Divisore", "0", &CPanelState::m_nSMeterDivisor, 1},
+        {"Setup", "UTCOffset", "AUTO", &CPanelState::m_nUtcOffset, 127},
+        {"Setup", "UTCOffset", "auto", &CPanelState::m_nUtcOffset, 0},
+        {"Setup", "UTCOffset", "-1", &CPanelState::m_nUtcOffset, -1},
+        {"Setup", "DelayCommand", "0", &CPanelState::m_Delay, 100},
+        {"S-Meter", "Refresh", "450", &CPanelState::m_nPollPeriod, 450},
+    };
+    rig.WriteDriverConfig();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        rig.ini.WriteString(c.section, c.key, c.value);
+        ASSERT_EQ(Load(), kLoadLinkRuns);
+        EXPECT_EQ(rig.state.*c.member, c.expected);
+    }
+    // "VersioneG" 2: decided by the model and written back.
+    for (auto [model, extensions] : {std::pair{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}) {
+        rig.ini.WriteInt("Setup", "RTX", model);
+        rig.ini.WriteInt("Setup", "VersioneG", 2);
+        ASSERT_EQ(Load(), kLoadLinkRuns);
+        EXPECT_EQ(rig.state.m_bExtensions, extensions) << model;
+        EXPECT_EQ(rig.ini.GetInt("Setup", "VersioneG", -1), extensions);
+    }
+    EXPECT_EQ(rig.state.m_arrModelModes.size(), 7u);
+    rig.ini.WriteInt("Setup", "RTX", 3);
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    EXPECT_EQ(rig.state.m_arrModelModes, (std::vector<std::string>{"LSB", "USB", "AM", "CW", "RTTY"}));
+}
+
+TEST_F(LifecycleTest, AudioStep)
+{
+    rig.WriteDriverConfig();
+    rig.ini.WriteInt("AudioRecorder", "Abilitato", 1);
+    rig.audio.initResults = {1};
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    EXPECT_EQ(rig.state.m_nAudioRecorder, 0);
+    EXPECT_EQ(rig.ini.GetInt("AudioRecorder", "Abilitato", -1), 0);
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(rig.prompter.shown[0].text, "Error 1 in the initialization of the audio support.");
+
+    // Another failure asks whether to change the parameters; Yes tries again.
+    rig.ini.WriteInt("AudioRecorder", "Abilitato", 1);
+    rig.profile.WriteProfileBinary("AudioRecorder", "Format", {1, 0, 1, 0});
+    rig.audio.initResults = {21, 0};
+    rig.prompter.answers = {IDYES};
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    EXPECT_EQ(rig.state.m_nAudioRecorder, 1);
+    EXPECT_EQ(rig.log.Count("RunAudioSet"), 1);
+    EXPECT_EQ(rig.audio.format, (std::vector<std::uint8_t>{1, 0, 1, 0}));
+}
+
+TEST_F(LifecycleTest, ShutdownRunsOnceInOrderAndReleasesTheTransmitterFirst)
+{
+    rig.WriteDriverConfig();
+    rig.state.m_nAudioRecorder = 1;
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    rig.state.m_nAudioRecorder = 1;
+    rig.audio.recording = true;
+    rig.ptt.tx = true;   // keyed through the driver: no PTT port
+    rig.log.calls.clear();
+    rig.Ui([&] {
+        rig.lifecycle->OnExit();
+        rig.lifecycle->Shutdown();
+        rig.lifecycle->OnExit();
+    });
+    const std::vector<std::string> order = {
+        "SetPtt 0", "Pause 500", "ShutdownDde", "DrvStop", "StopRecording", "SaveScanSettings", "SavePresets",
+        "SavePcMemories", "SaveRadioMemories", "SaveSkeds", "SaveAutoCQPauses", "StopSoftScan", "KillTimer",
+        "AbortWaits", "FreeRegisteredWindows", "CloseSatelliteWindows", "LeaveClipboardChain", "SaveWindowRect",
+        "ReleaseEngine", "Unload", "EndDialog"};
+    int last = -1;
+    for (const std::string& call : order) {
+        const int at = rig.log.IndexOf(call);
+        EXPECT_GT(at, last) << call;
+        last = at;
+        EXPECT_EQ(rig.log.Count(call), call == "Pause 500" ? 2 : 1) << call;
+    }
+    EXPECT_FALSE(rig.link->IsEngineRunning());
+    EXPECT_EQ(rig.state.m_bExiting, 1);
+    EXPECT_FALSE(rig.state.m_bExitEnabled);
+    const auto casts = rig.integration.Broadcasts();
+    EXPECT_EQ(std::count(casts.begin(), casts.end(), std::pair{12, 0}), 1);
+    EXPECT_EQ(rig.ini.GetString("Memorie", "Gruppo", "none"), "_base");
+}
+
+TEST_F(LifecycleTest, EarlyEndsTearTheLinkDown)
+{
+    // Refused at start: the message, then nothing left running.
+    rig.WriteDriverConfig();
+    rig.ini.WriteString("Setup", "Driver", "");
+    rig.prompter.answers = {IDNO};
+    bool goesOn = true;
+    rig.Ui([&] { goesOn = rig.lifecycle->InitialSettings(); });
+    EXPECT_FALSE(goesOn);
+    ASSERT_EQ(rig.prompter.shown.size(), 2u);
+    EXPECT_EQ(rig.prompter.shown[1].text, "Configuration not valid.");
+
+    // No answer at start and Exit chosen: engine stopped, driver stopped.
+    PanelRig r;
+    r.WriteDriverConfig();
+    r.Ui([&] { goesOn = r.lifecycle->InitialSettings(); });
+    ASSERT_TRUE(goesOn);
+    EXPECT_EQ(r.state.m_bPollingEnabled, 0);
+    r.driver.connected = false;
+    r.host.noPortAnswer = kNoPortExit;
+    r.Ui([&] { goesOn = r.lifecycle->StartupSpeedTest(); });
+    EXPECT_FALSE(goesOn);
+    EXPECT_EQ(r.host.noPortPorts, (std::vector<int>{0}));
+    EXPECT_FALSE(r.link->IsEngineRunning());
+    EXPECT_EQ(r.log.Count("DrvStop"), 1);
+    EXPECT_EQ(r.state.m_bLatencyTest, 0);
+}
+
+TEST_F(LifecycleTest, StartingOffLineClearsTheSpeedTestMark)
+{
+    rig.WriteDriverConfig();
+    rig.driver.initStatus = 4;
+    bool goesOn = false;
+    rig.Ui([&] { goesOn = rig.lifecycle->InitialSettings() && rig.lifecycle->StartupSpeedTest(); });
+    EXPECT_TRUE(goesOn);
+    EXPECT_EQ(rig.state.m_bLatencyTest, 0);
+    EXPECT_TRUE(rig.driver.Sent().empty());
+}
+
+TEST_F(LifecycleTest, ConfigurationRunRestartsOrReloads)
+{
+    rig.WriteDriverConfig();
+    rig.ini.WriteInt("Setup", "Latency", 250);
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    rig.host.onSetup = [&] { rig.state.m_bConfigChanged = 1; };
+    rig.Ui([&] { rig.lifecycle->RunSetup(); });
+    EXPECT_EQ(rig.log.Count("RestartProgram"), 1);
+    EXPECT_EQ(rig.log.Count("EndDialog"), 1);
+    ASSERT_FALSE(rig.prompter.shown.empty());
+    EXPECT_EQ(rig.prompter.shown.back().text, "To enable the new configuration, the program will be restarted");
+
+    PanelRig r;
+    r.WriteDriverConfig();
+    r.ini.WriteInt("Setup", "Latency", 250);
+    r.ini.WriteInt("Setup", "Beta", 3);
+    r.state.m_strTitle = "Talvoro - 0.1";
+    r.Ui([&] { r.lifecycle->LoadSettings(0); });
+    r.Ui([&] { r.lifecycle->RunSetup(); });
+    EXPECT_EQ(r.log.Count("RestartProgram"), 0);
+    EXPECT_EQ(r.log.Count("EndDialog"), 0);
+    EXPECT_EQ(r.log.Count("StartTimer"), 1);
+    EXPECT_EQ(r.log.Count("ConfigureForModel"), 1);
+    EXPECT_EQ(r.state.m_strCaption, "Talvoro - 0.1  -  RTX: IC706MKII/G BETA 3");
+    EXPECT_EQ(r.state.m_Delay, 250);
+    EXPECT_EQ(r.ini.GetInt("S-Meter", "Refresh", -1), 500);
+    EXPECT_TRUE(r.link->IsEngineRunning());
+    EXPECT_EQ(r.state.m_bPollingEnabled, 1);
+    EXPECT_EQ(r.state.m_bInitialising, 0);
+}
+
+class FixedClock : public WallClock {
+public:
+    std::time_t Now() const override { return 0; }
+    std::tm Local(std::time_t) const override { return local; }
+    std::tm Utc(std::time_t) const override { return utc; }
+    std::tm local{};
+    std::tm utc{};
+};
+
+std::tm Time(int year, int month, int day, int hour, int minute)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    return t;
+}
+
+TEST_F(LifecycleTest, TheMinuteWorkHappensOncePerMinute)
+{
+    FixedClock clock;
+    rig.lifecycle->SetClock(&clock);
+    rig.state.m_nTimerId = 1;
+    rig.state.m_nUtcOffset = -1;
+    clock.local = Time(2024, 3, 1, 10, 0);   // minute 0: as last seen at start
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.ini.GetInt("CurrentSet", "Vita", 0), 0);
+
+    clock.local = Time(2024, 3, 1, 10, 15);
+    for (int tick = 0; tick < 3; ++tick)
+        rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    rig.Ui([&] { rig.lifecycle->OnTimer(2); });   // another timer's id
+    EXPECT_EQ(rig.ini.GetInt("CurrentSet", "Vita", 0), 1);
+    EXPECT_EQ(rig.host.runTime, 1);
+    EXPECT_EQ(rig.state.m_strLocalClock, "Local --> 10:15  -  01/03/2024");
+    EXPECT_EQ(rig.state.m_strUtcClock, "UTC --> 09:15  -  01/03/2024");
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 15 202403010915"), 1);
+
+    // The offset crosses midnight; the system's UTC is used with "AUTO".
+    rig.state.m_nUtcOffset = -11;
+    clock.local = Time(2024, 3, 1, 10, 16);
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.state.m_strUtcClock, "UTC --> 23:16  -  29/02/2024");
+    rig.state.m_nUtcOffset = 127;
+    clock.local = Time(2024, 3, 1, 10, 17);
+    clock.utc = Time(2024, 3, 1, 2, 17);
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 17 202403010217"), 1);
+    EXPECT_EQ(rig.ini.GetInt("CurrentSet", "Vita", 0), 3);
+
+    rig.ptt.tx = true;
+    rig.state.m_nAudioRecorder = 1;
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.log.Count("TickTxTime"), 1);
+    EXPECT_EQ(rig.log.Count("BlinkTxButton"), 1);
+    EXPECT_EQ(rig.log.Count("AudioTick"), 1);
+}
+
+TEST_F(LifecycleTest, DriverWatchGoesOffLineAndStartsTheLinkAgain)
+{
+    rig.WriteDriverConfig();
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    rig.state.m_nTimerId = 1;
+    rig.driver.connected = false;
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.state.m_bOffLine, 1);
+    EXPECT_EQ(rig.state.m_editFrequency.text, kOffLineText);
+    EXPECT_TRUE(WaitFor([&] { return !rig.link->IsEngineRunning(); }));
+
+    rig.driver.connected = true;
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.state.m_bOffLine, 0);
+    EXPECT_TRUE(rig.link->IsEngineRunning());
+    rig.state.m_bLatencyTest = 0;
+    rig.state.m_bInitialising = 0;
+    rig.Ui([&] { rig.link->SendCommand(0x03, 0, nullptr, true); });
+    EXPECT_TRUE(WaitFor([&] { return rig.state.GetFrequency() == 14250000; }));
+}
+
+} // namespace
+} // namespace talvoro::test

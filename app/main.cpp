@@ -1,8 +1,10 @@
 // The program: builds the application object and runs it.
 #include "core/ui/TalvoroApp.h"
+#include "panel/ui/TalvoroDlg.h"
 
 #include <QApplication>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,5 +13,6 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv, argv + argc);
     QApplication qtApp(argc, argv);
     talvoro::CTalvoroApp app(args);
+    app.SetMainWindowFactory([](talvoro::CTalvoroApp& a) { return std::make_unique<talvoro::CTalvoroDlg>(a); });
     return app.Run();
 }

@@ -1,0 +1,11 @@
+#include "audio/ui/AutoCQ.h"
+
+namespace talvoro {
+
+CAutoCQ* pAutoCQ = nullptr;
+
+CAutoCQ::CAutoCQ() : CTabPageSSL(IDD)
+{
+}
+
+} // namespace talvoro

@@ -1,0 +1,170 @@
+#include "panel/ui/SatelliteServices.h"
+
+#include "audio/ui/AudioRecorder.h"
+#include "audio/ui/AutoCQ.h"
+#include "link/ui/TxRx.h"
+#include "memories/ui/DlgMem.h"
+#include "memories/ui/DlgMemRadio.h"
+#include "memories/ui/Mem.h"
+#include "panel/ui/Split.h"
+#include "scanning/ui/Scan.h"
+#include "scanning/ui/ScanSoft.h"
+#include "scanning/ui/Skeds.h"
+
+#include <QPushButton>
+
+namespace talvoro {
+
+Satellites CSatelliteServices::AsSatellites()
+{
+    Satellites s;
+    s.memory = this;
+    s.audio = this;
+    s.scan = this;
+    s.ptt = this;
+    s.split = this;
+    return s;
+}
+
+void CSatelliteServices::SavePcMemories()
+{
+    if (pDlgMem)
+        pDlgMem->SaveMemories();
+}
+
+void CSatelliteServices::SaveRadioMemories()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->SaveMemories();
+}
+
+std::string CSatelliteServices::SelectedGroup() const
+{
+    return pMem ? pMem->GetSelectedGroup() : std::string();
+}
+
+bool CSatelliteServices::IsPcMemToggleOn() const
+{
+    return pMem && pMem->m_btnPcMem->isChecked();
+}
+
+bool CSatelliteServices::IsRadioMemToggleOn() const
+{
+    return pMem && pMem->m_btnRadioMem->isChecked();
+}
+
+bool CSatelliteServices::IsRadioMemVisible() const
+{
+    return pDlgMemRadio && pDlgMemRadio->isVisible();
+}
+
+void CSatelliteServices::BlinkMemoryMode()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->BlinkMemoryMode();
+}
+
+bool CSatelliteServices::IsRecordDown() const
+{
+    return pAudioRecorder && pAudioRecorder->IsRecordDown();
+}
+
+bool CSatelliteServices::IsPlayDown() const
+{
+    return pAudioRecorder && pAudioRecorder->IsPlayDown();
+}
+
+void CSatelliteServices::StopRecording()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->StartStopRecording(0, "AUTO", {}, 0, 0);
+}
+
+void CSatelliteServices::StopPlayback()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->StartStopPlayback(0, {}, {}, 0, 0, nullptr);
+}
+
+void CSatelliteServices::TimerTick()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->TimerTick();
+}
+
+void CSatelliteServices::EnablePhraseButtons(int enable)
+{
+    if (pAutoCQ)
+        pAutoCQ->EnablePhraseButtons(enable);
+}
+
+void CSatelliteServices::SaveAutoCQPauses()
+{
+    if (pAutoCQ)
+        pAutoCQ->SaveAutoCQPauses();
+}
+
+void CSatelliteServices::SaveScanSettings()
+{
+    if (pScan)
+        pScan->SaveSettings();
+}
+
+void CSatelliteServices::SaveScanSoftSettings()
+{
+    if (pScanSoft)
+        pScanSoft->SaveSettings();
+}
+
+void CSatelliteServices::SaveSkeds()
+{
+    if (pSkeds)
+        pSkeds->SaveSkeds();
+}
+
+void CSatelliteServices::StopSoftScan()
+{
+    if (pScanSoft)
+        pScanSoft->m_nStop = 1;
+}
+
+bool CSatelliteServices::CheckDueSkeds(int utcMinute, const std::string& key)
+{
+    return pSkeds && pSkeds->CheckDueSkeds(utcMinute, key);
+}
+
+bool CSatelliteServices::IsTx() const
+{
+    return pTxRx && pTxRx->m_bTx;
+}
+
+bool CSatelliteServices::IsTxButtonDown() const
+{
+    return pTxRx && pTxRx->IsTxButtonDown();
+}
+
+void CSatelliteServices::SetPtt(bool on)
+{
+    if (pTxRx)
+        pTxRx->SetPtt(on);
+}
+
+void CSatelliteServices::TickTxTime()
+{
+    if (pTxRx)
+        pTxRx->TickTxTime();
+}
+
+void CSatelliteServices::BlinkTxButton()
+{
+    if (pTxRx)
+        pTxRx->BlinkTxButton();
+}
+
+void CSatelliteServices::SavePresets()
+{
+    if (pSplit)
+        pSplit->SavePresets();
+}
+
+} // namespace talvoro

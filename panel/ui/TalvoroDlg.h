@@ -1,0 +1,163 @@
+#pragma once
+// The main window: the radio's front panel. It shows the panel state, reports
+// the user's actions to the panel's logic, hosts the tab pages and creates the
+// separate windows; the logic asks it for waits, dialogs and window chores.
+
+#include "core/ui/MainWindow.h"
+#include "core/ui/MyFontDialog.h"
+#include "panel/BandPlan.h"
+#include "panel/PanelContext.h"
+#include "panel/PanelHost.h"
+#include "panel/PanelLifecycle.h"
+#include "panel/PanelState.h"
+#include "panel/RadioLink.h"
+#include "panel/ui/SatelliteServices.h"
+#include "platform/qt/QtUiBridge.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QSocketNotifier;
+
+namespace talvoro {
+
+class CButtonST;
+class CColorStaticST;
+class CGCColorEdit;
+class CMyBtnST;
+class CNumEdit;
+class CPeakMeterCtrl;
+class CProgressDlg;
+class CTabCtrlSSL;
+class CTalvoroApp;
+class CToolTipLoc;
+class CZipSliderCtl;
+
+class CTalvoroDlg : public CMyFontDialog,
+                    public MainWindow,
+                    public PanelHost,
+                    public FrontPanelHooks,
+                    public PanelObserver {
+    Q_OBJECT
+public:
+    static constexpr unsigned IDD = 102;
+
+    explicit CTalvoroDlg(CTalvoroApp& app);
+    ~CTalvoroDlg() override;
+
+    // MainWindow.
+    CMyFontDialog& GetDialog() override { return *this; }
+    void SetOtherFont(const std::string& face, int size) override;
+    int GetPttKey() const override { return m_state.m_nPttKey; }
+    bool IsTransmitting() const override { return m_services.IsTx(); }
+    void SetPtt(bool on) override { m_services.SetPtt(on); }
+    void StepFrequency(int buttonId, int step) override;
+
+    // PanelHost.
+    void PumpMessages() override;
+    bool WaitWithMessages(int ms) override;
+    void Pause(int ms) override;
+    void AbortWaits() override;
+    void SetWaitCursor(bool on) override;
+    void OpenProgress(const std::string& text, int lower, int upper, bool showPosition, bool abortEnabled) override;
+    void SetProgressPos(int pos) override;
+    bool IsProgressAborted() const override;
+    void CloseProgress() override;
+    int RunNoPortDialog(int port) override;
+    void RunSetupDialog() override;
+    bool RestartProgram() override;
+    unsigned StartTimer() override;
+    void KillTimer() override;
+    void EnableWindow() override;
+    void EndDialog() override;
+    int ActiveTab() const override;
+    void ApplyTheme() override;
+    void HideSatelliteWindows() override;
+    void CloseSatelliteWindows() override;
+    void LeaveClipboardChain() override;
+    void SaveWindowRect() override;
+    void ShowRunTime(int minutes) override;
+    std::string FormatDate(const std::tm& time) const override;
+
+    // FrontPanelHooks.
+    void ShowSMeter(int sUnits) override;
+
+    // PanelObserver: a control of the panel state changed.
+    void OnPanelChanged(int controlId) override;
+
+    // The control with the id, or null.
+    QWidget* Control(int id) const;
+    CMyBtnST* Button(PanelButton button) const;
+    // A saved position (top, bottom) is used only inside the desktop's
+    // vertical extent and when not both are 0.
+    static bool IsSavedPositionUsable(int top, int bottom, int deskTop, int deskBottom);
+
+    CPanelState m_state;
+    CBandPlan m_bands;
+    CSatelliteServices m_services;
+
+    CNumEdit* m_editFrequency = nullptr;
+    CNumEdit* m_editOtherVfo = nullptr;
+    CNumEdit* m_editRangeFormat = nullptr;
+    CNumEdit* m_editOffset = nullptr;
+    CPeakMeterCtrl* m_meter = nullptr;
+    CTabCtrlSSL* m_tabCtrl = nullptr;
+    CZipSliderCtl* m_sliderBand = nullptr;
+    CZipSliderCtl* m_sliderGeneral = nullptr;
+    CZipSliderCtl* m_pScaleSlider = nullptr;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;       // Enter: the typed frequency
+    void OnCancel() override;   // Escape: Sync; never closes
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void CreateSatellites();
+    void CreateSatelliteWindows();
+    void AddTabPages();
+    void AddToolTips();
+    void FormatNumbers();
+    void RestorePosition();
+    void WarnTransceive();
+    void OnSysCommand(unsigned id);
+    void OnStepButton(int id);
+    void OnMenuCommand(int commandId);
+    void RefreshAll();
+    void RefreshButton(PanelButton button);
+    void ShowNumber(CNumEdit* edit, const PanelNumber& number);
+    void DumpPanel() const;
+    void WatchTermination();
+
+    template <typename T>
+    T* Make(int id, QWidget* parent = nullptr);
+    CMyBtnST* MakeButton(int id, const char* text);
+
+    CTalvoroApp& m_app;
+    QtUiBridge m_bridge;
+    PanelContext m_ctx;
+    CRadioLink m_link;
+    CPanelLifecycle m_lifecycle;
+    QTimer m_timer;
+    std::map<int, QWidget*> m_controls;
+    CToolTipLoc* m_pToolTip = nullptr;
+    QFrame* m_frameFrequency = nullptr;
+    QWidget* m_panelExtension = nullptr;
+    QMenu* m_menuMode = nullptr;
+    QMenu* m_menuBand = nullptr;
+    std::unique_ptr<CProgressDlg> m_pProgress;
+    QPointer<QSocketNotifier> m_pTermNotifier;
+    bool m_bWaitCursor = false;
+};
+
+} // namespace talvoro

@@ -1,0 +1,11 @@
+#include "scanning/ui/Scan.h"
+
+namespace talvoro {
+
+CScan* pScan = nullptr;
+
+CScan::CScan() : CTabPageSSL(IDD)
+{
+}
+
+} // namespace talvoro

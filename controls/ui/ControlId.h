@@ -2,6 +2,8 @@
 // Control ids of the window tables: a control's objectName is "id<N>", and
 // mouse notifications carry the id and the mouse message number.
 
+#include "controls/GridNotification.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -14,8 +16,6 @@ constexpr int WM_LBUTTONUP = 0x202;
 constexpr int WM_RBUTTONDOWN = 0x204;
 constexpr int WM_RBUTTONUP = 0x205;
 constexpr int WM_MOUSEWHEEL = 0x20A;
-// Notification code of a right click on a custom command key.
-constexpr int NM_RCLICK = -5;
 // Posted by the recorder's position slider when the user grabs it.
 constexpr int WM_SLIDER_PRESSED = 0x400 + 14;
 

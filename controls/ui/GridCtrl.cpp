@@ -10,9 +10,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
+
+#include <ctime>
 
 namespace talvoro {
 
@@ -618,6 +622,125 @@ std::optional<std::string> CGridCtrl::GetClipboardText()
 void CGridCtrl::FocusNextControl()
 {
     QAbstractScrollArea::focusNextPrevChild(true);
+}
+
+void CGridCtrl::Print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintTo(printer);
+}
+
+bool CGridCtrl::PrintTo(QPrinter& printer, const QString& docName)
+{
+    EndEditing();
+    QString name = docName.isEmpty() ? QGuiApplication::applicationDisplayName() : docName;
+    for (QWidget* w = parentWidget(); name.isEmpty() && w; w = w->parentWidget())
+        name = w->windowTitle();
+    printer.setDocName(name);
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    OnBeginPrinting(printer);
+    bool ok = true;
+    for (int page = 1; ok && page <= m_pPrintLayout->GetPageCount(); page++) {
+        if (page > 1 && !printer.newPage())
+            ok = false;
+        else
+            OnPrint(p, page);
+    }
+    OnEndPrinting();
+    if (!ok)
+        printer.abort();
+    p.end();
+    return ok;
+}
+
+void CGridCtrl::OnBeginPrinting(QPrinter& printer)
+{
+    // The grid's own screen resolution; a grid not yet shown takes its screen's.
+    const GridPrintDevice device{{printer.width(), printer.height()},
+                                 {printer.logicalDpiX(), printer.logicalDpiY()},
+                                 {logicalDpiX(), logicalDpiY()}};
+    m_pPrintLayout = std::make_unique<GridPrintLayout>(*this, *m_measurer, device);
+}
+
+void CGridCtrl::OnEndPrinting()
+{
+    m_pPrintLayout.reset();
+}
+
+void CGridCtrl::OnPrint(QPainter& p, int pageNumber)
+{
+    const GridPrintPage page = m_pPrintLayout->LayOutPage(pageNumber);
+    const GridSize logical = m_pPrintLayout->GetLogicalPageSize();
+    const GridSize paper = m_pPrintLayout->GetPaperSize();
+    p.save();
+    p.scale(double(paper.cx) / logical.cx, double(paper.cy) / logical.cy);
+    PrintHeader(p, page);
+    p.save();
+    p.setClipRect(QRect(QPoint(page.table.left, page.table.top), QPoint(page.table.right - 1, page.table.bottom - 1)));
+    PrintRowHeadings(p, page);
+    PrintColumnHeadings(p, page);
+    PrintCells(p, page.cells);
+    p.restore();
+    PrintFooter(p, page);
+    p.restore();
+}
+
+void CGridCtrl::PrintHeader(QPainter& p, const GridPrintPage& page)
+{
+    const GridRect& r = page.header;
+    GridFont bold = GridPrintLayout::PrinterFont();
+    bold.weight = 700;
+    p.setFont(ToQFont(bold));
+    p.setPen(QPen(Qt::black, 0));
+    const QString text = QString::fromStdString(GetPrintHeader());
+    if (!text.isEmpty())
+        p.drawText(QRect(r.left, r.top, r.Width(), r.Height()), Qt::AlignCenter | Qt::TextSingleLine, text);
+    p.drawLine(r.left, r.bottom, r.right, r.bottom);
+}
+
+void CGridCtrl::PrintFooter(QPainter& p, const GridPrintPage& page)
+{
+    const GridRect& r = page.footer;
+    GridFont bold = GridPrintLayout::PrinterFont();
+    bold.weight = 700;
+    p.setFont(ToQFont(bold));
+    p.setPen(QPen(Qt::black, 0));
+    p.drawLine(r.left, r.top, r.right, r.top);
+    const QRect box(r.left, r.top, r.Width(), r.Height());
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(page.pageText));
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+               QString::fromStdString(GridPrintLayout::FormatPrintDate(std::time(nullptr))));
+}
+
+void CGridCtrl::PrintColumnHeadings(QPainter& p, const GridPrintPage& page)
+{
+    PrintCells(p, page.columnHeadings);
+}
+
+void CGridCtrl::PrintRowHeadings(QPainter& p, const GridPrintPage& page)
+{
+    PrintCells(p, page.rowHeadings);
+}
+
+void CGridCtrl::PrintCells(QPainter& p, const GridPrintBlock& block)
+{
+    for (const GridPrintCell& c : block.cells)
+        if (CGridCellBase* cell = GetCell(c.row, c.col)) {
+            cell->SetCoords(c.row, c.col);
+            DrawGridCell(p, *this, *cell, c.row, c.col, c.rect, true);
+        }
+    p.setPen(QPen(Qt::black, 0));
+    for (const GridPrintLine& l : block.lines)
+        p.drawLine(l.from.x, l.from.y, l.to.x, l.to.y);
 }
 
 } // namespace talvoro

@@ -6,6 +6,7 @@
 
 #include "controls/GridController.h"
 #include "controls/GridNotification.h"
+#include "controls/GridPrintLayout.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -63,6 +64,17 @@ protected:
     bool viewportEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
+    // Printing, page by page, in logical units scaled to the paper.
+    virtual void OnBeginPrinting(QPrinter& printer);
+    virtual void OnPrint(QPainter& p, int page);
+    virtual void OnEndPrinting();
+    virtual void PrintHeader(QPainter& p, const GridPrintPage& page);
+    virtual void PrintFooter(QPainter& p, const GridPrintPage& page);
+    virtual void PrintColumnHeadings(QPainter& p, const GridPrintPage& page);
+    virtual void PrintRowHeadings(QPainter& p, const GridPrintPage& page);
+    // The cells of a block, row by row, and their grid lines.
+    virtual void PrintCells(QPainter& p, const GridPrintBlock& block);
+
 private:
     // GridHost
     int SendNotify(int code, int row, int col) override;
@@ -94,6 +106,7 @@ private:
     CTitleTip* m_pTitleTip = nullptr;
     QTimer m_autoScroll;
     bool m_bSyncing = false;
+    std::unique_ptr<GridPrintLayout> m_pPrintLayout;
 };
 
 // Draws one cell of a grid (screen or printer): the cell's look, the focus and

@@ -1,0 +1,465 @@
+#include "panel/Backup.h"
+
+#include "core/LanguageTable.h"
+#include "core/Profile.h"
+#include "core/StringTable.h"
+#include "core/TextFormat.h"
+#include "platform/Files.h"
+#include "platform/Prompter.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fmt/format.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace talvoro {
+
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kMaxErrorText = 255;
+
+struct Group {
+    const char* pattern;
+    const char* marker;
+};
+
+constexpr Group kGroups[] = {{"*.dat", "da_"}, {"*.mem", "me_"}, {"*.wav", "wa_"}, {"*.ini", "bkp"}};
+
+// English texts of the messages, for a string table that lacks them.
+struct Message {
+    unsigned id;
+    const char* text;
+};
+
+constexpr Message kMessages[] = {
+    {IDS_BACKUP_ERROR, "Error performing backup : %1"},
+    {IDS_BACKUP_NOT_FOUND, "Folder < %1 > doesn't contains any files of backup."},
+    {IDS_RESTORE_ERROR, "Error performing restore : %1"},
+    {IDS_BACKUP_SAVE_TITLE, "Select the folder/file in which to save"},
+    {IDS_BACKUP_RESTORE_TITLE, "Select the folder/file from which to recover the files"},
+    {IDS_RESTORE_CONFIRM, "ATTENTION !!!\nProceeding the actual files will be overwrited.\nContinue?"},
+    {IDS_BACKUP_DONE, "Backup archives performed."},
+    {IDS_RESTORE_DONE, "Restore archives and configuration performed.\n\nFor enable archive and configuration "
+                       "restored, the program will automatically be close, please restart."},
+    {IDS_BACKUP_INVALID, "Backup file not valid or damaged"},
+};
+
+std::string EnglishText(unsigned id)
+{
+    if (const char* text = LookupString(id))
+        return text;
+    for (const Message& m : kMessages)
+        if (m.id == id)
+            return m.text;
+    return {};
+}
+
+std::string WithSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string ZipErrorText(int code)
+{
+    return code == ZIP_ERRNO ? SystemErrorText(errno) : fmt::format("ZIP error {}", code);
+}
+
+std::string FileError(const std::string& path, const std::string& reason)
+{
+    return fmt::format("{}: {}", path, reason);
+}
+
+zip_fileinfo FileInfo(const fs::path& path)
+{
+    zip_fileinfo info{};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        std::tm tm{};
+        if (localtime_r(&st.st_mtime, &tm)) {
+            info.tmz_date.tm_sec = static_cast<uInt>(tm.tm_sec);
+            info.tmz_date.tm_min = static_cast<uInt>(tm.tm_min);
+            info.tmz_date.tm_hour = static_cast<uInt>(tm.tm_hour);
+            info.tmz_date.tm_mday = static_cast<uInt>(tm.tm_mday);
+            info.tmz_date.tm_mon = static_cast<uInt>(tm.tm_mon);
+            info.tmz_date.tm_year = static_cast<uInt>(tm.tm_year + 1900);
+        }
+    }
+    return info;
+}
+
+// Adds one file under the entry name.
+bool AddFile(zipFile zip, const fs::path& path, const std::string& entry, std::string& error)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        error = FileError(path.string(), SystemErrorText(errno));
+        return false;
+    }
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    const int zip64 = !ec && size >= 0xFFFFFFFFu ? 1 : 0;
+    const zip_fileinfo info = FileInfo(path);
+    const int opened = zipOpenNewFileInZip64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                             Z_DEFLATED, Z_DEFAULT_COMPRESSION, zip64);
+    bool ok = opened == ZIP_OK;
+    if (!ok)
+        error = FileError(entry, ZipErrorText(opened));
+    std::vector<char> buffer(kChunk);
+    while (ok) {
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (n > 0) {
+            const int rc = zipWriteInFileInZip(zip, buffer.data(), static_cast<unsigned>(n));
+            if (rc != ZIP_OK) {
+                error = FileError(entry, ZipErrorText(rc));
+                ok = false;
+            }
+        }
+        if (ok && n < buffer.size()) {
+            if (std::ferror(in)) {
+                error = FileError(path.string(), SystemErrorText(errno));
+                ok = false;
+            }
+            break;
+        }
+    }
+    std::fclose(in);
+    if (opened == ZIP_OK) {
+        const int rc = zipCloseFileInZip(zip);
+        if (ok && rc != ZIP_OK) {
+            error = FileError(entry, ZipErrorText(rc));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool SyncFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A new file of a fresh name in the folder, created with the usual permissions.
+int CreateTemporary(const std::string& folder, std::string& path)
+{
+    for (int n = 0; n < 1000; ++n) {
+        path = fmt::format("{}.talvoro-restore-{}-{}", folder, ::getpid(), n);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Extracts the current entry into a new temporary file of the folder.
+bool ExtractCurrent(unzFile unz, const std::string& folder, const std::string& entry, std::uint64_t size,
+                    std::string& tempPath, std::string& error)
+{
+    int rc = unzOpenCurrentFile(unz);
+    if (rc != UNZ_OK) {
+        error = FileError(entry, fmt::format("ZIP error {}", rc));
+        return false;
+    }
+    int fd = CreateTemporary(folder, tempPath);
+    if (fd < 0) {
+        error = FileError(folder, SystemErrorText(errno));
+        tempPath.clear();
+        unzCloseCurrentFile(unz);
+        return false;
+    }
+    std::vector<char> buffer(kChunk);
+    std::uint64_t total = 0;
+    bool ok = true;
+    for (;;) {
+        int n = unzReadCurrentFile(unz, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (n < 0) {
+            error = FileError(entry, n == UNZ_ERRNO ? SystemErrorText(errno) : fmt::format("ZIP error {}", n));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        total += static_cast<std::uint64_t>(n);
+        const char* p = buffer.data();
+        while (n > 0) {
+            ssize_t w = ::write(fd, p, static_cast<std::size_t>(n));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                error = FileError(folder + entry, SystemErrorText(w < 0 ? errno : EIO));
+                ok = false;
+                break;
+            }
+            p += w;
+            n -= static_cast<int>(w);
+        }
+        if (!ok)
+            break;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        error = FileError(folder + entry, SystemErrorText(errno));
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = FileError(folder + entry, SystemErrorText(errno));
+        ok = false;
+    }
+    // A damaged stream may end early; the checksum is tested only on a full read.
+    if (ok && total != size) {
+        error = FileError(entry, "the data is incomplete");
+        ok = false;
+    }
+    rc = unzCloseCurrentFile(unz);
+    if (ok && rc != UNZ_OK) {
+        error = FileError(entry, rc == UNZ_CRCERROR ? "CRC error" : fmt::format("ZIP error {}", rc));
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+std::string StagedEntryName(const std::string& fileName, const std::string& marker)
+{
+    const std::size_t dot = fileName.rfind('.');
+    if (fileName.empty() || dot == std::string::npos)
+        return {};
+    return fileName.substr(0, dot + 1) + marker;
+}
+
+bool IsPlainEntryName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+}
+
+CBackup::CBackup(std::string dataFolder, CProfile& profile, const CLanguageTable& language, Prompter& prompter)
+    : m_strDataFolder(WithSlash(std::move(dataFolder)))
+    , m_profile(profile)
+    , m_language(language)
+    , m_prompter(prompter)
+{
+}
+
+std::string CBackup::Text(unsigned id) const
+{
+    return m_language.Translate(EnglishText(id));
+}
+
+std::string CBackup::Text(unsigned id, const std::string& insert) const
+{
+    const std::string english = EnglishText(id);
+    const std::string format = ChooseMessageFormat(english, m_language.Translate(english));
+    return FormatMessageText(format, {FormatArg(insert)});
+}
+
+void CBackup::WaitCursor(bool on) const
+{
+    if (m_waitCursor)
+        m_waitCursor(on);
+}
+
+std::string CBackup::InitialFolder() const
+{
+    const std::string last = m_profile.GetProfileString("CurrentSet", "Backup", "");
+    if (last.empty())
+        return {};
+    return WithSlash(fs::path(last).parent_path().string());
+}
+
+std::string CBackup::ArchivePath(const std::string& folderIn)
+{
+    const std::string folder = WithSlash(folderIn);
+    const std::string found = FindFileNoCase(folder, kBackupArchiveName);
+    return folder + (found.empty() ? kBackupArchiveName : found);
+}
+
+bool CBackup::WriteArchive(const std::string& folder, std::string& errorText) const
+{
+    const std::string archive = ArchivePath(folder);
+    const std::string temp = archive + ".tmp";
+    zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        errorText = FileError(temp, SystemErrorText(errno));
+        return false;
+    }
+    bool ok = true;
+    for (const Group& group : kGroups) {
+        bool listed = true;
+        const std::vector<std::string> names = FindFilesNoCase(m_strDataFolder, group.pattern, &listed);
+        if (!listed) {
+            errorText = FileError(m_strDataFolder, SystemErrorText(errno ? errno : EIO));
+            ok = false;
+            break;
+        }
+        for (const std::string& name : names) {
+            const std::string entry = StagedEntryName(name, group.marker);
+            const fs::path path = fs::path(m_strDataFolder) / name;
+            std::error_code ec;
+            if (entry.empty() || !fs::is_regular_file(path, ec))
+                continue;
+            if (!AddFile(zip, path, entry, errorText)) {
+                ok = false;
+                break;
+            }
+        }
+        if (!ok)
+            break;
+    }
+    const int rc = zipClose(zip, nullptr);
+    if (ok && rc != ZIP_OK) {
+        errorText = FileError(temp, ZipErrorText(rc));
+        ok = false;
+    }
+    if (ok && !SyncFile(temp)) {
+        errorText = FileError(temp, SystemErrorText(errno));
+        ok = false;
+    }
+    // The old archive is replaced only by a complete new one.
+    if (ok && std::rename(temp.c_str(), archive.c_str()) != 0) {
+        errorText = FileError(archive, SystemErrorText(errno));
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+void CBackup::OnBackup()
+{
+    const auto folder = m_prompter.chooseFolder(Text(IDS_BACKUP_SAVE_TITLE), InitialFolder());
+    if (!folder || folder->empty())
+        return;
+    if (m_saveSettings)
+        m_saveSettings();
+    WaitCursor(true);
+    std::string error;
+    const bool ok = WriteArchive(*folder, error);
+    WaitCursor(false);
+    if (!ok) {
+        m_prompter.messageBox(Text(IDS_BACKUP_ERROR, error.substr(0, kMaxErrorText)), MB_ICONSTOP, 0);
+        return;
+    }
+    m_profile.WriteProfileString("CurrentSet", "Backup", ArchivePath(*folder));
+    m_prompter.messageBox(Text(IDS_BACKUP_DONE), MB_ICONINFORMATION, 0);
+}
+
+CBackup::RestoreResult CBackup::ExtractArchive(const std::string& archivePath, std::string& errorText) const
+{
+    unzFile unz = unzOpen64(archivePath.c_str());
+    if (!unz)
+        return RestoreResult::NotZip;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(unz, &global) != UNZ_OK || global.number_entry == 0) {
+        unzClose(unz);
+        return RestoreResult::NotZip;
+    }
+
+    // Every entry must be a plain file name before anything is written.
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> sizes;
+    int rc = unzGoToFirstFile(unz);
+    while (rc == UNZ_OK) {
+        unz_file_info64 info{};
+        char name[256] = {};
+        if (unzGetCurrentFileInfo64(unz, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+            || info.size_filename >= sizeof name || !IsPlainEntryName(name) || (info.flag & 1) != 0) {
+            unzClose(unz);
+            return RestoreResult::NotZip;
+        }
+        names.emplace_back(name);
+        sizes.push_back(info.uncompressed_size);
+        rc = unzGoToNextFile(unz);
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE) {
+        unzClose(unz);
+        return RestoreResult::NotZip;
+    }
+
+    std::vector<std::string> temps;
+    bool ok = unzGoToFirstFile(unz) == UNZ_OK;
+    if (!ok)
+        errorText = FileError(archivePath, "ZIP error");
+    for (std::size_t i = 0; ok && i < names.size(); ++i) {
+        if (i > 0 && unzGoToNextFile(unz) != UNZ_OK) {
+            errorText = FileError(names[i], "ZIP error");
+            ok = false;
+            break;
+        }
+        std::string temp;
+        ok = ExtractCurrent(unz, m_strDataFolder, names[i], sizes[i], temp, errorText);
+        if (!temp.empty())
+            temps.push_back(temp);
+    }
+    unzClose(unz);
+
+    // All extracted: each takes its name (a staged file of an earlier restore is replaced).
+    std::size_t placed = 0;
+    for (; ok && placed < temps.size(); ++placed) {
+        const std::string target = m_strDataFolder + names[placed];
+        if (std::rename(temps[placed].c_str(), target.c_str()) != 0) {
+            errorText = FileError(target, SystemErrorText(errno));
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        for (std::size_t i = 0; i < temps.size(); ++i)
+            ::unlink(i < placed ? (m_strDataFolder + names[i]).c_str() : temps[i].c_str());
+        return RestoreResult::Failed;
+    }
+    return RestoreResult::Done;
+}
+
+bool CBackup::OnRestore()
+{
+    const auto folder = m_prompter.chooseFolder(Text(IDS_BACKUP_RESTORE_TITLE), InitialFolder());
+    if (!folder || folder->empty())
+        return false;
+    const std::string archive = ArchivePath(*folder);
+    if (std::FILE* f = std::fopen(archive.c_str(), "rb"))
+        std::fclose(f);
+    else {
+        m_prompter.messageBox(Text(IDS_BACKUP_NOT_FOUND, *folder), MB_ICONSTOP, 0);
+        return false;
+    }
+    if (m_prompter.messageBox(Text(IDS_RESTORE_CONFIRM), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0) != IDYES)
+        return false;
+
+    WaitCursor(true);
+    std::string error;
+    const RestoreResult result = ExtractArchive(archive, error);
+    WaitCursor(false);
+    switch (result) {
+    case RestoreResult::NotZip:
+        m_prompter.messageBox(Text(IDS_BACKUP_INVALID), MB_ICONSTOP, 0);
+        return false;
+    case RestoreResult::Failed:
+        m_prompter.messageBox(Text(IDS_RESTORE_ERROR, error.substr(0, kMaxErrorText)), MB_ICONSTOP, 0);
+        return false;
+    case RestoreResult::Done:
+        break;
+    }
+    m_prompter.messageBox(Text(IDS_RESTORE_DONE), MB_ICONINFORMATION, 0);
+    return true;
+}
+
+} // namespace talvoro

@@ -1,0 +1,82 @@
+#pragma once
+// Backup and restore of the data files: a ZIP archive "Talvoro_BACKUP.ZIP" in
+// a folder the user picks, holding every "*.dat", "*.mem", "*.wav" and "*.ini"
+// of the data folder under a staged name ("da_", "me_", "wa_", "bkp" in place
+// of the extension). A restore extracts the entries into the data folder
+// beside the live files; the next start puts them in place.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace talvoro {
+
+class CLanguageTable;
+class CProfile;
+class Prompter;
+
+inline constexpr const char* kBackupArchiveName = "Talvoro_BACKUP.ZIP";
+
+// String ids of the backup and restore messages.
+inline constexpr unsigned IDS_BACKUP_ERROR = 134;
+inline constexpr unsigned IDS_BACKUP_NOT_FOUND = 135;
+inline constexpr unsigned IDS_RESTORE_ERROR = 178;
+inline constexpr unsigned IDS_BACKUP_SAVE_TITLE = 1142;
+inline constexpr unsigned IDS_BACKUP_RESTORE_TITLE = 1143;
+inline constexpr unsigned IDS_RESTORE_CONFIRM = 1144;
+inline constexpr unsigned IDS_BACKUP_DONE = 1145;
+inline constexpr unsigned IDS_RESTORE_DONE = 1146;
+inline constexpr unsigned IDS_BACKUP_INVALID = 1178;
+
+// The entry name of a data file: the name up to and including its last "."
+// followed by the marker; empty for an empty name or one without ".".
+std::string StagedEntryName(const std::string& fileName, const std::string& marker);
+
+// An entry name a restore may write: a plain file name, no folder part.
+bool IsPlainEntryName(const std::string& name);
+
+class CBackup {
+public:
+    CBackup(std::string dataFolder, CProfile& profile, const CLanguageTable& language, Prompter& prompter);
+
+    // Writes the data files to disk before they are archived (the main window's SaveSettings).
+    std::function<void()> m_saveSettings;
+    // Shows or ends the wait cursor.
+    std::function<void(bool)> m_waitCursor;
+
+    // The Backup button: picks the folder, writes the archive, reports.
+    void OnBackup();
+    // The Restore button: picks the folder, asks, extracts, reports. True when
+    // the files were staged and the program must now close.
+    bool OnRestore();
+
+    // The folder the pickers start in: the folder of the last archive written
+    // (with a final "/"), or "" when there is none.
+    std::string InitialFolder() const;
+
+    // Writes the archive into the folder; on failure the old archive stays and
+    // errorText says why.
+    bool WriteArchive(const std::string& folder, std::string& errorText) const;
+
+    enum class RestoreResult { Done, NotZip, Failed };
+    // Extracts every entry of the archive into the data folder. Entries are
+    // written to temporary files first and renamed to their names only when
+    // all of them were extracted, so a failure leaves the folder as it was.
+    RestoreResult ExtractArchive(const std::string& archivePath, std::string& errorText) const;
+
+    // The archive path of a folder: an existing file named without regard to
+    // case, otherwise the program's own spelling.
+    static std::string ArchivePath(const std::string& folder);
+
+private:
+    std::string Text(unsigned id) const;
+    std::string Text(unsigned id, const std::string& insert) const;
+    void WaitCursor(bool on) const;
+
+    std::string m_strDataFolder;   // with a final "/"
+    CProfile& m_profile;
+    const CLanguageTable& m_language;
+    Prompter& m_prompter;
+};
+
+} // namespace talvoro

@@ -1,0 +1,347 @@
+#include "panel/Backup.h"
+
+#include "core/LanguageTable.h"
+#include "core/Profile.h"
+#include "core/Startup.h"
+#include "core/TempFolder.h"
+#include "platform/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace talvoro {
+namespace {
+
+using test::TempFolder;
+
+class FolderPrompter : public ScriptedPrompter {
+public:
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& start) override
+    {
+        titles.push_back(title);
+        starts.push_back(start);
+        return folder;
+    }
+    std::optional<std::string> folder;
+    std::vector<std::string> titles;
+    std::vector<std::string> starts;
+};
+
+std::vector<std::string> EntryNames(const std::string& archive)
+{
+    std::vector<std::string> names;
+    unzFile unz = unzOpen64(archive.c_str());
+    if (!unz)
+        return names;
+    for (int rc = unzGoToFirstFile(unz); rc == UNZ_OK; rc = unzGoToNextFile(unz)) {
+        char name[256] = {};
+        unzGetCurrentFileInfo64(unz, nullptr, name, sizeof name, nullptr, 0, nullptr, 0);
+        names.emplace_back(name);
+    }
+    unzClose(unz);
+    return names;
+}
+
+// Writes an archive of the given entries (name, content) in order.
+void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+std::set<std::string> FolderNames(const TempFolder& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+std::string UnzipList(const std::string& archive)
+{
+    std::string out;
+    if (std::FILE* p = ::popen(("unzip -l '" + archive + "' 2>&1").c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    BackupTest() : profile(config.file("profile.ini")), backup(data.path(), profile, language, prompter)
+    {
+        backup.m_saveSettings = [this] {
+            ++saves;
+            data.write("Talvoro.ini", "[Setup]\r\nSaved=1\r\n");
+        };
+        data.write("MemPC.Dat", "pc memories");
+        data.write("Split.Dat", "split presets");
+        data.write("Group1.MEM", std::string(70000, 'm'));   // more than one chunk
+        data.write("Frase1.wav", "RIFF wave");
+        data.write("Talvoro.ini", "[Setup]\r\n");
+        data.write("readme.txt", "not a data file");
+        data.write("nodot", "no extension");
+        prompter.folder = target.path();
+    }
+
+    std::map<std::string, std::string> DataFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : FolderNames(data))
+            files[name] = data.read(name);
+        return files;
+    }
+
+    TempFolder data, target, config;
+    CProfile profile;
+    CLanguageTable language;
+    FolderPrompter prompter;
+    CBackup backup;
+    int saves = 0;
+};
+
+TEST(BackupNames, StagedEntryNameKeepsTheBaseAndReplacesTheExtension)
+{
+    struct Case {
+        const char* name;
+        const char* marker;
+        const char* entry;
+    } cases[] = {
+        {"MemPC.Dat", "da_", "MemPC.da_"}, {"Group1.MEM", "me_", "Group1.me_"}, {"Frase1.wav", "wa_", "Frase1.wa_"},
+        {"X.ini", "bkp", "X.bkp"},         {"a.b.dat", "da_", "a.b.da_"},      {"nodot", "da_", ""},
+        {"", "da_", ""},                   {".dat", "da_", ".da_"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StagedEntryName(c.name, c.marker), c.entry) << c.name;
+}
+
+TEST(BackupNames, OnlyPlainNamesMayBeExtracted)
+{
+    for (const char* bad : {"", ".", "..", "../x.da_", "/etc/x.da_", "sub/x.da_", "..\\x.da_", "C:x.da_"})
+        EXPECT_FALSE(IsPlainEntryName(bad)) << bad;
+    for (const char* good : {"MemPC.da_", "Talvoro.bkp", "..x.da_", "x"})
+        EXPECT_TRUE(IsPlainEntryName(good)) << good;
+}
+
+TEST_F(BackupTest, BackupStoresTheDataFilesInGroupOrderUnderStagedNames)
+{
+    backup.OnBackup();
+
+    const std::string archive = target.file(kBackupArchiveName);
+    EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"MemPC.da_", "Split.da_", "Group1.me_", "Frase1.wa_",
+                                                             "Talvoro.bkp"}));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(profile.GetProfileString("CurrentSet", "Backup"), archive);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Backup archives performed.");
+    EXPECT_EQ(prompter.shown[0].flags, MB_ICONINFORMATION);
+    EXPECT_EQ(prompter.titles[0], "Select the folder/file in which to save");
+    EXPECT_EQ(prompter.starts[0], "");
+    EXPECT_FALSE(target.exists(std::string(kBackupArchiveName) + ".tmp"));
+
+    const std::string listing = UnzipList(archive);
+    EXPECT_NE(listing.find("Group1.me_"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("5 files"), std::string::npos) << listing;
+
+    // Both pickers then start in the archive's folder.
+    prompter.folder.reset();
+    backup.OnRestore();
+    EXPECT_EQ(prompter.starts[1], target.path());
+    EXPECT_EQ(prompter.titles[1], "Select the folder/file from which to recover the files");
+}
+
+TEST_F(BackupTest, BackupWithoutWaveFilesReplacesTheOldArchive)
+{
+    backup.OnBackup();
+    fs::remove(data.file("Frase1.wav"));
+    fs::remove(data.file("Split.Dat"));
+    backup.OnBackup();
+    EXPECT_EQ(EntryNames(target.file(kBackupArchiveName)),
+              (std::vector<std::string>{"MemPC.da_", "Group1.me_", "Talvoro.bkp"}));
+}
+
+TEST_F(BackupTest, FailedBackupKeepsTheOldArchiveAndTheProfileValue)
+{
+    WriteZip(target.file(kBackupArchiveName), {{"Old.da_", "old"}});
+    profile.WriteProfileString("CurrentSet", "Backup", "/somewhere/Talvoro_BACKUP.ZIP");
+
+    // The temporary archive cannot be created.
+    fs::create_directory(target.file(std::string(kBackupArchiveName) + ".tmp"));
+    backup.OnBackup();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text.rfind("Error performing backup : ", 0), 0u) << prompter.shown[0].text;
+    EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
+    EXPECT_EQ(EntryNames(target.file(kBackupArchiveName)), std::vector<std::string>{"Old.da_"});
+    EXPECT_EQ(profile.GetProfileString("CurrentSet", "Backup"), "/somewhere/Talvoro_BACKUP.ZIP");
+    fs::remove(target.file(std::string(kBackupArchiveName) + ".tmp"));
+
+    // A data file that cannot be read part-way through.
+    fs::create_symlink("/proc/self/mem", data.file("Broken.mem"));
+    backup.OnBackup();
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_NE(prompter.shown[1].text.find("Broken.mem"), std::string::npos) << prompter.shown[1].text;
+    EXPECT_EQ(EntryNames(target.file(kBackupArchiveName)), std::vector<std::string>{"Old.da_"});
+    EXPECT_EQ(FolderNames(target), std::set<std::string>{kBackupArchiveName});
+    EXPECT_EQ(profile.GetProfileString("CurrentSet", "Backup"), "/somewhere/Talvoro_BACKUP.ZIP");
+}
+
+TEST_F(BackupTest, CancelledPickerDoesNothing)
+{
+    prompter.folder.reset();
+    backup.OnBackup();
+    EXPECT_FALSE(backup.OnRestore());
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(FolderNames(target).empty());
+}
+
+TEST_F(BackupTest, RoundTripGivesBackTheBackedUpFilesUnderTheirLiveNames)
+{
+    backup.OnBackup();
+    const auto saved = DataFiles();
+
+    // The files change after the backup.
+    data.write("MemPC.Dat", "changed");
+    data.write("Group1.MEM", "changed too");
+    fs::remove(data.file("Frase1.wav"));
+    data.write("Frase1.WAV", "another spelling");
+
+    prompter.shown.clear();
+    prompter.answers = {IDYES};
+    EXPECT_TRUE(backup.OnRestore());
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[0].flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_EQ(prompter.shown[1].text.rfind("Restore archives and configuration performed.", 0), 0u);
+    // The live files are untouched until the next start.
+    EXPECT_EQ(data.read("MemPC.Dat"), "changed");
+    EXPECT_EQ(data.read("MemPC.da_"), "pc memories");
+    EXPECT_EQ(data.read("Split.da_"), "split presets");
+
+    PutStagedFilesInPlace(data.path(), &prompter);
+    auto expected = saved;
+    expected.erase("Frase1.wav");
+    expected["Frase1.WAV"] = "RIFF wave";   // the live file's spelling is kept
+    EXPECT_EQ(DataFiles(), expected);
+}
+
+TEST_F(BackupTest, RestoreWithoutArchiveNamesTheFolderAndAsksNothing)
+{
+    EXPECT_FALSE(backup.OnRestore());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Folder < " + target.path() + " > doesn't contains any files of backup.");
+    EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
+}
+
+TEST_F(BackupTest, RestoreAnsweredNoWritesNothing)
+{
+    WriteZip(target.file(kBackupArchiveName), {{"MemPC.da_", "x"}});
+    const auto before = DataFiles();
+    prompter.answers = {IDNO};
+    EXPECT_FALSE(backup.OnRestore());
+    EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(BackupTest, InvalidArchivesAreRefusedAfterTheQuestionAndNothingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;   // empty: not a ZIP file
+    };
+    const Case cases[] = {
+        {"not a zip", {}},
+        {"parent folder", {{"MemPC.da_", "ok"}, {"../escaped.da_", "evil"}}},
+        {"absolute path", {{"/tmp/escaped.da_", "evil"}}},
+        {"sub-folder", {{"sub/x.da_", "evil"}}},
+        {"backslash", {{"..\\x.da_", "evil"}}},
+        {"dot-dot", {{"..", "evil"}}},
+    };
+    const auto before = DataFiles();
+    for (const Case& c : cases) {
+        const std::string archive = target.file(kBackupArchiveName);
+        if (c.entries.empty())
+            target.write(kBackupArchiveName, "this is no archive");
+        else
+            WriteZip(archive, c.entries);
+        prompter.shown.clear();
+        prompter.answers = {IDYES};
+        EXPECT_FALSE(backup.OnRestore()) << c.what;
+        ASSERT_EQ(prompter.shown.size(), 2u) << c.what;
+        EXPECT_EQ(prompter.shown[1].text, "Backup file not valid or damaged") << c.what;
+        EXPECT_EQ(prompter.shown[1].flags, MB_ICONSTOP);
+        EXPECT_EQ(DataFiles(), before) << c.what;
+        EXPECT_FALSE(fs::exists(fs::path(data.path()).parent_path().parent_path() / "escaped.da_"));
+    }
+}
+
+TEST_F(BackupTest, CorruptEntryStagesNothingAndKeepsEarlierStagedFiles)
+{
+    const std::string archive = target.file(kBackupArchiveName);
+    std::string big(100000, '\0');
+    unsigned seed = 1;
+    for (char& c : big)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    WriteZip(archive, {{"MemPC.da_", "new"}, {"Group1.me_", big}});
+    data.write("MemPC.da_", "staged before");
+
+    // Damage the second entry's compressed data.
+    std::string bytes = target.read(kBackupArchiveName);
+    const std::size_t at = bytes.find("Group1.me_") + 10 + 20;
+    ASSERT_LT(at, bytes.size());
+    for (std::size_t i = at; i < at + 40 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    target.write(kBackupArchiveName, bytes);
+
+    const auto before = DataFiles();
+    prompter.answers = {IDYES};
+    EXPECT_FALSE(backup.OnRestore());
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text.rfind("Error performing restore : Group1.me_", 0), 0u) << prompter.shown[1].text;
+    EXPECT_EQ(prompter.shown[1].flags, MB_ICONSTOP);
+    EXPECT_TRUE(DataFiles() == before);
+    EXPECT_EQ(FolderNames(data), (std::set<std::string>{"Frase1.wav", "Group1.MEM", "MemPC.Dat", "MemPC.da_",
+                                                        "Split.Dat", "Talvoro.ini", "nodot", "readme.txt"}));
+}
+
+TEST_F(BackupTest, SecondRestoreOverwritesTheStagedFiles)
+{
+    WriteZip(target.file(kBackupArchiveName), {{"Split.da_", "first"}});
+    prompter.answers = {IDYES};
+    ASSERT_TRUE(backup.OnRestore());
+    WriteZip(target.file(kBackupArchiveName), {{"Split.da_", "second"}, {"Plain.txt", "plain"}});
+    prompter.answers = {IDYES};
+    ASSERT_TRUE(backup.OnRestore());
+    EXPECT_EQ(data.read("Split.da_"), "second");
+    EXPECT_EQ(data.read("Plain.txt"), "plain");
+    EXPECT_EQ(data.read("Split.Dat"), "split presets");
+}
+
+TEST_F(BackupTest, ArchiveIsFoundWithoutRegardToCase)
+{
+    WriteZip(target.file("talvoro_backup.zip"), {{"Split.da_", "lower-case archive"}});
+    prompter.answers = {IDYES};
+    EXPECT_TRUE(backup.OnRestore());
+    EXPECT_EQ(data.read("Split.da_"), "lower-case archive");
+}
+
+} // namespace
+} // namespace talvoro

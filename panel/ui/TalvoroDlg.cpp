@@ -892,6 +892,7 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
     case IDC_MODE:
         static_cast<CMyBtnST*>(Control(IDC_MODE))
             ->setText(m_state.m_strModeText.empty() ? QStringLiteral("Mode") : DecodeText(m_state.m_strModeText));
+        DumpPanel();
         return;
     case IDC_STATUS_LINE:
         setText(controlId, m_state.m_strStatusLine);
@@ -1015,6 +1016,12 @@ void CTalvoroDlg::WatchTermination()
     });
     std::signal(SIGTERM, OnTermSignal);
     std::signal(SIGINT, OnTermSignal);
+    // A parent may have started the program with these signals blocked.
+    sigset_t termSignals;
+    sigemptyset(&termSignals);
+    sigaddset(&termSignals, SIGTERM);
+    sigaddset(&termSignals, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &termSignals, nullptr);
 }
 
 void CTalvoroDlg::DumpPanel() const

@@ -594,6 +594,12 @@ bool CTalvoroDlg::OnInitDialog()
     }
     m_lifecycle.StartupReadState();
     RefreshAll();
+    // A close asked for while the window was still starting is acted on
+    // once it shows.
+    QTimer::singleShot(0, this, [this] {
+        if (m_bCloseRequested)
+            close();
+    });
     return true;
 }
 
@@ -970,8 +976,12 @@ void CTalvoroDlg::closeEvent(QCloseEvent* event)
 {
     // The close box is the Exit button; the shutdown ends the dialog itself.
     event->ignore();
-    if (!isVisible() || m_state.m_bClosing)
+    if (m_state.m_bClosing)
         return;
+    if (!isVisible()) {
+        m_bCloseRequested = true;
+        return;
+    }
     m_lifecycle.OnExit();
 }
 

@@ -157,6 +157,7 @@ private:
     QMenu* m_menuBand = nullptr;
     std::unique_ptr<CProgressDlg> m_pProgress;
     QPointer<QSocketNotifier> m_pTermNotifier;
+    bool m_bCloseRequested = false;   // closed before the window showed
     bool m_bWaitCursor = false;
 };
 

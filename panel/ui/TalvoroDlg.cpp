@@ -135,9 +135,15 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
       m_ctx{m_state, m_bands, app.m_ini, app.m_profile, app.m_languageTable, app.GetPrompter(), *this, *this,
             m_bridge},
       m_link(m_ctx),
+      m_driverLink(m_ctx, m_link, app.m_strAppFolder),
       m_lifecycle(m_ctx, m_link)
 {
     m_ctx.satellites = m_services.AsSatellites();
+    m_ctx.driver = &m_driverLink;
+    m_driverLink.SetHelpHandler([](unsigned id) {
+        if (theApp)
+            theApp->HtmlHelp(id);
+    });
     setWindowTitle(QStringLiteral("Talvoro"));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     BuildControls();

@@ -6,6 +6,7 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/MyFontDialog.h"
 #include "panel/BandPlan.h"
+#include "panel/DriverLinkApi.h"
 #include "panel/PanelContext.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelLifecycle.h"
@@ -147,6 +148,7 @@ private:
     QtUiBridge m_bridge;
     PanelContext m_ctx;
     CRadioLink m_link;
+    CDriverLinkApi m_driverLink;
     CPanelLifecycle m_lifecycle;
     QTimer m_timer;
     std::map<int, QWidget*> m_controls;

@@ -19,15 +19,18 @@
 #include "integration/ui/OnAir.h"
 #include "integration/ui/PlugIn.h"
 #include "link/ui/NoPort.h"
+#include "link/ui/PTTSet.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/Mem.h"
 #include "panel/ui/AboutBox.h"
+#include "panel/ui/AboutDlg.h"
 #include "panel/ui/CustomKey.h"
 #include "panel/ui/Scale.h"
 #include "panel/ui/Split.h"
 #include "panel/ui/TalvoroMini.h"
+#include "panel/ui/TalvoroSetup.h"
 #include "panel/ui/Utility.h"
 #include "platform/qt/TextCodec.h"
 #include "scanning/ui/Scan.h"
@@ -745,12 +748,41 @@ int CTalvoroDlg::RunNoPortDialog(int port)
 
 void CTalvoroDlg::RunSetupDialog()
 {
-    // The configuration dialog comes later: it is closed with Cancel at once.
+    // The driver link is closed by now: no host record to lend the driver's setup.
+    DriverApiSetupDriver driver(DriverApi::Instance(), nullptr);
+    CTalvoroSetup dlg(SetupServices{m_app.m_ini, m_app.m_profile, m_app.m_languageTable, m_app.GetPrompter(),
+                                    m_state, driver, nullptr, [this](int ms) { Pause(ms); },
+                                    [this](bool on) { SetWaitCursor(on); }},
+                      this);
+    dlg.m_runPttSettings = [this, &dlg](CSetupModel& setup, bool driverLink) {
+        PttSetFields fields;
+        fields.m_strPttOn = setup.m_strPttOn;
+        fields.m_strPttOff = setup.m_strPttOff;
+        fields.m_bPttFront = setup.m_bPttFront != 0;
+        fields.m_nPttKey = setup.m_nPttKey;
+        fields.m_nTuneSec = setup.m_nTuneSec;
+        CPTTSet ptt(&dlg);
+        ptt.SetServices(&m_app.m_ini, &m_app.m_languageTable, &m_app.GetPrompter());
+        ptt.m_pSetup = &fields;
+        ptt.m_bDriverLink = driverLink;
+        if (ptt.DoModalWithFont(GetFontName(), GetFontSize()) != IDOK)
+            return;
+        setup.m_strPttOn = fields.m_strPttOn;
+        setup.m_strPttOff = fields.m_strPttOff;
+        setup.m_bPttFront = fields.m_bPttFront ? 1 : 0;
+        setup.m_nPttKey = fields.m_nPttKey;
+        setup.m_nTuneSec = fields.m_nTuneSec;
+    };
+    dlg.DoModal();
 }
 
 bool CTalvoroDlg::RestartProgram()
 {
-    return talvoro::RestartProgram();
+    if (talvoro::RestartProgram())
+        return true;
+    const std::string text = m_app.m_languageTable.Translate("The program could not be restarted: start it again.");
+    m_app.GetPrompter().messageBox(text, MB_OK | MB_ICONERROR, 0);
+    return false;
 }
 
 unsigned CTalvoroDlg::StartTimer()
@@ -1007,7 +1039,9 @@ void CTalvoroDlg::contextMenuEvent(QContextMenuEvent* event)
 void CTalvoroDlg::OnSysCommand(unsigned id)
 {
     if ((id & 0xFFF0) == kCmdAbout) {
-        // The about dialog comes with the panel's look.
+        CAboutDlg about(this);
+        about.m_pMainDlg = this;
+        about.DoModalWithFont(GetFontName(), GetFontSize());
     }
 }
 

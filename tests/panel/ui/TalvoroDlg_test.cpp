@@ -13,9 +13,11 @@
 #include "controls/ui/ZipSliderCtl.h"
 #include "core/Profile.h"
 #include "core/ui/TalvoroApp.h"
+#include "core/ui/UiTestSupport.h"
 #include "integration/ui/OnAir.h"
 #include "integration/ui/PlugIn.h"
 #include "link/ui/NoPort.h"
+#include "link/ui/PTTSet.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -25,6 +27,7 @@
 #include "panel/ui/Scale.h"
 #include "panel/ui/Split.h"
 #include "panel/ui/TalvoroMini.h"
+#include "panel/ui/TalvoroSetup.h"
 #include "panel/ui/Utility.h"
 #include "platform/ScriptedPrompter.h"
 #include "scanning/ui/Scan.h"
@@ -32,6 +35,7 @@
 #include "scanning/ui/Skeds.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -216,6 +220,40 @@ TEST_F(TalvoroDlgTest, WorkingOffLineRunsTheWindowWithOffLineShownAndClosesInOrd
     EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "Child", -1), 3);
     EXPECT_EQ(dlg.m_tabCtrl->TabBar()->tabText(3), QStringLiteral("Scanner Softw."));
     EXPECT_EQ(dlg.m_tabCtrl->GetPageCount(), 11);
+}
+
+TEST_F(TalvoroDlgTest, TheSetupHookOpensTheConfigurationDialogAndCancelLeavesNoRestartMark)
+{
+    CTalvoroDlg dlg(m_app);
+    bool opened = false;
+    test::OnModal<CTalvoroSetup>([&](CTalvoroSetup* setup) {
+        opened = true;
+        setup->reject();
+    });
+    dlg.RunSetupDialog();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(dlg.m_state.m_bConfigChanged, 0);
+}
+
+TEST_F(TalvoroDlgTest, ThePttButtonOfTheConfigurationDialogFillsItsPttFields)
+{
+    CTalvoroDlg dlg(m_app);
+    std::string pttOn;
+    test::OnModal<CTalvoroSetup>([&](CTalvoroSetup* setup) {
+        test::OnModal<CPTTSet>([&, setup](CPTTSet* ptt) {
+            ptt->OnEdit()->setText(QStringLiteral("@[tx]@"));
+            ptt->accept();
+            // Once the PTT dialog's run has returned to the configuration dialog.
+            QTimer::singleShot(0, setup, [&, setup] {
+                pttOn = setup->m_model.m_strPttOn;
+                setup->reject();
+            });
+        });
+        static_cast<QPushButton*>(setup->Control(CTalvoroSetup::IDC_PTT))->click();
+    });
+    dlg.RunSetupDialog();
+    EXPECT_EQ(pttOn, "@[tx]@");
+    EXPECT_EQ(dlg.m_state.m_bConfigChanged, 0);
 }
 
 } // namespace

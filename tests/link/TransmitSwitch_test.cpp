@@ -379,8 +379,9 @@ TEST_F(TransmitSwitchTest, SerialErrorWhileKeyedReleasesAndReports)
         EXPECT_EQ(sw->m_bTx, !c.released);
         EXPECT_EQ(sw->IsTxShown(), !c.released);
         EXPECT_EQ(Messages().size(), c.released ? 1u : 0u);
-        if (c.released)
+        if (c.released) {
             EXPECT_EQ(Messages()[0], fmt::format("The serial port COM:{} does not work.", c.errorPort));
+        }
         sw->SetPtt(false);
     }
     prompter.shown.clear();

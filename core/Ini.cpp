@@ -33,6 +33,8 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+} // namespace
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -43,8 +45,6 @@ int HexDigit(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::uint32_t StrToUl32(std::string_view text)
 {

@@ -26,6 +26,9 @@ private:
     std::string_view m_text;
 };
 
+// The value of one hexadecimal digit; -1 for any other character.
+int HexDigit(char c);
+
 // Converts the way a 32-bit C strtoul does in base 10: leading white space,
 // an optional sign, digits; no digits gives 0; beyond 4294967295 gives
 // 4294967295; a minus sign gives the two's complement.

@@ -1,5 +1,6 @@
 #include "core/Profile.h"
 
+#include "core/Ini.h"
 #include "core/PrivateProfile.h"
 #include "platform/Files.h"
 
@@ -10,21 +11,6 @@
 #include <sys/stat.h>
 
 namespace talvoro {
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::string CProfile::DefaultPath(const std::string& appName)
 {

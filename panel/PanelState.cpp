@@ -71,6 +71,49 @@ void CPanelState::SetText(std::string& member, const std::string& text, int cont
     Changed(controlId);
 }
 
+void CPanelState::ShowControl(int controlId, bool visible)
+{
+    ControlView& v = m_views[controlId];
+    if (v.visible == visible)
+        return;
+    v.visible = visible;
+    Changed(controlId);
+}
+
+void CPanelState::EnableControl(int controlId, bool enabled)
+{
+    ControlView& v = m_views[controlId];
+    if (v.enabled == enabled)
+        return;
+    v.enabled = enabled;
+    Changed(controlId);
+}
+
+void CPanelState::SetCaption(int controlId, const std::string& caption)
+{
+    ControlView& v = m_views[controlId];
+    if (v.caption == caption)
+        return;
+    v.caption = caption;
+    Changed(controlId);
+}
+
+void CPanelState::SetToolTip(int controlId, const std::string& text)
+{
+    ControlView& v = m_views[controlId];
+    if (v.toolTip == text)
+        return;
+    v.toolTip = text;
+    Changed(controlId);
+}
+
+const ControlView& CPanelState::View(int controlId) const
+{
+    static const ControlView kDefault;
+    const auto it = m_views.find(controlId);
+    return it == m_views.end() ? kDefault : it->second;
+}
+
 void CPanelState::BuildModelModes()
 {
     m_arrModelModes.clear();

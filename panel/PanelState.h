@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,15 @@ struct PanelNumber {
 
 inline constexpr const char* kOffLineText = "OFF LINE";
 
+// What the window shows of a control beside its value: shown, enabled, a
+// caption and a tooltip that the logic set (empty: the window's own).
+struct ControlView {
+    bool visible = true;
+    bool enabled = true;
+    std::string caption;
+    std::string toolTip;
+};
+
 class CPanelState {
 public:
     CPanelState();
@@ -97,6 +107,15 @@ public:
     void ShowFrequencyText(const std::string& text);
     void ShowOffset(std::int64_t kHz);
     void SetText(std::string& member, const std::string& text, int controlId);
+
+    // Showing, enabling, titling a control; each tells the observer.
+    void ShowControl(int controlId, bool visible);
+    void EnableControl(int controlId, bool enabled);
+    void SetCaption(int controlId, const std::string& caption);
+    void SetToolTip(int controlId, const std::string& text);
+    // The control's view; a control never touched is shown and enabled.
+    const ControlView& View(int controlId) const;
+    const std::map<int, ControlView>& Views() const { return m_views; }
 
     // Radio state (initial values as the constructor gives them).
     PanelNumber m_editFrequency;
@@ -214,6 +233,7 @@ public:
 
 private:
     std::array<bool, kPanelButtonCount> m_buttons{};
+    std::map<int, ControlView> m_views;
     PanelObserver* m_pObserver = nullptr;
 };
 

@@ -922,6 +922,8 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
         else if (auto* l = qobject_cast<QLabel*>(Control(id)))
             l->setText(DecodeText(text));
     };
+    if (const auto it = m_state.Views().find(controlId); it != m_state.Views().end())
+        ApplyView(controlId, it->second);
     switch (controlId) {
     case IDC_FREQUENCY:
         ShowNumber(m_editFrequency, m_state.m_editFrequency);
@@ -988,8 +990,27 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
             RefreshButton(static_cast<PanelButton>(b));
 }
 
+void CTalvoroDlg::ApplyView(int controlId, const ControlView& view)
+{
+    QWidget* w = Control(controlId);
+    if (!w)
+        return;
+    w->setVisible(view.visible);
+    w->setEnabled(view.enabled);
+    if (!view.caption.empty()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(DecodeText(view.caption));
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(DecodeText(view.caption));
+    }
+    if (!view.toolTip.empty() && m_pToolTip)
+        m_pToolTip->AddToolText(w, view.toolTip);
+}
+
 void CTalvoroDlg::RefreshAll()
 {
+    for (const auto& [id, view] : m_state.Views())
+        ApplyView(id, view);
     for (int id : {IDC_FREQUENCY, IDC_OTHER_VFO, IDC_OFFSET, IDC_MODE, IDC_STATUS_LINE, IDC_OTHER_VFO_LINE,
                    IDC_SMETER_TEXT, IDC_SQL_LAMP, IDC_LATENCY, IDC_CLOCK_LOCAL, IDC_CLOCK_UTC, IDC_EXIT,
                    IDC_STORE_RADIO, IDC_LAMP_RX, IDC_CAPTION})

@@ -136,6 +136,7 @@ private:
     void OnMenuCommand(int commandId);
     void RefreshAll();
     void RefreshButton(PanelButton button);
+    void ApplyView(int controlId, const ControlView& view);
     void ShowNumber(CNumEdit* edit, const PanelNumber& number);
     void DumpPanel() const;
     void WatchTermination();

@@ -648,13 +648,6 @@ void CTalvoroDlg::SetOtherFont(const std::string& face, int size)
     m_state.m_nFontSizeOther = size;
 }
 
-void CTalvoroDlg::StepFrequency(int buttonId, int step)
-{
-    // Tuning arrives with the panel's front-panel commands.
-    (void)buttonId;
-    (void)step;
-}
-
 void CTalvoroDlg::OnStepButton(int id)
 {
     for (const auto& s : kUpSteps)
@@ -889,12 +882,6 @@ std::string CTalvoroDlg::FormatDate(const std::tm& time) const
 {
     const QDate date(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
     return EncodeText(QLocale::system().toString(date, QLocale::ShortFormat));
-}
-
-void CTalvoroDlg::ShowSMeter(int sUnits)
-{
-    const int level = sUnits < 0 ? 0 : std::min(sUnits, 18);
-    m_meter->SetData(&level, 0, 1);
 }
 
 // Showing the panel state ----------------------------------------------------------

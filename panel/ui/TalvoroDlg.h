@@ -7,6 +7,7 @@
 #include "core/ui/MyFontDialog.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLinkApi.h"
+#include "panel/PanelCommands.h"
 #include "panel/PanelContext.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelLifecycle.h"
@@ -45,6 +46,7 @@ class CTalvoroDlg : public CMyFontDialog,
                     public MainWindow,
                     public PanelHost,
                     public FrontPanelHooks,
+                    public PanelCommands,
                     public PanelObserver {
     Q_OBJECT
 public:
@@ -87,8 +89,35 @@ public:
     void ShowRunTime(int minutes) override;
     std::string FormatDate(const std::tm& time) const override;
 
-    // FrontPanelHooks.
+    // Front-panel commands (TalvoroDlgCommands.cpp).
+    CPanelState& State() override { return m_state; }
+    CBandPlan& Bands() override { return m_bands; }
+    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
+    void ApplyFrequency() override;
+    void SelectVfoA() override;
+    void SelectVfoB() override;
+    void EqualizeVfos() override;
+    void ToggleSplit() override;
+    int EnsureVfoKnown() override;
+    void ReadRadioState(bool wait) override;
+    void UpdateStatusLine() override;
+    void UpdateReverseButton() override;
+    void RestoreDuplexButtons() override;
+    void SetDuplexOffset(int kHz) override;
     void ShowSMeter(int sUnits) override;
+
+    // Tuning, bands and model set-up (TalvoroDlgTuning.cpp).
+    void StepFrequency(int hz) override;
+    void SetMode(int index) override;
+    void SelectBand(int row, std::int64_t hz) override;
+    void UpdateBandDisplay() override;
+    void ConfigureForModel() override;
+
+    // Look and the windows around the panel (TalvoroDlgLook.cpp).
+    void ShowPcMemories(int show) override;
+    void ShowRadioMemories(int show) override;
+    void HideForMiniPanel() override;
+    void ShowFromMiniPanel() override;
 
     // PanelObserver: a control of the panel state changed.
     void OnPanelChanged(int controlId) override;

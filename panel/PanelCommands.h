@@ -1,0 +1,49 @@
+#pragma once
+// The main window's operations as the pages, the separate windows and the
+// remote commands call them in place of a button press. The main window
+// implements them once; tests implement them with fakes.
+
+#include <cstdint>
+
+namespace talvoro {
+
+class CBandPlan;
+class CPanelState;
+
+class PanelCommands {
+public:
+    virtual ~PanelCommands() = default;
+
+    // The radio state the panel shows, and the band plan.
+    virtual CPanelState& State() = 0;
+    virtual CBandPlan& Bands() = 0;
+
+    // The one door to the radio: command, sub-command, data (may be null), wait.
+    virtual void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
+
+    // Front-panel commands.
+    virtual void ApplyFrequency() = 0;            // sends the shown frequency
+    virtual void SelectVfoA() = 0;
+    virtual void SelectVfoB() = 0;
+    virtual void EqualizeVfos() = 0;
+    virtual void ToggleSplit() = 0;
+    virtual int EnsureVfoKnown() = 0;              // 0: the user chose none
+    virtual void ReadRadioState(bool wait) = 0;
+    virtual void UpdateStatusLine() = 0;
+    virtual void SetDuplexOffset(int kHz) = 0;
+    virtual void ShowSMeter(int sUnits) = 0;
+
+    // Tuning and bands.
+    virtual void StepFrequency(int hz) = 0;
+    virtual void SetMode(int index) = 0;
+    virtual void SelectBand(int row, std::int64_t hz) = 0;
+    virtual void UpdateBandDisplay() = 0;
+
+    // Windows around the panel.
+    virtual void ShowPcMemories(int show) = 0;
+    virtual void ShowRadioMemories(int show) = 0;
+    virtual void HideForMiniPanel() = 0;
+    virtual void ShowFromMiniPanel() = 0;
+};
+
+} // namespace talvoro

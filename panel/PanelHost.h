@@ -62,6 +62,13 @@ public:
     virtual void LeaveClipboardChain() {}
     // Saves the window's rectangle when visible and neither minimised nor maximised.
     virtual void SaveWindowRect() {}
+    // The small modal questions of the front panel. AskVfo: 1 VFO A, 0 VFO B,
+    // -1 none chosen. AskBandStacking: 0 nothing, 1 recall, 2 save.
+    virtual int AskVfo() { return -1; }
+    virtual int AskBandStacking() { return 0; }
+    virtual void Beep() {}
+    // The narrow layout for radios without the extensions (true), or the full one.
+    virtual void SetCompactLayout(bool compact) { (void)compact; }
     // The about page shows the run time.
     virtual void ShowRunTime(int minutes) { (void)minutes; }
     // The date in the user's default short format.

@@ -85,6 +85,8 @@ public:
     virtual bool IsTx() const { return false; }             // CTxRx::m_bTx
     virtual bool IsTxButtonDown() const { return false; }
     virtual void SetPtt(bool on) { (void)on; }
+    // The radio reports transmitting (true) or receiving: the TX button follows.
+    virtual void ShowTransmitting(bool tx) { (void)tx; }
     virtual void TickTxTime() {}
     virtual void BlinkTxButton() {}
 };

@@ -19,6 +19,8 @@ public:
     bool m_bTx = false;
 
     void SetPtt(bool on) { m_bTx = on; }
+    // The radio reports transmitting or receiving: the TX button follows.
+    void ShowTransmitting(bool tx) { m_bTx = tx; }
     bool IsTxButtonDown() const { return false; }
     void TickTxTime() {}
     void BlinkTxButton() {}

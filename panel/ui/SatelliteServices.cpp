@@ -149,6 +149,12 @@ void CSatelliteServices::SetPtt(bool on)
         pTxRx->SetPtt(on);
 }
 
+void CSatelliteServices::ShowTransmitting(bool tx)
+{
+    if (pTxRx)
+        pTxRx->ShowTransmitting(tx);
+}
+
 void CSatelliteServices::TickTxTime()
 {
     if (pTxRx)

@@ -118,6 +118,10 @@ public:
     void ShowRadioMemories(int show) override;
     void HideForMiniPanel() override;
     void ShowFromMiniPanel() override;
+    int AskVfo() override;
+    int AskBandStacking() override;
+    void Beep() override;
+    void SetCompactLayout(bool compact) override;
 
     // PanelObserver: a control of the panel state changed.
     void OnPanelChanged(int controlId) override;

@@ -72,15 +72,20 @@ bool SelectLink(DriverApi& api, std::string_view setting, const std::string& fol
     return api.LoadDriverDll(DriverLibraryPath(folder, parsed.fileName));
 }
 
+DriverStatus DecodeDriverStatus(int status)
+{
+    if (status == -11 || status >= 10)
+        return {status - 10, true};
+    return {status, false};
+}
+
 DriverStart StartDriverLink(DriverApi& api, const DrvHost* host)
 {
     DriverStart start;
-    int status = api.DrvInit(host);
-    start.status = status;
-    if (status >= 10) {
-        start.driverRecords = true;
-        status -= 10;
-    }
+    start.status = api.DrvInit(host);
+    const DriverStatus decoded = DecodeDriverStatus(start.status);
+    start.driverRecords = decoded.records;
+    const int status = decoded.value;
     if (status < 0)
         return start;
     if (status == 0) {

@@ -34,6 +34,14 @@ std::string DriverLibraryPath(const std::string& folder, const std::string& file
 // when a library has been loaded. dummy (when given) tells the dummy driver.
 bool SelectLink(DriverApi& api, std::string_view setting, const std::string& folder, bool* dummy = nullptr);
 
+// DrvInit's status: -11, or 10 and above, carries the mark of a library with
+// a recorder of its own; value is the status with the mark (10) taken off.
+struct DriverStatus {
+    int value = -1;
+    bool records = false;
+};
+DriverStatus DecodeDriverStatus(int status);
+
 // What DrvInit's status means for the link.
 struct DriverStart {
     enum Result { Failed, NoRadio, Connected };

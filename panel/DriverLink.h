@@ -5,6 +5,7 @@
 // safe with no library loaded.
 
 #include <cstdint>
+#include <string>
 
 namespace talvoro {
 
@@ -15,6 +16,8 @@ public:
     // Reads "Setup"/"Driver" and loads the library it names; true when loaded.
     // Sets dummy when the library is the dummy driver.
     virtual bool SelectLink(bool& dummy) = 0;
+    // Why the last library was refused (missing entry points, ...); empty when not known.
+    virtual std::string RefusalReason() const { return {}; }
     // DrvInit: the status the library reports (see the link start).
     virtual int Init() = 0;
     virtual void Stop() = 0;           // DrvStop

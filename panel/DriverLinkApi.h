@@ -31,6 +31,7 @@ public:
     CDriverLinkApi& operator=(const CDriverLinkApi&) = delete;
 
     bool SelectLink(bool& dummy) override;
+    std::string RefusalReason() const override { return m_api.GetLastError(); }
     int Init() override;
     void Stop() override;
     void Unload() override;

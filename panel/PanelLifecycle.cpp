@@ -3,6 +3,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
+#include "link/DriverLink.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLink.h"
 #include "panel/PanelContext.h"
@@ -67,14 +68,15 @@ int CPanelLifecycle::StartDriverLink()
     DriverLink* driver = m_ctx.driver;
     const std::string ask = m_ctx.language.LoadTranslatedString(1305);
     bool dummy = false;
-    if (!driver || !driver->SelectLink(dummy))
-        return AskYesNo(m_ctx, ask) == IDYES ? kLoadFixNow : kLoadRefused;
-    s.m_bDummyDriver = dummy ? 1 : 0;
-    int status = driver->Init();
-    if (status == -11 || status > 9) {
-        s.m_bDriverRecords = 1;
-        status -= 10;
+    if (!driver || !driver->SelectLink(dummy)) {
+        const std::string reason = driver ? driver->RefusalReason() : std::string();
+        return AskYesNo(m_ctx, reason.empty() ? ask : reason + "\n\n" + ask) == IDYES ? kLoadFixNow : kLoadRefused;
     }
+    s.m_bDummyDriver = dummy ? 1 : 0;
+    const DriverStatus decoded = DecodeDriverStatus(driver->Init());
+    if (decoded.records)
+        s.m_bDriverRecords = 1;
+    const int status = decoded.value;
     if (status < 0)
         return kLoadDriverFailed;
     if (status == 0)

@@ -301,7 +301,7 @@ TEST(DriverLinkStart, StatusesOfDrvInit)
     };
     const Case cases[] = {
         {-1, 0, DriverStart::Failed, false, false, false},
-        {-11, 1, DriverStart::Failed, false, false, false},
+        {-11, 1, DriverStart::Failed, true, false, false},   // marked, and still a failure
         {0, 0, DriverStart::NoRadio, false, false, false},
         {10, 1, DriverStart::NoRadio, true, false, false},
         {1, 1, DriverStart::Connected, false, false, false},

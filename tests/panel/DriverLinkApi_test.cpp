@@ -239,7 +239,14 @@ TEST(DriverLinkApi, ALibraryThatCannotRunAsksToSetItUp)
         p.rig.Ui([&] { goesOn = p.rig.lifecycle->InitialSettings(); });
         EXPECT_FALSE(goesOn);
         ASSERT_EQ(p.rig.prompter.shown.size(), 2u);
-        EXPECT_EQ(p.rig.prompter.shown[0].text, kDriverError);
+        // A refused library says why before the question.
+        const std::string& asked = p.rig.prompter.shown[0].text;
+        if (c.library == NoRadio) {
+            EXPECT_EQ(asked, kDriverError);
+        } else {
+            EXPECT_NE(asked, kDriverError);
+            EXPECT_TRUE(asked.ends_with(std::string("\n\n") + kDriverError)) << asked;
+        }
         EXPECT_EQ(p.rig.prompter.shown[1].text, "Configuration not valid.");
         EXPECT_EQ(p.rig.state.m_bDriverLink, 0);
         EXPECT_FALSE(p.api.IsLoaded());

@@ -231,6 +231,14 @@ public:
     // Rebuilds the model's list: the non-empty names, without "FM" and "WFM" for the IC718.
     void BuildModelModes();
 
+    // Tuning and bands
+    std::string m_strRange;               // 1050, "Range:" and the limits
+    std::vector<int> m_arrBandMenu{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};   // band-plan rows the Band menu offers
+    int m_nScaleSlider = 0;               // the scale slider shown: 1236 band, 1250 general, 0 none yet
+
+    // Front-panel commands
+    int m_nSMeterBar = 0;                 // the level the S-meter bar (1164) shows
+
 private:
     std::array<bool, kPanelButtonCount> m_buttons{};
     std::map<int, ControlView> m_views;

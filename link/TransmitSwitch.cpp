@@ -229,6 +229,14 @@ void CTransmitSwitch::OnSerialError(int /*error*/, int port)
 
 void CTransmitSwitch::SetFromRadio(bool transmitting)
 {
+    const PttRoute r = m_host.GetPttRoute();
+    if (r.m_nPttPort == 0 && !(r.m_bDriverLink && r.m_bDriverPtt))
+        return;
+    // A receive reading while keyed (often the answer to a read sent before
+    // the key) leaves the request standing, so the release that follows
+    // still drops the key.
+    if (!transmitting && m_keyed.kind != Keyed::None)
+        return;
     m_bTx = transmitting;
     if (m_bShown != transmitting)
         Show(transmitting);

@@ -77,8 +77,10 @@ public:
     // A serial error on a port: while keyed, an error on the port that keys
     // or on the CI-V port releases and reports that port.
     void OnSerialError(int error, int port);
-    // The radio reports transmitting or not (S-meter reading): the request
-    // and the shown state follow it; nothing is keyed or dropped.
+    // The radio reports transmitting or not (S-meter reading): with a PTT
+    // port or driver PTT set, the request and the shown state follow it,
+    // except a receive reading while this switch keys; nothing is keyed or
+    // dropped.
     void SetFromRadio(bool transmitting);
     // The Tune button, with its new checked state (the click has toggled it).
     void OnTune(bool pressed);

@@ -404,21 +404,51 @@ TEST_F(TransmitSwitchTest, SerialErrorOnTheSharedPortDoesNotLoop)
     EXPECT_FALSE(sw->IsTxShown());
 }
 
+// The radio's reading moves the request and the shown state, never a line.
 TEST_F(TransmitSwitchTest, RadioStateMovesTheShownStateButNotTheKey)
 {
     host.route.m_nPttPort = 7;
-    sw->SetPtt(true);
+    sw->SetFromRadio(true);   // keyed elsewhere (the radio's own PTT)
+    EXPECT_TRUE(sw->m_bTx);
+    EXPECT_TRUE(sw->IsTxShown());
     sw->SetFromRadio(false);
     EXPECT_FALSE(sw->m_bTx);
     EXPECT_FALSE(sw->IsTxShown());
-    EXPECT_TRUE(host.own->rts);
-    sw->SetPtt(false);   // still drops the line
-    EXPECT_FALSE(host.own->open);
+    EXPECT_EQ(host.portsMade, 0);
 
-    sw->SetFromRadio(true);
+    // A receive reading while keyed leaves the request standing, so a
+    // release that asks "transmitting?" first still drops the line.
+    sw->SetPtt(true);
+    sw->SetFromRadio(false);
     EXPECT_TRUE(sw->m_bTx);
     EXPECT_TRUE(sw->IsTxShown());
-    EXPECT_EQ(host.portsMade, 1);
+    EXPECT_TRUE(host.own->rts);
+    sw->SetPtt(false);
+    EXPECT_FALSE(host.own->open);
+    EXPECT_FALSE(sw->IsTxShown());
+}
+
+TEST_F(TransmitSwitchTest, RadioStateIsIgnoredWithoutPttPortOrDriverPtt)
+{
+    struct Case {
+        bool driverLink, driverPtt;
+        int pttPort;
+        bool follows;
+    };
+    for (const Case c : {Case{false, false, 0, false}, Case{true, false, 0, false}, Case{false, true, 0, false},
+                         Case{true, true, 0, true}, Case{false, false, 5, true}}) {
+        SCOPED_TRACE(fmt::format("{} {} {}", c.driverLink, c.driverPtt, c.pttPort));
+        Host h;
+        CTransmitSwitch s(h, language, prompter);
+        h.route.m_bDriverLink = c.driverLink;
+        h.route.m_bDriverPtt = c.driverPtt;
+        h.route.m_nPttPort = c.pttPort;
+        s.SetFromRadio(true);
+        EXPECT_EQ(s.m_bTx, c.follows);
+        EXPECT_EQ(s.IsTxShown(), c.follows);
+        EXPECT_EQ(h.portsMade, 0);
+        EXPECT_EQ(Count(h.log, "drv 1"), 0);
+    }
 }
 
 TEST_F(TransmitSwitchTest, DestructionDropsAnOwnPortStillHeld)

@@ -1,0 +1,129 @@
+#include "panel/MiniPanelState.h"
+
+#include "panel/PanelState.h"
+
+#include <fmt/format.h>
+
+namespace talvoro {
+
+namespace {
+
+constexpr int kModeCount = 7;
+
+bool IsSwitch(int value)
+{
+    return value == 0 || value == 1;
+}
+
+} // namespace
+
+CMiniPanelState::CMiniPanelState(std::vector<std::string> modeNames) : m_arrModeNames(std::move(modeNames)) {}
+
+void CMiniPanelState::Seed(const CPanelState& panel)
+{
+    if (!panel.m_editFrequency.empty && !panel.m_editFrequency.HasText())
+        OnRemote(0, static_cast<int>(panel.GetFrequency()));
+    if (!panel.m_strModeText.empty())
+        OnRemote(2, panel.m_nMode + 1);
+    m_bFilter = panel.GetState(PanelButton::Filter);
+    m_bVfoA = panel.GetState(PanelButton::VfoA);
+    m_bVfoB = panel.GetState(PanelButton::VfoB);
+    m_bAtt = panel.GetState(PanelButton::Att);
+    m_bPre = panel.GetState(PanelButton::Pre);
+}
+
+bool CMiniPanelState::OnRemote(int code, int value)
+{
+    switch (code) {
+    case 0:
+        if (value < 0 || value > kMaxFrequency)
+            return false;
+        m_nFrequency = value;
+        m_bFrequencyShown = true;
+        return true;
+    case 2:
+        if (value < 1 || value > kModeCount || static_cast<std::size_t>(value) > m_arrModeNames.size()
+            || m_arrModeNames[static_cast<std::size_t>(value - 1)].empty())
+            return false;
+        m_strMode = m_arrModeNames[static_cast<std::size_t>(value - 1)];
+        return true;
+    case 4:
+        if (!IsSwitch(value))
+            return false;
+        m_bFilter = value != 0;
+        return true;
+    case 9:
+        m_bVfoA = true;
+        m_bVfoB = false;
+        return true;
+    case 10:
+        m_bVfoA = false;
+        m_bVfoB = true;
+        return true;
+    case 20:
+        if (value > kMaxSUnits)
+            return false;
+        // Below the floor of the scale the meter reads S 0, as the main meter does.
+        m_nSMeter = value < 0 ? 0 : value;
+        m_bSMeterShown = true;
+        return true;
+    case 22:
+        if (!IsSwitch(value))
+            return false;
+        m_bAtt = value != 0;
+        if (m_bAtt)
+            m_bPre = false;
+        return true;
+    case 24:
+        if (!IsSwitch(value))
+            return false;
+        m_bPre = value != 0;
+        if (m_bPre)
+            m_bAtt = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string CMiniPanelState::SMeterText() const
+{
+    if (!m_bSMeterShown)
+        return {};
+    if (m_nSMeter <= 9)
+        return fmt::format("S {}", m_nSMeter);
+    return fmt::format("S 9+{}", m_nSMeter * 10 - 90);
+}
+
+RemoteMessage CMiniPanelState::Command(MiniButton button) const
+{
+    switch (button) {
+    case MiniButton::VfoA:
+        return {9, 1};
+    case MiniButton::VfoB:
+        return {10, 1};
+    case MiniButton::Att:
+        return {23, m_bAtt ? 1 : 0};
+    case MiniButton::Pre:
+        return {25, m_bPre ? 1 : 0};
+    case MiniButton::Filter:
+        break;
+    }
+    return {5, m_bFilter ? 2 : 1};
+}
+
+std::optional<RemoteMessage> CMiniPanelState::ManualFrequency(double hz, int lower, int upper)
+{
+    if (!(hz >= lower && hz <= upper))
+        return std::nullopt;
+    return RemoteMessage{1, static_cast<int>(hz)};
+}
+
+std::optional<RemoteMessage> CMiniPanelState::ModeChoice(int index)
+{
+    if (index < 0 || index >= kModeCount)
+        return std::nullopt;
+    return RemoteMessage{3, index + 1};
+}
+
+} // namespace talvoro

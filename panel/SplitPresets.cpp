@@ -1,0 +1,511 @@
+#include "panel/SplitPresets.h"
+
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "core/StringTable.h"
+#include "link/CivFrame.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelState.h"
+#include "platform/Files.h"
+#include "platform/Prompter.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace talvoro {
+
+namespace {
+
+constexpr const char* kSection = "Split";
+constexpr const char* kSelectedKey = "Corrente";
+constexpr const char* kSeparator = " ~ ";
+constexpr int kMaxSplitDigits = 9;
+
+struct Text {
+    unsigned id;
+    const char* text;
+};
+
+constexpr Text kTexts[] = {
+    {IDS_SPLIT_SAVE_FAILED, "Impossible to save the split : %1"},
+    {IDS_SPLIT_NOT_SET, "Split value not set"},
+    {IDS_SPLIT_NO_DESCRIPTION, "Add a description of the split"},
+    {IDS_SPLIT_DELETE, "Delete the selected Split?"},
+    {IDS_SPLIT_REPLACE, "A split with these values already exist, Replace ?"},
+};
+
+unsigned char Lower(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return Lower(a[i]) < Lower(b[i]) ? -1 : 1;
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+// The one order of the presets: description without regard to case, then
+// its exact bytes, then the whole line.
+bool RecordLess(const SplitRecordList::Record& a, const SplitRecordList::Record& b)
+{
+    if (const int c = CompareNoCase(a.description, b.description))
+        return c < 0;
+    if (a.description != b.description)
+        return a.description < b.description;
+    return a.line < b.line;
+}
+
+// line[from, to), empty when the range is empty or past the end.
+std::string_view Between(std::string_view line, std::size_t from, std::size_t to)
+{
+    if (from >= to || from > line.size())
+        return {};
+    return line.substr(from, to - from);
+}
+
+std::string CleanDescription(std::string_view text)
+{
+    std::string clean(text);
+    std::replace_if(clean.begin(), clean.end(), [](char c) { return c == '~' || c == '\r' || c == '\n'; }, ' ');
+    return clean;
+}
+
+// The mode code of a mode name: its index among the radio's names, else 0 (LSB).
+std::uint8_t ModeCode(std::string_view mode)
+{
+    for (int code = 0; code < kCivModeCount; ++code)
+        if (CompareNoCase(mode, kCivModeNames[code]) == 0)
+            return static_cast<std::uint8_t>(code);
+    return 0;
+}
+
+constexpr std::uint8_t kModeWfm = 6;
+
+} // namespace
+
+const char* SplitText(unsigned id)
+{
+    for (const Text& t : kTexts)
+        if (t.id == id)
+            return t.text;
+    const char* text = LookupString(id);
+    return text ? text : "";
+}
+
+NumEditFormat SplitFieldFormat()
+{
+    NumEditFormat format;
+    format.SetOptions(0, ',', '.', 0, kMaxSplitDigits, true, true, false);
+    return format;
+}
+
+std::string FormatSplitOffset(std::int64_t hz)
+{
+    NumEditFormat format = SplitFieldFormat();
+    return format.SetValue(static_cast<double>(hz), {}).text;
+}
+
+std::int64_t ParseSplitOffset(std::string_view text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c != '.')
+            digits.push_back(c);
+    std::size_t i = 0;
+    while (i < digits.size() && (digits[i] == ' ' || (digits[i] >= '\t' && digits[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-'))
+        negative = digits[i++] == '-';
+    while (i < digits.size() && digits[i] == '0')
+        ++i;
+    std::int64_t value = 0;
+    int count = 0;
+    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i) {
+        if (++count > kMaxSplitDigits)
+            return 0;
+        value = value * 10 + (digits[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::string FormatSplitRecord(const SplitPreset& preset)
+{
+    return CleanDescription(preset.description) + kSeparator + FormatSplitOffset(preset.split) + kSeparator
+         + preset.mode + kSeparator + (preset.narrow ? "ON" : "OFF");
+}
+
+std::optional<SplitPreset> ParseSplitRecord(std::string_view line)
+{
+    const std::size_t p1 = line.find('~');
+    if (p1 == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t p2 = line.find('~', p1 + 1);
+    if (p2 == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t p3 = line.find('~', p2 + 1);
+    if (p3 == std::string_view::npos)
+        return std::nullopt;
+    SplitPreset preset;
+    preset.description = RecordDescription(line);
+    preset.split = ParseSplitOffset(Between(line, p1 + 2, p2 - 1));
+    preset.mode = std::string(Between(line, p2 + 2, p3 - 1));
+    preset.narrow = CompareNoCase(Between(line, p3 + 2, line.size()), "ON") == 0;
+    return preset;
+}
+
+std::string RecordDescription(std::string_view line)
+{
+    const std::size_t p1 = line.find('~');
+    if (p1 == std::string_view::npos || p1 == 0)
+        return {};
+    return std::string(line.substr(0, p1 - 1));
+}
+
+int FindPrefixNoCase(int count, const std::function<std::string_view(int)>& entry, std::string_view text)
+{
+    for (int n = 0; n < count; ++n) {
+        const int i = (n + 1) % count;
+        if (StartsWithNoCase(entry(i), text))
+            return i;
+    }
+    return -1;
+}
+
+// SplitRecordList ---------------------------------------------------------------
+
+void SplitRecordList::Parse(std::string_view bytes)
+{
+    Clear();
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t end = bytes.find('\n', pos);
+        std::string_view line = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        // A line that is not a record would pair no description with its
+        // line; it is kept aside so that a rewrite loses nothing.
+        if (ParseSplitRecord(line))
+            Add(std::string(line));
+        else
+            m_stray.emplace_back(line);
+    }
+}
+
+std::string SplitRecordList::Serialise() const
+{
+    std::string bytes;
+    for (const Record& r : m_records)
+        bytes += r.line + "\r\n";
+    for (const std::string& line : m_stray)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+int SplitRecordList::Add(std::string line)
+{
+    Record record{RecordDescription(line), std::move(line)};
+    const auto at = std::upper_bound(m_records.begin(), m_records.end(), record, RecordLess);
+    const int index = static_cast<int>(at - m_records.begin());
+    m_records.insert(at, std::move(record));
+    if (m_nSelected >= index)
+        ++m_nSelected;
+    return index;
+}
+
+void SplitRecordList::Remove(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    m_records.erase(m_records.begin() + index);
+    if (m_nSelected == index)
+        m_nSelected = -1;
+    else if (m_nSelected > index)
+        --m_nSelected;
+}
+
+void SplitRecordList::Clear()
+{
+    m_records.clear();
+    m_stray.clear();
+    m_nSelected = -1;
+}
+
+int SplitRecordList::FindDescription(std::string_view description) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (CompareNoCase(m_records[static_cast<std::size_t>(i)].description, description) == 0)
+            return i;
+    return -1;
+}
+
+int SplitRecordList::FindLine(std::string_view line) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (CompareNoCase(m_records[static_cast<std::size_t>(i)].line, line) == 0)
+            return i;
+    return -1;
+}
+
+int SplitRecordList::FindDescriptionPrefix(std::string_view text) const
+{
+    return FindPrefixNoCase(Count(), [this](int i) { return std::string_view(At(i).description); }, text);
+}
+
+void SplitRecordList::Select(int index)
+{
+    m_nSelected = index >= 0 && index < Count() ? index : -1;
+}
+
+void SplitRecordList::RemoveSelected()
+{
+    const int k = m_nSelected;
+    if (k < 0)
+        return;
+    const int n = Count();
+    Remove(k);
+    Select(k == n - 1 ? n - 2 : k);
+}
+
+// CSplitPresets -----------------------------------------------------------------
+
+CSplitPresets::CSplitPresets(CIni& ini, const CLanguageTable& language, Prompter& prompter)
+    : m_ini(ini)
+    , m_language(language)
+    , m_prompter(prompter)
+{
+}
+
+int CSplitPresets::Message(unsigned id, unsigned flags) const
+{
+    return m_prompter.messageBox(m_language.Translate(SplitText(id)), flags, 0);
+}
+
+int CSplitPresets::TakeFocus()
+{
+    const int focus = m_nFocus;
+    m_nFocus = 0;
+    return focus;
+}
+
+std::string CSplitPresets::ModeText() const
+{
+    return m_nModeIndex >= 0 && m_nModeIndex < static_cast<int>(m_modes.size())
+             ? m_modes[static_cast<std::size_t>(m_nModeIndex)]
+             : std::string();
+}
+
+std::string CSplitPresets::FilePath() const
+{
+    // An existing file of another spelling is the presets file.
+    const std::size_t slash = m_strFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : m_strFile.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? m_strFile : m_strFile.substr(slash + 1);
+    const std::string found = FindFileNoCase(folder, name);
+    return found.empty() ? m_strFile : m_strFile.substr(0, m_strFile.size() - name.size()) + found;
+}
+
+void CSplitPresets::FillModeList(const CPanelState& state)
+{
+    if (m_nModel == state.m_nModel)
+        return;
+    m_modes.clear();
+    for (const std::string& mode : state.m_arrModelModes)
+        if (!mode.empty())
+            m_modes.push_back(mode);
+    m_nModeIndex = -1;
+    m_nModel = state.m_nModel;
+}
+
+void CSplitPresets::LoadPresets()
+{
+    m_records.Clear();
+    m_strReadError.clear();
+    m_bLoaded = false;
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(FilePath(), bytes, &error)) {
+        // No file: no presets. A file that cannot be read is never written over.
+        if (error == ENOENT)
+            m_bLoaded = true;
+        else
+            m_strReadError = SystemErrorText(error);
+        m_nModeIndex = m_modes.empty() ? -1 : 0;
+        return;
+    }
+    m_records.Parse(bytes);
+    m_bLoaded = true;
+    const int stored = m_ini.GetInt(kSection, kSelectedKey, 0);
+    if (stored >= 0 && stored < m_records.Count()) {
+        m_records.Select(stored);
+        ShowSelectedPreset();
+    } else {
+        m_records.Select(0);
+    }
+}
+
+bool CSplitPresets::SavePresets()
+{
+    if (!m_bLoaded && m_strReadError.empty())
+        return true;
+    std::string error = m_strReadError;
+    if (error.empty() && ReplaceFileAtomically(FilePath(), m_records.Serialise(), &error)) {
+        if (m_records.Count() > 0)
+            m_ini.WriteInt(kSection, kSelectedKey, m_records.Selected());
+        return true;
+    }
+    const std::string english = SplitText(IDS_SPLIT_SAVE_FAILED);
+    m_prompter.messageBox(
+        FormatMessageText(ChooseMessageFormat(english, m_language.Translate(english)), {FormatArg(error)}),
+        MB_ICONSTOP, 0);
+    return false;
+}
+
+void CSplitPresets::ShowSelectedPreset()
+{
+    const int selected = m_records.Selected();
+    if (selected < 0)
+        return;
+    const std::optional<SplitPreset> preset = ParseSplitRecord(m_records.At(selected).line);
+    if (!preset)
+        return;
+    m_strDescription = preset->description;
+    m_nSplit = preset->split;
+    // A record without a mode selects none.
+    m_nModeIndex = preset->mode.empty()
+                     ? -1
+                     : FindPrefixNoCase(static_cast<int>(m_modes.size()),
+                                        [this](int i) { return std::string_view(m_modes[static_cast<std::size_t>(i)]); },
+                                        preset->mode);
+    m_bNarrow = preset->narrow;
+}
+
+void CSplitPresets::OnSelectPreset(int index)
+{
+    m_records.Select(index);
+    ShowSelectedPreset();
+}
+
+void CSplitPresets::OnDescriptionChange(const std::string& text)
+{
+    m_strDescription = text;
+    if (text.empty())
+        return;
+    const int index = m_records.FindDescriptionPrefix(CleanDescription(text));
+    if (index >= 0)
+        m_records.Select(index);
+}
+
+void CSplitPresets::OnNewSplit()
+{
+    m_strDescription.clear();
+    m_nSplit = 0;
+    m_nFocus = IDC_SPLIT_DESCRIPTION;
+}
+
+void CSplitPresets::OnSaveSplit()
+{
+    if (m_strDescription.empty()) {
+        Message(IDS_SPLIT_NO_DESCRIPTION, MB_ICONSTOP);
+        m_nFocus = IDC_SPLIT_DESCRIPTION;
+        return;
+    }
+    if (m_nSplit == 0) {
+        Message(IDS_SPLIT_NOT_SET, MB_ICONSTOP);
+        m_nFocus = IDC_SPLIT_OFFSET;
+        return;
+    }
+    const std::string line = FormatSplitRecord({m_strDescription, m_nSplit, ModeText(), m_bNarrow});
+    if (const int same = m_records.FindLine(line); same >= 0) {
+        m_records.Select(same);
+        return;
+    }
+    // Only a preset of the same description is replaced.
+    if (const int existing = m_records.FindDescription(RecordDescription(line)); existing >= 0) {
+        if (Message(IDS_SPLIT_REPLACE, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            m_nFocus = IDC_SPLIT_DESCRIPTION;
+            return;
+        }
+        m_records.Remove(existing);
+    }
+    m_records.Select(m_records.Add(line));
+}
+
+void CSplitPresets::OnDeleteSplit()
+{
+    if (m_records.Selected() < 0)
+        return;
+    if (Message(IDS_SPLIT_DELETE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+    m_records.RemoveSelected();
+}
+
+void CSplitPresets::OnActiveSplit(PanelCommands& panel)
+{
+    if (m_nSplit == 0) {
+        Message(IDS_SPLIT_NOT_SET, MB_ICONSTOP);
+        m_nFocus = IDC_SPLIT_OFFSET;
+        return;
+    }
+    if (!panel.EnsureVfoKnown())
+        return;
+    CPanelState& state = panel.State();
+    const int vfo = state.m_nVfo;
+    if (vfo != 0 && vfo != 1)
+        return;
+    // The other VFO's frequency, checked before anything is sent.
+    const std::int64_t target = state.m_editFrequency.GetValue() + m_nSplit;
+    std::uint8_t bcd[5] = {};
+    if (target < state.m_nLowerLimit || target > state.m_nUpperLimit
+        || FrequencyToBcd(target, state.m_nLowerLimit, state.m_nUpperLimit, bcd) == 0) {
+        m_prompter.messageBox(m_language.FormatId(vfo == 0 ? IDS_VFOB_OUT_OF_LIMITS : IDS_VFOA_OUT_OF_LIMITS,
+                                                  state.m_nLowerLimit, state.m_nUpperLimit),
+                              MB_ICONSTOP, 0);
+        m_nFocus = IDC_SPLIT_OFFSET;
+        return;
+    }
+    if (m_waitCursor)
+        m_waitCursor(true);
+    const std::string mode = ModeText();
+    const std::uint8_t code = ModeCode(mode);
+    const bool narrow = m_bNarrow && code != kModeWfm;
+    const std::uint8_t inUse = vfo == 0 ? kCivVfoA : kCivVfoB;
+    const std::uint8_t other = vfo == 0 ? kCivVfoB : kCivVfoA;
+
+    panel.SendCommand(CIV_VFO, inUse, nullptr, false);
+    panel.SendCommand(CIV_VFO, other, nullptr, false);
+    state.ShowFrequency(target);
+    state.m_editOtherVfo.value = target;
+    state.m_editOtherVfo.text.clear();
+    state.m_editOtherVfo.empty = false;
+    state.Changed(IDC_OTHER_VFO);
+    panel.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+    const std::uint8_t filter = narrow ? kCivFilterNarrow : kCivFilterNormal;
+    panel.SendCommand(CIV_SET_MODE, code, &filter, false);
+
+    state.m_nVfo = vfo;
+    state.SetText(state.m_strModeText, mode, IDC_MODE);
+    state.m_strOtherVfoMode = mode;
+    state.m_bOtherVfoNarrow = narrow ? 1 : 0;
+    panel.SendCommand(CIV_VFO, inUse, nullptr, false);
+    state.SetState(PanelButton::Split, true);
+    panel.SendCommand(CIV_SPLIT, kCivSplitOn, nullptr, false);
+    panel.ReadRadioState(false);
+    if (m_waitCursor)
+        m_waitCursor(false);
+}
+
+} // namespace talvoro

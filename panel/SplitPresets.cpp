@@ -182,6 +182,31 @@ int FindPrefixNoCase(int count, const std::function<std::string_view(int)>& entr
     return -1;
 }
 
+std::string SplitFilePath(const std::string& file)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const std::string found = FindFileNoCase(nameAt ? file.substr(0, nameAt) : std::string("."), file.substr(nameAt));
+    return found.empty() ? file : file.substr(0, nameAt) + found;
+}
+
+bool ReadSplitFile(const std::string& file, SplitRecordList& list, int* error)
+{
+    list.Clear();
+    std::string bytes;
+    if (!ReadWholeFile(SplitFilePath(file), bytes, error))
+        return false;
+    list.Parse(bytes);
+    return true;
+}
+
+std::vector<std::string> ReadSplitRecordLines(const std::string& file)
+{
+    SplitRecordList list;
+    ReadSplitFile(file, list);
+    return list.Lines();
+}
+
 // SplitRecordList ---------------------------------------------------------------
 
 void SplitRecordList::Parse(std::string_view bytes)
@@ -213,6 +238,14 @@ std::string SplitRecordList::Serialise() const
     for (const std::string& line : m_stray)
         bytes += line + "\r\n";
     return bytes;
+}
+
+std::vector<std::string> SplitRecordList::Lines() const
+{
+    std::vector<std::string> lines;
+    for (const Record& r : m_records)
+        lines.push_back(r.line);
+    return lines;
 }
 
 int SplitRecordList::Add(std::string line)
@@ -301,21 +334,16 @@ int CSplitPresets::TakeFocus()
     return focus;
 }
 
+std::vector<std::string> CSplitPresets::RecordLines() const
+{
+    return m_bLoaded ? m_records.Lines() : ReadSplitRecordLines(m_strFile);
+}
+
 std::string CSplitPresets::ModeText() const
 {
     return m_nModeIndex >= 0 && m_nModeIndex < static_cast<int>(m_modes.size())
              ? m_modes[static_cast<std::size_t>(m_nModeIndex)]
              : std::string();
-}
-
-std::string CSplitPresets::FilePath() const
-{
-    // An existing file of another spelling is the presets file.
-    const std::size_t slash = m_strFile.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : m_strFile.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? m_strFile : m_strFile.substr(slash + 1);
-    const std::string found = FindFileNoCase(folder, name);
-    return found.empty() ? m_strFile : m_strFile.substr(0, m_strFile.size() - name.size()) + found;
 }
 
 void CSplitPresets::FillModeList(const CPanelState& state)
@@ -332,12 +360,10 @@ void CSplitPresets::FillModeList(const CPanelState& state)
 
 void CSplitPresets::LoadPresets()
 {
-    m_records.Clear();
     m_strReadError.clear();
     m_bLoaded = false;
-    std::string bytes;
     int error = 0;
-    if (!ReadWholeFile(FilePath(), bytes, &error)) {
+    if (!ReadSplitFile(m_strFile, m_records, &error)) {
         // No file: no presets. A file that cannot be read is never written over.
         if (error == ENOENT)
             m_bLoaded = true;
@@ -346,7 +372,6 @@ void CSplitPresets::LoadPresets()
         m_nModeIndex = m_modes.empty() ? -1 : 0;
         return;
     }
-    m_records.Parse(bytes);
     m_bLoaded = true;
     const int stored = m_ini.GetInt(kSection, kSelectedKey, 0);
     if (stored >= 0 && stored < m_records.Count()) {
@@ -362,7 +387,7 @@ bool CSplitPresets::SavePresets()
     if (!m_bLoaded && m_strReadError.empty())
         return true;
     std::string error = m_strReadError;
-    if (error.empty() && ReplaceFileAtomically(FilePath(), m_records.Serialise(), &error)) {
+    if (error.empty() && ReplaceFileAtomically(SplitFilePath(m_strFile), m_records.Serialise(), &error)) {
         if (m_records.Count() > 0)
             m_ini.WriteInt(kSection, kSelectedKey, m_records.Selected());
         return true;

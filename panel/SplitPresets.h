@@ -82,6 +82,17 @@ std::string RecordDescription(std::string_view line);
 // entry 0; -1 when none does. ASCII letters match without regard to case.
 int FindPrefixNoCase(int count, const std::function<std::string_view(int)>& entry, std::string_view text);
 
+class SplitRecordList;
+
+// The presets file's path: an existing file whose name differs only in case
+// is the presets file.
+std::string SplitFilePath(const std::string& file);
+// Reads the presets file into the list; false (error set to the errno value)
+// when it cannot be read.
+bool ReadSplitFile(const std::string& file, SplitRecordList& list, int* error = nullptr);
+// The record lines of the presets file in list order (none when it cannot be read).
+std::vector<std::string> ReadSplitRecordLines(const std::string& file);
+
 // The presets, each a description with its whole record line, in one sorted
 // order that both of the page's lists show, so index i names the same preset
 // in both. One selection for both lists. Lines of the file that are not
@@ -108,6 +119,8 @@ public:
     const Record& At(int index) const { return m_records.at(static_cast<std::size_t>(index)); }
     const std::vector<Record>& Records() const { return m_records; }
     const std::vector<std::string>& StrayLines() const { return m_stray; }
+    // The record lines in list order.
+    std::vector<std::string> Lines() const;
 
     // Index of the first record whose description (whole line) equals the
     // text without regard to case, or -1.
@@ -158,6 +171,9 @@ public:
     // preset's mode and filter, then turns split on.
     void OnActiveSplit(PanelCommands& panel);
 
+    // The record lines in list order: the list's once loaded, else the file's.
+    std::vector<std::string> RecordLines() const;
+
     // The mode list's text ("" without a selection).
     std::string ModeText() const;
     // The control the last operation put the focus on (0: none); reading clears it.
@@ -180,7 +196,6 @@ public:
 
 private:
     int Message(unsigned id, unsigned flags) const;
-    std::string FilePath() const;
 
     CIni& m_ini;
     const CLanguageTable& m_language;

@@ -304,6 +304,15 @@ TEST_F(SplitPresetsTest, AFailedWriteIsReportedAndLeavesTheSelectionKeyAlone)
     EXPECT_EQ(folder.read("Split.Dat"), kGolden);
 }
 
+TEST_F(SplitPresetsTest, RecordLinesComeFromTheFileUntilTheListIsLoaded)
+{
+    folder.write("Split.Dat", "b ~ +2 ~ USB ~ OFF\nstray\na ~ +1 ~ USB ~ OFF\n");
+    EXPECT_EQ(presets.RecordLines(), (Lines{"a ~ +1 ~ USB ~ OFF", "b ~ +2 ~ USB ~ OFF"}));
+    presets.LoadPresets();
+    SaveAs("c", 3);
+    EXPECT_EQ(presets.RecordLines(), (Lines{"a ~ +1 ~ USB ~ OFF", "b ~ +2 ~ USB ~ OFF", "c ~ +3 ~ USB ~ OFF"}));
+}
+
 // Save, delete, new, search --------------------------------------------------------
 
 TEST_F(SplitPresetsTest, SaveRefusesAnEmptyDescriptionAndAZeroSplit)

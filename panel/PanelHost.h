@@ -86,6 +86,9 @@ public:
     // FM: the DUP buttons take back the remembered duplex direction.
     virtual void RestoreDuplexButtons() {}
     virtual void ConfigureForModel() {}
+    // The memory windows shown (1) after a Store.
+    virtual void ShowPcMemories(int show) { (void)show; }
+    virtual void ShowRadioMemories(int show) { (void)show; }
 };
 
 } // namespace talvoro

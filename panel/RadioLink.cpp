@@ -699,12 +699,12 @@ void CRadioLink::DispatchReply(const std::uint8_t* f, int n)
         if (n >= 8 && f[5] == kCivSquelchStatus) {
             if (f[6] == 0x00) {
                 s.m_bSquelchClosed = 1;
-                s.Changed(IDC_SQL_LAMP);
+                s.ShowControl(IDC_SQL_LAMP, true);
                 m_ctx.satellites.audio->OnSquelchClosed();
                 Broadcast(21, 1);
             } else if (f[6] == 0x01) {
                 s.m_bSquelchClosed = 0;
-                s.Changed(IDC_SQL_LAMP);
+                s.ShowControl(IDC_SQL_LAMP, false);
                 m_ctx.satellites.audio->OnSquelchOpen();
                 Broadcast(21, 0);
             }
@@ -820,15 +820,6 @@ void CRadioLink::PollStep()
         m_nPollPhase = 0;
         break;
     }
-}
-
-void CRadioLink::SMeterOn()
-{
-    CPanelState& s = m_ctx.state;
-    s.m_bSMeterOn = 1;
-    s.SetState(PanelButton::SMeter, true);
-    s.Changed(IDC_SMETER_TEXT);
-    m_ctx.ini.WriteInt("CurrentSet", "SMeterON", 1);
 }
 
 void CRadioLink::ReadFunctionStates(bool wait)

@@ -86,7 +86,6 @@ public:
     // Polling.
     void OnPollTick();
     void PollStep();
-    void SMeterOn();
     void ReadFunctionStates(bool wait);
     // Reads frequency, mode and every switch; the answers go through the dispatcher.
     void ReadRadioState(bool wait);

@@ -20,6 +20,11 @@ public:
     virtual bool IsRadioMemToggleOn() const { return false; }
     virtual bool IsRadioMemVisible() const { return false; }
     virtual void BlinkMemoryMode() {}           // CDlgMemRadio::BlinkMemoryMode
+    // The Store buttons: the panel's state into a new PC memory, and into the
+    // radio memory window (whose pending-store flag is set first).
+    virtual void StoreStateInPcMemory() {}      // CDlgMem::StoreRadioState
+    virtual void SetRadioStorePending() {}
+    virtual void StoreStateInRadioMemory() {}   // CDlgMemRadio::StoreRadioState
 };
 
 // Audio recorder and voice keyer.
@@ -75,6 +80,7 @@ public:
     virtual void UpdateVfo(bool vfoA) { (void)vfoA; }
     virtual void UpdateSplit(bool on) { (void)on; }
     virtual void UpdateSMeter(const std::string& text) { (void)text; }
+    virtual void UpdateOtherVfoFrequency(double hz) { (void)hz; }
     virtual void LaunchStartupPrograms() {}
 };
 

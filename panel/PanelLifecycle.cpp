@@ -91,6 +91,8 @@ int CPanelLifecycle::StartDriverLink()
 
 int CPanelLifecycle::LoadSettings(int showSetup)
 {
+    // Released before the settings and the link it keys through change.
+    ReleaseTransmitter();
     CPanelState& s = m_ctx.state;
     CIni& ini = m_ctx.ini;
     const CLanguageTable& text = m_ctx.language;
@@ -254,6 +256,7 @@ void CPanelLifecycle::SaveSettings()
 
 void CPanelLifecycle::TearDownLink()
 {
+    ReleaseTransmitter();
     m_link.EnablePolling(false);
     m_link.StopEngine(true);
     m_link.ClosePorts();
@@ -518,6 +521,8 @@ void CPanelLifecycle::OnTimer(unsigned id)
             s.m_bOffLine = 1;
             s.ShowFrequencyText(kOffLineText);
             m_link.m_gestCommand.Stop(false);
+            if (m_bDriverWasConnected)
+                ReleaseTransmitter();
         }
         m_bDriverWasConnected = connected;
     }

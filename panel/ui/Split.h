@@ -1,26 +1,85 @@
 #pragma once
-// The split presets page.
-// Skeleton: the window and the calls the main window makes into it.
+// The split presets page: the description list and the hidden record list
+// over one model, the preset's fields and the buttons. The decisions are
+// CSplitPresets'; the page copies the fields into it before each action and
+// shows its state after. The page loads its file when it is first shown.
 
 #include "controls/ui/TabPageSSL.h"
+#include "core/ui/ToolTipLoc.h"
+#include "panel/RecordListSource.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
 
 namespace talvoro {
 
-class CSplit : public CTabPageSSL {
+class CButtonST;
+class CIni;
+class CLanguageTable;
+class CNumEdit;
+class CSplitPresets;
+class PanelCommands;
+class Prompter;
+
+class CSplit : public CTabPageSSL, public RecordListSource {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 144;
 
     CSplit();
+    ~CSplit() override;
 
     // The main window, set before the window is created.
     QWidget* m_pMainDlg = nullptr;
     // The presets file (data folder + "Split.Dat").
     std::string m_strFile;
+    // The settings, texts and message boxes; the application's when not set.
+    CIni* m_pIni = nullptr;
+    const CLanguageTable* m_pTable = nullptr;
+    Prompter* m_pPrompter = nullptr;
 
-    void SavePresets() {}
+    // Writes the file (at shutdown, Sync and before a backup). Nothing is
+    // written before the page has loaded it.
+    void SavePresets();
+    // The record lines in list order, for the printed list.
+    std::vector<std::string> RecordLines() const override;
+
+    // The page's logic; null until the page was first shown.
+    CSplitPresets* Presets() const { return m_presets.get(); }
+    QWidget* Control(int id) const;
+
+protected:
+    bool OnInitDialog() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PanelCommands* Commands() const;
+    void FillModeList();
+    void OnSelectPreset(int index);
+    void OnDescriptionChange(const QString& text);
+    // Runs a button's operation between Collect and Refresh.
+    void Run(void (CSplitPresets::*operation)());
+    void OnActiveSplit();
+    // The fields into the logic, and the logic's state into the page.
+    void Collect();
+    void Refresh();
+
+    std::unique_ptr<CSplitPresets> m_presets;
+    QStandardItemModel* m_listModel = nullptr;
+    QComboBox* m_cbDescriptions = nullptr;   // 1069
+    QComboBox* m_cbRecords = nullptr;        // 1067, hidden
+    QLineEdit* m_editDescription = nullptr;  // 1068
+    CNumEdit* m_editSplit = nullptr;         // 1025
+    QComboBox* m_cbMode = nullptr;           // 1027
+    CButtonST* m_btnFilter = nullptr;        // 1037
+    CToolTipLoc m_toolTip;
+    int m_nShownModel = -2;   // the model whose modes the mode list shows
 };
 
 extern CSplit* pSplit;

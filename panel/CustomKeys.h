@@ -17,6 +17,10 @@ class PanelCommands;
 
 inline constexpr int kCustomKeyCount = 6;
 
+// The messages of a refused definition (translated by the window).
+inline constexpr const char* kDescriptionNotValid = "Description not valid.";
+inline constexpr const char* kCommandNotValid = "Command not valid";
+
 // Why a command can or cannot be sent.
 enum class CustomCommandCheck {
     Ok,

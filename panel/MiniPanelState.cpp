@@ -1,7 +1,5 @@
 #include "panel/MiniPanelState.h"
 
-#include "panel/PanelState.h"
-
 #include <fmt/format.h>
 
 namespace talvoro {
@@ -18,19 +16,6 @@ bool IsSwitch(int value)
 } // namespace
 
 CMiniPanelState::CMiniPanelState(std::vector<std::string> modeNames) : m_arrModeNames(std::move(modeNames)) {}
-
-void CMiniPanelState::Seed(const CPanelState& panel)
-{
-    if (!panel.m_editFrequency.empty && !panel.m_editFrequency.HasText())
-        OnRemote(0, static_cast<int>(panel.GetFrequency()));
-    if (!panel.m_strModeText.empty())
-        OnRemote(2, panel.m_nMode + 1);
-    m_bFilter = panel.GetState(PanelButton::Filter);
-    m_bVfoA = panel.GetState(PanelButton::VfoA);
-    m_bVfoB = panel.GetState(PanelButton::VfoB);
-    m_bAtt = panel.GetState(PanelButton::Att);
-    m_bPre = panel.GetState(PanelButton::Pre);
-}
 
 bool CMiniPanelState::OnRemote(int code, int value)
 {

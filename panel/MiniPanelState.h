@@ -10,8 +10,6 @@
 
 namespace talvoro {
 
-class CPanelState;
-
 // The mini panel's buttons that send a remote command.
 enum class MiniButton { VfoA, VfoB, Att, Pre, Filter };
 
@@ -28,8 +26,6 @@ public:
     // modeNames: the main window's full mode list, by CI-V mode code.
     explicit CMiniPanelState(std::vector<std::string> modeNames);
 
-    // Takes over what the main window shows now.
-    void Seed(const CPanelState& panel);
     // Applies a broadcast; false when the code is not shown here or the
     // value is out of its range (nothing changes then).
     bool OnRemote(int code, int value);

@@ -1,7 +1,5 @@
 #include "panel/MiniPanelState.h"
 
-#include "panel/PanelState.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -110,28 +108,6 @@ TEST(MiniPanelStateTest, ModeMenuEntriesSendTheModeNumber)
     EXPECT_EQ(CMiniPanelState::ModeChoice(6), RemoteMessage(3, 7));
     EXPECT_FALSE(CMiniPanelState::ModeChoice(7));
     EXPECT_FALSE(CMiniPanelState::ModeChoice(-1));
-}
-
-TEST(MiniPanelStateTest, SeedTakesWhatTheMainWindowShows)
-{
-    CPanelState panel;
-    CMiniPanelState state(panel.m_arrModeNames);
-    state.Seed(panel);   // nothing read yet: nothing shown
-    EXPECT_EQ(Shown(state), "- [] []");
-
-    panel.ShowFrequency(14250000);
-    panel.m_nMode = 1;
-    panel.m_strModeText = "USB";
-    panel.SetState(PanelButton::VfoB, true);
-    panel.SetState(PanelButton::Pre, true);
-    panel.SetState(PanelButton::Filter, true);
-    state.Seed(panel);
-    EXPECT_EQ(Shown(state), "14250000 [USB] [] Filter B Pre");
-
-    panel.ShowFrequencyText(kOffLineText);
-    CMiniPanelState offLine(panel.m_arrModeNames);
-    offLine.Seed(panel);
-    EXPECT_FALSE(offLine.m_bFrequencyShown);
 }
 
 } // namespace

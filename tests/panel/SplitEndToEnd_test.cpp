@@ -2,6 +2,7 @@
 // the simulated radio on a raw pseudo-terminal.
 #include "PanelTestSupport.h"
 
+#include "panel/FrontPanel.h"
 #include "panel/SplitPresets.h"
 #include "panel/RecordingPanelCommands.h"
 #include "tools/SimPtyServer.h"
@@ -13,11 +14,11 @@
 namespace talvoro::test {
 namespace {
 
-// The panel's commands over the rig: the frames go to the real link. The
-// VFO in use is the one lit on the panel (the test lights one).
+// The panel's commands over the rig: the frames go to the real link, the VFO
+// commands are the real front panel's.
 class LinkCommands : public RecordingPanelCommands {
 public:
-    explicit LinkCommands(PanelRig& rig) : m_rig(rig) {}
+    explicit LinkCommands(PanelRig& rig) : m_rig(rig), m_front(rig.context, *rig.link) {}
     CPanelState& State() override { return m_rig.state; }
     CBandPlan& Bands() override { return m_rig.bands; }
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
@@ -30,15 +31,12 @@ public:
         RecordingPanelCommands::ReadRadioState(wait);
         m_rig.link->ReadRadioState(wait);
     }
-    int EnsureVfoKnown() override
-    {
-        CPanelState& s = m_rig.state;
-        s.m_nVfo = s.GetState(PanelButton::VfoB) ? 1 : s.GetState(PanelButton::VfoA) ? 0 : -1;
-        return s.m_nVfo >= 0;
-    }
+    int EnsureVfoKnown() override { return m_front.EnsureVfoKnown(); }
+    void SelectVfoB() override { m_front.SelectVfoB(); }
 
 private:
     PanelRig& m_rig;
+    CFrontPanel m_front;
 };
 
 class SplitEndToEndTest : public ::testing::Test {
@@ -100,6 +98,29 @@ TEST_F(SplitEndToEndTest, APresetTunesTheOtherVfoSetsItsModeAndTurnsSplitOn)
     EXPECT_EQ(radio.vfo, 0);
     EXPECT_EQ(radio.vfoB, (SimVfo{14205000, 0x03, 0x02}));
     EXPECT_EQ(radio.vfoA, (SimVfo{14200000, 0x01, 0x01}));
+    EXPECT_TRUE(rig.prompter.shown.empty());
+
+    // The panel reads the other VFO back from the radio.
+    rig.Ui([&] { commands.SelectVfoB(); });
+    EXPECT_TRUE(WaitFor([&] {
+        bool shown = false;
+        rig.Ui([&] { shown = rig.state.GetFrequency() == 14205000 && rig.state.m_strModeText == "CW"; });
+        return shown;
+    }));
+}
+
+TEST_F(SplitEndToEndTest, NoVfoChosenSendsNothing)
+{
+    LinkCommands commands(rig);
+    CSplitPresets presets(rig.ini, rig.language, rig.prompter);
+    rig.Ui([&] {
+        rig.state.SetState(PanelButton::VfoA, false);
+        rig.state.SetState(PanelButton::VfoB, false);
+        presets.m_nSplit = 5000;
+        presets.OnActiveSplit(commands);
+    });
+    EXPECT_TRUE(commands.frames.empty());
+    EXPECT_FALSE(sim->Radio().State().split);
     EXPECT_TRUE(rig.prompter.shown.empty());
 }
 

@@ -138,6 +138,7 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
       m_ctx{m_state, m_bands, app.m_ini, app.m_profile, app.m_languageTable, app.GetPrompter(), *this, *this,
             m_bridge},
       m_link(m_ctx),
+      m_frontPanel(m_ctx, m_link),
       m_driverLink(m_ctx, m_link, app.m_strAppFolder),
       m_lifecycle(m_ctx, m_link)
 {
@@ -254,11 +255,10 @@ void CTalvoroDlg::BuildControls()
     for (const auto& b : kStateButtons) {
         CMyBtnST* button = MakeButton(PanelButtonId(b.button), b.text);
         const PanelButton which = b.button;
-        connect(button, &QPushButton::clicked, this, [this, which] {
-            // Front-panel commands come with the panel's command handlers;
-            // until then a click only shows the state again.
-            RefreshButton(which);
-        });
+        if (which == PanelButton::HookClipboard)
+            connect(button, &QPushButton::clicked, this, [this, which] { RefreshButton(which); });
+        else
+            connect(button, &QPushButton::clicked, this, [this, which] { OnFrontPanelButton(PanelButtonId(which)); });
     }
     const std::pair<int, const char*> plainButtons[] = {
         {4, "VFO A=B"},  {3, "Set RTX"},   {5, "Store"},  {6, "Store R."}, {7, "Reverse"}, {1111, "Sync."},
@@ -266,6 +266,8 @@ void CTalvoroDlg::BuildControls()
         {1056, "3"},     {1015, "Mode"},   {1052, "Band"}};
     for (const auto& [id, text] : plainButtons)
         MakeButton(id, text);
+    for (int id : {int(IDC_VFO_EQUAL), int(IDC_SET_RTX), int(IDC_STORE), int(IDC_STORE_RADIO), int(IDC_REVERSE), int(IDC_DUP_SET)})
+        connect(static_cast<CMyBtnST*>(Control(id)), &QPushButton::clicked, this, [this, id] { OnFrontPanelButton(id); });
     connect(static_cast<CMyBtnST*>(Control(1111)), &QPushButton::clicked, this, [this] { m_lifecycle.OnSync(); });
     connect(static_cast<CMyBtnST*>(Control(1094)), &QPushButton::clicked, this, [this] { m_lifecycle.OnExit(); });
     connect(static_cast<CMyBtnST*>(Control(1180)), &QPushButton::clicked, this, [] {
@@ -936,9 +938,11 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
     case IDC_SMETER_TEXT:
         setText(controlId, m_state.m_strSMeterText);
         return;
-    case IDC_SQL_LAMP:
-        Control(IDC_SQL_LAMP)->setVisible(m_state.m_bSquelchClosed != 0);
+    case IDC_SMETER_BAR: {
+        const int level = std::clamp(m_state.m_nSMeterBar, 0, 18);
+        m_meter->SetData(&level, 0, 1);
         return;
+    }
     case IDC_LATENCY:
         setText(controlId, m_state.m_strLatency);
         return;
@@ -1010,7 +1014,7 @@ void CTalvoroDlg::RefreshAll()
 
 void CTalvoroDlg::OnOK()
 {
-    // Enter applies the typed frequency (with the front-panel commands).
+    ApplyFrequency();
 }
 
 void CTalvoroDlg::OnCancel()
@@ -1058,6 +1062,8 @@ bool CTalvoroDlg::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_editFrequency && event->type() == QEvent::FocusIn) {
         // The display never keeps the focus.
         QMetaObject::invokeMethod(Control(IDC_MODE), qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    } else if (watched == m_editFrequency && event->type() == QEvent::FocusOut) {
+        ApplyFrequency();
     }
     return CMyFontDialog::eventFilter(watched, event);
 }

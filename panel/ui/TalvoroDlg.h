@@ -7,6 +7,7 @@
 #include "core/ui/MyFontDialog.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLinkApi.h"
+#include "panel/FrontPanel.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelContext.h"
 #include "panel/PanelHost.h"
@@ -182,6 +183,12 @@ private:
     QtUiBridge m_bridge;
     PanelContext m_ctx;
     CRadioLink m_link;
+    // Front-panel commands
+    CFrontPanel m_frontPanel;
+    // A click on a front-panel button, by control id.
+    void OnFrontPanelButton(int id);
+    // The offset the user typed into 1009 becomes the panel's offset.
+    void TakeTypedOffset();
     CDriverLinkApi m_driverLink;
     CPanelLifecycle m_lifecycle;
     QTimer m_timer;

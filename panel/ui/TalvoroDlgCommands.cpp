@@ -1,10 +1,11 @@
-// The main window's front-panel commands.
+// The main window's front-panel commands: clicks and the operations other
+// windows call go to the front panel's logic.
 
 #include "panel/ui/TalvoroDlg.h"
 
-#include "controls/ui/PeakMeterCtrl.h"
+#include "controls/ui/NumEdit.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace talvoro {
 
@@ -13,27 +14,50 @@ void CTalvoroDlg::SendCommand(std::uint8_t command, std::uint8_t sub, const std:
     m_link.SendCommand(command, sub, data, wait);
 }
 
-void CTalvoroDlg::ApplyFrequency() {}
-void CTalvoroDlg::SelectVfoA() {}
-void CTalvoroDlg::SelectVfoB() {}
-void CTalvoroDlg::EqualizeVfos() {}
-void CTalvoroDlg::ToggleSplit() {}
-int CTalvoroDlg::EnsureVfoKnown() { return 0; }
-
-void CTalvoroDlg::ReadRadioState(bool wait)
+void CTalvoroDlg::OnFrontPanelButton(int id)
 {
-    m_link.ReadRadioState(wait);
+    using Handler = void (CFrontPanel::*)();
+    static const std::pair<int, Handler> kHandlers[] = {
+        {1028, &CFrontPanel::OnFilter},        {1040, &CFrontPanel::ToggleSplit},
+        {1031, &CFrontPanel::SelectVfoA},      {1032, &CFrontPanel::SelectVfoB},
+        {1030, &CFrontPanel::OnAttenuator},    {1034, &CFrontPanel::OnPreamp},
+        {1035, &CFrontPanel::OnAgc},           {1036, &CFrontPanel::OnNoiseBlanker},
+        {1037, &CFrontPanel::OnTone},          {1538, &CFrontPanel::OnToneSquelch},
+        {1539, &CFrontPanel::OnVox},           {1544, &CFrontPanel::OnBreakIn},
+        {1048, &CFrontPanel::OnCompressor},    {1049, &CFrontPanel::OnDuplexPlus},
+        {1051, &CFrontPanel::OnDuplexMinus},   {1029, &CFrontPanel::OnSMeterButton},
+        {1038, &CFrontPanel::OnPollingCheck},  {1033, &CFrontPanel::OnAutoUpdateCheck},
+        {IDC_VFO_EQUAL, &CFrontPanel::EqualizeVfos}, {IDC_SET_RTX, &CFrontPanel::OnSetRtx},
+        {IDC_STORE, &CFrontPanel::OnStore},    {IDC_STORE_RADIO, &CFrontPanel::OnStoreRadio},
+        {IDC_REVERSE, &CFrontPanel::OnReverse}, {IDC_DUP_SET, &CFrontPanel::OnDuplexSet},
+    };
+    if (id == IDC_REVERSE || id == IDC_DUP_SET)
+        TakeTypedOffset();
+    for (const auto& [handlerId, handler] : kHandlers)
+        if (handlerId == id)
+            (m_frontPanel.*handler)();
 }
 
-void CTalvoroDlg::UpdateStatusLine() {}
-void CTalvoroDlg::UpdateReverseButton() {}
-void CTalvoroDlg::RestoreDuplexButtons() {}
-void CTalvoroDlg::SetDuplexOffset(int kHz) { (void)kHz; }
-
-void CTalvoroDlg::ShowSMeter(int sUnits)
+void CTalvoroDlg::TakeTypedOffset()
 {
-    const int level = sUnits < 0 ? 0 : std::min(sUnits, 18);
-    m_meter->SetData(&level, 0, 1);
+    PanelNumber& offset = m_state.m_editOffset;
+    offset.value = static_cast<std::int64_t>(m_editOffset->GetValue());
+    offset.text.clear();
+    offset.empty = false;
 }
+
+void CTalvoroDlg::ApplyFrequency() { m_frontPanel.ApplyFrequency(); }
+void CTalvoroDlg::SelectVfoA() { m_frontPanel.SelectVfoA(); }
+void CTalvoroDlg::SelectVfoB() { m_frontPanel.SelectVfoB(); }
+void CTalvoroDlg::EqualizeVfos() { m_frontPanel.EqualizeVfos(); }
+void CTalvoroDlg::ToggleSplit() { m_frontPanel.ToggleSplit(); }
+int CTalvoroDlg::EnsureVfoKnown() { return m_frontPanel.EnsureVfoKnown(); }
+void CTalvoroDlg::ReadRadioState(bool wait) { m_link.ReadRadioState(wait); }
+void CTalvoroDlg::UpdateStatusLine() { m_frontPanel.UpdateStatusLine(); }
+void CTalvoroDlg::UpdateReverseButton() { m_frontPanel.UpdateReverseButton(); }
+void CTalvoroDlg::RestoreDuplexButtons() { m_frontPanel.RestoreDuplexButtons(); }
+void CTalvoroDlg::SetDuplexOffset(int kHz) { m_frontPanel.SetDuplexOffset(kHz); }
+// The bar follows the reading through the panel state (OnPanelChanged).
+void CTalvoroDlg::ShowSMeter(int sUnits) { m_frontPanel.ShowSMeter(sUnits); }
 
 } // namespace talvoro

@@ -1,0 +1,176 @@
+// The front panel's buttons in the main window, on the simulated radio served
+// on a raw pseudo-terminal: clicks change the radio, and the window shows what
+// the front panel's logic decided.
+#include "panel/ui/TalvoroDlg.h"
+
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/GCColorEdit.h"
+#include "controls/ui/NumEdit.h"
+#include "core/Profile.h"
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/UiTestSupport.h"
+#include "platform/ScriptedPrompter.h"
+#include "tools/SimPtyServer.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace talvoro {
+namespace {
+
+class FrontPanelUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_sim.Start(&error)) << error;
+        m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
+        setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
+        m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
+        m_app.m_strAppFolder = m_folder.Folder();
+        m_app.SetPrompter(&m_prompter);
+        m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim.SlavePath());
+        CIni& ini = m_app.m_ini;
+        ini.WriteInt("Setup", "Porta", 7);
+        ini.WriteInt("Setup", "Indirizzo", 0x58);
+        ini.WriteInt("Setup", "RTX", 2);
+        ini.WriteInt("Setup", "Baud", 19200);
+        ini.WriteInt("Setup", "36OFF", 1);
+        ini.WriteInt("Setup", "DelayMemory", 100);
+        ini.WriteInt("AudioRecorder", "Abilitato", 0);
+    }
+
+    void TearDown() override { m_sim.Stop(); }
+
+    // Runs the main window on the radio; act runs once the window shows and
+    // has read the radio, and the window is closed after it.
+    void RunWindow(const std::function<void(CTalvoroDlg&)>& act)
+    {
+        CTalvoroDlg dlg(m_app);
+        m_app.m_pMainDlg = &dlg;
+        bool ran = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &dlg, [&] {
+            if (ran || QApplication::activeModalWidget() != &dlg || !dlg.isVisible())
+                return;
+            ran = true;
+            timer.stop();
+            EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+            act(dlg);
+            dlg.close();
+        });
+        timer.start(20);
+        dlg.DoModalWithFont("Arial", 9);
+        m_app.m_pMainDlg = nullptr;
+        EXPECT_TRUE(ran);
+    }
+
+    bool RadioHas(const std::function<bool(const SimRadioState&)>& pred)
+    {
+        return test::PumpUntil([&] { return pred(m_sim.Radio().State()); });
+    }
+
+    static void Click(CTalvoroDlg& dlg, int id) { static_cast<QPushButton*>(dlg.Control(id))->click(); }
+    static bool Lit(CTalvoroDlg& dlg, int id) { return static_cast<CMyBtnST*>(dlg.Control(id))->GetState(); }
+    static QString Text(CTalvoroDlg& dlg, int id) { return static_cast<CGCColorEdit*>(dlg.Control(id))->text(); }
+
+    test::TempFolder m_folder;
+    SimPtyServer m_sim;
+    ScriptedPrompter m_prompter;
+    CTalvoroApp m_app;
+};
+
+TEST_F(FrontPanelUiTest, ClicksOnTheFrontPanelChangeTheRadio)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        EXPECT_FALSE(dlg.Control(IDC_REVERSE)->isEnabled());   // no duplex direction lit
+
+        Click(dlg, 1032);   // VFO B
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 1; }));
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "7.050.000"; }));
+        EXPECT_TRUE(Lit(dlg, 1032));
+        EXPECT_FALSE(Lit(dlg, 1031));
+        EXPECT_TRUE(dlg.Control(IDC_STORE_RADIO)->isEnabled());
+        EXPECT_EQ(Text(dlg, IDC_OTHER_VFO_LINE), "");
+
+        Click(dlg, 1040);   // Split
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 1; }));
+        EXPECT_TRUE(test::PumpUntil([&] { return Text(dlg, IDC_STATUS_LINE) == "LSB VFO-B SPL"; }))
+            << Text(dlg, IDC_STATUS_LINE).toStdString();
+        // Split read VFO A on the way: it is the other VFO now.
+        EXPECT_EQ(Text(dlg, IDC_OTHER_VFO_LINE), "VFO-A : 14.250.000  USB");
+
+        Click(dlg, 1030);   // Att
+        Click(dlg, 1036);   // NB
+        Click(dlg, 1028);   // Filter
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) {
+            const auto nb = r.functions.find(0x22);
+            return r.attenuator && nb != r.functions.end() && nb->second == 1 && r.vfoB.filter == 0x02;
+        }));
+        EXPECT_TRUE(Lit(dlg, 1030) && Lit(dlg, 1036) && Lit(dlg, 1028));
+
+        Click(dlg, 4);   // VFO A=B
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7050000; }));
+    });
+}
+
+TEST_F(FrontPanelUiTest, DupSetSendsTheTypedOffsetAfterAskingAndRefusesOneOutOfRange)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        dlg.m_editOffset->setFocus();
+        dlg.m_editOffset->selectAll();
+        QTest::keyClicks(dlg.m_editOffset, QStringLiteral("1600"));
+        m_prompter.answers = {IDYES};
+        Click(dlg, IDC_DUP_SET);
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.offset == 1'600'000; }));
+        ASSERT_EQ(m_prompter.shown.size(), 1u);
+        EXPECT_EQ(m_prompter.shown[0].text, "Setting 1.600 KHz as value of the duplex for the selected band?");
+
+        dlg.m_editOffset->selectAll();
+        QTest::keyClicks(dlg.m_editOffset, QStringLiteral("10000"));
+        Click(dlg, IDC_DUP_SET);
+        ASSERT_EQ(m_prompter.shown.size(), 2u);
+        EXPECT_EQ(m_prompter.shown[1].text, "10.000 KHz :  Not valid value for duplex function");
+        EXPECT_EQ(m_sim.Radio().State().offset, 1'600'000u);
+    });
+}
+
+TEST_F(FrontPanelUiTest, TheFrequencyDisplayHandsTheFocusOnAndAppliesWhatItShows)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        dlg.activateWindow();
+        dlg.m_state.ShowFrequency(7100000);
+        dlg.m_editFrequency->setFocus();
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.Control(IDC_MODE)->hasFocus(); }));
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7100000; }));
+
+        // Enter (the dialog's accept) applies it too.
+        dlg.m_state.ShowFrequency(7120000);
+        dlg.accept();
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7120000; }));
+        EXPECT_TRUE(dlg.isVisible());
+    });
+}
+
+TEST_F(FrontPanelUiTest, TheSMeterSwitchShowsAndHidesTheMeter)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        QWidget* text = dlg.Control(IDC_SMETER_TEXT);
+        QWidget* bar = dlg.Control(IDC_SMETER_BAR);
+        EXPECT_FALSE(text->isVisible());   // S-meter reading is off in a fresh folder
+        Click(dlg, 1029);
+        EXPECT_TRUE(text->isVisible() && bar->isVisible() && bar->isEnabled());
+        m_sim.Radio().SetSMeter(200);   // well over S9
+        EXPECT_TRUE(test::PumpUntil([&] { return text->property("text").toString().startsWith("S 9+"); }))
+            << text->property("text").toString().toStdString();
+        Click(dlg, 1029);
+        EXPECT_FALSE(text->isVisible() || bar->isVisible());
+        EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "SMeterON", -1), 0);
+    });
+}
+
+} // namespace
+} // namespace talvoro

@@ -266,8 +266,10 @@ void CTalvoroDlg::BuildControls()
         {1056, "3"},     {1015, "Mode"},   {1052, "Band"}};
     for (const auto& [id, text] : plainButtons)
         MakeButton(id, text);
-    for (int id : {int(IDC_VFO_EQUAL), int(IDC_SET_RTX), int(IDC_STORE), int(IDC_STORE_RADIO), int(IDC_REVERSE), int(IDC_DUP_SET)})
-        connect(static_cast<CMyBtnST*>(Control(id)), &QPushButton::clicked, this, [this, id] { OnFrontPanelButton(id); });
+    for (int id : {int(IDC_VFO_EQUAL), int(IDC_SET_RTX), int(IDC_STORE), int(IDC_STORE_RADIO), int(IDC_REVERSE),
+                   int(IDC_DUP_SET)})
+        connect(static_cast<CMyBtnST*>(Control(id)), &QPushButton::clicked, this,
+                [this, id] { OnFrontPanelButton(id); });
     connect(static_cast<CMyBtnST*>(Control(1111)), &QPushButton::clicked, this, [this] { m_lifecycle.OnSync(); });
     connect(static_cast<CMyBtnST*>(Control(1094)), &QPushButton::clicked, this, [this] { m_lifecycle.OnExit(); });
     connect(static_cast<CMyBtnST*>(Control(1180)), &QPushButton::clicked, this, [] {

@@ -3,6 +3,8 @@
 // mail, web and forum links and the total run time.
 
 #include "core/ui/MyFontDialog.h"
+#include "panel/AboutContent.h"
+#include "panel/ui/AboutView.h"
 
 #include <string>
 
@@ -14,22 +16,11 @@ class CHyperLink;
 class CIni;
 class CLanguageTable;
 
-// The product texts of the program.
-std::string ProgramName();
-std::string ProductLine();
-std::string MailAddress();
-std::string WebAddress();
-std::string ForumAddress();
-
-// Minutes as "%D - %H:%M": days, hours of the last day and minutes on two digits.
-std::string FormatRunTime(int minutes);
-
 class CAboutDlg : public CMyFontDialog {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 100;
-    enum { IDC_PROGRAM = 1096, IDC_PRODUCT = 1097, IDC_MAIL = 1098, IDC_WEB = 1100, IDC_FORUM = 1102,
-           IDC_RUNTIME = 1101 };
+    using enum CAboutView::AboutControl;
 
     explicit CAboutDlg(QWidget* parent = nullptr);
     ~CAboutDlg() override;
@@ -39,8 +30,8 @@ public:
 
     QWidget* m_pMainDlg = nullptr;   // its caption becomes the dialog's
 
-    QLabel* Label(int id) const;
-    CHyperLink* Link(int id) const;
+    QLabel* Label(int id) const { return m_view->Label(id); }
+    CHyperLink* Link(int id) const { return m_view->Link(id); }
 
 protected:
     bool OnInitDialog() override;
@@ -49,12 +40,7 @@ private:
     const CIni* m_pIni = nullptr;
     const CLanguageTable* m_pTable = nullptr;
     std::string m_strVersion;
-    QLabel* m_staticProgram;
-    QLabel* m_staticProduct;
-    QLabel* m_staticRunTime;
-    CHyperLink* m_mail;
-    CHyperLink* m_web;
-    CHyperLink* m_forum;
+    CAboutView* m_view;
 };
 
 } // namespace talvoro

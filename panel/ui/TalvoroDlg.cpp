@@ -143,6 +143,7 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
       m_lifecycle(m_ctx, m_link)
 {
     m_ctx.satellites = m_services.AsSatellites();
+    m_ctx.satellites.integration = &RemoteBroadcasts();
     m_ctx.driver = &m_driverLink;
     m_driverLink.SetHelpHandler([](unsigned id) {
         if (theApp)

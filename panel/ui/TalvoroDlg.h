@@ -127,6 +127,16 @@ public:
     // PanelObserver: a control of the panel state changed.
     void OnPanelChanged(int controlId) override;
 
+    // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
+    // another program or from the mini panel, and its reply; like the Exit
+    // command, it is called by name, as a window message is sent.
+    Q_INVOKABLE int OnRemoteCommand(int code, int value);
+    Q_INVOKABLE void OnExit();
+    // Where the panel's logic broadcasts its state changes.
+    IntegrationServices& RemoteBroadcasts();
+    // Runs a front-panel button's handler, as a click does.
+    void PressButton(PanelButton button);
+
     // The control with the id, or null.
     QWidget* Control(int id) const;
     CMyBtnST* Button(PanelButton button) const;

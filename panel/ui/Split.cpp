@@ -166,6 +166,7 @@ void CSplit::showEvent(QShowEvent* event)
         return;
     }
     // The radio model may have changed since the page was last shown.
+    Collect();
     FillModeList();
     Refresh();
 }
@@ -189,7 +190,10 @@ std::vector<std::string> CSplit::RecordLines() const
 
 void CSplit::Collect()
 {
-    m_presets->m_strDescription = EncodeText(m_editDescription->text());
+    // An unedited description keeps its bytes (a file may hold other encodings).
+    const QString typed = m_editDescription->text();
+    if (typed != DecodeText(m_presets->m_strDescription))
+        m_presets->m_strDescription = EncodeText(typed);
     m_presets->m_nSplit = std::llround(m_editSplit->GetValue());
     m_presets->m_nModeIndex = m_cbMode->currentIndex();
     m_presets->m_bNarrow = m_btnFilter->isChecked();

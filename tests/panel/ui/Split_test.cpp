@@ -258,6 +258,30 @@ TEST_F(SplitPageTest, ActiveSplitRefusesAZeroSplitAndASumOutsideTheLimits)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(SplitPageTest, ALegacyEncodedPresetSavedUnchangedStaysOnePresetWithItsBytes)
+{
+    const std::string legacy = "Caf\xE9 ~ +1.000 ~ USB ~ OFF\r\n";
+    Open(legacy);
+    EXPECT_EQ(Description()->text(), QString::fromUtf8("Caf\u00E9"));
+    Click(IDC_SPLIT_SAVE);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(List()->count(), 1);
+    page.SavePresets();
+    std::ifstream in(folder.Path("Split.Dat"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), legacy);
+}
+
+TEST_F(SplitPageTest, WhatWasTypedSurvivesLeavingThePage)
+{
+    Open(kFile);
+    Description()->setText(QStringLiteral("unsaved"));
+    SplitField()->SetValue(4321);
+    page.hide();
+    page.show();
+    EXPECT_EQ(Description()->text(), "unsaved");
+    EXPECT_EQ(SplitField()->text(), "+4.321");
+}
+
 TEST_F(SplitPageTest, BeforeItIsShownThePageNeitherWritesNorForgetsTheFile)
 {
     test::WriteFile(folder.Path("Split.Dat"), "b ~ +2 ~ USB ~ OFF\nnot a preset\na ~ +1 ~ USB ~ OFF\n");

@@ -125,11 +125,6 @@ void OnTermSignal(int)
         (void)!::write(g_termPipe[1], &c, 1);
 }
 
-COLORREF Rgb(const std::array<int, 3>& c)
-{
-    return static_cast<COLORREF>((c[0] & 0xFF) | ((c[1] & 0xFF) << 8) | ((c[2] & 0xFF) << 16));
-}
-
 } // namespace
 
 CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
@@ -416,6 +411,7 @@ void CTalvoroDlg::BuildControls()
     layout->addWidget(m_sliderGeneral);
     layout->addLayout(commands);
     layout->addWidget(m_tabCtrl, 1);
+    ConnectLook();
 }
 
 void CTalvoroDlg::CreateSatellites()
@@ -593,6 +589,9 @@ bool CTalvoroDlg::OnInitDialog()
     m_pScaleSlider = m_sliderBand;
 
     if (m_state.m_bInitialising) {
+        PlacePttWindow();
+        PlaceRecorderWindow();
+        PlaceCustomKeyWindow();
         ConfigureForModel();
         Pause(500);
         m_state.m_bInitialising = 0;
@@ -808,29 +807,6 @@ void CTalvoroDlg::EndDialog()
 int CTalvoroDlg::ActiveTab() const
 {
     return m_tabCtrl->GetActivePage();
-}
-
-void CTalvoroDlg::ApplyTheme()
-{
-    // The colours of the settings on the panel's own controls.
-    const COLORREF back = Rgb(m_state.m_clrBackground);
-    const COLORREF text = Rgb(m_state.m_clrText);
-    for (CGCColorEdit* e : findChildren<CGCColorEdit*>()) {
-        e->SetBackColor(back);
-        e->SetTextColor(text);
-    }
-    for (CColorStaticST* s : findChildren<CColorStaticST*>()) {
-        s->SetBkColor(back);
-        s->SetTextColor(text);
-    }
-    for (const auto& b : kStateButtons)
-        Button(b.button)->SetStateColors(Rgb(m_state.m_clrCheckOn), text);
-    m_meter->SetBackgroundColor(back);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(back));
-    pal.setColor(QPalette::WindowText, ToQColor(text));
-    setPalette(pal);
-    setAutoFillBackground(true);
 }
 
 void CTalvoroDlg::HideSatelliteWindows()

@@ -13,6 +13,7 @@
 #include "panel/PanelHost.h"
 #include "panel/PanelLifecycle.h"
 #include "panel/PanelState.h"
+#include "panel/PanelTheme.h"
 #include "panel/RadioLink.h"
 #include "panel/ui/SatelliteServices.h"
 #include "platform/qt/QtUiBridge.h"
@@ -212,6 +213,32 @@ private:
     QPointer<QSocketNotifier> m_pTermNotifier;
     bool m_bCloseRequested = false;   // closed before the window showed
     bool m_bWaitCursor = false;
+
+    // Look and window handling (TalvoroDlgLook.cpp)
+public:
+    void PlacePttWindow() override;
+    void PlaceRecorderWindow() override;
+    void PlaceCustomKeyWindow() override;
+    // Button 1112 "Mini": the mini panel takes the main window's place.
+    void OnMiniButton();
+    // Fills m_arrFileNames with the names of the files matching a path with
+    // wildcards, without regard to case; returns their count (0: none or error).
+    int ListFiles(const std::string& pattern);
+    std::vector<std::string> m_arrFileNames;
+    // The colours of the theme: m_theme.m_clrBack, m_clrText, m_clrTextLight,
+    // m_clrTextDark, m_clrBackLight, m_clrCheckOn.
+    PanelTheme m_theme;
+
+protected:
+    bool event(QEvent* event) override;          // activation places the satellites
+    void changeEvent(QEvent* event) override;    // minimise and restore
+
+private:
+    void ConnectLook();
+    // Manual entry of the frequency by right click, limits shown with the unit.
+    void EnterFrequency(const char* unit);
+    void OnSliderMouse(CZipSliderCtl* slider, int message);
+    int m_nCompactWidthTaken = 0;   // what the narrow layout took off the width
 };
 
 } // namespace talvoro

@@ -2,18 +2,349 @@
 
 #include "panel/ui/TalvoroDlg.h"
 
+#include "audio/ui/AudioRecorder.h"
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ColorStaticST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/GCColorEdit.h"
+#include "controls/ui/MySliderControl.h"
+#include "controls/ui/NumEdit.h"
+#include "controls/ui/PeakMeterCtrl.h"
+#include "controls/ui/TabCtrlSSL.h"
+#include "controls/ui/ZipSliderCtl.h"
 #include "core/ui/TalvoroApp.h"
+#include "link/ui/TxRx.h"
+#include "memories/ui/DlgMem.h"
+#include "memories/ui/DlgMemRadio.h"
+#include "memories/ui/Mem.h"
+#include "panel/ListFiles.h"
+#include "panel/WindowPlacement.h"
 #include "panel/ui/BandStacking.h"
+#include "panel/ui/CustomKey.h"
+#include "panel/ui/ManualInput.h"
 #include "panel/ui/SceltaVFO.h"
+#include "panel/ui/TalvoroMini.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QPushButton>
+#include <QWindowStateChangeEvent>
+
+#include <fmt/format.h>
 
 namespace talvoro {
 
-void CTalvoroDlg::ShowPcMemories(int show) { (void)show; }
-void CTalvoroDlg::ShowRadioMemories(int show) { (void)show; }
-void CTalvoroDlg::HideForMiniPanel() {}
-void CTalvoroDlg::ShowFromMiniPanel() {}
+namespace {
+
+constexpr int kHandCursor = 207;
+constexpr int IDC_MINI = 1112;
+
+WindowRect FrameRect(const QWidget* w)
+{
+    const QRect r = w->frameGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// Topmost or not; the window keeps its place and, when shown, stays shown.
+void SetStaysOnTop(QWidget* w, bool onTop)
+{
+    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool visible = w->isVisible();
+    const QPoint pos = w->pos();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    w->move(pos);
+    if (visible)
+        w->show();
+}
+
+void ShowWithoutActivating(QWidget* w)
+{
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->show();
+}
+
+// The size a window's frame will have; the native window is made first so
+// that the frame is known.
+QSize FrameSize(QWidget* w)
+{
+    if (!w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+    (void)w->winId();
+    return w->frameGeometry().size();
+}
+
+// The PTT, recorder or custom-key window once it is initialised, else null.
+QWidget* SatelliteWidget(SatelliteWindow which)
+{
+    switch (which) {
+    case SatelliteWindow::Ptt:
+        return pTxRx && pTxRx->m_bInitialised ? pTxRx : nullptr;
+    case SatelliteWindow::Recorder:
+        return pAudioRecorder && pAudioRecorder->m_bInitialized ? pAudioRecorder : nullptr;
+    case SatelliteWindow::CustomKey:
+        break;
+    }
+    return pCustomKey && pCustomKey->m_bInitialized ? pCustomKey : nullptr;
+}
+
+constexpr SatelliteWindow kSatellites[] = {SatelliteWindow::Ptt, SatelliteWindow::Recorder,
+                                           SatelliteWindow::CustomKey};
+
+// A memory window: hidden, shown where it is, or shown the first time at its
+// stored rectangle.
+void ShowMemoryWindow(QWidget* w, QPushButton* toggle, const CProfile& profile, const char* section,
+                      std::uint8_t& placed, int show)
+{
+    if (toggle)
+        toggle->setChecked(show != 0);
+    if (!w)
+        return;
+    if (show != 1) {
+        w->hide();
+        return;
+    }
+    if (!placed) {
+        const WindowRect r = ReadWindowRect(profile, section);
+        if (IsRectStored(r)) {
+            const QSize frame = FrameSize(w) - w->size();
+            w->move(r.left, r.top);
+            w->resize(r.Width() - frame.width(), r.Height() - frame.height());
+        }
+        placed = 1;
+    }
+    w->show();
+}
+
+} // namespace
+
+void CTalvoroDlg::ConnectLook()
+{
+    connect(m_editFrequency, &CNumEdit::mouseNotify, this, [this](int, int message) {
+        if (message == WM_RBUTTONUP)
+            EnterFrequency("");
+    });
+    for (CZipSliderCtl* s : {m_sliderBand, m_sliderGeneral})
+        connect(s, &CZipSliderCtl::mouseNotify, this, [this, s](int, int message) { OnSliderMouse(s, message); });
+    connect(static_cast<QPushButton*>(Control(IDC_MINI)), &QPushButton::clicked, this, &CTalvoroDlg::OnMiniButton);
+}
+
+// Theme -------------------------------------------------------------------------
+
+void CTalvoroDlg::ApplyTheme()
+{
+    m_theme = MakePanelTheme(m_state.m_clrBackground, m_state.m_clrText, m_state.m_clrCheckOn);
+    const PanelTheme& t = m_theme;
+    if (!m_state.m_bInitialising)
+        update();
+
+    // The dialog's background; the tab pages keep the system's. This comes
+    // first: a palette change gives the buttons their system colours again.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(t.m_clrBack));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QPalette pages = m_tabCtrl->palette();
+    pages.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    m_tabCtrl->setPalette(pages);
+
+    // The window's own controls, by class; the tab pages keep their look.
+    for (const auto& [id, w] : m_controls) {
+        if (auto* b = qobject_cast<CMyBtnST*>(w)) {
+            b->SetBtnCursor(kHandCursor);
+            b->SetFlat(false);
+            for (int i : {ButtonLook::BTNST_COLOR_BK_IN, ButtonLook::BTNST_COLOR_BK_OUT, ButtonLook::BTNST_COLOR_BK_FOCUS})
+                b->SetColor(i, t.m_clrBackLight);
+            b->SetColor(ButtonLook::BTNST_COLOR_FG_IN, t.m_clrTextLight);
+            b->SetColor(ButtonLook::BTNST_COLOR_FG_OUT, t.m_clrText);
+            b->SetColor(ButtonLook::BTNST_COLOR_FG_FOCUS, t.m_clrText);
+            b->SetStateColors(t.m_clrCheckOn, t.m_clrText);
+            b->SetState(b->GetState());
+        } else if (auto* s = qobject_cast<CColorStaticST*>(w)) {
+            s->SetBkColor(t.m_clrBack);
+            s->SetTextColor(t.m_clrText);
+        } else if (auto* n = qobject_cast<CNumEdit*>(w)) {
+            n->SetBackColor(t.m_clrBack);
+            n->SetTextColor(id == IDC_FREQUENCY ? t.m_clrTextLight : t.m_clrText);
+        } else if (auto* e = qobject_cast<CGCColorEdit*>(w)) {
+            e->SetBackColor(t.m_clrBack);
+            e->SetTextColor(t.m_clrText);
+        } else if (auto* m = qobject_cast<CPeakMeterCtrl*>(w)) {
+            m->SetBackgroundColor(t.m_clrBackLight);
+        } else if (auto* slider = qobject_cast<CMySliderControl*>(w)) {
+            slider->SetThumbColors(t.m_clrTextDark, t.m_clrTextLight);
+            slider->ResetBackground();
+            slider->SetHandCursor();
+            slider->EnableMouseNotify();
+        } else if (auto* image = qobject_cast<CButtonST*>(w)) {
+            image->SetBitmapResources(220, 0, 219);
+            image->SetDrawBorder(false);
+            image->SetBtnCursor(kHandCursor);
+            image->SetAlign(ButtonLook::ST_ALIGN_VERT);
+        }
+    }
+}
+
+// Memory windows -------------------------------------------------------------------
+
+void CTalvoroDlg::ShowPcMemories(int show)
+{
+    ShowMemoryWindow(pDlgMem, pMem ? pMem->m_btnPcMem : nullptr, m_app.m_profile, "Memorie", m_state.m_bPcMemPlaced,
+                     show);
+}
+
+void CTalvoroDlg::ShowRadioMemories(int show)
+{
+    ShowMemoryWindow(pDlgMemRadio, pMem ? pMem->m_btnRadioMem : nullptr, m_app.m_profile, "MemorieRadio",
+                     m_state.m_bRadioMemPlaced, show);
+}
+
+// PTT, recorder and custom-key windows ------------------------------------------------
+
+namespace {
+
+// Shows the window at its place, or hides it, as the panel state says.
+void PlaceSatellite(SatelliteWindow which, const CPanelState& state, const CProfile& profile, const QWidget* main)
+{
+    QWidget* w = SatelliteWidget(which);
+    if (!w)
+        return;
+    const SatelliteRule rule = SatelliteRuleFor(which, state);
+    if (!rule.shown) {
+        w->hide();
+        return;
+    }
+    SetStaysOnTop(w, rule.onTop);
+    const QSize own = FrameSize(w);
+    const WindowPoint p =
+        SatellitePosition(which, ReadWindowRect(profile, rule.section), FrameRect(main), own.width(), own.height());
+    w->move(p.x, p.y);
+    ShowWithoutActivating(w);
+}
+
+} // namespace
+
+void CTalvoroDlg::PlacePttWindow()
+{
+    if (!SatelliteWidget(SatelliteWindow::Ptt))
+        return;
+    PlaceSatellite(SatelliteWindow::Ptt, m_state, m_app.m_profile, this);
+    pTxRx->ShowPttKey();
+}
+
+void CTalvoroDlg::PlaceRecorderWindow()
+{
+    if (!SatelliteWidget(SatelliteWindow::Recorder))
+        return;
+    PlaceSatellite(SatelliteWindow::Recorder, m_state, m_app.m_profile, this);
+    pAudioRecorder->LoadSettings();
+}
+
+void CTalvoroDlg::PlaceCustomKeyWindow()
+{
+    if (!SatelliteWidget(SatelliteWindow::CustomKey))
+        return;
+    PlaceSatellite(SatelliteWindow::CustomKey, m_state, m_app.m_profile, this);
+    pCustomKey->LoadKeys();
+}
+
+// Activation, minimise and restore --------------------------------------------------
+
+bool CTalvoroDlg::event(QEvent* e)
+{
+    // Qt does not say why the window became active: an activation while a
+    // mouse button is held is taken as a click, which places nothing.
+    if (e->type() == QEvent::WindowActivate && !isMinimized() && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        PlacePttWindow();
+        if (m_state.m_nAudioRecorder != 0)
+            PlaceRecorderWindow();
+        PlaceCustomKeyWindow();
+    }
+    return CMyFontDialog::event(e);
+}
+
+void CTalvoroDlg::changeEvent(QEvent* e)
+{
+    CMyFontDialog::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+    if (isMinimized()) {
+        for (SatelliteWindow which : kSatellites)
+            if (QWidget* w = SatelliteWidget(which); w && !StaysWhenMinimised(which, m_app.m_ini))
+                w->hide();
+    } else if (change->oldState().testFlag(Qt::WindowMinimized) && !isMaximized()) {
+        // Back from the task bar: the windows the panel shows come back.
+        for (SatelliteWindow which : kSatellites)
+            if (QWidget* w = SatelliteWidget(which); w && SatelliteRuleFor(which, m_state).shown)
+                ShowWithoutActivating(w);
+    }
+}
+
+// Mini panel ------------------------------------------------------------------------
+
+void CTalvoroDlg::OnMiniButton()
+{
+    if (!pTalvoroMini || !pTalvoroMini->m_bInitialized)
+        return;
+    pTalvoroMini->setWindowTitle(windowTitle());
+    SetStaysOnTop(pTalvoroMini, m_app.m_ini.GetInt("CurrentSet", "MiniOnTop", 0) == 1);
+    const WindowPoint p = MiniPanelPosition(ReadWindowRect(m_app.m_profile, "Mini"), FrameRect(this));
+    ShowPcMemories(0);
+    HideForMiniPanel();
+    pTalvoroMini->move(p.x, p.y);
+    pTalvoroMini->show();
+}
+
+void CTalvoroDlg::HideForMiniPanel()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{pAudioRecorder, pTxRx})
+        if (w)
+            w->hide();
+    // QDialog's own hiding would end the window's modal run.
+    QWidget::setVisible(false);
+    m_state.m_bMiniMode = 1;
+}
+
+void CTalvoroDlg::ShowFromMiniPanel()
+{
+    m_state.m_bMiniMode = 0;
+    show();
+    PlaceRecorderWindow();
+    PlacePttWindow();
+    PlaceCustomKeyWindow();
+}
+
+// Manual entry and the sliders ------------------------------------------------------
+
+void CTalvoroDlg::EnterFrequency(const char* unit)
+{
+    CManualInput dlg(this);
+    dlg.m_pTable = &m_app.m_languageTable;
+    dlg.m_dValue = static_cast<double>(m_state.GetFrequency());
+    dlg.m_strLower = fmt::format("{}{}", m_state.m_nLowerLimit, unit);
+    dlg.m_strUpper = fmt::format("{}{}", m_state.m_nUpperLimit, unit);
+    if (dlg.DoModal() != IDOK)
+        return;
+    // Whole hertz within the radio's limits, or nothing.
+    const double hz = dlg.m_dResult;
+    if (!(hz >= m_state.m_nLowerLimit && hz <= m_state.m_nUpperLimit))
+        return;
+    m_state.ShowFrequency(static_cast<std::int64_t>(hz));
+    ApplyFrequency();
+}
+
+void CTalvoroDlg::OnSliderMouse(CZipSliderCtl* slider, int message)
+{
+    if (message == WM_LBUTTONUP) {
+        m_state.ShowFrequency(slider->value());
+        ApplyFrequency();
+    } else if (message == WM_RBUTTONUP) {
+        EnterFrequency(" Hz");
+    }
+}
+
+// Questions, layout, files -------------------------------------------------------------
 
 int CTalvoroDlg::AskVfo()
 {
@@ -33,6 +364,30 @@ int CTalvoroDlg::AskBandStacking()
 }
 
 void CTalvoroDlg::Beep() { QApplication::beep(); }
-void CTalvoroDlg::SetCompactLayout(bool compact) { (void)compact; }
+
+void CTalvoroDlg::SetCompactLayout(bool compact)
+{
+    if (!m_panelExtension->isVisibleTo(this) == compact)
+        return;
+    const bool sized = testAttribute(Qt::WA_Resized);
+    if (compact)
+        m_nCompactWidthTaken = CompactWidthLoss(sized ? m_panelExtension->width() : m_panelExtension->sizeHint().width());
+    m_panelExtension->setVisible(!compact);
+    // A window never sized yet takes its size from the layout when it shows.
+    if (!sized)
+        return;
+    layout()->activate();
+    // The other rows may keep the window wider: widening gives back what
+    // narrowing took.
+    const QRect r = geometry();
+    setGeometry(r.x(), r.y(), r.width() + (compact ? -m_nCompactWidthTaken : m_nCompactWidthTaken), r.height());
+    if (compact)
+        m_nCompactWidthTaken = r.width() - width();
+}
+
+int CTalvoroDlg::ListFiles(const std::string& pattern)
+{
+    return talvoro::ListFiles(pattern, m_arrFileNames);
+}
 
 } // namespace talvoro

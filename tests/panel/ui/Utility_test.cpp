@@ -376,5 +376,24 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     EXPECT_TRUE(main.log.empty());
 }
 
+TEST_F(UtilityTest, WithoutTheMainWindowTheButtonsDoNoHarm)
+{
+    CUtility bare;
+    bare.SetServices(&ini, &profile, &language, &prompter);
+    bare.m_choosePrinter = page.m_choosePrinter;
+    bare.show();
+    for (int id : {1128, 1133, 1129, 1130, 1131})
+        bare.CheckBox(id)->setChecked(true);
+    prompter.answers = {IDYES, IDYES, IDYES, IDYES, IDYES};
+    bare.Button(1124)->click();
+    EXPECT_EQ(prompter.shown.size(), 5u);
+    // The two record lists print empty documents; the band limits need the main window.
+    EXPECT_EQ(pdfs.size(), 2u);
+    for (int id : {1050, 1026, 1113, 1027, 1028, 1211, 1212, 1213})
+        bare.Button(id)->click();
+    EXPECT_EQ(ini.GetString("Setup", "PTT"), "0");
+    EXPECT_TRUE(main.log.empty());
+}
+
 } // namespace
 } // namespace talvoro

@@ -15,6 +15,7 @@
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ constexpr unsigned kSetTips[kBandSetCount] = {1329, 1330, 1331};
 constexpr unsigned kBandNameTip = 1332;
 constexpr unsigned kScaleTip = 1354;
 constexpr int kHandCursor = 207;
+constexpr int kChannelBitmap = 285;
 
 } // namespace
 
@@ -66,6 +68,7 @@ CScale::CScale() : CTabPageSSL(IDD)
         grid->addWidget(scale, k, 1);
         connect(name, &QPushButton::clicked, this, [this, k] { OnBandButton(k); });
         connect(scale, &CZipSliderCtl::mouseNotify, this, &CScale::OnScaleMouse);
+        scale->installEventFilter(this);
     }
     grid->setColumnStretch(1, 1);
 
@@ -106,6 +109,9 @@ bool CScale::OnInitDialog()
         b->SetAlign(ButtonLook::ST_ALIGN_VERT);
         b->SetDrawBorder(false);
         b->SetBtnCursor(kHandCursor);
+        // Room for the image above the text.
+        const QFontMetrics fm(b->font());
+        b->setMinimumSize(fm.horizontalAdvance(b->text()) + 16, b->ActiveImage().height() + fm.height() + 10);
     }
     m_toolTip.Create(this, &Language());
     for (int s = 0; s < kBandSetCount; ++s)
@@ -120,7 +126,7 @@ bool CScale::OnInitDialog()
 void CScale::PrepareScales()
 {
     for (CZipSliderCtl* scale : m_scales) {
-        scale->LoadSkin(285);
+        scale->LoadSkin(kChannelBitmap);
         scale->SetHandCursor();
         scale->EnableMouseNotify();
     }
@@ -140,12 +146,14 @@ void CScale::showEvent(QShowEvent* e)
     }
 }
 
-void CScale::resizeEvent(QResizeEvent* e)
+bool CScale::eventFilter(QObject* watched, QEvent* e)
 {
-    CTabPageSSL::resizeEvent(e);
-    // The thumb geometry keeps the size of the skinning.
-    if (m_bPrepared)
-        PrepareScales();
+    // The thumb geometry keeps the size the skin was loaded at: reload it
+    // when a prepared scale changes size.
+    if (e->type() == QEvent::Resize && m_bPrepared)
+        if (auto* scale = qobject_cast<CZipSliderCtl*>(watched))
+            scale->LoadSkin(kChannelBitmap);
+    return CTabPageSSL::eventFilter(watched, e);
 }
 
 void CScale::SelectBandSet(int set)

@@ -47,7 +47,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void showEvent(QShowEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void OnScaleMouse(int controlId, int message);

@@ -199,6 +199,19 @@ TEST_F(ScaleTest, TheScaleHoldingTheFrequencyStrictlyInsideFollowsIt)
     EXPECT_TRUE(main.applied.empty());
 }
 
+TEST_F(ScaleTest, TheThumbFollowsTheScalesSize)
+{
+    auto page = ShowPage();
+    CZipSliderCtl* scale = page->ScaleCtrl(0);
+    scale->SetThumbPos(scale->maximum());
+    for (int width : {900, 400}) {
+        page->resize(width, 300);
+        QCoreApplication::processEvents();
+        const ControlRect r = scale->GetThumbRect();
+        EXPECT_EQ(r.left + (r.right - r.left) / 2, scale->width() - 14) << width;
+    }
+}
+
 TEST_F(ScaleTest, ALeftReleaseTunesToTheThumb)
 {
     app.m_ini.WriteInt("CurrentSet", "Bande", 2);

@@ -232,6 +232,7 @@ public:
 protected:
     bool event(QEvent* event) override;          // activation places the satellites
     void changeEvent(QEvent* event) override;    // minimise and restore
+    void paintEvent(QPaintEvent* event) override;  // the theme's background
 
 private:
     void ConnectLook();

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QWindowStateChangeEvent>
 
@@ -135,18 +136,12 @@ void CTalvoroDlg::ApplyTheme()
 {
     m_theme = MakePanelTheme(m_state.m_clrBackground, m_state.m_clrText, m_state.m_clrCheckOn);
     const PanelTheme& t = m_theme;
+    // The background is painted, not set in the palette: a palette change
+    // would reach every control of the tab pages too. The tab control paints
+    // its pages in the system's colours.
+    m_tabCtrl->setAutoFillBackground(true);
     if (!m_state.m_bInitialising)
         update();
-
-    // The dialog's background; the tab pages keep the system's. This comes
-    // first: a palette change gives the buttons their system colours again.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(t.m_clrBack));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QPalette pages = m_tabCtrl->palette();
-    pages.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    m_tabCtrl->setPalette(pages);
 
     // The window's own controls, by class; the tab pages keep their look.
     for (const auto& [id, w] : m_controls) {
@@ -183,6 +178,13 @@ void CTalvoroDlg::ApplyTheme()
             image->SetAlign(ButtonLook::ST_ALIGN_VERT);
         }
     }
+}
+
+void CTalvoroDlg::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(m_theme.m_clrBack));
+    CMyFontDialog::paintEvent(event);
 }
 
 // Memory windows -------------------------------------------------------------------
@@ -350,7 +352,7 @@ int CTalvoroDlg::AskVfo()
 {
     CSceltaVFO dlg(this);
     dlg.m_pTable = &m_app.m_languageTable;
-    if (dlg.DoModalWithFont(GetFontName(), GetFontSize()) != IDOK)
+    if (dlg.DoModal() != IDOK)
         return -1;
     return dlg.m_nChoice;
 }
@@ -359,7 +361,7 @@ int CTalvoroDlg::AskBandStacking()
 {
     CBandStacking dlg(this);
     dlg.m_pTable = &m_app.m_languageTable;
-    dlg.DoModalWithFont(GetFontName(), GetFontSize());
+    dlg.DoModal();
     return dlg.m_nChoice;
 }
 

@@ -126,7 +126,8 @@ TEST_F(TalvoroDlgLookTest, TheThemeColoursTheWindowsOwnControlsByClass)
     m_dlg->show();
     const QImage image = m_dlg->grab().toImage();
     EXPECT_EQ(image.pixelColor(1, 1), QColor(20, 30, 200));
-    EXPECT_NE(m_dlg->m_tabCtrl->palette().color(QPalette::Window), QColor(20, 30, 200));
+    const QPoint page = m_dlg->m_tabCtrl->geometry().bottomLeft() + QPoint(4, -4);
+    EXPECT_EQ(image.pixelColor(page), QApplication::palette().color(QPalette::Window));
 }
 
 TEST_F(TalvoroDlgLookTest, ThePttWindowGoesToTheRightOfAMainWindowAtTheScreenEdge)
@@ -173,6 +174,20 @@ TEST_F(TalvoroDlgLookTest, ActivationPlacesOnlyWhatTheShowSwitchesAllow)
     EXPECT_TRUE(pAudioRecorder->isVisible());
 
     m_dlg->m_state.m_bShowPtt = 1;
+    Reactivate();
+    EXPECT_TRUE(pTxRx->isVisible());
+}
+
+TEST_F(TalvoroDlgLookTest, AnActivationByAClickPlacesNothing)
+{
+    ShowPanel();
+    pTxRx->hide();
+    pAudioRecorder->hide();
+    QTest::mousePress(m_dlg->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+    Reactivate();
+    QTest::mouseRelease(m_dlg->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(pTxRx->isVisible());
+    EXPECT_FALSE(pAudioRecorder->isVisible());
     Reactivate();
     EXPECT_TRUE(pTxRx->isVisible());
 }

@@ -72,6 +72,7 @@ bool CAboutBox::OnInitDialog()
 void CAboutBox::showEvent(QShowEvent* e)
 {
     CTabPageSSL::showEvent(e);
+    // Filled at the first showing unless the owner already did.
     if (!m_bInitialised)
         OnInitDialog();
 }

@@ -135,6 +135,7 @@ void CScale::PrepareScales()
 void CScale::showEvent(QShowEvent* e)
 {
     CTabPageSSL::showEvent(e);
+    // Set up at the first showing unless the owner already did.
     if (!m_bInitialised)
         OnInitDialog();
     // At the first showing the scales have their size: skin them for it and

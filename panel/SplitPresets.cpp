@@ -458,8 +458,8 @@ void CSplitPresets::OnSaveSplit()
         m_records.Select(same);
         return;
     }
-    // Only a preset of the same description is replaced.
-    if (const int existing = m_records.FindDescription(RecordDescription(line)); existing >= 0) {
+    // The lookup matches beginnings: "AB" finds "ABC", which is replaced after the question.
+    if (const int existing = m_records.FindDescriptionPrefix(RecordDescription(line)); existing >= 0) {
         if (Message(IDS_SPLIT_REPLACE, MB_YESNO | MB_ICONQUESTION) != IDYES) {
             m_nFocus = IDC_SPLIT_DESCRIPTION;
             return;

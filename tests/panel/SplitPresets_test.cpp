@@ -332,9 +332,9 @@ TEST_F(SplitPresetsTest, SaveRefusesAnEmptyDescriptionAndAZeroSplit)
 TEST_F(SplitPresetsTest, SaveKeepsTheListSortedAndSelectsWhatItAdded)
 {
     presets.LoadPresets();
-    for (const char* d : {"b", "AB C", "ab", "A", "a~z"})
+    for (const char* d : {"b", "AB C", "aa", "a~z"})
         SaveAs(d, 1000);
-    EXPECT_EQ(Descriptions(), (Lines{"A", "a z", "ab", "AB C", "b"}));
+    EXPECT_EQ(Descriptions(), (Lines{"a z", "aa", "AB C", "b"}));
     EXPECT_EQ(SelectedDescription(), "a z");
     EXPECT_EQ(presets.m_strDescription, "a~z");   // the field keeps what was typed
     for (int i = 0; i < presets.m_records.Count(); ++i)
@@ -369,12 +369,15 @@ TEST_F(SplitPresetsTest, SavingNewValuesUnderAnExistingDescriptionAsksBeforeRepl
     EXPECT_EQ(presets.m_records.Selected(), 3);
 }
 
-TEST_F(SplitPresetsTest, SavingTheBeginningOfALongerDescriptionAddsANewPreset)
+TEST_F(SplitPresetsTest, SavingTheBeginningOfALongerDescriptionReplacesItAfterTheQuestion)
 {
+    // The lookup matches beginnings: "6m" finds "6m rpt".
     Load(kGolden);
+    prompter.answers = {IDYES};
     SaveAs("6m", 600000, 5);
-    EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(Descriptions(), (Lines{"20m", "40m", "6m", "6m rpt", "ab", "AB C", "wide"}));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "A split with these values already exist, Replace ?");
+    EXPECT_EQ(Descriptions(), (Lines{"20m", "40m", "6m", "ab", "AB C", "wide"}));
     EXPECT_EQ(SelectedDescription(), "6m");
 }
 

@@ -87,6 +87,8 @@ bool CManualInput::OnInitDialog()
         m_staticLimits->setText(DecodeText(text));
     } else {
         m_staticLimits->clear();
+        for (QPushButton* b : m_btnPreset)
+            b->setText(QString());
     }
     m_editEntry->setFocus();
     m_editEntry->selectAll();

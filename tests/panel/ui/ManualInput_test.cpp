@@ -92,6 +92,8 @@ TEST_F(ManualInputTest, EnterTakesTheTypedValueAndEscCancels)
 TEST_F(ManualInputTest, WithoutBothLimitsTheLabelAndPresetsStayEmpty)
 {
     dialog.m_dValue = 7;
+    // A run with limits first: the next run without them shows none.
+    Run("100", "4000", [](CManualInput* dlg) { dlg->reject(); });
     EXPECT_EQ(Run("", "4000", [](CManualInput* dlg) { dlg->PresetButton(0)->click(); }), IDOK);
     EXPECT_EQ(Captions(), (QStringList{"", "", ""}));
     EXPECT_TRUE(dialog.LimitsLabel()->text().isEmpty());

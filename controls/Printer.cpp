@@ -72,8 +72,10 @@ void CPrinter::PrintPageHeader()
 
 int CPrinter::GetCharsPerLine() const
 {
-    int w = m_dc.MaxCharWidth();
-    return w > 0 ? m_dc.PageWidth() / w : 0;
+    // Lines start at the left margin and keep the same margin on the right.
+    const int w = m_dc.MaxCharWidth();
+    const int width = m_dc.PageWidth() - 2 * (m_dc.DpiX() / 2);
+    return w > 0 && width > 0 ? width / w : 0;
 }
 
 void CPrinter::EndDoc()

@@ -20,6 +20,7 @@ public:
     bool StartDoc();
     void PrintLine(const std::string& text);
     void PrintBlankLine() { PrintLine({}); }
+    // The characters of the printer font that fit between the side margins.
     int GetCharsPerLine() const;
     void EndDoc();
 

@@ -60,7 +60,7 @@ TEST(Printer, OneLineGivesOnePageWithHeader)
         ASSERT_TRUE(p.StartDoc());
         EXPECT_EQ(s.face, "Courier New");
         EXPECT_EQ(s.size, 100);
-        EXPECT_EQ(p.GetCharsPerLine(), 800 / 9);
+        EXPECT_EQ(p.GetCharsPerLine(), (800 - 2 * 50) / 9);   // within both half-inch margins
         p.PrintLine("first");
         p.EndDoc();
     }

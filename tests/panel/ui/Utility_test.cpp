@@ -250,7 +250,7 @@ TEST_F(UtilityTest, PrintsTheListsToPdf)
     ASSERT_EQ(pdfs.size(), 3u);
 
     const QString splitText = PdfText(pdfs[0]);
-    for (const char* word : {"Talvoro - 9.9 IC-706MKIIG", "List the Split :", "Description", "Mode", "20m",
+    for (const char* word : {"Talvoro - 9.9 IC-706MKIIG", "List the Split :", "Description", "Mode", "Filter", "20m",
                              "+1.500", "USB", "40m DX", "-5.000", "LSB"})
         EXPECT_TRUE(splitText.contains(word)) << word << "\n" << splitText.toStdString();
     EXPECT_FALSE(splitText.contains("no tilde"));

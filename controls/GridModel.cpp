@@ -8,6 +8,20 @@
 
 namespace talvoro {
 
+namespace {
+
+// Applies set to the cell; false when there is no cell.
+template <class Set>
+bool SetOnCell(CGridCellBase* cell, Set set)
+{
+    if (!cell)
+        return false;
+    set(*cell);
+    return true;
+}
+
+} // namespace
+
 GridModel::GridModel(int rows, int cols, int fixedRows, int fixedCols)
 {
     for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
@@ -338,11 +352,7 @@ unsigned GridModel::GetItemState(int nRow, int nCol) const
 
 bool GridModel::SetItemData(int nRow, int nCol, std::intptr_t data)
 {
-    CGridCellBase* cell = GetCell(nRow, nCol);
-    if (!cell)
-        return false;
-    cell->SetData(data);
-    return true;
+    return SetOnCell(GetCell(nRow, nCol), [&](CGridCellBase& cell) { cell.SetData(data); });
 }
 
 std::intptr_t GridModel::GetItemData(int nRow, int nCol) const
@@ -353,11 +363,7 @@ std::intptr_t GridModel::GetItemData(int nRow, int nCol) const
 
 bool GridModel::SetItemFormat(int nRow, int nCol, unsigned format)
 {
-    CGridCellBase* cell = GetCell(nRow, nCol);
-    if (!cell)
-        return false;
-    cell->SetFormat(format);
-    return true;
+    return SetOnCell(GetCell(nRow, nCol), [&](CGridCellBase& cell) { cell.SetFormat(format); });
 }
 
 unsigned GridModel::GetItemFormat(int nRow, int nCol) const
@@ -368,20 +374,12 @@ unsigned GridModel::GetItemFormat(int nRow, int nCol) const
 
 bool GridModel::SetItemBkColour(int nRow, int nCol, COLORREF clr)
 {
-    CGridCellBase* cell = GetCell(nRow, nCol);
-    if (!cell)
-        return false;
-    cell->SetBackColor(clr);
-    return true;
+    return SetOnCell(GetCell(nRow, nCol), [&](CGridCellBase& cell) { cell.SetBackColor(clr); });
 }
 
 bool GridModel::SetItemFgColour(int nRow, int nCol, COLORREF clr)
 {
-    CGridCellBase* cell = GetCell(nRow, nCol);
-    if (!cell)
-        return false;
-    cell->SetTextColor(clr);
-    return true;
+    return SetOnCell(GetCell(nRow, nCol), [&](CGridCellBase& cell) { cell.SetTextColor(clr); });
 }
 
 COLORREF GridModel::GetItemBkColour(int nRow, int nCol) const
@@ -398,11 +396,7 @@ COLORREF GridModel::GetItemFgColour(int nRow, int nCol) const
 
 bool GridModel::SetItemFont(int nRow, int nCol, const GridFont* font)
 {
-    CGridCellBase* cell = GetCell(nRow, nCol);
-    if (!cell)
-        return false;
-    cell->SetFont(font);
-    return true;
+    return SetOnCell(GetCell(nRow, nCol), [&](CGridCellBase& cell) { cell.SetFont(font); });
 }
 
 void GridModel::SetModified(bool bModified, int nRow, int nCol)

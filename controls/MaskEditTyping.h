@@ -4,17 +4,15 @@
 // are held to an hour and a minute limit. The widget (controls/ui/MaskEdit.h)
 // feeds keys in and shows the resulting text and caret.
 
+#include "controls/EditText.h"
+
 #include <string>
 
 namespace talvoro {
 
 class MaskEditTyping {
 public:
-    struct Text {
-        std::string text;
-        int selStart = 0;
-        int selEnd = 0;
-    };
+    using Text = EditText;
 
     // A typed character. Returns false when it was refused with a beep.
     bool OnChar(Text& t, char ch);

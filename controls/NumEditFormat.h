@@ -3,6 +3,8 @@
 // grouped, where the caret goes, and how the text converts to and from a
 // number. The widget (controls/ui/NumEdit.h) only shows what this decides.
 
+#include "controls/EditText.h"
+
 #include <string>
 
 namespace talvoro {
@@ -12,12 +14,7 @@ constexpr int NUMEDIT_ENTER = 13;
 
 class NumEditFormat {
 public:
-    // A text with its selection, in characters.
-    struct Text {
-        std::string text;
-        int selStart = 0;
-        int selEnd = 0;
-    };
+    using Text = EditText;
 
     void SetOptions(int decimals, char decimalPoint, char thousandsSeparator, int unused,
                     int maxDigits, bool showSign, bool signInFront, bool notifyEnter);

@@ -1,5 +1,7 @@
 #include "controls/ui/MaskEdit.h"
 
+#include "controls/ui/EditTextFilter.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -8,33 +10,17 @@ namespace talvoro {
 
 CMaskEdit::CMaskEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setAcceptDrops(false);
-    setDragEnabled(false);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
+    EditTextFilter::CloseOtherInput(*this);
 }
 
 MaskEditTyping::Text CMaskEdit::Current() const
 {
-    MaskEditTyping::Text t;
-    t.text = text().toLatin1().toStdString();
-    if (hasSelectedText()) {
-        t.selStart = selectionStart();
-        t.selEnd = selectionEnd();
-    } else {
-        t.selStart = t.selEnd = cursorPosition();
-    }
-    return t;
+    return EditTextFilter::Read(*this);
 }
 
 void CMaskEdit::ShowTyped(const MaskEditTyping::Text& t)
 {
-    const QString s = QString::fromLatin1(t.text.c_str());
-    if (s != text())
-        setText(s);
-    if (t.selStart == t.selEnd)
-        setCursorPosition(t.selStart);
-    else
-        setSelection(t.selStart, t.selEnd - t.selStart);
+    EditTextFilter::Show(*this, t);
 }
 
 void CMaskEdit::Beep()

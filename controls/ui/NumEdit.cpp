@@ -1,6 +1,7 @@
 #include "controls/ui/NumEdit.h"
 
 #include "controls/ui/ControlId.h"
+#include "controls/ui/EditTextFilter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,9 +13,7 @@ namespace talvoro {
 
 CNumEdit::CNumEdit(QWidget* parent) : CGCColorEdit(parent)
 {
-    setAcceptDrops(false);
-    setDragEnabled(false);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
+    EditTextFilter::CloseOtherInput(*this);
     m_fmt.m_strLastAccepted = m_fmt.ZeroText();
     QLineEdit::setText(QString::fromLatin1(m_fmt.m_strLastAccepted.c_str()));
 }
@@ -28,26 +27,12 @@ void CNumEdit::SetOptions(int decimals, char decimalPoint, char thousandsSeparat
 
 NumEditFormat::Text CNumEdit::Current() const
 {
-    NumEditFormat::Text t;
-    t.text = text().toLatin1().toStdString();
-    if (hasSelectedText()) {
-        t.selStart = selectionStart();
-        t.selEnd = selectionEnd();
-    } else {
-        t.selStart = t.selEnd = cursorPosition();
-    }
-    return t;
+    return EditTextFilter::Read(*this);
 }
 
 void CNumEdit::Show(const NumEditFormat::Text& t)
 {
-    const QString s = QString::fromLatin1(t.text.c_str());
-    if (s != text())
-        QLineEdit::setText(s);
-    if (t.selStart == t.selEnd)
-        setCursorPosition(t.selStart);
-    else
-        setSelection(t.selStart, t.selEnd - t.selStart);
+    EditTextFilter::Show(*this, t);
 }
 
 void CNumEdit::ReformatAfter(const NumEditFormat::Text& before)

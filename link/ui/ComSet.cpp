@@ -4,7 +4,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
+#include "link/ui/DialogFields.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 
@@ -20,27 +20,15 @@
 
 namespace talvoro {
 
-namespace {
-
-QComboBox* NewCombo(QWidget* parent, int id, const QStringList& items)
-{
-    auto* box = new QComboBox(parent);
-    SetControlId(box, id);
-    box->addItems(items);
-    return box;
-}
-
-} // namespace
-
 CComSet::CComSet(QWidget* parent)
     : CMyFontDialog(IDD, parent),
-      m_cmbPort(NewCombo(this, IDC_PORT, {})),
-      m_cmbValue(NewCombo(this, IDC_VALUE, {})),
-      m_cmbMode(NewCombo(this, IDC_MODE, {"MODE 1", "MODE 2"})),
-      m_cmbBaud(NewCombo(this, IDC_BAUD, {"300", "1200", "2400", "4800", "9600", "19200"})),
-      m_cmbParity(NewCombo(this, IDC_PARITY, {"N", "O", "E", "M", "S"})),
-      m_cmbRts(NewCombo(this, IDC_RTS, {"OFF", "ON"})),
-      m_cmbDtr(NewCombo(this, IDC_DTR, {"OFF", "ON"})),
+      m_cmbPort(DialogFields::NewCombo(this, IDC_PORT, {})),
+      m_cmbValue(DialogFields::NewCombo(this, IDC_VALUE, {})),
+      m_cmbMode(DialogFields::NewCombo(this, IDC_MODE, {"MODE 1", "MODE 2"})),
+      m_cmbBaud(DialogFields::NewCombo(this, IDC_BAUD, {"300", "1200", "2400", "4800", "9600", "19200"})),
+      m_cmbParity(DialogFields::NewCombo(this, IDC_PARITY, {"N", "O", "E", "M", "S"})),
+      m_cmbRts(DialogFields::NewCombo(this, IDC_RTS, {"OFF", "ON"})),
+      m_cmbDtr(DialogFields::NewCombo(this, IDC_DTR, {"OFF", "ON"})),
       m_editDataBits(new QLineEdit(this)),
       m_editStopBits(new QLineEdit(this)),
       m_btnDriverSetup(new QPushButton(QStringLiteral("Driver Setup"), this))
@@ -138,19 +126,17 @@ bool CComSet::OnInitDialog()
         EndDialog(IDCANCEL);
         return false;
     }
-    if (m_pTable) {
-        TranslateDialog(this, *m_pTable);
-        m_toolTip.Create(this, m_pTable);
-        m_toolTip.AddToolText(m_cmbPort, "Serial port to use");
-        m_toolTip.AddToolText(m_cmbMode, "For normal use select MODE 1 if COM problem try MODE 2");
-        m_toolTip.AddToolText(m_btnDriverSetup, "Call setup function for the driver selected");
-        m_toolTip.AddToolText(m_cmbBaud, "Speed of serial port");
-        m_toolTip.AddToolText(m_editDataBits, "Number of data bits");
-        m_toolTip.AddToolText(m_cmbParity, "Parity value of the serial port");
-        m_toolTip.AddToolText(m_editStopBits, "Number of stop bits");
-        m_toolTip.AddToolText(m_cmbRts, "RTS ON/OFF");
-        m_toolTip.AddToolText(m_cmbDtr, "DTR ON/OFF");
-    }
+    if (m_pTable)
+        DialogFields::Translate(this, *m_pTable, m_toolTip,
+                                {{m_cmbPort, "Serial port to use"},
+                                 {m_cmbMode, "For normal use select MODE 1 if COM problem try MODE 2"},
+                                 {m_btnDriverSetup, "Call setup function for the driver selected"},
+                                 {m_cmbBaud, "Speed of serial port"},
+                                 {m_editDataBits, "Number of data bits"},
+                                 {m_cmbParity, "Parity value of the serial port"},
+                                 {m_editStopBits, "Number of stop bits"},
+                                 {m_cmbRts, "RTS ON/OFF"},
+                                 {m_cmbDtr, "DTR ON/OFF"}});
 
     m_model.FillPortList(*m_pProfile, m_roots);
     m_model.FillDriverList(*m_pIni, m_strFolder);
@@ -197,17 +183,10 @@ void CComSet::UpdateControls()
 bool CComSet::ReadValues(CComSetModel::Values& values)
 {
     for (QLineEdit* edit : {m_editDataBits, m_editStopBits}) {
-        bool ok = false;
-        const int n = edit->text().trimmed().toInt(&ok);
-        if (!ok) {
-            if (m_pPrompter)
-                m_pPrompter->messageBox(m_pTable ? m_pTable->Translate("Enter an integer.") : "Enter an integer.",
-                                        MB_OK | MB_ICONEXCLAMATION, 0);
-            edit->setFocus();
-            edit->selectAll();
+        const std::optional<int> n = DialogFields::ReadInteger(edit, m_pTable, m_pPrompter);
+        if (!n)
             return false;
-        }
-        (edit == m_editDataBits ? values.nDataBits : values.nStopBits) = n;
+        (edit == m_editDataBits ? values.nDataBits : values.nStopBits) = *n;
     }
     values.strBaud = EncodeText(m_cmbBaud->currentText());
     values.strParity = EncodeText(m_cmbParity->currentText());

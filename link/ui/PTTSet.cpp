@@ -4,7 +4,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
+#include "link/ui/DialogFields.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 
@@ -23,15 +23,6 @@ namespace talvoro {
 
 namespace {
 
-QComboBox* NewCombo(QWidget* parent, int id, const std::vector<std::string>& items)
-{
-    auto* combo = new QComboBox(parent);
-    SetControlId(combo, id);
-    for (const auto& item : items)
-        combo->addItem(QString::fromStdString(item));
-    return combo;
-}
-
 QLineEdit* NewEdit(QWidget* parent, int id)
 {
     auto* edit = new QLineEdit(parent);
@@ -43,9 +34,9 @@ QLineEdit* NewEdit(QWidget* parent, int id)
 
 CPTTSet::CPTTSet(QWidget* parent)
     : CMyFontDialog(IDD, parent),
-      m_comboPort(NewCombo(this, 1020, CPttSettings::PortLines())),
-      m_comboPin(NewCombo(this, 1185, {"RTS", "DTR"})),
-      m_comboKey(NewCombo(this, 1021, CPttSettings::KeyNames())),
+      m_comboPort(DialogFields::NewCombo(this, 1020, CPttSettings::PortLines())),
+      m_comboPin(DialogFields::NewCombo(this, 1185, {"RTS", "DTR"})),
+      m_comboKey(DialogFields::NewCombo(this, 1021, CPttSettings::KeyNames())),
       m_editTune(NewEdit(this, 1217)),
       m_editOn(NewEdit(this, 1186)),
       m_editOff(NewEdit(this, 1104)),
@@ -123,17 +114,15 @@ std::string CPTTSet::SelectKeyName(int code)
 
 bool CPTTSet::OnInitDialog()
 {
-    if (const CLanguageTable* table = Table()) {
-        TranslateDialog(this, *table);
-        m_toolTip.Create(this, table);
-        m_toolTip.AddToolText(m_comboPort, "Port for PTT Control");
-        m_toolTip.AddToolText(m_comboPin, "PIN of the PORT for the PTT control");
-        m_toolTip.AddToolText(m_comboKey, "Select the key for PTT");
-        m_toolTip.AddToolText(m_editTune, "Time in second for the tune");
-        m_toolTip.AddToolText(m_editOn, "Command for switch PTT ON");
-        m_toolTip.AddToolText(m_editOff, "Command for switch PTT OFF");
-        m_toolTip.AddToolText(m_checkFront, "Keep in front key PTT");
-    }
+    if (const CLanguageTable* table = Table())
+        DialogFields::Translate(this, *table, m_toolTip,
+                                {{m_comboPort, "Port for PTT Control"},
+                                 {m_comboPin, "PIN of the PORT for the PTT control"},
+                                 {m_comboKey, "Select the key for PTT"},
+                                 {m_editTune, "Time in second for the tune"},
+                                 {m_editOn, "Command for switch PTT ON"},
+                                 {m_editOff, "Command for switch PTT OFF"},
+                                 {m_checkFront, "Keep in front key PTT"}});
     m_stored = Ini() ? CPttSettings::Load(*Ini()) : CPttSettings::Values{};
     m_strPort = CPttSettings::PortText(m_stored.nPort);
     m_strPttOn = m_stored.strOn;
@@ -180,18 +169,10 @@ std::string CPTTSet::EditText(const QLineEdit* edit, const std::string& stored) 
 
 void CPTTSet::OnOK()
 {
-    int tuneSec = 0;
-    if (!CPttSettings::ParseInteger(m_editTune->text().toStdString(), tuneSec)) {
-        if (Prompter* prompts = Prompts()) {
-            const CLanguageTable* table = Table();
-            prompts->messageBox(table ? table->Translate("Enter an integer.") : "Enter an integer.",
-                                MB_OK | MB_ICONEXCLAMATION, 0);
-        }
-        m_editTune->setFocus();
-        m_editTune->selectAll();
+    const std::optional<int> tuneSec = DialogFields::ReadInteger(m_editTune, Table(), Prompts());
+    if (!tuneSec)
         return;
-    }
-    m_nTuneSec = tuneSec;
+    m_nTuneSec = *tuneSec;
     m_strPort = m_comboPort->currentText().toStdString();
     m_strKey = m_comboKey->currentText().toStdString();
     m_strPttOn = EditText(m_editOn, m_stored.strOn);

@@ -1,6 +1,6 @@
 // The panel logic on a real driver library: the simulated radio's library,
 // copied into the program folder's Drivers folder and loaded with dlopen.
-#include "PanelTestSupport.h"
+#include "RunningPanel.h"
 
 #include "link/DriverApi.h"
 #include "panel/DriverLinkApi.h"
@@ -59,7 +59,7 @@ private:
 
 // The panel rig with the driver link over a private DriverApi. Libraries are
 // copied into the rig's program folder, so each rig loads a fresh copy.
-struct DriverPanel {
+struct DriverPanel : RunningPanel {
     explicit DriverPanel(const std::string& setting)
     {
         rig.WriteDriverConfig();
@@ -84,33 +84,11 @@ struct DriverPanel {
         sim = std::make_unique<SimHooks>(AddLibrary(built, name));
         return *sim;
     }
-    bool PanelShows(const std::function<bool()>& pred)
-    {
-        return WaitFor([&] {
-            bool ok = false;
-            rig.Ui([&] { ok = pred(); });
-            return ok;
-        });
-    }
-    // The window's start-up steps that talk to the radio.
-    bool StartUp()
-    {
-        bool ok = false;
-        rig.Ui([&] {
-            ok = rig.lifecycle->InitialSettings();
-            rig.state.m_bInitialising = 0;
-            ok = ok && rig.lifecycle->StartupSpeedTest();
-            if (ok)
-                rig.lifecycle->StartupReadState();
-        });
-        return ok;
-    }
     void Tick()
     {
         rig.Ui([&] { rig.lifecycle->OnTimer(rig.state.m_nTimerId); });
     }
 
-    PanelRig rig;
     DriverApi api;
     std::unique_ptr<CDriverLinkApi> driver = std::make_unique<CDriverLinkApi>(rig.context, *rig.link, rig.folder, api);
     std::unique_ptr<SimHooks> sim;

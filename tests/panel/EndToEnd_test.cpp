@@ -1,6 +1,6 @@
 // The panel logic on the real engine and serial back-ends, talking to the
 // simulated radio on a raw pseudo-terminal.
-#include "PanelTestSupport.h"
+#include "RunningPanel.h"
 
 #include "tools/SimPtyServer.h"
 
@@ -9,7 +9,7 @@
 namespace talvoro::test {
 namespace {
 
-class EndToEndTest : public ::testing::TestWithParam<int> {
+class EndToEndTest : public ::testing::TestWithParam<int>, public RunningPanel {
 protected:
     void SetUp() override
     {
@@ -26,29 +26,6 @@ protected:
         rig.Ui([&] { rig.lifecycle->Shutdown(); });
         sim->Stop();
     }
-    // Polls a condition on the panel, read on its own thread.
-    bool PanelShows(const std::function<bool()>& pred)
-    {
-        return WaitFor([&] {
-            bool ok = false;
-            rig.Ui([&] { ok = pred(); });
-            return ok;
-        });
-    }
-    // The window's start-up steps that talk to the radio.
-    bool StartUp()
-    {
-        bool ok = false;
-        rig.Ui([&] {
-            ok = rig.lifecycle->InitialSettings();
-            rig.state.m_bInitialising = 0;
-            ok = ok && rig.lifecycle->StartupSpeedTest();
-            if (ok)
-                rig.lifecycle->StartupReadState();
-        });
-        return ok;
-    }
-    PanelRig rig;
     std::unique_ptr<SimPtyServer> sim;
 };
 

@@ -2,7 +2,6 @@
 
 #include "panel/ui/TalvoroDlg.h"
 
-#include "controls/ui/ButtonST.h"
 #include "panel/RemoteCommand.h"
 #include "panel/ui/MiniPanelLink.h"
 
@@ -16,6 +15,10 @@ int CTalvoroDlg::OnRemoteCommand(int code, int value)
 
 void CTalvoroDlg::OnExit()
 {
+    // The window hidden for the mini panel keeps its modal run, and ending a
+    // hidden dialog does not end that run: come back first.
+    if (m_state.m_bMiniMode)
+        ShowFromMiniPanel();
     m_lifecycle.OnExit();
 }
 
@@ -28,8 +31,7 @@ IntegrationServices& CTalvoroDlg::RemoteBroadcasts()
 
 void CTalvoroDlg::PressButton(PanelButton button)
 {
-    if (CMyBtnST* b = Button(button))
-        emit b->clicked();
+    OnFrontPanelButton(PanelButtonId(button));
 }
 
 } // namespace talvoro

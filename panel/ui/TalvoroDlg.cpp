@@ -72,24 +72,6 @@ constexpr int IDC_FREQUENCY_FRAME = 1312;
 constexpr int IDC_SLIDER_BAND = 1236;
 constexpr int IDC_SLIDER_GENERAL = 1250;
 constexpr unsigned kCmdAbout = 16;
-constexpr int kCmdModeFirst = 32775;
-constexpr int kCmdModeLast = 32784;
-constexpr int kCmdBandFirst = 32785;
-
-// Step buttons: "+" above the nine digits (100 MHz on the left), "-" below.
-struct StepButton {
-    int id;
-    int step;
-};
-constexpr StepButton kUpSteps[] = {{1219, 100000000}, {1218, 10000000}, {1217, 1000000}, {1216, 100000}, {1215, 10000},
-                                   {1214, 1000},      {1213, 100},      {1212, 10},      {1210, 1}};
-constexpr StepButton kDownSteps[] = {{1227, -100000000}, {1226, -10000000}, {1225, -1000000},
-                                     {1224, -100000},    {1223, -10000},    {1222, -1000},
-                                     {1221, -100},       {1220, -10},       {1211, -1}};
-
-const char* const kBandMenuTexts[kBandCount] = {
-    "160 mt 1.8MHz", "80 mt 3.5MHz", "40 mt 7MHz",  "30 mt 10MHz", "20 mt 14MHz",   "17 mt 18MHz", "15 mt 21MHz",
-    "12 mt 24MHz",   "10 mt 28MHz",  "6 mt 50MHz",  "2 mt 144MHz", "70 cm 430MHz", "General"};
 
 // Control: tooltip string, at start-up and for the function controls.
 constexpr std::pair<int, unsigned> kToolTips[] = {
@@ -134,6 +116,7 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
             m_bridge},
       m_link(m_ctx),
       m_frontPanel(m_ctx, m_link),
+      m_tuning(m_ctx, m_link),
       m_driverLink(m_ctx, m_link, app.m_strAppFolder),
       m_lifecycle(m_ctx, m_link)
 {
@@ -278,19 +261,21 @@ void CTalvoroDlg::BuildControls()
     m_frameFrequency->setFrameShape(QFrame::StyledPanel);
     auto* frameLayout = new QGridLayout(m_frameFrequency);
     frameLayout->setSpacing(1);
+    // "+" above the nine digits and "-" below, 100 MHz on the left. The
+    // wheel is watched over the frame and everything in it.
+    m_frameFrequency->installEventFilter(this);
     int column = 0;
-    for (const auto& s : kUpSteps) {
-        CMyBtnST* b = MakeButton(s.id, "+");
-        b->setMaximumWidth(28);
-        frameLayout->addWidget(b, 0, column++);
-        connect(b, &QPushButton::clicked, this, [this, id = s.id] { OnStepButton(id); });
-    }
-    column = 0;
-    for (const auto& s : kDownSteps) {
-        CMyBtnST* b = MakeButton(s.id, "-");
-        b->setMaximumWidth(28);
-        frameLayout->addWidget(b, 2, column++);
-        connect(b, &QPushButton::clicked, this, [this, id = s.id] { OnStepButton(id); });
+    for (int digit = kStepDigits - 1; digit >= 0; --digit, ++column) {
+        const TuningStepButton& step = kTuningSteps[digit];
+        const std::pair<int, const char*> buttons[] = {{step.upId, "+"}, {step.downId, "-"}};
+        for (int i = 0; i < 2; ++i) {
+            const int id = buttons[i].first;
+            CMyBtnST* b = MakeButton(id, buttons[i].second);
+            b->setMaximumWidth(28);
+            b->installEventFilter(this);
+            frameLayout->addWidget(b, 2 * i, column);
+            connect(b, &QPushButton::clicked, this, [this, id] { OnStepButton(id); });
+        }
     }
     m_editFrequency = Make<CNumEdit>(IDC_FREQUENCY, m_frameFrequency);
     m_editFrequency->setAlignment(Qt::AlignRight);
@@ -337,18 +322,22 @@ void CTalvoroDlg::BuildControls()
 
     // Menus of the Mode and Band buttons.
     m_menuMode = new QMenu(this);
-    for (int cmd = kCmdModeFirst; cmd <= kCmdModeLast; ++cmd)
-        m_menuMode->addAction(QStringLiteral("MODO%1").arg(cmd - kCmdModeFirst + 1))->setData(cmd);
+    for (int cmd = ID_MODE_FIRST; cmd <= ID_MODE_LAST; ++cmd)
+        m_menuMode->addAction(QStringLiteral("MODO%1").arg(cmd - ID_MODE_FIRST + 1))->setData(cmd);
     static_cast<CMyBtnST*>(Control(IDC_MODE))->SetMenu(m_menuMode);
     m_menuBand = new QMenu(this);
     for (int row = 0; row < kBandCount; ++row) {
         if (row == kGeneralBand)
             m_menuBand->addSeparator();
-        m_menuBand->addAction(QString::fromLatin1(kBandMenuTexts[row]))->setData(kCmdBandFirst + row);
+        m_menuBand->addAction(QString::fromLatin1(kBandMenuItems[row]))->setData(ID_BAND_FIRST + row);
     }
     static_cast<CMyBtnST*>(Control(IDC_BAND))->SetMenu(m_menuBand);
     for (int id : {int(IDC_MODE), IDC_BAND})
         connect(static_cast<CMyBtnST*>(Control(id)), &CButtonST::menuCommand, this, &CTalvoroDlg::OnMenuCommand);
+    // The band-stacking registers 1 to 3.
+    for (int n = 1; n <= kBandStackCount; ++n)
+        connect(static_cast<CMyBtnST*>(Control(1053 + n)), &QPushButton::clicked, this,
+                [this, n] { m_tuning.OnBandStack(n); });
 
     // Layout.
     auto* top = new QHBoxLayout;
@@ -654,18 +643,17 @@ void CTalvoroDlg::SetOtherFont(const std::string& face, int size)
 
 void CTalvoroDlg::OnStepButton(int id)
 {
-    for (const auto& s : kUpSteps)
-        if (s.id == id)
-            StepFrequency(id, s.step);
-    for (const auto& s : kDownSteps)
-        if (s.id == id)
-            StepFrequency(id, s.step);
+    if (const int step = StepOfButton(id))
+        StepFrequency(id, step);
 }
 
 void CTalvoroDlg::OnMenuCommand(int commandId)
 {
-    // Mode and band choices arrive with the panel's front-panel commands.
-    (void)commandId;
+    // Mode items past the seventh are never modes: SetMode ignores them.
+    if (commandId >= ID_MODE_FIRST && commandId <= ID_MODE_LAST)
+        SetMode(commandId - ID_MODE_FIRST);
+    else if (commandId >= ID_BAND_FIRST && commandId <= ID_BAND_LAST)
+        SelectBand(commandId - ID_BAND_FIRST, 0);
 }
 
 void CTalvoroDlg::PumpMessages()
@@ -952,6 +940,19 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
     case IDC_CAPTION:
         setWindowTitle(DecodeText(m_state.m_strCaption));
         return;
+    case IDC_RANGE:
+        setText(controlId, m_state.m_strRange);
+        return;
+    case IDM_MODE_MENU:
+        ShowModeMenu();
+        return;
+    case IDM_BAND_MENU:
+        ShowBandMenu();
+        return;
+    case IDC_SCALE_BAND:
+    case IDC_SCALE_GENERAL:
+        ShowScaleSlider();
+        return;
     default:
         break;
     }
@@ -984,6 +985,8 @@ void CTalvoroDlg::RefreshAll()
     for (int id : {IDC_FREQUENCY, IDC_OTHER_VFO, IDC_OFFSET, IDC_MODE, IDC_STATUS_LINE, IDC_OTHER_VFO_LINE,
                    IDC_SMETER_TEXT, IDC_SQL_LAMP, IDC_LATENCY, IDC_CLOCK_LOCAL, IDC_CLOCK_UTC, IDC_EXIT,
                    IDC_STORE_RADIO, IDC_LAMP_RX, IDC_CAPTION})
+        OnPanelChanged(id);
+    for (int id : {int(IDC_RANGE), int(IDM_MODE_MENU), int(IDM_BAND_MENU), int(IDC_SCALE_BAND)})
         OnPanelChanged(id);
     for (int b = 0; b < kPanelButtonCount; ++b)
         RefreshButton(static_cast<PanelButton>(b));
@@ -1038,6 +1041,8 @@ void CTalvoroDlg::OnSysCommand(unsigned id)
 
 bool CTalvoroDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel && OnMouseWheel(event))
+        return true;
     if (watched == m_editFrequency && event->type() == QEvent::FocusIn) {
         // The display never keeps the focus.
         QMetaObject::invokeMethod(Control(IDC_MODE), qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);

@@ -15,6 +15,7 @@
 #include "panel/PanelState.h"
 #include "panel/PanelTheme.h"
 #include "panel/RadioLink.h"
+#include "panel/Tuning.h"
 #include "panel/ui/SatelliteServices.h"
 #include "platform/qt/QtUiBridge.h"
 
@@ -200,6 +201,14 @@ private:
     void OnFrontPanelButton(int id);
     // The offset the user typed into 1009 becomes the panel's offset.
     void TakeTypedOffset();
+    // Tuning and bands
+    CTuning m_tuning;
+    // A wheel turn over the frequency frame steps the digit under the cursor;
+    // false when the cursor is elsewhere.
+    bool OnMouseWheel(QEvent* wheel);
+    void ShowModeMenu();
+    void ShowBandMenu();
+    void ShowScaleSlider();
     CDriverLinkApi m_driverLink;
     CPanelLifecycle m_lifecycle;
     QTimer m_timer;

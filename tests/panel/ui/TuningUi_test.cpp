@@ -1,0 +1,269 @@
+// Tuning from the main window on the simulated radio's driver library: the
+// step buttons, the wheel over a digit, the function keys of the application's
+// key hook and the Band and Mode menus move the radio; the model set-up shapes
+// the menus and the controls.
+#include "panel/ui/TalvoroDlg.h"
+
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ColorStaticST.h"
+#include "controls/ui/NumEdit.h"
+#include "controls/ui/ZipSliderCtl.h"
+#include "core/Profile.h"
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/UiTestSupport.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace talvoro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TuningUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
+        setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
+        m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
+        m_app.m_strAppFolder = m_folder.Folder();
+        m_app.SetPrompter(&m_prompter);
+
+        // A copy of its own, so that every test meets a fresh radio.
+        const std::string built = std::string(TALVORO_BINARY_DIR) + "/Drivers/SimRadio.so";
+        ASSERT_TRUE(fs::exists(built)) << "build the simulated radio's driver library first: " << built;
+        fs::create_directories(m_folder.Path("Drivers"));
+        const std::string driver = m_folder.Path("Drivers/SimRadio.so");
+        fs::copy_file(built, driver);
+        ASSERT_TRUE(m_library.Open(driver));
+        m_query = reinterpret_cast<int (*)(const char*)>(m_library.Symbol("SimDriverQuery"));
+        ASSERT_NE(m_query, nullptr);
+
+        CIni& ini = m_app.m_ini;
+        ini.WriteInt("Setup", "Porta", 0);
+        ini.WriteString("Setup", "Driver", "SimRadio.so - Simulated IC-706MKII/G radio");
+        ini.WriteInt("Setup", "Indirizzo", 0x58);
+        ini.WriteInt("Setup", "RTX", 2);
+        ini.WriteInt("Setup", "36OFF", 1);
+        ini.WriteInt("Setup", "DelayMemory", 100);
+        ini.WriteInt("AudioRecorder", "Abilitato", 0);
+    }
+
+    // Runs the main window on the radio; act runs once the window shows, and
+    // the window is closed after it.
+    void RunWindow(const std::function<void(CTalvoroDlg&)>& act)
+    {
+        CTalvoroDlg dlg(m_app);
+        m_app.m_pMainDlg = &dlg;
+        bool ran = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &dlg, [&] {
+            if (ran || QApplication::activeModalWidget() != &dlg || !dlg.isVisible())
+                return;
+            ran = true;
+            timer.stop();
+            act(dlg);
+            dlg.close();
+        });
+        timer.start(20);
+        dlg.DoModalWithFont("Arial", 9);
+        m_app.m_pMainDlg = nullptr;
+        EXPECT_TRUE(ran);
+    }
+
+    bool RadioAt(int hz)
+    {
+        return test::PumpUntil([&] { return m_query("frequency") == hz; });
+    }
+
+    static void Click(CTalvoroDlg& dlg, int id)
+    {
+        static_cast<QPushButton*>(dlg.Control(id))->click();
+    }
+
+    // A wheel turn at pos of the widget.
+    static void Wheel(QWidget* target, QPoint pos, int delta)
+    {
+        QWheelEvent event(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+
+    // A wheel turn over the frequency display, under the "+" button of the digit.
+    static void WheelOverDigit(CTalvoroDlg& dlg, int plusId, int delta)
+    {
+        QWidget* plus = dlg.Control(plusId);
+        const QPoint x = dlg.m_editFrequency->mapFromGlobal(plus->mapToGlobal(plus->rect().center()));
+        Wheel(dlg.m_editFrequency, QPoint(x.x(), dlg.m_editFrequency->height() / 2), delta);
+    }
+
+    // Opens the button's menu and chooses the item with the text, as the user does.
+    static void ChooseMenuItem(CTalvoroDlg& dlg, int buttonId, const QString& text)
+    {
+        bool chosen = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer.stop();
+            for (QAction* item : menu->actions()) {
+                if (item->text() == text && item->isVisible()) {
+                    menu->setActiveAction(item);
+                    chosen = true;
+                }
+            }
+            if (chosen)
+                QTest::keyClick(menu, Qt::Key_Return);
+            else
+                menu->close();
+        });
+        timer.start(10);
+        Click(dlg, buttonId);
+        EXPECT_TRUE(chosen) << text.toStdString();
+        QCoreApplication::processEvents();   // the choice is posted
+    }
+
+    // The visible items of a button's menu.
+    static QStringList MenuItems(CTalvoroDlg& dlg, int buttonId)
+    {
+        QStringList items;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* item : menu->actions())
+                if (item->isVisible() && !item->isSeparator())
+                    items << item->text();
+            menu->close();
+        });
+        Click(dlg, buttonId);
+        return items;
+    }
+
+    test::TempFolder m_folder;
+    ScriptedPrompter m_prompter;
+    CTalvoroApp m_app;
+    DynamicLibrary m_library;
+    int (*m_query)(const char*) = nullptr;
+};
+
+TEST_F(TuningUiTest, StepButtonsTheWheelAndTheFunctionKeysTuneTheRadio)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+
+        Click(dlg, 1214);   // +1 kHz
+        EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("14.251.000"));
+        EXPECT_TRUE(RadioAt(14251000));
+        Click(dlg, 1225);   // -1 MHz
+        EXPECT_TRUE(RadioAt(13251000));
+
+        // The wheel over the 100 Hz digit turned down, then over 10 MHz up.
+        WheelOverDigit(dlg, 1213, -120);
+        EXPECT_EQ(dlg.m_state.m_nPollSkip, 10);
+        EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("13.250.900"));
+        EXPECT_TRUE(RadioAt(13250900));
+        WheelOverDigit(dlg, 1218, 120);
+        EXPECT_TRUE(RadioAt(23250900));
+        // Left of the 100 MHz digit nothing is stepped.
+        Wheel(dlg.Control(1312), QPoint(1, dlg.Control(1312)->height() / 2), 120);
+        EXPECT_EQ(dlg.m_state.GetFrequency(), 23250900);
+
+        // F2 steps down 10 MHz, Shift+F2 up, through the application's key hook.
+        QTest::keyClick(&dlg, Qt::Key_F2);
+        EXPECT_TRUE(RadioAt(13250900));
+        QTest::keyPress(&dlg, Qt::Key_Shift);
+        QTest::keyClick(&dlg, Qt::Key_F2, Qt::ShiftModifier);
+        QTest::keyRelease(&dlg, Qt::Key_Shift);
+        EXPECT_TRUE(RadioAt(23250900));
+        QTest::keyClick(&dlg, Qt::Key_F9);
+        EXPECT_TRUE(RadioAt(23250899));
+        EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("23.250.899"));
+    });
+}
+
+TEST_F(TuningUiTest, TheBandAndModeMenusSetTheRadioAndTheScaleFollows)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        auto* band = static_cast<QPushButton*>(dlg.Control(1052));
+        EXPECT_EQ(band->text(), QStringLiteral("20 mt 14MHz"));
+        EXPECT_EQ(MenuItems(dlg, 1015), (QStringList{"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"}));
+        EXPECT_EQ(MenuItems(dlg, 1052).size(), 13);
+        EXPECT_EQ(static_cast<QLabel*>(dlg.Control(1050))->text(), QStringLiteral("Range:30.000 Hz\n469.999.999 Hz"));
+
+        // 40 m: the radio takes the band's frequency, LSB and the narrow
+        // filter, and the panel reads them back.
+        ChooseMenuItem(dlg, 1052, QStringLiteral("40 mt 7MHz"));
+        EXPECT_TRUE(RadioAt(7050000));
+        EXPECT_TRUE(test::PumpUntil([&] {
+            return dlg.m_state.m_strModeText == "LSB" && dlg.Button(PanelButton::Filter)->GetState();
+        }));
+        EXPECT_EQ(band->text(), QStringLiteral("40 mt 7MHz"));
+        EXPECT_TRUE(dlg.m_sliderBand->isVisible());
+        EXPECT_FALSE(dlg.m_sliderGeneral->isVisible());
+        EXPECT_EQ(dlg.m_pScaleSlider, dlg.m_sliderBand);
+        EXPECT_EQ(dlg.m_sliderBand->minimum(), 7000000);
+        EXPECT_EQ(dlg.m_sliderBand->maximum(), 7300000);
+        EXPECT_EQ(dlg.m_sliderBand->value(), 7050000);
+
+        // CW from the Mode menu reaches the radio: a fresh read shows it.
+        ChooseMenuItem(dlg, 1015, QStringLiteral("CW"));
+        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(1015))->text(), QStringLiteral("CW"));
+        dlg.m_state.m_nMode = 0;
+        dlg.m_state.SetText(dlg.m_state.m_strModeText, "LSB", IDC_MODE);
+        dlg.ReadRadioState(false);
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_state.m_strModeText == "CW"; }));
+
+        // Below the band the general scale is shown, one megahertz lower.
+        Click(dlg, 1225);   // -1 MHz
+        EXPECT_TRUE(RadioAt(6050000));
+        EXPECT_EQ(band->text(), QStringLiteral("General"));
+        EXPECT_FALSE(dlg.m_sliderBand->isVisible());
+        EXPECT_TRUE(dlg.m_sliderGeneral->isVisible());
+        EXPECT_EQ(dlg.m_pScaleSlider, dlg.m_sliderGeneral);
+        EXPECT_EQ(dlg.m_sliderGeneral->minimum(), 6000000);
+        EXPECT_EQ(dlg.m_sliderGeneral->maximum(), 7000000);
+        EXPECT_EQ(dlg.m_sliderGeneral->value(), 6050000);
+    });
+}
+
+TEST_F(TuningUiTest, TheIc718HasItsOwnLimitsMenusAndControls)
+{
+    m_app.m_ini.WriteInt("Setup", "RTX", 3);
+    m_app.m_ini.WriteInt("Setup", "LimiteSuperiore", 0);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        EXPECT_EQ(dlg.m_state.m_nUpperLimit, 29999999);
+        EXPECT_EQ(MenuItems(dlg, 1015), (QStringList{"LSB", "USB", "AM", "CW", "RTTY"}));
+        const QStringList bands = MenuItems(dlg, 1052);
+        EXPECT_EQ(bands.size(), 10);
+        for (const char* gone : {"6 mt 50MHz", "2 mt 144MHz", "70 cm 430MHz"})
+            EXPECT_FALSE(bands.contains(QString::fromLatin1(gone))) << gone;
+        EXPECT_EQ(static_cast<QLabel*>(dlg.Control(1050))->text(), QStringLiteral("Range:30.000 Hz\n29.999.999 Hz"));
+        for (int id : {1049, 1051, 1009, 1053})
+            EXPECT_TRUE(dlg.Control(id)->isHidden()) << id;
+        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(1037))->text(), QStringLiteral("NR"));
+        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(1538))->text(), QStringLiteral("ANF"));
+
+        // A step beyond the model's upper limit stops at it.
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        Click(dlg, 1218);   // +10 MHz
+        Click(dlg, 1218);
+        EXPECT_EQ(dlg.m_state.GetFrequency(), 29999999);
+        EXPECT_TRUE(RadioAt(29999999));
+    });
+}
+
+} // namespace
+} // namespace talvoro

@@ -206,6 +206,12 @@ TEST_F(TuningTest, TheBandMenuSendsTheBandsLastFrequencyAndModeThenReadsTheState
     EXPECT_EQ(noMode.at(0), SetFrequency(1830000));
     EXPECT_EQ(noMode.at(1), "03");
 
+    // An unknown mode in the ini never reaches the radio: the row keeps its own.
+    rig.ini.WriteInt("Banda", "17_modo", 9);
+    rig.bands.Load(rig.ini);
+    Ui([&] { tuning.SelectBand(5, 0); });
+    EXPECT_EQ(Sent().at(1), "060102");
+
     // Rows beyond "General" do nothing.
     for (int row : {13, -1}) {
         Ui([&] { tuning.SelectBand(row, 0); });

@@ -45,6 +45,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -253,7 +254,7 @@ void CTalvoroDlg::BuildControls()
     connect(static_cast<CMyBtnST*>(Control(1094)), &QPushButton::clicked, this, [this] { m_lifecycle.OnExit(); });
     connect(static_cast<CMyBtnST*>(Control(1180)), &QPushButton::clicked, this, [] {
         if (theApp)
-            theApp->HtmlHelp(102);
+            theApp->HtmlHelp(100);
     });
 
     // The frequency display inside its frame, between the step buttons.
@@ -997,6 +998,16 @@ void CTalvoroDlg::RefreshAll()
 void CTalvoroDlg::OnOK()
 {
     ApplyFrequency();
+}
+
+void CTalvoroDlg::keyPressEvent(QKeyEvent* event)
+{
+    // The panel has no default button: Enter is the dialog's OK.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        OnOK();
+        return;
+    }
+    CMyFontDialog::keyPressEvent(event);
 }
 
 void CTalvoroDlg::OnCancel()

@@ -164,6 +164,7 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;       // Enter: the typed frequency
     void OnCancel() override;   // Escape: Sync; never closes
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -147,9 +147,9 @@ TEST_F(FrontPanelUiTest, TheFrequencyDisplayHandsTheFocusOnAndAppliesWhatItShows
         EXPECT_TRUE(test::PumpUntil([&] { return dlg.Control(IDC_MODE)->hasFocus(); }));
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7100000; }));
 
-        // Enter (the dialog's accept) applies it too.
+        // Enter applies it too, and never closes the panel.
         dlg.m_state.ShowFrequency(7120000);
-        dlg.accept();
+        QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_Return);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7120000; }));
         EXPECT_TRUE(dlg.isVisible());
     });

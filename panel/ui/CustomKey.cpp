@@ -7,7 +7,7 @@
 #include "core/ui/TranslateDialog.h"
 #include "panel/PanelCommands.h"
 #include "panel/ui/CustomKeyEdit.h"
-#include "panel/ui/WindowRect.h"
+#include "panel/ui/SaveWindowRect.h"
 #include "platform/qt/TextCodec.h"
 
 #include <QGridLayout>

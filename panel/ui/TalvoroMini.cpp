@@ -11,10 +11,11 @@
 #include "panel/PanelState.h"
 #include "panel/PanelTheme.h"
 #include "panel/ui/ManualInput.h"
-#include "panel/ui/WindowRect.h"
+#include "panel/ui/SaveWindowRect.h"
 #include "platform/qt/TextCodec.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -140,6 +141,7 @@ void CTalvoroMini::ApplyFrequencyFont()
     big.setPointSize(font().pointSize() * 3 / 2);
     big.setWeight(QFont::Black);
     m_editFrequency->setFont(big);
+    m_editFrequency->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("000.000.000")) + 12);
 }
 
 void CTalvoroMini::changeEvent(QEvent* event)

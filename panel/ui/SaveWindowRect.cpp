@@ -1,4 +1,4 @@
-#include "panel/ui/WindowRect.h"
+#include "panel/ui/SaveWindowRect.h"
 
 #include "core/Profile.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// A separate window's rectangle in the registry profile: keys "Top",
-// "Bottom", "Left" and "Right" of the window's section.
+// Saves a separate window's rectangle in the registry profile: keys "Top",
+// "Bottom", "Left" and "Right" of the window's section, right and bottom
+// exclusive, as ReadWindowRect reads them back.
 
 #include <string>
 

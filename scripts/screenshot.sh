@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Takes a picture of the running program on the simulated radio:
+#   scripts/screenshot.sh OUT.png [Section/Key=Value ...]
+# Starts the program as scripts/run.sh does, in a fresh program folder whose
+# ini file also gets the given settings (e.g. Setup/VersioneG=0 for the
+# compact layout), waits until the panel shows the radio's frequency, grabs
+# the screen and ends the program. Runs itself under Xvfb when there is no display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+[[ $# -ge 1 ]] || { echo "usage: $0 OUT.png [Section/Key=Value ...]" >&2; exit 2; }
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+out=$(realpath -m "$1"); shift
+work=$(mktemp -d)
+trap 'kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+home="$work/home"
+mkdir -p "$home"
+{
+  printf '[Setup]\r\nLanguage=English.lng\r\nDriver=SimRadio.so - Simulated radio\r\nIndirizzo=88\r\nRTX=2\r\n36OFF=1\r\n'
+  printf '[AudioRecorder]\r\nAbilitato=0\r\n'
+} > "$home/Talvoro.ini"
+# Extra settings, each written into its section.
+for setting in "$@"; do
+  section=${setting%%/*}; rest=${setting#*/}
+  python3 - "$home/Talvoro.ini" "$section" "${rest%%=*}" "${rest#*=}" <<'PY'
+import sys
+path, section, key, value = sys.argv[1:]
+lines = open(path, newline='').read().split('\r\n')
+head = '[' + section + ']'
+if head not in lines:
+    lines[-1:] = [head, '']
+i = lines.index(head) + 1
+while i < len(lines) and lines[i] and not lines[i].startswith('['):
+    if lines[i].split('=', 1)[0] == key:
+        del lines[i]
+        break
+    i += 1
+lines.insert(lines.index(head) + 1, key + '=' + value)
+open(path, 'w', newline='').write('\r\n'.join(lines))
+PY
+done
+dump="$work/panel.txt"
+TALVORO_HOME="$home" TALVORO_PANEL_DUMP="$dump" bash "$root/scripts/run.sh" > "$work/run.log" 2>&1 &
+pid=$!
+# The panel writes its texts on every change of frequency or mode.
+for _ in $(seq 600); do
+  grep -q '^id1000=[0-9]' "$dump" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || { cat "$work/run.log" >&2; exit 1; }
+  sleep 0.5
+done
+grep -q '^id1000=[0-9]' "$dump" 2>/dev/null || { echo "the panel showed no frequency" >&2; exit 1; }
+sleep "${TALVORO_SHOT_DELAY:-10}"   # past the speed test; a few polls move the S-meter
+"$root/build/release/tools/ui/talvoro-shot" "$out"
+echo "$out"

@@ -102,6 +102,13 @@ void CCustomKey::EditKey(int n)
     LoadKeys();
 }
 
+void CCustomKey::setVisible(bool visible)
+{
+    if (!visible && isVisible())
+        SaveWindowPosition();
+    CMyFontDialog::setVisible(visible);
+}
+
 void CCustomKey::SaveWindowPosition()
 {
     if (CProfile* profile = Profile())

@@ -43,6 +43,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Closed or hidden (also when the program closes): the position is kept.
+    void setVisible(bool visible) override;
 
 private:
     CIni* Ini() const;

@@ -166,10 +166,10 @@ TEST_F(CustomKeyTest, TheEditorRefusesABadDefinitionAndAbortStillReloads)
 
 TEST_F(CustomKeyTest, ThePositionIsSavedOnlyWhileTheWindowShows)
 {
+    EXPECT_TRUE(keys.m_bInitialized);   // ready for the main window's placement
     keys.SaveWindowPosition();
     EXPECT_EQ(app.m_profile.GetProfileInt("CustomKey", "Top", -1), -1);
     keys.show();
-    ASSERT_TRUE(keys.m_bInitialized);
     keys.move(120, 80);
     test::PumpUntil([&] { return keys.frameGeometry().topLeft() == QPoint(120, 80); });
     keys.SaveWindowPosition();
@@ -178,7 +178,14 @@ TEST_F(CustomKeyTest, ThePositionIsSavedOnlyWhileTheWindowShows)
     EXPECT_EQ(app.m_profile.GetProfileInt("CustomKey", "Left", -1), r.left());
     EXPECT_EQ(app.m_profile.GetProfileInt("CustomKey", "Bottom", -1), r.bottom() + 1);
     EXPECT_EQ(app.m_profile.GetProfileInt("CustomKey", "Right", -1), r.right() + 1);
-    keys.hide();
+
+    // Closing it, as the program does when it ends, keeps where it was.
+    keys.move(160, 90);
+    test::PumpUntil([&] { return keys.frameGeometry().topLeft() == QPoint(160, 90); });
+    keys.close();
+    EXPECT_FALSE(keys.isVisible());
+    EXPECT_EQ(app.m_profile.GetProfileInt("CustomKey", "Left", -1), 160);
+    EXPECT_EQ(app.m_profile.GetProfileInt("CustomKey", "Top", -1), 90);
 }
 
 } // namespace

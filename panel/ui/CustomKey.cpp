@@ -10,6 +10,7 @@
 #include "panel/ui/SaveWindowRect.h"
 #include "platform/qt/TextCodec.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -20,6 +21,20 @@ CCustomKey* pCustomKey = nullptr;
 namespace {
 
 constexpr unsigned IDS_KEY_TIP = 1402;
+constexpr int kKeyWidth = 120;
+
+// A caption wider than the key goes on two lines, broken at the last blank
+// that lets the first line fit (or the first blank when none does).
+QString TwoLineCaption(const QString& caption, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(caption) <= width)
+        return caption;
+    int cut = caption.indexOf(' ');
+    for (int i = cut; i >= 0; i = caption.indexOf(' ', i + 1))
+        if (metrics.horizontalAdvance(caption.left(i)) <= width)
+            cut = i;
+    return cut < 0 ? caption : caption.left(cut) + '\n' + caption.mid(cut + 1);
+}
 
 } // namespace
 
@@ -32,7 +47,7 @@ CCustomKey::CCustomKey() : CMyFontDialog(IDD)
         auto* button = new CBtnSubClass;
         SetControlId(button, kKeyIds[static_cast<std::size_t>(n - 1)]);
         button->setAutoDefault(false);
-        button->setMinimumWidth(110);
+        button->setFixedWidth(kKeyWidth);
         m_btnKeys[static_cast<std::size_t>(n - 1)] = button;
         grid->addWidget(new QLabel(QString::number(n)), n - 1, 0);
         grid->addWidget(button, n - 1, 1);
@@ -78,7 +93,8 @@ void CCustomKey::LoadKeys()
     if (const CIni* ini = Ini())
         m_keys.Load(*ini);
     for (int n = 1; n <= kCustomKeyCount; ++n)
-        KeyButton(n)->setText(DecodeText(m_keys.Key(n).description));
+        KeyButton(n)->setText(TwoLineCaption(DecodeText(m_keys.Key(n).description), KeyButton(n)->fontMetrics(),
+                                             kKeyWidth - 12));
 }
 
 void CCustomKey::SendKey(int n)

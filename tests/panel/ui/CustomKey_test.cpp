@@ -78,6 +78,12 @@ TEST_F(CustomKeyTest, ClickingAKeySendsItsCommandAsARawFrame)
     EXPECT_EQ(keys.KeyButton(2)->text(), "Lock");
     EXPECT_EQ(keys.KeyButton(2)->objectName(), "id1184");
     EXPECT_EQ(keys.KeyButton(1)->text(), "");
+    // A long caption wraps onto a second line, at a blank.
+    Define(6, "Antenna tuner start and stop", "1C0102");
+    keys.LoadKeys();
+    const QString wrapped = keys.KeyButton(6)->text();
+    EXPECT_EQ(wrapped.count('\n'), 1) << wrapped.toStdString();
+    EXPECT_EQ(QString(wrapped).replace('\n', ' '), "Antenna tuner start and stop");
 
     keys.KeyButton(2)->click();
     keys.KeyButton(1)->click();   // a blank key still sends
@@ -155,12 +161,12 @@ TEST_F(CustomKeyTest, TheEditorRefusesABadDefinitionAndAbortStillReloads)
             EXPECT_EQ(QApplication::focusWidget(), r.onDescription ? dlg->DescriptionEdit() : dlg->CommandEdit());
         }
         // Changed behind the editor's back: Abort stores nothing and the keys reload.
-        Define(5, "Written meanwhile", "0701");
+        Define(5, "Meanwhile", "0701");
         EditorButton(dlg, IDCANCEL)->click();
     });
     EXPECT_EQ(app.m_ini.GetString("CustomKey", "Key2Descr"), "Lock");
     EXPECT_EQ(app.m_ini.GetString("CustomKey", "Key2Cmd"), "1A0501");
-    EXPECT_EQ(keys.KeyButton(5)->text(), "Written meanwhile");
+    EXPECT_EQ(keys.KeyButton(5)->text(), "Meanwhile");
     EXPECT_TRUE(main.frames.empty());
 }
 

@@ -78,6 +78,8 @@ CTalvoroMini::CTalvoroMini() : CMyFontDialog(IDD), m_state(CPanelState().m_arrMo
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(2);
+    row->setSizeConstraint(QLayout::SetFixedSize);   // one row, as small as its controls
     row->addWidget(m_editFrequency);
     row->addWidget(m_staticSMeter);
     for (const ButtonText& b : kButtons) {
@@ -186,6 +188,11 @@ void CTalvoroMini::ApplyColours()
         return;
     const CPanelState& s = panel->State();
     const PanelTheme theme = MakePanelTheme(s.m_clrBackground, s.m_clrText, s.m_clrCheckOn);
+    // The window first: a palette change puts the buttons back to the system colours.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(theme.m_clrBack));
+    setPalette(pal);
+    setAutoFillBackground(true);
     for (CMyBtnST* b : findChildren<CMyBtnST*>()) {
         b->SetBtnCursor(kHandCursor);
         b->SetFlat(false);
@@ -200,10 +207,6 @@ void CTalvoroMini::ApplyColours()
     m_staticSMeter->SetTextColor(theme.m_clrText);
     m_editFrequency->SetBackColor(theme.m_clrBack);
     m_editFrequency->SetTextColor(theme.m_clrTextLight);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(theme.m_clrBack));
-    setPalette(pal);
-    setAutoFillBackground(true);
 }
 
 int CTalvoroMini::SendRemote(const RemoteMessage& message)

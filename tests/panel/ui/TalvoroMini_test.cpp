@@ -118,6 +118,24 @@ TEST_F(TalvoroMiniTest, FollowsTheBroadcastsFromItsCreationShownOrNot)
     EXPECT_EQ(mini.FrequencyEdit()->text(), "3.500.000");
 }
 
+TEST_F(TalvoroMiniTest, ShowsTheMainWindowsThemeWithLitButtonsInTheOnColour)
+{
+    main.state.m_clrBackground = {0, 0, 40};
+    main.state.m_clrText = {90, 230, 90};
+    main.state.m_clrCheckOn = {255, 0, 0};
+    link.BroadcastState(22, 1);
+    Show();
+    CMyBtnST* att = Button(CTalvoroMini::IDC_ATT);
+    CMyBtnST* pre = Button(CTalvoroMini::IDC_PRE);
+    EXPECT_EQ(att->GetColor(ButtonLook::BTNST_COLOR_FG_OUT), ColorRgb(255, 0, 0));
+    EXPECT_EQ(pre->GetColor(ButtonLook::BTNST_COLOR_FG_OUT), ColorRgb(90, 230, 90));
+    EXPECT_EQ(pre->GetColor(ButtonLook::BTNST_COLOR_BK_OUT), ColorRgb(80, 80, 120));   // background lightened
+    EXPECT_EQ(mini.SMeterStatic()->GetBkColor(), ColorRgb(0, 0, 40));
+    link.BroadcastState(24, 1);   // the lamps change colour with their state
+    EXPECT_EQ(att->GetColor(ButtonLook::BTNST_COLOR_FG_OUT), ColorRgb(90, 230, 90));
+    EXPECT_EQ(pre->GetColor(ButtonLook::BTNST_COLOR_FG_OUT), ColorRgb(255, 0, 0));
+}
+
 TEST_F(TalvoroMiniTest, ButtonsSendRemoteCommandsAndChangeNothingThemselves)
 {
     Show();

@@ -231,6 +231,8 @@ public:
     void PlaceCustomKeyWindow() override;
     // Button 1112 "Mini": the mini panel takes the main window's place.
     void OnMiniButton();
+    // Ends the modal run, also while the window is hidden for the mini panel.
+    void done(int result) override;
     // Fills m_arrFileNames with the names of the files matching a path with
     // wildcards, without regard to case; returns their count (0: none or error).
     int ListFiles(const std::string& pattern);

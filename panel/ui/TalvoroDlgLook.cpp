@@ -308,6 +308,18 @@ void CTalvoroDlg::HideForMiniPanel()
     m_state.m_bMiniMode = 1;
 }
 
+void CTalvoroDlg::done(int result)
+{
+    // QDialog leaves its modal run only when it hides the window itself: a
+    // window hidden for the mini panel is shown first, off the screen.
+    if (isHidden()) {
+        setAttribute(Qt::WA_DontShowOnScreen, true);
+        show();
+    }
+    CMyFontDialog::done(result);
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+}
+
 void CTalvoroDlg::ShowFromMiniPanel()
 {
     m_state.m_bMiniMode = 0;

@@ -253,6 +253,30 @@ TEST_F(TalvoroDlgLookTest, TheMiniPanelTakesThePlaceOfTheRunningWindowAndGivesIt
     EXPECT_TRUE(pTxRx->isVisible());
 }
 
+TEST_F(TalvoroDlgLookTest, TheRunEndsWhileTheWindowIsHiddenForTheMiniPanel)
+{
+    ShowPanel();
+    auto* dialog = static_cast<QDialog*>(m_dlg.get());
+    bool returned = false;
+    bool stuck = false;
+    QTimer::singleShot(0, m_dlg.get(), [&] {
+        static_cast<QPushButton*>(m_dlg->Control(1112))->click();
+        dialog->done(7);
+        // Still running on the next turn: shown again, it can end.
+        QTimer::singleShot(0, m_dlg.get(), [&] {
+            if (returned)
+                return;
+            stuck = true;
+            dialog->show();
+            dialog->done(0);
+        });
+    });
+    EXPECT_EQ(dialog->exec(), 7);
+    returned = true;
+    EXPECT_FALSE(stuck);
+    EXPECT_FALSE(m_dlg->isVisible());
+}
+
 TEST_F(TalvoroDlgLookTest, AMemoryWindowIsPlacedOnlyTheFirstTime)
 {
     m_app.m_profile.WriteProfileInt("Memorie", "Left", 40);

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace talvoro {
 
 namespace {
@@ -61,11 +63,44 @@ void CZipSliderCtl::LoadSkin(int channelBitmapId, int, int, int)
 {
     m_bVertical = orientation() == Qt::Vertical;
     m_bButtonDown = m_bDragging = false;
-    m_rcClient = {0, 0, width(), height()};
     m_thumbActive.LoadTransparent(288);
     m_thumb.LoadTransparent(287);
-    m_background.Create(m_rcClient, channelBitmapId, m_thumb.Width(), palette().color(QPalette::Button));
+    m_nChannelBitmap = channelBitmapId;
+    m_bSkinned = true;
+    FitSkin();
+    updateGeometry();
+}
+
+void CZipSliderCtl::FitSkin()
+{
+    m_rcClient = {0, 0, width(), height()};
+    m_background.Create(m_rcClient, m_nChannelBitmap, m_thumb.Width(), palette().color(QPalette::Button));
     update();
+}
+
+void CZipSliderCtl::resizeEvent(QResizeEvent* e)
+{
+    QSlider::resizeEvent(e);
+    // The skin follows the control's size.
+    if (m_bSkinned)
+        FitSkin();
+}
+
+QSize CZipSliderCtl::FitHint(QSize hint) const
+{
+    if (m_bSkinned && !m_bVertical)
+        hint.setHeight(std::max(hint.height(), m_thumb.Height() + fontMetrics().height()));
+    return hint;
+}
+
+QSize CZipSliderCtl::sizeHint() const
+{
+    return FitHint(QSlider::sizeHint());
+}
+
+QSize CZipSliderCtl::minimumSizeHint() const
+{
+    return FitHint(QSlider::minimumSizeHint());
 }
 
 void CZipSliderCtl::SetHandCursor()

@@ -41,6 +41,8 @@ public:
     explicit CZipSliderCtl(QWidget* parent = nullptr);
     explicit CZipSliderCtl(Qt::Orientation o, QWidget* parent = nullptr);
 
+    // Loads the thumb pictures and stretches the channel picture along the
+    // control; both follow the control's later sizes.
     void LoadSkin(int channelBitmapId, int = 0, int = 0, int = 0);
     void SetHandCursor();
     void EnableMouseNotify() { m_bNotifyMouse = true; setMouseTracking(true); }
@@ -49,6 +51,9 @@ public:
     // The current position as decimal text.
     std::string GetPosText() const;
     bool IsDragging() const { return m_bDragging; }
+    // Once skinned, high enough for the thumb above the range labels.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void mouseNotify(int controlId, int message);
@@ -59,15 +64,22 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Builds the background and the thumb geometry for the present size.
+    void FitSkin();
+    QSize FitHint(QSize hint) const;
     void Notify(int message);
     void InvalidateThumb(const ControlRect& before);
 
     CZipTransBitmap m_thumb;
     CZipTransBitmap m_thumbActive;
     CZipBackGroundBitmap m_background;
+    // The client rectangle the background and thumb geometry were built for.
     ControlRect m_rcClient;
+    int m_nChannelBitmap = 0;
+    bool m_bSkinned = false;
     bool m_bButtonDown = false;
     bool m_bDragging = false;
     bool m_bVertical = false;

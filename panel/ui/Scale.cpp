@@ -15,7 +15,6 @@
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -68,7 +67,6 @@ CScale::CScale() : CTabPageSSL(IDD)
         grid->addWidget(scale, k, 1);
         connect(name, &QPushButton::clicked, this, [this, k] { OnBandButton(k); });
         connect(scale, &CZipSliderCtl::mouseNotify, this, &CScale::OnScaleMouse);
-        scale->installEventFilter(this);
     }
     grid->setColumnStretch(1, 1);
 
@@ -138,23 +136,11 @@ void CScale::showEvent(QShowEvent* e)
     // Set up at the first showing unless the owner already did.
     if (!m_bInitialised)
         OnInitDialog();
-    // At the first showing the scales have their size: skin them for it and
-    // show the stored set.
+    // The stored set is shown at the first showing.
     if (!m_bPrepared) {
         m_bPrepared = true;
-        PrepareScales();
         SelectBandSet(Ini() ? Ini()->GetInt("CurrentSet", "Bande", 1) : 1);
     }
-}
-
-bool CScale::eventFilter(QObject* watched, QEvent* e)
-{
-    // The thumb geometry keeps the size the skin was loaded at: reload it
-    // when a prepared scale changes size.
-    if (e->type() == QEvent::Resize && m_bPrepared)
-        if (auto* scale = qobject_cast<CZipSliderCtl*>(watched))
-            scale->LoadSkin(kChannelBitmap);
-    return CTabPageSSL::eventFilter(watched, e);
 }
 
 void CScale::SelectBandSet(int set)

@@ -34,7 +34,7 @@ public:
     void ShowFrequency(int hz);
     // Shows set 1, 2 or 3 (any other value shows set 1) and stores it.
     void SelectBandSet(int set);
-    // Skins the four scales for their present size.
+    // Skins the four scales; the skins follow the scales' sizes.
     void PrepareScales();
 
     // Scale k (0..3), set button s (1..3), band name button k (0..3).
@@ -47,7 +47,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void OnScaleMouse(int controlId, int message);

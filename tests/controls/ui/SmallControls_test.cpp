@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace talvoro {
@@ -238,6 +239,64 @@ TEST(ZipSliderCtl, DraggedThumbPictureOnlyWhilePressedOnTheThumb)
     ASSERT_GE(spy.count(), 2);
     EXPECT_EQ(spy.first().at(1).toInt(), WM_LBUTTONDOWN);
     EXPECT_EQ(spy.last().at(1).toInt(), WM_LBUTTONUP);
+}
+
+TEST(ZipSliderCtl, SkinAndThumbFollowTheSizeAfterTheSkinIsLoaded)
+{
+    QWidget parent;
+    parent.resize(500, 60);
+    auto* slider = new CZipSliderCtl(Qt::Horizontal, &parent);
+    slider->resize(95, 40);
+    slider->setRange(1800000, 2000000);
+    slider->LoadSkin(285);
+    parent.show();
+    const QColor channelMiddle(230, 230, 230);   // row 3 of channel picture 285
+    const QColor thumbBody(170, 170, 170);
+    const auto centre = [](const ControlRect& r) { return r.left + r.Width() / 2; };
+    // Grown, then shrunk below it; width - 27 (the thumb's travel) divisible by two.
+    for (int width : {427, 147}) {
+        slider->resize(width, 40);
+        slider->SetThumbPos(1800000);
+        EXPECT_EQ(centre(slider->GetThumbRect()), 13) << width;
+        // The channel picture is stretched over the new travel, and no further.
+        QImage img = slider->grab().toImage();
+        EXPECT_EQ(img.pixelColor(width - 10, 3), channelMiddle) << width;
+        EXPECT_NE(img.pixelColor(width - 4, 3), channelMiddle) << width;
+
+        // Dragging the thumb halfway along the new travel lands on the middle.
+        const int half = 13 + (width - 27) / 2;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(13, 10));
+        QTest::mouseMove(slider, QPoint(half, 10));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(half, 10));
+        EXPECT_EQ(slider->value(), 1900000) << width;
+        EXPECT_EQ(centre(slider->GetThumbRect()), half) << width;
+
+        slider->SetThumbPos(2000000);
+        EXPECT_EQ(centre(slider->GetThumbRect()), width - 14) << width;
+        img = slider->grab().toImage();
+        EXPECT_EQ(img.pixelColor(width - 14, 10), thumbBody) << width;
+    }
+}
+
+TEST(ZipSliderCtl, ALaidOutSliderSkinnedBeforeShowingSpansItsRowAndFitsThumbAndLabels)
+{
+    QWidget parent;
+    parent.resize(600, 200);
+    auto* layout = new QVBoxLayout(&parent);
+    auto* slider = new CZipSliderCtl(Qt::Horizontal, &parent);
+    layout->addWidget(slider);
+    layout->addStretch();
+    slider->setRange(7000000, 7300000);
+    slider->LoadSkin(285);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    EXPECT_EQ(slider->width(), parent.contentsRect().width() - layout->contentsMargins().left() -
+                                   layout->contentsMargins().right());
+    slider->SetThumbPos(7300000);
+    const ControlRect t = slider->GetThumbRect();
+    EXPECT_EQ(t.left + t.Width() / 2, slider->width() - 14);
+    // The thumb above the range labels' line.
+    EXPECT_GE(slider->height(), t.Height() + slider->fontMetrics().height());
 }
 
 TEST(PeakMeterCtrl, PaintsLitAndDarkLeds)

@@ -43,13 +43,13 @@ done
 dump="$work/panel.txt"
 TALVORO_HOME="$home" TALVORO_PANEL_DUMP="$dump" bash "$root/scripts/run.sh" > "$work/run.log" 2>&1 &
 pid=$!
-# The panel writes its texts on every change of frequency or mode.
+# The panel writes its texts on every frequency or mode it shows.
 for _ in $(seq 600); do
-  grep -q '^id1000=[0-9]' "$dump" 2>/dev/null && break
+  grep -q '^id1000=[0-9]' "$dump" 2>/dev/null && grep -q '^shown=1' "$dump" && break
   kill -0 "$pid" 2>/dev/null || { cat "$work/run.log" >&2; exit 1; }
   sleep 0.5
 done
 grep -q '^id1000=[0-9]' "$dump" 2>/dev/null || { echo "the panel showed no frequency" >&2; exit 1; }
-sleep "${TALVORO_SHOT_DELAY:-10}"   # past the speed test; a few polls move the S-meter
+sleep "${TALVORO_SHOT_DELAY:-3}"   # a few polls: the S-meter moves
 "$root/build/release/tools/ui/talvoro-shot" "$out"
 echo "$out"

@@ -436,11 +436,12 @@ void CTalvoroDlg::CreateSatelliteWindows()
     // Tab pages become children of the tab control in the main window's
     // font; the separate windows stay hidden until they are placed.
     const auto page = [this](CMyFontDialog* p) { p->SetOwner(this); };
-    const auto separate = [this, &font](CMyFontDialog* w, QWidget* parent) {
+    // The separate windows are owned by the main window, so its modal run
+    // does not block them; the mini panel has no frame.
+    const auto separate = [this, &font](CMyFontDialog* w, bool frameless) {
         w->SetDialogFont(m_state.m_strFontOther.empty() ? "Arial" : m_state.m_strFontOther,
                          m_state.m_nFontSizeOther > 0 ? m_state.m_nFontSizeOther : 9);
-        if (parent)
-            w->setParent(parent, Qt::Tool | Qt::FramelessWindowHint);
+        w->setParent(this, frameless ? Qt::Tool | Qt::FramelessWindowHint : Qt::Tool);
         w->setFont(font);
         w->hide();
     };
@@ -464,22 +465,22 @@ void CTalvoroDlg::CreateSatelliteWindows()
     pMem->FillGroupList(1);
     pDlgMem->m_strFile = data + pMem->GetGroupFileName();
     pDlgMem->m_pMainDlg = pDlgMemRadio->m_pMainDlg = this;
-    separate(pDlgMem, nullptr);
-    separate(pDlgMemRadio, nullptr);
+    separate(pDlgMem, false);
+    separate(pDlgMemRadio, false);
     pAboutBox->m_pMainDlg = pUtility->m_pMainDlg = pSkeds->m_pMainDlg = this;
     page(pAboutBox);
     page(pUtility);
     page(pSkeds);
     pTxRx->m_pMainDlg = pAudioRecorder->m_pMainDlg = this;
-    separate(pTxRx, nullptr);
-    separate(pAudioRecorder, nullptr);
+    separate(pTxRx, false);
+    separate(pAudioRecorder, false);
     pAutoCQ->m_pMainDlg = pPlugIn->m_pMainDlg = pScale->m_pMainDlg = this;
     page(pAutoCQ);
     page(pPlugIn);
     page(pScale);
     pTalvoroMini->m_pMainDlg = pCustomKey->m_pMainDlg = this;
-    separate(pTalvoroMini, this);
-    separate(pCustomKey, nullptr);
+    separate(pTalvoroMini, true);
+    separate(pCustomKey, false);
 }
 
 void CTalvoroDlg::AddTabPages()
@@ -564,10 +565,8 @@ bool CTalvoroDlg::OnInitDialog()
 
     const bool pcMem = m_app.m_ini.GetInt("CurrentSet", "OnMemGrid", 0) != 0;
     const bool radioMem = m_app.m_ini.GetInt("CurrentSet", "OnMemGridRadio", 0) != 0;
-    pMem->m_btnPcMem->setChecked(pcMem);
-    pMem->m_btnRadioMem->setChecked(radioMem);
-    pDlgMem->setVisible(pcMem);
-    pDlgMemRadio->setVisible(radioMem);
+    ShowPcMemories(pcMem ? 1 : 0);
+    ShowRadioMemories(radioMem ? 1 : 0);
 
     m_sliderBand->LoadSkin(285);
     m_sliderGeneral->LoadSkin(286);
@@ -600,6 +599,7 @@ bool CTalvoroDlg::OnInitDialog()
     // A close asked for while the window was still starting is acted on
     // once it shows.
     QTimer::singleShot(0, this, [this] {
+        DumpPanel();
         if (m_bCloseRequested)
             close();
     });
@@ -1105,6 +1105,7 @@ void CTalvoroDlg::DumpPanel() const
         file.write(QStringLiteral("id%1=%2\n").arg(id).arg(text.replace(QLatin1Char('\n'), QLatin1Char(' '))).toUtf8());
     }
     file.write(QStringLiteral("caption=%1\n").arg(windowTitle()).toUtf8());
+    file.write(isVisible() ? "shown=1\n" : "shown=0\n");
     file.commit();
 }
 

@@ -75,6 +75,20 @@ protected:
 
     void ChooseEnglish() { m_ini.WriteString("Setup", "Language", "English.lng"); }
 
+    // A configured IC706MKII/G at 19200 baud, in English, the transceive
+    // warning already shown, no recorder, the traffic log in traffic.log; the
+    // port is the caller's.
+    void ConfigureRadio()
+    {
+        ChooseEnglish();
+        m_ini.WriteInt("Setup", "Indirizzo", 0x58);
+        m_ini.WriteInt("Setup", "RTX", 2);
+        m_ini.WriteInt("Setup", "Baud", 19200);
+        m_ini.WriteInt("Setup", "36OFF", 1);
+        m_ini.WriteString("Setup", "Log", (m_root / "traffic.log").c_str());
+        m_ini.WriteInt("AudioRecorder", "Abilitato", 0);
+    }
+
     // Starts the program of the folder with the arguments after its path.
     void Start(std::vector<std::string> args = {})
     {

@@ -63,17 +63,11 @@ protected:
         ASSERT_EQ(m_pty.rfind("/dev/pts/", 0), 0u) << m_pty;
         m_profile.WriteProfileString("Ports", "COM7", m_pty);
 
-        // An IC706MKII/G on the driver library.
-        ChooseEnglish();
+        // The radio on the driver library.
+        ConfigureRadio();
         m_ini.WriteInt("Setup", "Porta", 0);
         m_ini.WriteString("Setup", "Driver", kDriverLine);
-        m_ini.WriteInt("Setup", "Indirizzo", 0x58);
-        m_ini.WriteInt("Setup", "RTX", 2);
-        m_ini.WriteInt("Setup", "Baud", 19200);
-        m_ini.WriteInt("Setup", "36OFF", 1);
         m_ini.WriteInt("Setup", "DelayMemory", 100);
-        m_ini.WriteString("Setup", "Log", (m_root / "traffic.log").c_str());
-        m_ini.WriteInt("AudioRecorder", "Abilitato", 0);
     }
 
     // Once the configuration dialog is up: its port button, the line of the

@@ -10,18 +10,12 @@ namespace {
 
 class ProgramOnSim : public test::ProgramFolderTest {
 protected:
-    // The settings of a configured IC706MKII/G on COM7 = the simulator.
+    // The configured radio on COM7 = the simulator.
     void Configure(const std::string& pty)
     {
         m_profile.WriteProfileString("Ports", "COM7", pty);
-        ChooseEnglish();
+        ConfigureRadio();
         m_ini.WriteInt("Setup", "Porta", 7);
-        m_ini.WriteInt("Setup", "Indirizzo", 0x58);
-        m_ini.WriteInt("Setup", "RTX", 2);
-        m_ini.WriteInt("Setup", "Baud", 19200);
-        m_ini.WriteInt("Setup", "36OFF", 1);
-        m_ini.WriteString("Setup", "Log", (m_root / "traffic.log").c_str());
-        m_ini.WriteInt("AudioRecorder", "Abilitato", 0);
     }
 };
 

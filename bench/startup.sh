@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Start-up and polling cost of the program on the simulated radio.
+#   bench/startup.sh [BUILD]    (BUILD: a release build, default build/release)
+# For each link kind (talvoro-sim on a pseudo-terminal at 19200 baud with a
+# 15 ms turnaround, and the SimRadio.so driver library with 15 ms answers) it
+# starts the program in a fresh program folder under the offscreen platform and prints:
+#   - the wall time from the start of the process to the first frequency shown
+#     on the visible front panel (after the speed test);
+#   - the CPU time the process spent until then (its own work; the rest of the
+#     wall time is waiting: the speed test, the reads and the radio's answers);
+#   - the CPU time per second of wall time while polling (over 10 s).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build/release}")
+for f in app/Talvoro tools/talvoro-sim Drivers/SimRadio.so; do
+  [[ -e "$build/$f" ]] || { echo "missing $build/$f (build it first: bash scripts/run.sh builds build/release)" >&2; exit 2; }
+done
+tick=$(getconf CLK_TCK)
+work=$(mktemp -d)
+sim=""; prog=""
+cleanup() {
+  [[ -n "$prog" ]] && kill -TERM "$prog" 2>/dev/null && wait "$prog" 2>/dev/null || true
+  [[ -n "$sim" ]] && kill -TERM "$sim" 2>/dev/null && wait "$sim" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+now_ms() { date +%s%3N; }
+
+run() {   # run NAME: the ini is already in $work/$1
+  local name=$1 folder="$work/$1"
+  cp "$build/app/Talvoro" "$root/app/English.lng" "$folder/"
+  mkdir -p "$folder/Drivers" "$work/config/$name" "$work/runtime"
+  chmod 700 "$work/runtime"
+  cp "$build/Drivers/SimRadio.so" "$folder/Drivers/"
+  local dump="$folder/panel.txt"
+  local start; start=$(now_ms)
+  XDG_CONFIG_HOME="$work/config/$name" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen \
+    TALVORO_PANEL_DUMP="$dump" TALVORO_SIM_DRIVER_DELAY=15 "$folder/Talvoro" > "$folder/out.log" 2>&1 &
+  prog=$!
+  until grep -q '^id1000=[0-9]' "$dump" 2>/dev/null && grep -q '^shown=1' "$dump"; do
+    kill -0 "$prog" 2>/dev/null || { echo "$name: the program ended"; cat "$folder/out.log"; return 1; }
+    sleep 0.005
+  done
+  local shown; shown=$(now_ms)
+  local startCpu; startCpu=$(cpu_ticks "$prog")
+  sleep 2   # past the start-up reads
+  local c0 t0 c1 t1
+  c0=$(cpu_ticks "$prog"); t0=$(now_ms)
+  sleep 10
+  c1=$(cpu_ticks "$prog"); t1=$(now_ms)
+  kill -TERM "$prog"; wait "$prog" 2>/dev/null || true; prog=""
+  awk -v n="$name" -v wall=$((shown - start)) -v cpu="$startCpu" -v tk="$tick" \
+      -v dc=$((c1 - c0)) -v dt=$((t1 - t0)) 'BEGIN {
+    own = cpu * 1000 / tk
+    printf "%-8s first frequency after %5d ms; own CPU %4d ms (target < 300 ms: %s), waiting %5d ms\n",
+           n, wall, own, own < 300 ? "ok" : "MISSED", wall - own
+    pct = dc * 100000 / tk / dt
+    printf "%-8s polling costs %.2f%% of one core (target < 2%%: %s)\n", n, pct, pct < 2 ? "ok" : "MISSED"
+  }'
+}
+
+ini() {   # ini FOLDER LINES...: a fresh Talvoro.ini with CRLF line ends
+  local folder=$1; shift
+  mkdir -p "$folder"
+  printf '%s\r\n' "$@" > "$folder/Talvoro.ini"
+}
+
+# The pseudo-terminal link: COM7 mapped to the simulator's slave.
+coproc SIM { exec "$build/tools/talvoro-sim" --baud 19200 --turnaround 15; }
+sim=$SIM_PID
+read -r pty <&"${SIM[0]}"
+mkdir -p "$work/config/pty/Quenbel/Talvoro"
+printf '[Ports]\nCOM7=%s\n' "$pty" > "$work/config/pty/Quenbel/Talvoro/profile.ini"
+ini "$work/pty" '[Setup]' 'Language=English.lng' 'Porta=7' 'Baud=19200' 'Indirizzo=88' 'RTX=2' '36OFF=1' \
+    '[AudioRecorder]' 'Abilitato=0'
+run pty
+
+ini "$work/driver" '[Setup]' 'Language=English.lng' 'Driver=SimRadio.so - Simulated radio' 'Indirizzo=88' 'RTX=2' \
+    '36OFF=1' '[AudioRecorder]' 'Abilitato=0'
+run driver

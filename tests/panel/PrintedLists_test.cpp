@@ -208,7 +208,7 @@ public:
     void EndDoc() override { ++ended; }
     int DpiX() const override { return 100; }
     int DpiY() const override { return 100; }
-    int PageWidth() const override { return 900; }   // 100 characters
+    int PageWidth() const override { return 1000; }   // 100 characters between the margins
     int PageHeight() const override { return 100000; }
     void SelectFont(const std::string&, int) override {}
     int LineHeight() const override { return 20; }

@@ -49,6 +49,14 @@ void CDriverLinkApi::Unload()
 {
     m_api.UnloadDriverDll();
     m_pHost.reset();
+    m_pSetupHost.reset();
+}
+
+const DrvHost* CDriverLinkApi::SetupHost()
+{
+    if (!m_pSetupHost)
+        m_pSetupHost = std::make_unique<DriverHost>(*this, m_ctx.bridge);
+    return m_pSetupHost->Record();
 }
 
 void CDriverLinkApi::OnDriverBuffer(long count, long cookie)

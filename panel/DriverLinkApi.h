@@ -45,6 +45,10 @@ public:
     const std::uint8_t* GetBuffRx(long cookie) override { return m_api.DrvGetBuffRx(cookie); }
     const std::uint8_t* GetBuffAudio(long cookie) override { return m_api.DrvGetBuffAudio(cookie); }
 
+    // The record for the library's own settings dialog (DrvSetup); it lives
+    // until the library is unloaded, since the library may keep it.
+    const DrvHost* SetupHost();
+
     // Opens the help topic a library asks for (WM_DRIVER_HELP).
     void SetHelpHandler(std::function<void(unsigned contextId)> help) { m_help = std::move(help); }
 
@@ -59,6 +63,7 @@ private:
     std::string m_strFolder;
     DriverApi& m_api;
     std::unique_ptr<DriverHost> m_pHost;
+    std::unique_ptr<DriverHost> m_pSetupHost;
     std::vector<std::uint8_t> m_audio;
     std::function<void(unsigned)> m_help;
 };

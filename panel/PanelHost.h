@@ -52,6 +52,8 @@ public:
 
     // Start-up, configuration and shutdown chores of the window.
     virtual void ApplyTheme() {}
+    // "Setup"/"ToolTips" as just loaded: every window's tooltips follow it.
+    virtual void EnableToolTips(bool on) { (void)on; }
     virtual void PlaceRecorderWindow() {}
     virtual void PlacePttWindow() {}
     virtual void PlaceCustomKeyWindow() {}

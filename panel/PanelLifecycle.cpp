@@ -164,6 +164,7 @@ int CPanelLifecycle::LoadSettings(int showSetup)
         s.m_nPollPeriod = 300;
     s.m_nTimeout = ini.GetInt("Setup", "Timeout", 200);
     s.m_bToolTips = ini.GetInt("Setup", "ToolTips", 1) != 0 ? 1 : 0;
+    m_ctx.host.EnableToolTips(s.m_bToolTips != 0);
 
     m_ctx.host.ApplyTheme();
     m_link.ClosePorts();

@@ -587,8 +587,10 @@ void CRadioLink::OnDriverAudio(const std::uint8_t* bytes, int size)
     }
 }
 
-void CRadioLink::OnSerialError(int /*error*/, int /*port*/)
+void CRadioLink::OnSerialError(int error, int port)
 {
+    // A transmitter keyed on the failing port is released first.
+    m_ctx.satellites.ptt->OnSerialError(error, port);
     if (m_ctx.state.m_bExiting)
         return;
     // A port that keeps failing reports every attempt: one read waiting is enough.

@@ -19,6 +19,8 @@ int CRemoteCommand::OnRemoteCommand(int code, int value)
         m_panel.State().ShowFrequency(value);
         m_panel.ApplyFrequency();
         return 0;
+    case 2:   // the mode, 1 LSB ... 7 WFM
+        return m_panel.State().m_nMode <= 6 ? m_panel.State().m_nMode + 1 : -1;
     case 3:   // mode 1 LSB ... 7 WFM
         if (value >= 1 && value <= 7)
             m_panel.SetMode(value - 1);

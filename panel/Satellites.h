@@ -81,6 +81,7 @@ public:
     virtual void UpdateSplit(bool on) { (void)on; }
     virtual void UpdateSMeter(const std::string& text) { (void)text; }
     virtual void UpdateOtherVfoFrequency(double hz) { (void)hz; }
+    virtual void UpdateTransmitState(bool on) { (void)on; }
     virtual void LaunchStartupPrograms() {}
 };
 
@@ -95,6 +96,8 @@ public:
     virtual void ShowTransmitting(bool tx) { (void)tx; }
     virtual void TickTxTime() {}
     virtual void BlinkTxButton() {}
+    // A serial error on a port: releases the transmitter keyed through it.
+    virtual void OnSerialError(int error, int port) { (void)error; (void)port; }
 };
 
 // The split presets page (CSplit::SavePresets).

@@ -167,6 +167,12 @@ void CSatelliteServices::BlinkTxButton()
         pTxRx->BlinkTxButton();
 }
 
+void CSatelliteServices::OnSerialError(int error, int port)
+{
+    if (pTxRx)
+        pTxRx->OnSerialError(error, port);
+}
+
 void CSatelliteServices::SavePresets()
 {
     if (pSplit)

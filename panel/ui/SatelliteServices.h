@@ -48,6 +48,7 @@ public:
     void ShowTransmitting(bool tx) override;
     void TickTxTime() override;
     void BlinkTxButton() override;
+    void OnSerialError(int error, int port) override;
 
     // Split presets.
     void SavePresets() override;

@@ -473,6 +473,7 @@ void CTalvoroDlg::CreateSatelliteWindows()
     page(pSkeds);
     pTxRx->m_pMainDlg = pAudioRecorder->m_pMainDlg = this;
     separate(pTxRx, false);
+    pTxRx->SetLink(this);
     separate(pAudioRecorder, false);
     pAutoCQ->m_pMainDlg = pPlugIn->m_pMainDlg = pScale->m_pMainDlg = this;
     page(pAutoCQ);
@@ -546,7 +547,8 @@ bool CTalvoroDlg::OnInitDialog()
     AddToolTips();
 
     const std::string version = m_app.GetVersionString();
-    m_state.m_strCaption = m_lifecycle.BuildCaption("Talvoro - " + version, false);
+    m_state.m_strTitle = "Talvoro - " + version;
+    m_state.m_strCaption = m_lifecycle.BuildCaption(m_state.m_strTitle, false);
     m_app.m_ini.WriteString("Setup", "Version", version.c_str());
     std::string stationText;
     m_app.m_languageTable.FormatString2(stationText, 106, m_state.m_strCallSign,
@@ -557,7 +559,7 @@ bool CTalvoroDlg::OnInitDialog()
 
     m_state.SetState(PanelButton::HookClipboard, m_app.m_ini.GetInt("CurrentSet", "Cluster", 0) != 0);
     m_state.SetState(PanelButton::AutoUpdate, m_app.m_ini.GetInt("CurrentSet", "AutoAggiorna", 0) != 0);
-    m_state.m_bSMeterOn = m_app.m_ini.GetInt("CurrentSet", "SMeterON", 0);
+    m_state.m_bSMeterOn = m_app.m_ini.GetInt("CurrentSet", "SMeterON", 1);
     m_state.SetState(PanelButton::SMeter, m_state.m_bSMeterOn != 0);
 
     m_state.m_nTimerId = StartTimer();
@@ -600,6 +602,7 @@ bool CTalvoroDlg::OnInitDialog()
     // once it shows.
     QTimer::singleShot(0, this, [this] {
         DumpPanel();
+        m_bStarted = true;
         if (m_bCloseRequested)
             close();
     });
@@ -734,14 +737,17 @@ int CTalvoroDlg::RunNoPortDialog(int port)
 
 void CTalvoroDlg::RunSetupDialog()
 {
-    // The driver link is closed by now: no host record to lend the driver's setup.
-    DriverApiSetupDriver driver(DriverApi::Instance(), nullptr);
+    // The driver link is closed by now; the driver's own setup gets a host
+    // record of its own, so its help requests still reach the window.
+    DriverApiSetupDriver driver(DriverApi::Instance(), m_driverLink.SetupHost());
     CTalvoroSetup dlg(SetupServices{m_app.m_ini, m_app.m_profile, m_app.m_languageTable, m_app.GetPrompter(),
                                     m_state, driver, nullptr, [this](int ms) { Pause(ms); },
                                     [this](bool on) { SetWaitCursor(on); }},
                       this);
     dlg.m_runPttSettings = [this, &dlg](CSetupModel& setup, bool driverLink) {
         PttSetFields fields;
+        fields.m_strPttPort = setup.m_strPttPort;
+        fields.m_nPttPin = setup.m_nPttPin;
         fields.m_strPttOn = setup.m_strPttOn;
         fields.m_strPttOff = setup.m_strPttOff;
         fields.m_bPttFront = setup.m_bPttFront != 0;
@@ -753,6 +759,8 @@ void CTalvoroDlg::RunSetupDialog()
         ptt.m_bDriverLink = driverLink;
         if (ptt.DoModalWithFont(GetFontName(), GetFontSize()) != IDOK)
             return;
+        setup.m_strPttPort = fields.m_strPttPort;
+        setup.m_nPttPin = fields.m_nPttPin;
         setup.m_strPttOn = fields.m_strPttOn;
         setup.m_strPttOff = fields.m_strPttOff;
         setup.m_bPttFront = fields.m_bPttFront ? 1 : 0;
@@ -760,6 +768,11 @@ void CTalvoroDlg::RunSetupDialog()
         setup.m_nTuneSec = fields.m_nTuneSec;
     };
     dlg.DoModal();
+}
+
+void CTalvoroDlg::EnableToolTips(bool on)
+{
+    m_app.m_bToolTips = on;
 }
 
 bool CTalvoroDlg::RestartProgram()
@@ -1021,11 +1034,13 @@ void CTalvoroDlg::closeEvent(QCloseEvent* event)
     event->ignore();
     if (m_state.m_bClosing)
         return;
-    if (!isVisible()) {
+    // Before the window has started, the close waits for it; hidden for the
+    // mini panel, the window comes back first (OnExit).
+    if (!m_bStarted) {
         m_bCloseRequested = true;
         return;
     }
-    m_lifecycle.OnExit();
+    OnExit();
 }
 
 void CTalvoroDlg::contextMenuEvent(QContextMenuEvent* event)

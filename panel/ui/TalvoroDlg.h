@@ -5,9 +5,11 @@
 
 #include "core/ui/MainWindow.h"
 #include "core/ui/MyFontDialog.h"
+#include "link/PttLink.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLinkApi.h"
 #include "panel/FrontPanel.h"
+#include "panel/LifecycleCommands.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelContext.h"
 #include "panel/PanelHost.h"
@@ -50,7 +52,9 @@ class CTalvoroDlg : public CMyFontDialog,
                     public PanelHost,
                     public FrontPanelHooks,
                     public PanelCommands,
-                    public PanelObserver {
+                    public PanelObserver,
+                    public PttLink,
+                    public LifecycleCommands {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 102;
@@ -85,6 +89,7 @@ public:
     void EndDialog() override;
     int ActiveTab() const override;
     void ApplyTheme() override;
+    void EnableToolTips(bool on) override;
     void HideSatelliteWindows() override;
     void CloseSatelliteWindows() override;
     void LeaveClipboardChain() override;
@@ -128,6 +133,17 @@ public:
 
     // PanelObserver: a control of the panel state changed.
     void OnPanelChanged(int controlId) override;
+
+    // PttLink: what the PTT window keys through (TalvoroDlgRemote.cpp).
+    PttRoute GetPttRoute() override;
+    int RemoteCommand(int code, int value) override { return OnRemoteCommand(code, value); }
+    void UpdateTransmitState(bool on) override;
+    void ApplyPttSettings(const CPttSettings::Values& values) override;
+
+    // LifecycleCommands: the utility page's configuration, backup and restore.
+    void RunSetup() override { m_lifecycle.RunSetup(); }
+    void SaveSettings() override { m_lifecycle.SaveSettings(); }
+    void Shutdown() override { m_lifecycle.Shutdown(); }
 
     // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
     // another program or from the mini panel, and its reply; like the Exit
@@ -222,6 +238,7 @@ private:
     std::unique_ptr<CProgressDlg> m_pProgress;
     QPointer<QSocketNotifier> m_pTermNotifier;
     bool m_bCloseRequested = false;   // closed before the window showed
+    bool m_bStarted = false;          // the start-up has ended and the window shows
     bool m_bWaitCursor = false;
 
     // Look and window handling (TalvoroDlgLook.cpp)

@@ -10,7 +10,6 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "link/ui/ComSet.h"
-#include "panel/LifecycleCommands.h"
 #include "panel/UtilityModel.h"
 #include "panel/ui/TalvoroDlg.h"
 #include "panel/ui/TalvoroSetup.h"
@@ -195,9 +194,6 @@ TEST_F(ConfigurationRunOnSim, TheConfigurationDialogSwitchesTheDriverToThePseudo
 
 TEST_F(ConfigurationRunOnSim, TheRunningWindowsConfigurationRunRestartsOnThePseudoTerminalAndBack)
 {
-    if constexpr (!std::is_base_of_v<LifecycleCommands, CTalvoroDlg>)
-        GTEST_SKIP() << "the main window does not offer its configuration run to the utility page";
-
     RunWindow([&](WalkThroughDlg& dlg) {
         ASSERT_TRUE(ShowsTheRadio(dlg)) << "over the driver library";
         RunConfiguration(dlg, "COM7");

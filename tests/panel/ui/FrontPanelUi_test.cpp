@@ -160,8 +160,7 @@ TEST_F(FrontPanelUiTest, TheSMeterSwitchShowsAndHidesTheMeter)
     RunWindow([&](CTalvoroDlg& dlg) {
         QWidget* text = dlg.Control(IDC_SMETER_TEXT);
         QWidget* bar = dlg.Control(IDC_SMETER_BAR);
-        EXPECT_FALSE(text->isVisible());   // S-meter reading is off in a fresh folder
-        Click(dlg, 1029);
+        // S-meter reading is on in a fresh folder.
         EXPECT_TRUE(text->isVisible() && bar->isVisible() && bar->isEnabled());
         m_sim.Radio().SetSMeter(200);   // well over S9
         EXPECT_TRUE(test::PumpUntil([&] { return text->property("text").toString().startsWith("S 9+"); }))
@@ -169,6 +168,9 @@ TEST_F(FrontPanelUiTest, TheSMeterSwitchShowsAndHidesTheMeter)
         Click(dlg, 1029);
         EXPECT_FALSE(text->isVisible() || bar->isVisible());
         EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "SMeterON", -1), 0);
+        Click(dlg, 1029);
+        EXPECT_TRUE(text->isVisible() && bar->isVisible());
+        EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "SMeterON", -1), 1);
     });
 }
 

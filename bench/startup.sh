@@ -9,6 +9,9 @@
 #   - the CPU time the process spent until then (its own work; the rest of the
 #     wall time is waiting: the speed test, the reads and the radio's answers);
 #   - the CPU time per second of wall time while polling (over 10 s).
+# Each link kind runs twice: with the polling a fresh folder gives, and
+# ("-heavy") with the heaviest polling: "CurrentSet"/"SMeterON" = 1 (S-meter
+# and squelch reads) and "CurrentSet"/"Polling" = 1 (every switch read in turn).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build/release}")
@@ -28,7 +31,7 @@ trap cleanup EXIT
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now_ms() { date +%s%3N; }
 
-run() {   # run NAME: the ini is already in $work/$1
+run() {   # run NAME: the ini is already in $work/$1, the profile in $work/config/$1
   local name=$1 folder="$work/$1"
   cp "$build/app/Talvoro" "$root/app/English.lng" "$folder/"
   mkdir -p "$folder/Drivers" "$work/config/$name" "$work/runtime"
@@ -54,10 +57,10 @@ run() {   # run NAME: the ini is already in $work/$1
   awk -v n="$name" -v wall=$((shown - start)) -v cpu="$startCpu" -v tk="$tick" \
       -v dc=$((c1 - c0)) -v dt=$((t1 - t0)) 'BEGIN {
     own = cpu * 1000 / tk
-    printf "%-8s first frequency after %5d ms; own CPU %4d ms (target < 300 ms: %s), waiting %5d ms\n",
+    printf "%-12s first frequency after %5d ms; own CPU %4d ms (target < 300 ms: %s), waiting %5d ms\n",
            n, wall, own, own < 300 ? "ok" : "MISSED", wall - own
     pct = dc * 100000 / tk / dt
-    printf "%-8s polling costs %.2f%% of one core (target < 2%%: %s)\n", n, pct, pct < 2 ? "ok" : "MISSED"
+    printf "%-12s polling costs %.2f%% of one core (target < 2%%: %s)\n", n, pct, pct < 2 ? "ok" : "MISSED"
   }'
 }
 
@@ -67,16 +70,26 @@ ini() {   # ini FOLDER LINES...: a fresh Talvoro.ini with CRLF line ends
   printf '%s\r\n' "$@" > "$folder/Talvoro.ini"
 }
 
+heavy=('[CurrentSet]' 'SMeterON=1' 'Polling=1')
+
 # The pseudo-terminal link: COM7 mapped to the simulator's slave.
 coproc SIM { exec "$build/tools/talvoro-sim" --baud 19200 --turnaround 15; }
 sim=$SIM_PID
 read -r pty <&"${SIM[0]}"
-mkdir -p "$work/config/pty/Quenbel/Talvoro"
-printf '[Ports]\nCOM7=%s\n' "$pty" > "$work/config/pty/Quenbel/Talvoro/profile.ini"
-ini "$work/pty" '[Setup]' 'Language=English.lng' 'Porta=7' 'Baud=19200' 'Indirizzo=88' 'RTX=2' '36OFF=1' \
-    '[AudioRecorder]' 'Abilitato=0'
+pty_ini=('[Setup]' 'Language=English.lng' 'Porta=7' 'Baud=19200' 'Indirizzo=88' 'RTX=2' '36OFF=1'
+         '[AudioRecorder]' 'Abilitato=0')
+for name in pty pty-heavy; do
+  mkdir -p "$work/config/$name/Quenbel/Talvoro"
+  printf '[Ports]\nCOM7=%s\n' "$pty" > "$work/config/$name/Quenbel/Talvoro/profile.ini"
+done
+ini "$work/pty" "${pty_ini[@]}"
 run pty
+ini "$work/pty-heavy" "${pty_ini[@]}" "${heavy[@]}"
+run pty-heavy
 
-ini "$work/driver" '[Setup]' 'Language=English.lng' 'Driver=SimRadio.so - Simulated radio' 'Indirizzo=88' 'RTX=2' \
-    '36OFF=1' '[AudioRecorder]' 'Abilitato=0'
+driver_ini=('[Setup]' 'Language=English.lng' 'Driver=SimRadio.so - Simulated radio' 'Indirizzo=88' 'RTX=2'
+            '36OFF=1' '[AudioRecorder]' 'Abilitato=0')
+ini "$work/driver" "${driver_ini[@]}"
 run driver
+ini "$work/driver-heavy" "${driver_ini[@]}" "${heavy[@]}"
+run driver-heavy

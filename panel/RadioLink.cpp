@@ -293,8 +293,10 @@ bool CRadioLink::OpenPort()
         m_pSerialEx = std::make_unique<CSerialEx>();
         ok = m_pSerialEx->OpenPort(this, &m_ctx.bridge, s.m_nPort, s.m_nBaud, s.m_cParity, s.m_nDataBits,
                                    s.m_nStopBits, s.m_nRts, s.m_nDtr);
-        if (ok)
+        if (ok) {
             m_pSerialEx->StartListener();
+            ok = m_pSerialEx->IsListening();
+        }
     }
     if (!ok)
         ClosePorts();

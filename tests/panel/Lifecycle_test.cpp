@@ -1,6 +1,19 @@
 #include "PanelTestSupport.h"
 
+#include "core/VersionInfo.h"
+#include "link/Serial.h"
+#include "link/SerialPort.h"
+#include "tools/SimPtyServer.h"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
 
 namespace talvoro::test {
 namespace {
@@ -53,8 +66,9 @@ TEST_F(LifecycleTest, DriverStartStatuses)
         EXPECT_EQ(r.state.m_bDriverRecords != 0, c.records);
         EXPECT_EQ(r.link->IsEngineRunning(), c.link);
         EXPECT_EQ(r.prompter.shown.size(), c.answer ? 1u : 0u);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(r.prompter.shown[0].text, "Error in external driver.\n\nSet now ?");
+        }
     }
 }
 
@@ -126,6 +140,94 @@ TEST_F(LifecycleTest, DerivedSettings)
     rig.ini.WriteInt("Setup", "RTX", 3);
     ASSERT_EQ(Load(), kLoadLinkRuns);
     EXPECT_EQ(rig.state.m_arrModelModes, (std::vector<std::string>{"LSB", "USB", "AM", "CW", "RTTY"}));
+}
+
+TEST_F(LifecycleTest, MissingKeysTakeTheirDefaults)
+{
+    // Only what the configuration check needs: every other key is missing.
+    rig.ini.WriteInt("Setup", "Porta", 0);
+    rig.ini.WriteString("Setup", "Driver", "SimDrv.so - Simulated radio");
+    rig.ini.WriteInt("Setup", "Indirizzo", 0x58);
+    rig.ini.WriteInt("Setup", "RTX", 2);
+    rig.prompter.answers = {IDNO};   // the recorder's default 2 asks about the audio parameters
+
+    struct IntKey {
+        const char* key;
+        int CPanelState::*member;
+        int expected;
+    };
+    const IntKey ints[] = {
+        {"AudioRec", &CPanelState::m_bShowRecorder, 1},
+        {"PTT", &CPanelState::m_bShowPtt, 1},
+        {"CustomKey", &CPanelState::m_bShowCustomKeys, 1},
+        {"Baud", &CPanelState::m_nBaud, 1200},
+        {"Bit", &CPanelState::m_nDataBits, 8},
+        {"Stop", &CPanelState::m_nStopBits, 1},
+        {"RTS", &CPanelState::m_nRts, 1},
+        {"DTR", &CPanelState::m_nDtr, 1},
+        {"PortaModo", &CPanelState::m_nPortMode, 0},
+        {"PTTPorta", &CPanelState::m_nPttPort, 0},
+        {"PTTPin", &CPanelState::m_nPttPin, 0},
+        {"PTTFront", &CPanelState::m_bPttFront, 1},
+        {"PTTKey", &CPanelState::m_nPttKey, 0},
+        {"TxRx/TuneSec", &CPanelState::m_nTuneSec, 5},
+        {"UTCOffset", &CPanelState::m_nUtcOffset, 127},
+        {"DelayCommand", &CPanelState::m_Delay, 100},
+        {"DelayMemory", &CPanelState::m_DelayMemory, 500},
+        {"S-Meter/Inferiore", &CPanelState::m_nSMeterFloor, 38},
+        {"S-Meter/Divisore", &CPanelState::m_nSMeterDivisor, 10},
+        {"S-Meter/Refresh", &CPanelState::m_nPollPeriod, 300},
+        {"Timeout", &CPanelState::m_nTimeout, 200},
+        {"ToolTips", &CPanelState::m_bToolTips, 1},
+        {"AudioRecorder/Abilitato", &CPanelState::m_nAudioRecorder, 2},
+        {"AudioRecorder/Front", &CPanelState::m_bRecorderFront, 0},
+    };
+    struct TextKey {
+        const char* key;
+        std::string CPanelState::*member;
+        const char* expected;
+    };
+    const TextKey texts[] = {
+        {"PTTCopyON", &CPanelState::m_strPttCopyOn, "@[on]@"},
+        {"PTTCopyOFF", &CPanelState::m_strPttCopyOff, "@[off]@"},
+        {"Log", &CPanelState::m_strLogPath, ""},
+        {"Nominativo", &CPanelState::m_strCallSign, "Quenbel"},
+    };
+    // Whatever the state held before, the load replaces it.
+    CPanelState& s = rig.state;
+    for (const IntKey& k : ints)
+        s.*k.member = -7;
+    for (const TextKey& k : texts)
+        s.*k.member = "stale";
+    s.m_cParity = 'Z';
+    s.m_clrBackground = s.m_clrText = s.m_clrCheckOn = {-7, -7, -7};
+
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    for (const IntKey& k : ints)
+        EXPECT_EQ(s.*k.member, k.expected) << k.key;
+    for (const TextKey& k : texts)
+        EXPECT_EQ(s.*k.member, k.expected) << k.key;
+    EXPECT_EQ(s.m_cParity, 'N');
+    EXPECT_EQ(s.m_clrBackground, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(s.m_clrText, (std::array<int, 3>{90, 230, 90}));
+    EXPECT_EQ(s.m_clrCheckOn, (std::array<int, 3>{255, 0, 0}));
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(rig.prompter.shown[0].text, "Change the audio parameters ?");
+    EXPECT_FALSE(rig.link->m_bLogging);
+}
+
+TEST_F(LifecycleTest, AnUncreatableLogLeavesLoggingOffSilently)
+{
+    rig.WriteDriverConfig();
+    rig.ini.WriteString("Setup", "Log", rig.folder + "/traffic.log");
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    EXPECT_TRUE(rig.link->m_bLogging);
+
+    rig.ini.WriteString("Setup", "Log", rig.folder + "/no-such-folder/traffic.log");
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    EXPECT_FALSE(rig.link->m_bLogging);
+    EXPECT_TRUE(rig.prompter.shown.empty());
+    EXPECT_TRUE(rig.link->IsEngineRunning());
 }
 
 TEST_F(LifecycleTest, AudioStep)
@@ -253,6 +355,183 @@ TEST_F(LifecycleTest, ConfigurationRunRestartsOrReloads)
     EXPECT_EQ(r.state.m_bPollingEnabled, 1);
     EXPECT_EQ(r.state.m_bInitialising, 0);
 }
+
+TEST_F(LifecycleTest, ConfigurationRunOutcomes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PanelRig&)> setup;   // what the configuration dialog does
+        std::deque<int> answers;
+        bool restartWorks;
+        const char* message;   // the last message shown; nullptr: none
+        bool restart;
+        bool shutsDown;
+    };
+    const Case cases[] = {
+        {"refused after the dialog", [](PanelRig& r) { r.ini.WriteString("Setup", "Driver", ""); }, {IDNO}, true,
+         "Configuration not valid.", false, true},
+        {"the driver does not start", [](PanelRig& r) { r.driver.initStatus = -1; }, {}, true, nullptr, false,
+         false},
+        {"a restart that fails still closes", [](PanelRig& r) { r.state.m_bConfigChanged = 1; }, {}, false,
+         "To enable the new configuration, the program will be restarted", true, true},
+        {"fixed inside the reload", [](PanelRig& r) { r.ini.WriteString("Setup", "Driver", ""); }, {IDYES}, true,
+         "To enable the new configuration, the program will be restarted", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelRig r;
+        r.WriteDriverConfig();
+        r.ini.WriteInt("Setup", "Latency", 250);
+        r.Ui([&] { r.lifecycle->LoadSettings(0); });
+        r.host.onSetup = [&] { c.setup(r); };
+        r.host.restartWorks = c.restartWorks;
+        r.prompter.answers = c.answers;
+        r.Ui([&] { r.lifecycle->RunSetup(); });
+        if (c.message) {
+            ASSERT_FALSE(r.prompter.shown.empty());
+            EXPECT_EQ(r.prompter.shown.back().text, c.message);
+        }
+        EXPECT_EQ(r.log.Count("RestartProgram"), c.restart ? 1 : 0);
+        EXPECT_EQ(r.log.Count("EndDialog"), c.shutsDown ? 1 : 0);
+        EXPECT_EQ(r.state.m_bExiting, c.shutsDown ? 1 : 0);
+        EXPECT_FALSE(r.link->HasLink());
+        EXPECT_FALSE(r.link->IsEngineRunning());
+        if (!c.shutsDown) {
+            // Still running, with the link closed and nothing measured.
+            EXPECT_TRUE(r.prompter.shown.empty());
+            EXPECT_EQ(r.log.Count("StartTimer"), 1);
+            EXPECT_EQ(r.state.m_bOffLine, 1);
+            EXPECT_EQ(r.log.Count("NoPort"), 0);
+            EXPECT_EQ(r.state.m_bPollingEnabled, 1);
+        }
+    }
+}
+
+// The serial link on the simulated radio behind a pseudo-terminal, for each
+// back-end ("PortaModo" 0 and 1).
+class SerialLinkTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sim.Start(&error)) << error;
+        rig.WriteSerialConfig(7, sim.SlavePath(), GetParam());
+        rig.state.m_nPort = 7;
+        rig.state.m_nBaud = 19200;
+        rig.state.m_nPortMode = GetParam();
+    }
+    // The port object of the back-end in use; null when none is open.
+    const void* Port() const
+    {
+        return GetParam() ? static_cast<const void*>(rig.link->m_pSerialPort.get())
+                          : static_cast<const void*>(rig.link->m_pSerialEx.get());
+    }
+    // Open, with its reader thread running.
+    bool PortRuns() const
+    {
+        return GetParam() ? rig.link->m_pSerialPort && rig.link->m_pSerialPort->IsOpen() &&
+                                rig.link->m_pSerialPort->IsMonitoring()
+                          : rig.link->m_pSerialEx && rig.link->m_pSerialEx->IsOpen() &&
+                                rig.link->m_pSerialEx->IsListening();
+    }
+    SimPtyServer sim;
+    PanelRig rig;
+};
+
+TEST_P(SerialLinkTest, ASecondOpenLeavesTheOpenPortAlone)
+{
+    rig.ini.WriteString("Setup", "Log", rig.folder + "/traffic.log");
+    int result = -9;
+    rig.Ui([&] { result = rig.lifecycle->LoadSettings(0); });
+    ASSERT_EQ(result, kLoadLinkRuns);
+    const void* open = Port();
+    ASSERT_NE(open, nullptr);
+
+    bool again = true;
+    rig.Ui([&] { again = rig.link->OpenPort(); });
+    EXPECT_FALSE(again);
+    EXPECT_EQ(Port(), open);
+    EXPECT_TRUE(PortRuns());
+    // It still carries the traffic.
+    rig.Ui([&] {
+        rig.link->EnablePolling(false);
+        rig.state.m_bInitialising = 0;
+        rig.state.m_bLatencyTest = 0;
+        rig.link->SendCommand(0x03, 0, nullptr, true);
+    });
+    EXPECT_TRUE(WaitFor([&] {
+        std::int64_t hz = 0;
+        rig.Ui([&] { hz = rig.state.GetFrequency(); });
+        return hz == 14250000;
+    }));
+
+    rig.Ui([&] { rig.link->CloseLog(); });
+    const std::string log = rig.ReadFile(rig.folder + "/traffic.log");
+    EXPECT_EQ(log.rfind("Version : " + GetProgramVersionString() + "\r\nCOM Port : COM7,19200,", 0), 0u)
+        << log.substr(0, 200);
+}
+
+// Leaves the process exactly one free file descriptor while it lives.
+class OneFreeDescriptor {
+public:
+    OneFreeDescriptor()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        rlimit low = m_saved;
+        low.rlim_cur = static_cast<rlim_t>(highest) + 2;
+        setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            m_held.push_back(fd);
+        if (!m_held.empty()) {
+            ::close(m_held.back());
+            m_held.pop_back();
+        }
+    }
+    ~OneFreeDescriptor()
+    {
+        for (int fd : m_held)
+            ::close(fd);
+        setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    // How many descriptors can be had now.
+    static int Free()
+    {
+        std::vector<int> taken;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        for (int fd : taken)
+            ::close(fd);
+        return static_cast<int>(taken.size());
+    }
+
+private:
+    rlimit m_saved{};
+    std::vector<int> m_held;
+};
+
+TEST_P(SerialLinkTest, AReaderThatCannotStartClosesThePort)
+{
+    bool opened = true;
+    {
+        // The device opens; the reader's wake-up descriptor cannot be made.
+        OneFreeDescriptor guard;
+        ASSERT_EQ(OneFreeDescriptor::Free(), 1);
+        rig.Ui([&] { opened = rig.link->OpenPort(); });
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Port(), nullptr);
+    EXPECT_FALSE(rig.link->HasLink());
+
+    rig.Ui([&] { opened = rig.link->OpenPort(); });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(PortRuns());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, SerialLinkTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "SerialEx" : "SerialPort"; });
 
 class FixedClock : public WallClock {
 public:

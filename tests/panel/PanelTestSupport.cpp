@@ -135,7 +135,8 @@ void RecordingHost::Pause(int ms)
 {
     if (ms == 1) {
         ++pauses1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (realPauses)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
         m_log.Add("Pause " + std::to_string(ms));
     }

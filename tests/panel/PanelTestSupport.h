@@ -84,7 +84,7 @@ public:
     void CloseProgress() override { m_log.Add("CloseProgress"); }
     int RunNoPortDialog(int port) override;
     void RunSetupDialog() override;
-    bool RestartProgram() override { m_log.Add("RestartProgram"); return true; }
+    bool RestartProgram() override { m_log.Add("RestartProgram"); return restartWorks; }
     unsigned StartTimer() override { m_log.Add("StartTimer"); return 1; }
     void KillTimer() override { m_log.Add("KillTimer"); }
     void EndDialog() override { m_log.Add("EndDialog"); }
@@ -102,6 +102,8 @@ public:
     bool abortProgress = false;
     int maxWaitMs = 50;              // real time a WaitWithMessages takes at most
     long pauses1 = 0;                // 1 ms turns
+    bool realPauses = true;          // false: the 1 ms turns take no real time
+    bool restartWorks = true;        // what RestartProgram answers
     int runTime = -1;
 
 private:

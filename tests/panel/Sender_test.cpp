@@ -90,6 +90,39 @@ TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
     EXPECT_NE(rig.ReadFile(rig.state.m_strLogPath).find("Timeout invio comando\r\n"), std::string::npos);
 }
 
+TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfter5000Turns)
+{
+    rig.state.m_bInitialising = 0;
+    bool idle = false;
+    rig.Ui([&] {
+        rig.link->SendCommand(0x03, 0, nullptr, false);
+        idle = rig.link->WaitEngineIdle();
+    });
+    EXPECT_TRUE(idle);
+    EXPECT_LT(rig.host.pauses1, 5000);
+    EXPECT_EQ(rig.state.GetFrequency(), 14250000);
+
+    rig.state.m_strLogPath = rig.folder + "/traffic.log";
+    rig.Ui([&] {
+        rig.link->OpenLog();
+        rig.link->StartEngine();
+    });
+    rig.driver.answering = false;
+    rig.host.realPauses = false;   // the turns are counted, not slept
+    rig.host.pauses1 = 0;
+    rig.Ui([&] {
+        rig.link->SendCommand(0x07, 0x00, nullptr, false);
+        idle = rig.link->WaitEngineIdle();
+    });
+    EXPECT_FALSE(idle);
+    EXPECT_EQ(rig.host.pauses1, 5000);
+    rig.Ui([&] {
+        rig.link->StopEngine(true);
+        rig.link->CloseLog();
+    });
+    EXPECT_NE(rig.ReadFile(rig.state.m_strLogPath).find("Timeout :5000ms\r\n"), std::string::npos);
+}
+
 struct PollCase {
     const char* name;
     bool ticked;

@@ -1,10 +1,11 @@
 // The front panel's commands: the frames each sends to the simulated radio
-// and what each changes on the panel; then a few of them through the real
+// and what each changes on the panel; then all of them through the real
 // serial back-ends to the simulated radio on a raw pseudo-terminal.
 #include "PanelTestSupport.h"
 
 #include "link/CivFrame.h"
 #include "panel/FrontPanel.h"
+#include "panel/Tuning.h"
 #include "tools/SimPtyServer.h"
 
 #include <gtest/gtest.h>
@@ -610,8 +611,8 @@ TEST_F(FrontPanelTest, TheSMeterSwitchAndItsThreeWaysOff)
     EXPECT_TRUE(View(1030).enabled);
 }
 
-// A few commands through the real serial back-ends to the simulated radio on
-// a raw pseudo-terminal: the radio's own state must follow.
+// The commands through the real serial back-ends to the simulated radio on a
+// raw pseudo-terminal: the radio's own state must follow.
 class FrontPanelOnPtyTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
@@ -621,6 +622,7 @@ protected:
         ASSERT_TRUE(sim->Start(&error)) << error;
         rig.WriteSerialConfig(7, sim->SlavePath(), GetParam());
         panel = std::make_unique<CFrontPanel>(rig.context, *rig.link);
+        tuning = std::make_unique<CTuning>(rig.context, *rig.link);
         bool ok = false;
         rig.Ui([&] {
             ok = rig.lifecycle->InitialSettings();
@@ -636,43 +638,109 @@ protected:
         rig.Ui([&] { rig.lifecycle->Shutdown(); });
         sim->Stop();
     }
-    bool RadioHas(const std::function<bool(const SimRadioState&)>& pred)
-    {
-        return WaitFor([&] { return pred(sim->Radio().State()); });
-    }
     PanelRig rig;
     std::unique_ptr<SimPtyServer> sim;
     std::unique_ptr<CFrontPanel> panel;
+    std::unique_ptr<CTuning> tuning;
 };
 
-TEST_P(FrontPanelOnPtyTest, VfoSplitAndFunctionsReachTheRadio)
+// The state of a command-16 switch on the radio; -1 when never set or read.
+int Function(const SimRadioState& r, std::uint8_t sub)
 {
-    rig.Ui([&] { panel->SelectVfoB(); });
-    EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 1; }));
-    EXPECT_TRUE(WaitFor([&] {
-        std::int64_t hz = 0;
-        rig.Ui([&] { hz = rig.state.GetFrequency(); });
-        return hz == 7050000;
-    }));
+    const auto it = r.functions.find(sub);
+    return it == r.functions.end() ? -1 : it->second;
+}
 
-    rig.Ui([&] { panel->ToggleSplit(); });
-    EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 1; }));
-
-    rig.Ui([&] {
-        panel->OnAttenuator();
-        panel->OnNoiseBlanker();
-        panel->OnAgc();
-    });
-    EXPECT_TRUE(RadioHas([](const SimRadioState& r) {
-        const auto f = [&](std::uint8_t sub) { return r.functions.count(sub) ? r.functions.at(sub) : -1; };
-        return r.attenuator && f(0x22) == 1 && f(0x12) == 1 && f(0x02) == 0;
-    }));
-
-    rig.Ui([&] {
-        rig.state.ShowFrequency(7060000);
-        panel->ApplyFrequency();
-    });
-    EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoB.frequency == 7060000; }));
+TEST_P(FrontPanelOnPtyTest, TheCommandsReachTheRadio)
+{
+    using B = PanelButton;
+    CPanelState& s = rig.state;
+    // One session: each step starts where the one before left the panel and
+    // the radio (VFO B, FM from step "DUP+" on).
+    struct Step {
+        const char* name;
+        std::function<void()> act;                          // on the UI thread
+        std::function<bool(const SimRadioState&)> radio;    // what the radio then holds
+        std::function<bool()> panel = {};                   // and the panel, where later steps rely on it
+    };
+    const Step steps[] = {
+        {"VFO B", [&] { panel->SelectVfoB(); }, [](const auto& r) { return r.vfo == 1; },
+         [&] { return s.GetFrequency() == 7050000; }},
+        {"Split", [&] { panel->ToggleSplit(); }, [](const auto& r) { return r.split && r.vfo == 1; }},
+        {"Att, NB and AGC",
+         [&] {
+             panel->OnAttenuator();
+             panel->OnNoiseBlanker();
+             panel->OnAgc();
+         },
+         [](const auto& r) {
+             return r.attenuator && Function(r, 0x22) == 1 && Function(r, 0x12) == 1 && Function(r, 0x02) == 0;
+         }},
+        {"a new frequency",
+         [&] {
+             s.ShowFrequency(7060000);
+             panel->ApplyFrequency();
+         },
+         [](const auto& r) { return r.vfoB.frequency == 7060000; }},
+        {"Pre switches Att off", [&] { panel->OnPreamp(); },
+         [](const auto& r) { return !r.attenuator && Function(r, 0x02) == 1; }},
+        {"Tone", [&] { panel->OnTone(); }, [](const auto& r) { return Function(r, 0x42) == 1; }},
+        {"TSQL", [&] { panel->OnToneSquelch(); }, [](const auto& r) { return Function(r, 0x43) == 1; }},
+        {"Vox", [&] { panel->OnVox(); }, [](const auto& r) { return Function(r, 0x46) == 1; }},
+        {"BKin", [&] { panel->OnBreakIn(); }, [](const auto& r) { return Function(r, 0x47) == 1; }},
+        {"Comp", [&] { panel->OnCompressor(); }, [](const auto& r) { return Function(r, 0x44) == 1; }},
+        {"NR and ANF on the IC718",
+         [&] {
+             s.SetState(B::Tone, false);
+             s.SetState(B::Tsql, false);
+             s.m_nModel = 3;
+             panel->OnTone();
+             panel->OnToneSquelch();
+             s.m_nModel = 2;
+         },
+         [](const auto& r) { return Function(r, 0x40) == 1 && Function(r, 0x41) == 1 && Function(r, 0x42) == 1; }},
+        {"FM, then DUP+",
+         [&] {
+             tuning->SetMode(5);
+             panel->OnDuplexPlus();
+         },
+         [](const auto& r) { return r.vfoB.mode == 5 && r.duplex == 2; }},
+        {"DUP-", [&] { panel->OnDuplexMinus(); }, [](const auto& r) { return r.duplex == 1; },
+         [&] { return s.GetState(B::DupMinus) && !s.GetState(B::DupPlus); }},
+        {"DUP Set",
+         [&] {
+             s.ShowOffset(1600);
+             rig.prompter.answers = {IDYES};
+             panel->OnDuplexSet();
+         },
+         [](const auto& r) { return r.offset == 1'600'000; }},
+        {"Reverse", [&] { panel->OnReverse(); },
+         [](const auto& r) { return r.vfoB.frequency == 5460000 && r.duplex == 2; },
+         [&] { return s.GetFrequency() == 5460000 && s.GetState(B::DupPlus); }},
+        {"band stack saved, then a step and USB",
+         [&] {
+             tuning->UpdateBandDisplay();
+             tuning->SaveBandStack(2);
+             tuning->StepFrequency(1000000);
+             tuning->SetMode(1);
+         },
+         [](const auto& r) { return r.vfoB.frequency == 6460000 && r.vfoB.mode == 1; }},
+        {"band stack recalled", [&] { tuning->RecallBandStack(2); },
+         [](const auto& r) { return r.vfoB.frequency == 5460000 && r.vfoB.mode == 5; },
+         [&] { return s.GetFrequency() == 5460000 && s.m_nMode == 5; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        rig.Ui(step.act);
+        ASSERT_TRUE(WaitFor([&] { return step.radio(sim->Radio().State()); }));
+        if (step.panel) {
+            ASSERT_TRUE(WaitFor([&] {
+                bool shown = false;
+                rig.Ui([&] { shown = step.panel(); });
+                return shown;
+            }));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, FrontPanelOnPtyTest, ::testing::Values(0, 1),

@@ -214,6 +214,75 @@ TEST_F(SetupModelTest, NoModelIsRefusedAfterRtxIsWritten)
     EXPECT_EQ(Key("Setup", "Parita"), "<none>");
 }
 
+// OK writes key by key: in a file that held none of them, each key lands at
+// the end of its section, so the file shows the order of the writes. A failed
+// check leaves exactly the keys before it.
+TEST_F(SetupModelTest, OkWritesItsKeysInOrderAndAFailedCheckStopsThere)
+{
+    const std::vector<std::string> allKeys = {
+        "Setup/Baud", "Setup/Bit", "Setup/RTS", "Setup/DTR", "Setup/PortaModo", "Setup/RTX", "Setup/Indirizzo",
+        "Setup/VersioneG", "Setup/Parita", "Setup/Driver", "Setup/Porta", "Setup/Stop", "Setup/Log",
+        "Setup/UTCOffset", "Setup/DelayCommand", "Setup/Timeout", "Setup/BkgR", "Setup/BkgG", "Setup/BkgB",
+        "Setup/TextR", "Setup/TextG", "Setup/TextB", "Setup/CheckOnR", "Setup/CheckOnG", "Setup/CheckOnB",
+        "Setup/PTTPorta", "Setup/PTTPin", "Setup/PTTCopyON", "Setup/PTTCopyOFF", "Setup/PTTFront", "Setup/PTTKey",
+        "Setup/ToolTips", "Setup/Latency", "Cluster/AutoMode", "Cluster/Decimale", "Cluster/Moltiplicatore",
+        "S-Meter/Inferiore", "S-Meter/Divisore", "S-Meter/Refresh", "TxRx/TuneSec"};
+    const std::vector<std::string> fonts = {"FontSizeMain", "FontSizeOther", "FontMain", "FontOther"};
+    // "Section/Key" of each key line, in file order.
+    const auto keysInFile = [](const fs::path& path) {
+        std::vector<std::string> keys;
+        std::ifstream in(path);
+        std::string line, section;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+                section = line.substr(1, line.size() - 2);
+            else if (const auto eq = line.find('='); eq != std::string::npos)
+                keys.push_back(section + "/" + line.substr(0, eq));
+        }
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        const char* address;
+        int model;
+        std::size_t keysWritten;   // leading keys of allKeys
+        const char* message;       // "" when OK goes through
+    } cases[] = {
+        {"address not hexadecimal", "4g", 2, 5, "Not valid communication address"},
+        {"address 00", "00", 2, 5, "Not valid communication address"},
+        {"no model chosen", "58", -1, 6, "Select the RTX"},
+        {"everything valid", "58", 2, allKeys.size(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(root / "Talvoro.ini");
+        fs::remove(root / "profile.ini");
+        prompter.shown.clear();
+        main.m_bConfigChanged = 0;
+        CSetupModel& m = Open();
+        m.m_strAddress = c.address;
+        m.m_nModel = c.model;
+        const bool valid = *c.message == '\0';
+        EXPECT_EQ(m.OnOK().ok, valid);
+        EXPECT_EQ(keysInFile(root / "Talvoro.ini"),
+                  std::vector<std::string>(allKeys.begin(), allKeys.begin() + static_cast<long>(c.keysWritten)));
+        std::vector<std::string> fontsWritten;
+        for (const auto& [key, value] : profile.GetSection("CurrentSet"))
+            fontsWritten.push_back(key);
+        EXPECT_EQ(fontsWritten, valid ? fonts : std::vector<std::string>{});
+        EXPECT_EQ(main.m_bConfigChanged, valid ? 1 : 0);
+        if (valid) {
+            EXPECT_TRUE(prompter.shown.empty());
+        } else {
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].text, c.message);
+            EXPECT_EQ(prompter.shown[0].flags & MB_ICONMASK, MB_ICONSTOP);
+        }
+    }
+}
+
 TEST_F(SetupModelTest, OkWritesEveryKeyAndSetsTheRestartMark)
 {
     CSetupModel& m = OpenValid();

@@ -1,21 +1,25 @@
 // The front panel's buttons in the main window, on the simulated radio served
-// on a raw pseudo-terminal: clicks change the radio, and the window shows what
-// the front panel's logic decided.
+// on a raw pseudo-terminal: clicks and keys change the radio, and the window
+// shows what the front panel's logic decided.
 #include "panel/ui/TalvoroDlg.h"
 
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/GCColorEdit.h"
 #include "controls/ui/NumEdit.h"
+#include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
+#include "panel/ui/BandStacking.h"
 #include "platform/ScriptedPrompter.h"
 #include "tools/SimPtyServer.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace talvoro {
@@ -174,5 +178,77 @@ TEST_F(FrontPanelUiTest, TheSMeterSwitchShowsAndHidesTheMeter)
     });
 }
 
+// Takes the help pages the desktop would open.
+class HelpViewer : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> pages;
+public slots:
+    void Open(const QUrl& url) { pages << url; }
+};
+
+TEST_F(FrontPanelUiTest, EscapeSynchronisesWithTheRadioAndNeverCloses)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        // Switched at the radio itself: with Polling off only a full read of
+        // its state shows them.
+        SimRadioState changed = m_sim.Radio().State();
+        changed.attenuator = true;
+        changed.functions[0x22] = 1;
+        m_sim.Radio().SetState(changed);
+        const int reads = m_sim.Radio().CommandCount(0x03);
+        QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_Escape);
+        // The speed test's reads, each answered before the next, went first.
+        EXPECT_GE(m_sim.Radio().CommandCount(0x03) - reads, 5);
+        EXPECT_TRUE(test::PumpUntil([&] { return Lit(dlg, 1030) && Lit(dlg, 1036); }));
+        EXPECT_TRUE(dlg.isVisible());
+    });
+}
+
+TEST_F(FrontPanelUiTest, TheHelpButtonAndF1OpenTheirTopics)
+{
+    test::WriteFile(m_folder.Path("Help.lng"), LanguageFileMarker() + "\nHELP=Talvoro.chm\n");
+    m_app.m_languageTable.SetHelpFile(m_folder.Path("Talvoro.chm"));
+    ASSERT_EQ(m_app.m_languageTable.LoadFile(m_folder.Path("Help.lng"), true), 0);
+    HelpViewer viewer;
+    QDesktopServices::setUrlHandler("file", &viewer, "Open");
+    RunWindow([&](CTalvoroDlg& dlg) {
+        Click(dlg, 1180);
+        QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_F1);
+    });
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(viewer.pages.size(), 2);
+    for (const QUrl& page : viewer.pages)
+        EXPECT_EQ(page.toLocalFile().toStdString(), m_folder.Path("Talvoro.chm"));
+    EXPECT_EQ(viewer.pages[0].fragment(), "100");
+    EXPECT_EQ(viewer.pages[1].fragment(), "102");
+}
+
+TEST_F(FrontPanelUiTest, ABandStackingKeySavesThenRecallsTheRadiosFrequencyAndMode)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        test::OnModal<CBandStacking>([](CBandStacking* d) { d->SaveButton()->click(); });
+        Click(dlg, 1054);
+        EXPECT_EQ(m_app.m_ini.GetInt("Banda", "20_C1_freq", -1), 14250000);
+        EXPECT_EQ(m_app.m_ini.GetInt("Banda", "20_C1_modo", -1), 1);
+
+        // Away from it: a step on the panel, CW at the radio.
+        Click(dlg, 1215);   // +10 kHz
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 14260000; }));
+        SimRadioState cw = m_sim.Radio().State();
+        cw.vfoA.mode = 0x03;
+        m_sim.Radio().SetState(cw);
+
+        test::OnModal<CBandStacking>([](CBandStacking* d) { d->RecallButton()->click(); });
+        Click(dlg, 1054);
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) {
+            return r.vfoA.frequency == 14250000 && r.vfoA.mode == 0x01;
+        }));
+        EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("14.250.000"));
+    });
+}
+
 } // namespace
 } // namespace talvoro
+
+#include "FrontPanelUi_test.moc"

@@ -30,6 +30,10 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::size_t kMaxErrorText = 255;
+constexpr uLong kUtf8NameFlag = 1 << 11;
+// "Version made by": Unix, ZIP 3.0. Made on DOS, unzip would read the names
+// as code page 437 text.
+constexpr uLong kMadeByUnix = 3 << 8 | 30;
 
 struct Group {
     const char* pattern;
@@ -74,6 +78,48 @@ std::string WithSlash(std::string folder)
     return folder;
 }
 
+// The bytes that follow a UTF-8 lead byte; -1 for a byte that cannot lead.
+int Utf8Continuations(unsigned char c)
+{
+    if (c < 0x80)
+        return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        return 1;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 2;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 3;
+    return -1;
+}
+
+// True when the name holds a non-ASCII character and is valid UTF-8: such an
+// entry is marked as UTF-8 (general purpose flag bit 11).
+bool IsNonAsciiUtf8(const std::string& name)
+{
+    bool nonAscii = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const int more = Utf8Continuations(static_cast<unsigned char>(name[i]));
+        if (more < 0 || name.size() - i <= static_cast<std::size_t>(more))
+            return false;
+        for (int k = 0; k < more; ++k)
+            if ((static_cast<unsigned char>(name[++i]) & 0xC0) != 0x80)
+                return false;
+        nonAscii = nonAscii || more > 0;
+    }
+    return nonAscii;
+}
+
+// The text cut to at most max bytes, never inside a UTF-8 character.
+std::string CutText(const std::string& text, std::size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    std::size_t end = max;
+    while (end > 0 && max - end < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 std::string ZipErrorText(int code)
 {
     return code == ZIP_ERRNO ? SystemErrorText(errno) : fmt::format("ZIP error {}", code);
@@ -84,11 +130,15 @@ std::string FileError(const std::string& path, const std::string& reason)
     return fmt::format("{}: {}", path, reason);
 }
 
+// Time stamp and Unix mode of the file (the mode in the high half of the
+// external attributes, as unzip reads it from an entry made on Unix).
 zip_fileinfo FileInfo(const fs::path& path)
 {
     zip_fileinfo info{};
+    info.external_fa = static_cast<uLong>(S_IFREG | 0644) << 16;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
+        info.external_fa = static_cast<uLong>(st.st_mode) << 16;
         std::tm tm{};
         if (localtime_r(&st.st_mtime, &tm)) {
             info.tmz_date.tm_sec = static_cast<uInt>(tm.tm_sec);
@@ -114,8 +164,10 @@ bool AddFile(zipFile zip, const fs::path& path, const std::string& entry, std::s
     const auto size = fs::file_size(path, ec);
     const int zip64 = !ec && size >= 0xFFFFFFFFu ? 1 : 0;
     const zip_fileinfo info = FileInfo(path);
-    const int opened = zipOpenNewFileInZip64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                             Z_DEFLATED, Z_DEFAULT_COMPRESSION, zip64);
+    const uLong flags = IsNonAsciiUtf8(entry) ? kUtf8NameFlag : 0;
+    const int opened = zipOpenNewFileInZip4_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                               Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                               Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, flags, zip64);
     bool ok = opened == ZIP_OK;
     if (!ok)
         error = FileError(entry, ZipErrorText(opened));
@@ -343,9 +395,15 @@ bool CBackup::WriteArchive(const std::string& folder, std::string& errorText) co
     return ok;
 }
 
+std::optional<std::string> CBackup::ChooseFolder(unsigned titleId) const
+{
+    const std::string title = Text(titleId);
+    return m_chooseFolder ? m_chooseFolder(title, InitialFolder()) : m_prompter.chooseFolder(title, InitialFolder());
+}
+
 void CBackup::OnBackup()
 {
-    const auto folder = m_prompter.chooseFolder(Text(IDS_BACKUP_SAVE_TITLE), InitialFolder());
+    const auto folder = ChooseFolder(IDS_BACKUP_SAVE_TITLE);
     if (!folder || folder->empty())
         return;
     if (m_saveSettings)
@@ -355,7 +413,7 @@ void CBackup::OnBackup()
     const bool ok = WriteArchive(*folder, error);
     WaitCursor(false);
     if (!ok) {
-        m_prompter.messageBox(Text(IDS_BACKUP_ERROR, error.substr(0, kMaxErrorText)), MB_ICONSTOP, 0);
+        m_prompter.messageBox(Text(IDS_BACKUP_ERROR, CutText(error, kMaxErrorText)), MB_ICONSTOP, 0);
         return;
     }
     m_profile.WriteProfileString("CurrentSet", "Backup", ArchivePath(*folder));
@@ -431,7 +489,7 @@ CBackup::RestoreResult CBackup::ExtractArchive(const std::string& archivePath, s
 
 bool CBackup::OnRestore()
 {
-    const auto folder = m_prompter.chooseFolder(Text(IDS_BACKUP_RESTORE_TITLE), InitialFolder());
+    const auto folder = ChooseFolder(IDS_BACKUP_RESTORE_TITLE);
     if (!folder || folder->empty())
         return false;
     const std::string archive = ArchivePath(*folder);
@@ -453,7 +511,7 @@ bool CBackup::OnRestore()
         m_prompter.messageBox(Text(IDS_BACKUP_INVALID), MB_ICONSTOP, 0);
         return false;
     case RestoreResult::Failed:
-        m_prompter.messageBox(Text(IDS_RESTORE_ERROR, error.substr(0, kMaxErrorText)), MB_ICONSTOP, 0);
+        m_prompter.messageBox(Text(IDS_RESTORE_ERROR, CutText(error, kMaxErrorText)), MB_ICONSTOP, 0);
         return false;
     case RestoreResult::Done:
         break;

@@ -6,6 +6,7 @@
 // beside the live files; the next start puts them in place.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class CBackup {
 public:
     CBackup(std::string dataFolder, CProfile& profile, const CLanguageTable& language, Prompter& prompter);
 
+    // The folder picker (title, initial folder): the chosen folder, or nothing
+    // when cancelled. Without one, the prompter's folder chooser.
+    std::function<std::optional<std::string>(const std::string&, const std::string&)> m_chooseFolder;
     // Writes the data files to disk before they are archived (the main window's SaveSettings).
     std::function<void()> m_saveSettings;
     // Shows or ends the wait cursor.
@@ -72,6 +76,7 @@ private:
     std::string Text(unsigned id) const;
     std::string Text(unsigned id, const std::string& insert) const;
     void WaitCursor(bool on) const;
+    std::optional<std::string> ChooseFolder(unsigned titleId) const;
 
     std::string m_strDataFolder;   // with a final "/"
     CProfile& m_profile;

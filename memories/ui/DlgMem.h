@@ -3,12 +3,13 @@
 // Skeleton: the window and the calls the main window makes into it.
 
 #include "core/ui/MyFontDialog.h"
+#include "panel/ListPrinter.h"
 
 #include <string>
 
 namespace talvoro {
 
-class CDlgMem : public CMyFontDialog {
+class CDlgMem : public CMyFontDialog, public ListPrinter {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 230;
@@ -22,7 +23,8 @@ public:
 
     void SaveMemories() {}
     void SaveWindowPosition() {}
-    void PrintList() {}
+    // Prints the grid; nothing yet.
+    void PrintList() override {}
 };
 
 extern CDlgMem* pDlgMem;

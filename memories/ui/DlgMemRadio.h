@@ -3,13 +3,14 @@
 // Skeleton: the window and the calls the main window makes into it.
 
 #include "core/ui/MyFontDialog.h"
+#include "panel/ListPrinter.h"
 
 #include <cstdint>
 #include <string>
 
 namespace talvoro {
 
-class CDlgMemRadio : public CMyFontDialog {
+class CDlgMemRadio : public CMyFontDialog, public ListPrinter {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 4002;
@@ -26,7 +27,8 @@ public:
     void SaveMemories() {}
     void SaveWindowPosition() {}
     void BlinkMemoryMode() {}
-    void PrintList() {}
+    // Prints the grid; nothing yet.
+    void PrintList() override {}
 };
 
 extern CDlgMemRadio* pDlgMemRadio;

@@ -2,12 +2,15 @@
 
 #include "controls/ui/ControlId.h"
 #include "controls/ui/PainterPrintSurface.h"
+#include "controls/ui/PathDialog.h"
 #include "controls/ui/ProgressDlg.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
+#include "memories/ui/DlgMem.h"
+#include "memories/ui/DlgMemRadio.h"
 #include "panel/Backup.h"
 #include "panel/LifecycleCommands.h"
 #include "panel/LimitiModel.h"
@@ -18,7 +21,10 @@
 #include "panel/PrintedLists.h"
 #include "panel/RecordListSource.h"
 #include "panel/ui/Limiti.h"
+#include "panel/ui/Split.h"
+#include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
+#include "scanning/ui/Skeds.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -31,11 +37,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 namespace talvoro {
 
 CUtility* pUtility = nullptr;
 
 namespace {
+
+// The print jobs reach these windows only through their interfaces.
+static_assert(std::is_base_of_v<ListPrinter, CDlgMem> && std::is_base_of_v<ListPrinter, CDlgMemRadio>);
+static_assert(std::is_base_of_v<RecordListSource, CSplit> && std::is_base_of_v<RecordListSource, CSkeds>);
 
 // Tooltip string ids by control.
 const std::pair<int, unsigned> kTips[] = {
@@ -103,6 +115,22 @@ std::string ShortDate(const std::tm& t)
 {
     const QDate date(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     return EncodeText(QLocale::system().toString(date, QLocale::ShortFormat));
+}
+
+// The backup and the restore pick their folder with the program's folder
+// picker, captioned as the main window, and show the main window's wait cursor.
+void AttachToWindows(CBackup& backup, QWidget* page, QWidget* mainDlg, Prompter* prompter)
+{
+    const std::string caption = mainDlg ? EncodeText(mainDlg->windowTitle()) : std::string();
+    backup.m_chooseFolder = [=](const std::string& title, const std::string& start) -> std::optional<std::string> {
+        CPathDialog picker(caption, title, start, page);
+        picker.SetPrompter(prompter);
+        if (picker.DoModal() != IDOK)
+            return std::nullopt;
+        return picker.GetPathName();
+    };
+    if (auto* host = dynamic_cast<PanelHost*>(mainDlg))
+        backup.m_waitCursor = [host](bool on) { host->SetWaitCursor(on); };
 }
 
 // The limits dialog's reads through the main window's commands.
@@ -295,10 +323,9 @@ void CUtility::OnBackup()
     if (!commands || !Profile() || !Language() || !Prompts())
         return;
     CBackup backup(commands->State().m_strDataFolder, *Profile(), *Language(), *Prompts());
+    AttachToWindows(backup, this, m_pMainDlg, Prompts());
     if (auto* lifecycle = dynamic_cast<LifecycleCommands*>(m_pMainDlg))
         backup.m_saveSettings = [lifecycle] { lifecycle->SaveSettings(); };
-    if (auto* host = dynamic_cast<PanelHost*>(m_pMainDlg))
-        backup.m_waitCursor = [host](bool on) { host->SetWaitCursor(on); };
     backup.OnBackup();
 }
 
@@ -308,8 +335,7 @@ void CUtility::OnRestore()
     if (!commands || !Profile() || !Language() || !Prompts())
         return;
     CBackup backup(commands->State().m_strDataFolder, *Profile(), *Language(), *Prompts());
-    if (auto* host = dynamic_cast<PanelHost*>(m_pMainDlg))
-        backup.m_waitCursor = [host](bool on) { host->SetWaitCursor(on); };
+    AttachToWindows(backup, this, m_pMainDlg, Prompts());
     // The staged files take their places at the next start.
     if (backup.OnRestore())
         if (auto* lifecycle = dynamic_cast<LifecycleCommands*>(m_pMainDlg))

@@ -4,12 +4,19 @@
 #include "core/Profile.h"
 #include "core/Startup.h"
 #include "core/TempFolder.h"
+#include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -74,17 +81,69 @@ std::set<std::string> FolderNames(const TempFolder& folder)
     return names;
 }
 
-std::string UnzipList(const std::string& archive)
+// Runs unzip with the options on the archive; its output, and its exit status in status.
+std::string Unzip(const std::string& options, const std::string& archive, int* status = nullptr)
 {
     std::string out;
-    if (std::FILE* p = ::popen(("unzip -l '" + archive + "' 2>&1").c_str(), "r")) {
+    int rc = -1;
+    if (std::FILE* p = ::popen(("LC_ALL=C.UTF-8 unzip " + options + " '" + archive + "' 2>&1").c_str(), "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, p))
             out += buf;
-        ::pclose(p);
+        rc = ::pclose(p);
     }
+    if (status)
+        *status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
 }
+
+// The archive's bytes, written by minizip from the entries.
+std::string ZipBytes(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    TempFolder scratch;
+    WriteZip(scratch.file("a.zip"), entries);
+    return scratch.read("a.zip");
+}
+
+// The folder made read-only for this thread while the object lives: mode 0500,
+// and CAP_DAC_OVERRIDE out of the thread's effective capabilities, since root
+// writes into any folder while it holds it.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string path) : m_path(std::move(path))
+    {
+        fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_exec);
+        m_capsRead = ::syscall(SYS_capget, &m_header, m_saved) == 0;
+        if (m_capsRead) {
+            __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+            reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+            ::syscall(SYS_capset, &m_header, reduced);
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_capsRead)
+            ::syscall(SYS_capset, &m_header, m_saved);
+        fs::permissions(m_path, fs::perms::owner_all);
+    }
+    // True when a new file cannot be made in the folder.
+    bool Blocks() const
+    {
+        const std::string probe = m_path + "/.probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+
+private:
+    std::string m_path;
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_capsRead = false;
+};
 
 class BackupTest : public ::testing::Test {
 protected:
@@ -159,7 +218,7 @@ TEST_F(BackupTest, BackupStoresTheDataFilesInGroupOrderUnderStagedNames)
     EXPECT_EQ(prompter.starts[0], "");
     EXPECT_FALSE(target.exists(std::string(kBackupArchiveName) + ".tmp"));
 
-    const std::string listing = UnzipList(archive);
+    const std::string listing = Unzip("-l", archive);
     EXPECT_NE(listing.find("Group1.me_"), std::string::npos) << listing;
     EXPECT_NE(listing.find("5 files"), std::string::npos) << listing;
 
@@ -203,6 +262,80 @@ TEST_F(BackupTest, FailedBackupKeepsTheOldArchiveAndTheProfileValue)
     EXPECT_EQ(EntryNames(target.file(kBackupArchiveName)), std::vector<std::string>{"Old.da_"});
     EXPECT_EQ(FolderNames(target), std::set<std::string>{kBackupArchiveName});
     EXPECT_EQ(profile.GetProfileString("CurrentSet", "Backup"), "/somewhere/Talvoro_BACKUP.ZIP");
+}
+
+TEST_F(BackupTest, UnzipAcceptsTheArchiveAndKeepsNonAsciiNamesIntact)
+{
+    data.write("Empty.dat", "");
+    data.write("Gr\u00fc\u00dfe.Dat", "utf-8 name");
+    data.write("CW.Wav", "RIFF");
+    data.write("Extra.INI", "[Setup]\r\n");
+    backup.OnBackup();
+    const std::string archive = target.file(kBackupArchiveName);
+    ASSERT_TRUE(fs::exists(archive));
+
+    int status = -1;
+    const std::string tested = Unzip("-t", archive, &status);
+    EXPECT_EQ(status, 0) << tested;
+    EXPECT_NE(tested.find("No errors detected"), std::string::npos) << tested;
+
+    // zipinfo's name list, one a line, as the archive spells them.
+    const std::string names = Unzip("-Z1", archive, &status);
+    EXPECT_EQ(status, 0) << names;
+    std::set<std::string> listed;
+    for (std::size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1)
+        listed.insert(names.substr(at, end - at));
+    EXPECT_EQ(listed, (std::set<std::string>{"MemPC.da_", "Split.da_", "Empty.da_", "Gr\u00fc\u00dfe.da_", "Group1.me_",
+                                             "Frase1.wa_", "CW.wa_", "Talvoro.bkp", "Extra.bkp"}))
+        << names;
+
+    // Only the non-ASCII name carries the UTF-8 mark.
+    unzFile unz = unzOpen64(archive.c_str());
+    ASSERT_NE(unz, nullptr);
+    for (int rc = unzGoToFirstFile(unz); rc == UNZ_OK; rc = unzGoToNextFile(unz)) {
+        unz_file_info64 info{};
+        char name[256] = {};
+        ASSERT_EQ(unzGetCurrentFileInfo64(unz, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+        EXPECT_EQ((info.flag & 0x800) != 0, std::string(name) == "Gr\u00fc\u00dfe.da_") << name;
+    }
+    unzClose(unz);
+}
+
+TEST_F(BackupTest, BackupIntoAFolderThatCannotBeWrittenKeepsTheOldArchive)
+{
+    WriteZip(target.file(kBackupArchiveName), {{"Old.da_", "old"}});
+    const std::string old = target.read(kBackupArchiveName);
+    profile.WriteProfileString("CurrentSet", "Backup", target.file(kBackupArchiveName));
+    {
+        ReadOnlyFolder readOnly(target.path());
+        if (!readOnly.Blocks())
+            GTEST_SKIP() << "this process writes into a folder of mode 0500";
+        backup.OnBackup();
+    }
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Error performing backup : " + target.file(kBackupArchiveName) +
+                                          ".tmp: " + SystemErrorText(EACCES));
+    EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
+    EXPECT_EQ(target.read(kBackupArchiveName), old);
+    EXPECT_EQ(FolderNames(target), std::set<std::string>{kBackupArchiveName});
+    EXPECT_EQ(profile.GetProfileString("CurrentSet", "Backup"), target.file(kBackupArchiveName));
+}
+
+TEST_F(BackupTest, LongErrorTextIsCutBetweenCharacters)
+{
+    // The target lies under a regular file; its long name of three-byte
+    // characters puts byte 255 of the error text inside one of them.
+    data.write("plain", "");
+    std::string folder = data.file("plain/");
+    folder += std::string((255 - folder.size() - 1) % 3, 'x');
+    for (int i = 0; i < 80; ++i)
+        folder += "\u20ac";
+    ASSERT_EQ((255 - folder.find("\u20ac")) % 3, 1u);
+    prompter.folder = folder;
+    backup.OnBackup();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Error performing backup : " + folder.substr(0, 254));
+    EXPECT_EQ(profile.GetProfileString("CurrentSet", "Backup"), "");
 }
 
 TEST_F(BackupTest, CancelledPickerDoesNothing)
@@ -263,25 +396,28 @@ TEST_F(BackupTest, RestoreAnsweredNoWritesNothing)
 
 TEST_F(BackupTest, InvalidArchivesAreRefusedAfterTheQuestionAndNothingIsWritten)
 {
+    TempFolder written;
+    std::string error;
+    ASSERT_TRUE(backup.WriteArchive(written.path(), error)) << error;
+    const std::string whole = written.read(kBackupArchiveName);
+
     struct Case {
         const char* what;
-        std::vector<std::pair<std::string, std::string>> entries;   // empty: not a ZIP file
+        std::string bytes;
     };
     const Case cases[] = {
-        {"not a zip", {}},
-        {"parent folder", {{"MemPC.da_", "ok"}, {"../escaped.da_", "evil"}}},
-        {"absolute path", {{"/tmp/escaped.da_", "evil"}}},
-        {"sub-folder", {{"sub/x.da_", "evil"}}},
-        {"backslash", {{"..\\x.da_", "evil"}}},
-        {"dot-dot", {{"..", "evil"}}},
+        {"not a zip", "this is no archive"},
+        {"no entries", ZipBytes({})},
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"parent folder", ZipBytes({{"MemPC.da_", "ok"}, {"../escaped.da_", "evil"}})},
+        {"absolute path", ZipBytes({{"/tmp/escaped.da_", "evil"}})},
+        {"sub-folder", ZipBytes({{"sub/x.da_", "evil"}})},
+        {"backslash", ZipBytes({{"..\\x.da_", "evil"}})},
+        {"dot-dot", ZipBytes({{"..", "evil"}})},
     };
     const auto before = DataFiles();
     for (const Case& c : cases) {
-        const std::string archive = target.file(kBackupArchiveName);
-        if (c.entries.empty())
-            target.write(kBackupArchiveName, "this is no archive");
-        else
-            WriteZip(archive, c.entries);
+        target.write(kBackupArchiveName, c.bytes);
         prompter.shown.clear();
         prompter.answers = {IDYES};
         EXPECT_FALSE(backup.OnRestore()) << c.what;
@@ -320,6 +456,23 @@ TEST_F(BackupTest, CorruptEntryStagesNothingAndKeepsEarlierStagedFiles)
     EXPECT_TRUE(DataFiles() == before);
     EXPECT_EQ(FolderNames(data), (std::set<std::string>{"Frase1.wav", "Group1.MEM", "MemPC.Dat", "MemPC.da_",
                                                         "Split.Dat", "Talvoro.ini", "nodot", "readme.txt"}));
+}
+
+TEST_F(BackupTest, RestoreIntoADataFolderThatCannotBeWrittenStagesNothing)
+{
+    WriteZip(target.file(kBackupArchiveName), {{"MemPC.da_", "restored"}});
+    const auto before = DataFiles();
+    prompter.answers = {IDYES};
+    {
+        ReadOnlyFolder readOnly(data.path());
+        if (!readOnly.Blocks())
+            GTEST_SKIP() << "this process writes into a folder of mode 0500";
+        EXPECT_FALSE(backup.OnRestore());
+    }
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, "Error performing restore : " + data.path() + ": " + SystemErrorText(EACCES));
+    EXPECT_EQ(prompter.shown[1].flags, MB_ICONSTOP);
+    EXPECT_EQ(DataFiles(), before);
 }
 
 TEST_F(BackupTest, SecondRestoreOverwritesTheStagedFiles)

@@ -4,6 +4,7 @@
 #include "panel/ui/Utility.h"
 
 #include "controls/ui/NumEdit.h"
+#include "controls/ui/PathDialog.h"
 #include "controls/ui/ProgressDlg.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
@@ -21,6 +22,7 @@
 #include "platform/ScriptedPrompter.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -94,11 +96,9 @@ public:
     int printed = 0;
 };
 
-// Answers from the queue and picks the scripted folder.
+// Answers from the queue.
 class Prompts : public ScriptedPrompter {
 public:
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return folder; }
-    std::optional<std::string> folder;
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> out;
@@ -107,6 +107,29 @@ public:
         return out;
     }
 };
+
+// What the folder picker showed when it opened.
+struct Picked {
+    QString caption, title, start;
+};
+
+// Chooses the folder in the next folder picker and presses OK: an existing
+// folder is browsed to, any other text typed. (A typed folder that the browser
+// lists would be selected there and replaced by its bare name.)
+void PickFolder(const std::string& folder, Picked* shown)
+{
+    test::OnModal<CPathDialogSub>([folder, shown](CPathDialogSub* dlg) {
+        *shown = {dlg->windowTitle(), dlg->labelText(QFileDialog::LookIn), dlg->directory().absolutePath()};
+        auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+        if (std::filesystem::is_directory(folder)) {
+            dlg->setDirectory(QString::fromStdString(folder));
+            edit->clear();
+        } else {
+            edit->setText(QString::fromStdString(folder));
+        }
+        dlg->accept();
+    });
+}
 
 // The text of a PDF (pages joined), read with pdftotext in layout mode.
 QString PdfText(const QString& path)
@@ -316,8 +339,9 @@ TEST_F(UtilityTest, AbortDuringPrintingAsksAndEndsTheDocument)
     EXPECT_FALSE(text.contains("Rec40"));
     // The main window is enabled again once the progress window is gone.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* progress = qobject_cast<CProgressDlg*>(w))
+        if (auto* progress = qobject_cast<CProgressDlg*>(w)) {
             EXPECT_FALSE(progress->isVisible());
+        }
 }
 
 TEST_F(UtilityTest, ResetWindowPositionRestartsOnlyAfterYes)
@@ -352,27 +376,40 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     Click(1050);
     EXPECT_TRUE(opened);
 
-    // Backup saves the settings first, then writes the archive.
+    // Backup picks a folder that does not exist yet: the folder picker offers
+    // to create it. Then the settings are saved and the archive written.
     test::WriteFile(main.state.m_strDataFolder + "Split.Dat", "20m ~ +1.500 ~ USB ~ ON\r\n");
     const std::string target = folder.Path("backup");
-    std::filesystem::create_directories(target);
-    prompter.folder = target;
+    Picked picked;
+    PickFolder(target, &picked);
+    prompter.shown.clear();
+    prompter.answers = {IDYES};
     main.log.clear();
     Click(1113);
+    EXPECT_EQ(picked.caption, "Talvoro - 9.9 IC-706MKIIG");
+    EXPECT_EQ(picked.title, "Select the folder/file in which to save");
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Folder < " + target + " > does not exist, create ?",
+                                                         "Backup archives performed."}));
     EXPECT_EQ(main.log, std::vector<std::string>{"SaveSettings"});
-    EXPECT_TRUE(std::filesystem::exists(target + "/Talvoro_BACKUP.ZIP")) << testing::PrintToString(prompter.Texts());
+    EXPECT_TRUE(std::filesystem::exists(target + "/Talvoro_BACKUP.ZIP"));
 
-    // Restore stages the files and shuts the program down.
+    // Restore starts in the archive's folder, stages the files and shuts the program down.
+    PickFolder("", &picked);
     prompter.answers = {IDYES};
     main.log.clear();
     Click(1027);
+    EXPECT_EQ(picked.title, "Select the folder/file from which to recover the files");
+    EXPECT_EQ(picked.start, QString::fromStdString(target));
     EXPECT_TRUE(std::filesystem::exists(main.state.m_strDataFolder + "Split.da_"));
     EXPECT_EQ(main.log, std::vector<std::string>{"Shutdown"});
 
     // A folder without an archive: reported, the program goes on.
-    prompter.folder = folder.Path("data");
+    PickFolder(folder.Path("data"), &picked);
+    prompter.shown.clear();
     main.log.clear();
     Click(1027);
+    EXPECT_EQ(prompter.Texts(),
+              std::vector<std::string>{"Folder < " + folder.Path("data") + " > doesn't contains any files of backup."});
     EXPECT_TRUE(main.log.empty());
 }
 

@@ -1,0 +1,336 @@
+// The PTT window driven through the real main window: keying by the simulated
+// radio's driver library, by a line of the CI-V port served on a
+// pseudo-terminal, by a PTT port of its own, a serial error while keyed and
+// the PTT Setup button.
+#include "panel/ui/TalvoroDlg.h"
+
+#include "controls/ui/ButtonST.h"
+#include "core/Profile.h"
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/UiTestSupport.h"
+#include "link/ui/PTTSet.h"
+#include "link/ui/TxRx.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/ScriptedPrompter.h"
+#include "tools/SimPtyServer.h"
+
+#include "MainWindowRun.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace talvoro {
+namespace {
+
+namespace fs = std::filesystem;
+using Keyed = CTransmitSwitch::Keyed;
+
+// How many descriptors of this process are open on the device.
+int OpenCount(const std::string& device)
+{
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(entry.path(), ec) == device)
+            ++count;
+    }
+    return count;
+}
+
+class PttOnSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
+        setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
+        m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
+        m_app.m_strAppFolder = m_folder.Folder();
+        m_app.SetPrompter(&m_prompter);
+        CIni& ini = m_app.m_ini;
+        ini.WriteInt("Setup", "Indirizzo", 0x58);
+        ini.WriteInt("Setup", "RTX", 2);
+        ini.WriteInt("Setup", "36OFF", 1);
+        ini.WriteInt("AudioRecorder", "Abilitato", 0);
+    }
+
+    void TearDown() override
+    {
+        m_ptt.Stop();
+        m_sim.Stop();
+    }
+
+    // The link through a fresh copy of the simulated radio's driver library.
+    void UseDriver()
+    {
+        const std::string built = std::string(TALVORO_BINARY_DIR) + "/Drivers/SimRadio.so";
+        ASSERT_TRUE(fs::exists(built)) << "build the simulated radio's driver library first: " << built;
+        fs::create_directories(m_folder.Path("Drivers"));
+        const std::string driver = m_folder.Path("Drivers/SimRadio.so");
+        fs::copy_file(built, driver);
+        ASSERT_TRUE(m_library.Open(driver));
+        m_query = reinterpret_cast<int (*)(const char*)>(m_library.Symbol("SimDriverQuery"));
+        ASSERT_NE(m_query, nullptr);
+        m_app.m_ini.WriteInt("Setup", "Porta", 0);
+        m_app.m_ini.WriteString("Setup", "Driver", "SimRadio.so - Simulated IC-706MKII/G radio");
+        m_app.m_ini.WriteInt("Setup", "DelayMemory", 100);
+    }
+
+    // The link on COM7, the simulated radio on a pseudo-terminal; COM9 is a
+    // second pseudo-terminal nobody answers on.
+    void UseSerial(int portMode)
+    {
+        std::string error;
+        ASSERT_TRUE(m_sim.Start(&error)) << error;
+        ASSERT_TRUE(m_ptt.Start(&error)) << error;
+        m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim.SlavePath());
+        m_app.m_profile.WriteProfileString("Ports", "COM9", m_ptt.SlavePath());
+        m_app.m_ini.WriteInt("Setup", "Porta", 7);
+        m_app.m_ini.WriteInt("Setup", "Baud", 19200);
+        m_app.m_ini.WriteInt("Setup", "PortaModo", portMode);
+    }
+
+    // The main window runs; act runs once it shows, then it closes unless act ended it.
+    void Run(const std::function<void(CTalvoroDlg&)>& act)
+    {
+        CTalvoroDlg dlg(m_app);
+        EXPECT_TRUE(test::RunMainWindow(m_app, dlg, [&] { act(dlg); }));
+    }
+
+    static CTransmitSwitch& Switch() { return pTxRx->Switch(); }
+    static bool TxShown() { return pTxRx->IsTxButtonDown(); }
+    static void ClickTx() { pTxRx->TxButton()->click(); }
+
+    int PortFailures(int port) const
+    {
+        const std::string text = "The serial port COM:" + std::to_string(port) + " does not work.";
+        int count = 0;
+        for (const auto& shown : m_prompter.shown)
+            count += shown.text == text;
+        return count;
+    }
+
+    test::TempFolder m_folder;
+    ScriptedPrompter m_prompter;
+    CTalvoroApp m_app;
+    DynamicLibrary m_library;
+    int (*m_query)(const char*) = nullptr;
+    SimPtyServer m_sim;
+    SimPtyServer m_ptt;
+};
+
+TEST_F(PttOnSimTest, TheDriverKeysFromTheTxButtonAndExitReleasesBeforeTheLinkGoes)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    // The S-meter is read, and every reading is one of receive.
+    m_app.m_ini.WriteInt("CurrentSet", "SMeterON", 1);
+    m_app.m_ini.WriteInt("S-Meter", "Inferiore", 0);
+    // Watches the library's switches: was the link ever stopped while keyed?
+    std::atomic<bool> watching{true};
+    std::atomic<bool> stoppedWhileKeyed{false};
+    std::thread watcher([&] {
+        while (watching) {
+            if (m_query("ptt") == 1 && m_query("started") == 0)
+                stoppedWhileKeyed = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        // The driver keys the transmitter: the placement shows the window.
+        ASSERT_TRUE(test::PumpUntil([] { return pTxRx->isVisible(); }));
+
+        ClickTx();
+        EXPECT_EQ(m_query("ptt"), 1);
+        EXPECT_TRUE(TxShown());
+        EXPECT_TRUE(pTxRx->m_bTx);
+        EXPECT_EQ(Switch().GetKeyed(), Keyed::Driver);
+        // A receive reading of the S-meter while keyed leaves the key standing.
+        dlg.m_state.m_nSMeter = -1;
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_state.m_nSMeter >= 0; }));
+        EXPECT_TRUE(TxShown());
+        EXPECT_TRUE(pTxRx->m_bTx);
+
+        ClickTx();
+        EXPECT_EQ(m_query("ptt"), 0);
+        EXPECT_FALSE(TxShown());
+        EXPECT_FALSE(pTxRx->m_bTx);
+
+        // Keyed again, then Exit.
+        ClickTx();
+        ASSERT_EQ(m_query("ptt"), 1);
+        static_cast<QPushButton*>(dlg.Control(IDC_EXIT))->click();
+    });
+    watching = false;
+    watcher.join();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+    // The release reached the library before the link stopped it.
+    EXPECT_EQ(m_query("ptt"), 0);
+    EXPECT_EQ(m_query("started"), 0);
+    EXPECT_FALSE(stoppedWhileKeyed);
+    EXPECT_TRUE(m_prompter.shown.empty());
+}
+
+TEST_F(PttOnSimTest, WithThePttWindowSwitchedOffActivationLeavesItHidden)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("Setup", "PTT", 0);
+    Run([&](CTalvoroDlg& dlg) {
+        QWidget other;
+        const auto reactivate = [&] {
+            other.show();
+            QApplication::setActiveWindow(&other);
+            QApplication::setActiveWindow(&dlg);
+            QCoreApplication::processEvents();
+        };
+        reactivate();
+        EXPECT_FALSE(pTxRx->isVisible());
+        // Hidden, it still keys through the driver.
+        pTxRx->SetPtt(true);
+        EXPECT_EQ(m_query("ptt"), 1);
+        pTxRx->SetPtt(false);
+        EXPECT_EQ(m_query("ptt"), 0);
+        // The same activation with the switch on shows it.
+        dlg.m_state.m_bShowPtt = 1;
+        reactivate();
+        EXPECT_TRUE(pTxRx->isVisible());
+    });
+}
+
+TEST_F(PttOnSimTest, APttPortEqualToTheCivPortKeysTheLinksOwnPort)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        UseSerial(mode);
+        ASSERT_FALSE(HasFatalFailure());
+        m_app.m_ini.WriteInt("Setup", "PTTPorta", 7);
+        Run([&](CTalvoroDlg& dlg) {
+            // The radio keeps its state from one run to the next.
+            const int frequency = static_cast<int>(m_sim.Radio().State().vfoA.frequency);
+            ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == frequency; }));
+            EXPECT_TRUE(pTxRx->isVisible());
+            const std::string device = m_sim.SlavePath();
+            ASSERT_EQ(OpenCount(device), 1);
+
+            ClickTx();
+            EXPECT_EQ(Switch().GetKeyed(), Keyed::Link);
+            EXPECT_TRUE(TxShown());
+            EXPECT_FALSE(Switch().HoldsOwnPort());
+            EXPECT_EQ(OpenCount(device), 1);   // no second open
+            // The link goes on through the port that keys.
+            const int moved = frequency + 1000;
+            dlg.m_state.ShowFrequency(moved);
+            dlg.accept();
+            EXPECT_TRUE(
+                test::PumpUntil([&] { return static_cast<int>(m_sim.Radio().State().vfoA.frequency) == moved; }));
+
+            ClickTx();
+            EXPECT_EQ(Switch().GetKeyed(), Keyed::None);
+            EXPECT_FALSE(TxShown());
+            EXPECT_EQ(OpenCount(device), 1);
+        });
+        EXPECT_TRUE(m_prompter.shown.empty());
+        m_ptt.Stop();
+        m_sim.Stop();
+    }
+}
+
+TEST_F(PttOnSimTest, AnOwnPttPortIsHeldOnlyWhileKeyedAndAnUnmappedOneIsReported)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        m_prompter.shown.clear();
+        UseSerial(mode);
+        ASSERT_FALSE(HasFatalFailure());
+        m_app.m_ini.WriteInt("Setup", "PTTPorta", 9);
+        Run([&](CTalvoroDlg&) {
+            const std::string device = m_ptt.SlavePath();
+            ClickTx();
+            EXPECT_EQ(Switch().GetKeyed(), Keyed::Own);
+            EXPECT_TRUE(Switch().HoldsOwnPort());
+            EXPECT_TRUE(TxShown());
+            EXPECT_EQ(OpenCount(device), 1);
+
+            ClickTx();
+            EXPECT_FALSE(Switch().HoldsOwnPort());
+            EXPECT_FALSE(TxShown());
+            EXPECT_EQ(OpenCount(device), 0);
+
+            // COM9 maps to nothing now.
+            m_app.m_profile.DeleteValue("Ports", "COM9");
+            ClickTx();
+            EXPECT_EQ(PortFailures(9), 1);
+            EXPECT_FALSE(TxShown());
+            EXPECT_FALSE(pTxRx->m_bTx);
+            EXPECT_EQ(Switch().GetKeyed(), Keyed::None);
+            EXPECT_FALSE(Switch().HoldsOwnPort());
+        });
+        EXPECT_EQ(m_prompter.shown.size(), 1u);
+        m_ptt.Stop();
+        m_sim.Stop();
+    }
+}
+
+TEST_F(PttOnSimTest, ALostCivPortReleasesTheTransmitterKeyedThroughIt)
+{
+    UseSerial(0);
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 7);
+    Run([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        ClickTx();
+        ASSERT_EQ(Switch().GetKeyed(), Keyed::Link);
+
+        // The radio's side of the pseudo-terminal goes: the reader reports the
+        // hang-up and the main window hands it to the PTT window.
+        m_sim.Stop();
+        EXPECT_TRUE(test::PumpUntil([] { return Switch().GetKeyed() == Keyed::None; }));
+        EXPECT_FALSE(TxShown());
+        EXPECT_FALSE(pTxRx->m_bTx);
+        EXPECT_EQ(PortFailures(7), 1);
+    });
+}
+
+TEST_F(PttOnSimTest, ThePttSetupButtonGivesTheNextKeyingTheNewPort)
+{
+    UseSerial(0);
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 7);
+    Run([&](CTalvoroDlg& dlg) {
+        ClickTx();
+        ASSERT_EQ(Switch().GetKeyed(), Keyed::Link);
+        ClickTx();
+
+        bool portEnabled = false;
+        test::OnModal<CPTTSet>([&](CPTTSet* set) {
+            portEnabled = set->PortCombo()->isEnabled();
+            set->PortCombo()->setCurrentIndex(set->PortCombo()->findText(QStringLiteral("COM9")));
+            set->PinCombo()->setCurrentIndex(1);   // DTR
+            set->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+        });
+        pTxRx->findChild<QPushButton*>(QStringLiteral("id1026"))->click();
+        EXPECT_TRUE(portEnabled);
+        EXPECT_EQ(m_app.m_ini.GetInt("Setup", "PTTPorta", 0), 9);
+        EXPECT_EQ(dlg.m_state.m_nPttPort, 9);
+        EXPECT_EQ(dlg.m_state.m_nPttPin, 1);
+
+        ClickTx();
+        EXPECT_EQ(Switch().GetKeyed(), Keyed::Own);
+        EXPECT_EQ(OpenCount(m_ptt.SlavePath()), 1);
+        ClickTx();
+        EXPECT_EQ(OpenCount(m_ptt.SlavePath()), 0);
+    });
+    EXPECT_TRUE(m_prompter.shown.empty());
+}
+
+} // namespace
+} // namespace talvoro

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace talvoro::test {
 namespace {
@@ -192,6 +193,22 @@ TEST(DriverLinkApi, FramesTheLibraryCannotGiveAreBadBuffers)
     // The next frame the library delivers clears the error.
     rig.Ui([&] { rig.link->SendCommand(0x03, 0, nullptr, false); });
     EXPECT_TRUE(p.PanelShows([&] { return rig.state.m_bRxError == 0; }));
+}
+
+TEST(DriverLinkApi, ALibraryAsksForHelpTopics)
+{
+    DriverPanel p(kSimSetting);
+    std::vector<unsigned> topics;
+    p.driver->SetHelpHandler([&](unsigned id) { topics.push_back(id); });
+    // As a library asks: through its host record, from a thread of its own.
+    const DrvHost* host = p.driver->SetupHost();
+    std::thread library([host] {
+        for (long id : {304L, -1L, 12L})
+            host->post(host->host, WM_DRIVER_HELP, id, 0);
+    });
+    library.join();
+    ASSERT_TRUE(p.PanelShows([&] { return !topics.empty() && topics.back() == 12; }));
+    EXPECT_EQ(topics, (std::vector<unsigned>{304, 12}));
 }
 
 TEST(DriverLinkApi, ALibraryThatCannotRunAsksToSetItUp)

@@ -27,6 +27,17 @@ protected:
         return result;
     }
     bool EngineRuns() { return rig.link->IsEngineRunning(); }
+    // The calls were made in this order (others may come between).
+    void ExpectInOrder(const std::vector<std::string>& calls)
+    {
+        int last = -1;
+        for (const std::string& call : calls) {
+            const int at = rig.log.IndexOf(call, last + 1);
+            EXPECT_GE(at, 0) << call << " is missing or out of order";
+            if (at >= 0)
+                last = at;
+        }
+    }
     PanelRig rig;
 };
 
@@ -271,13 +282,9 @@ TEST_F(LifecycleTest, ShutdownRunsOnceInOrderAndReleasesTheTransmitterFirst)
         "SavePcMemories", "SaveRadioMemories", "SaveSkeds", "SaveAutoCQPauses", "StopSoftScan", "KillTimer",
         "AbortWaits", "FreeRegisteredWindows", "CloseSatelliteWindows", "LeaveClipboardChain", "SaveWindowRect",
         "ReleaseEngine", "Unload", "EndDialog"};
-    int last = -1;
-    for (const std::string& call : order) {
-        const int at = rig.log.IndexOf(call);
-        EXPECT_GT(at, last) << call;
-        last = at;
+    ExpectInOrder(order);
+    for (const std::string& call : order)
         EXPECT_EQ(rig.log.Count(call), call == "Pause 500" ? 2 : 1) << call;
-    }
     EXPECT_FALSE(rig.link->IsEngineRunning());
     EXPECT_EQ(rig.state.m_bExiting, 1);
     EXPECT_FALSE(rig.state.m_bExitEnabled);
@@ -312,6 +319,30 @@ TEST_F(LifecycleTest, EarlyEndsTearTheLinkDown)
     EXPECT_FALSE(r.link->IsEngineRunning());
     EXPECT_EQ(r.log.Count("DrvStop"), 1);
     EXPECT_EQ(r.state.m_bLatencyTest, 0);
+}
+
+TEST_F(LifecycleTest, StartUpMeasuresReadsTheRadioThenPollsAndStartsTheServices)
+{
+    rig.WriteDriverConfig();
+    rig.ini.WriteInt("Setup", "DelayMemory", 120);
+    std::vector<int> polling;   // the polling switch at each position of the state read
+    bool goesOn = false;
+    rig.Ui([&] {
+        goesOn = rig.lifecycle->InitialSettings();
+        rig.state.m_bInitialising = 0;   // as the window does before the speed test
+        goesOn = goesOn && rig.lifecycle->StartupSpeedTest();
+        rig.host.onProgress = [&] { polling.push_back(rig.state.m_bPollingEnabled); };
+        if (goesOn)
+            rig.lifecycle->StartupReadState();
+    });
+    ASSERT_TRUE(goesOn);
+    EXPECT_EQ(rig.log.Count("NoPort"), 0);
+    // The radio's state is read between the two waits; the reverse button is its last step.
+    ExpectInOrder({"SelectLink", "DrvInit", "OpenProgress " + rig.language.LoadTranslatedString(1358) + " 6",
+                   "CloseProgress", "OpenProgress " + rig.language.LoadTranslatedString(1396) + " 4", "Progress 1",
+                   "Wait 120", "UpdateReverseButton", "Wait 120", "Progress 2", "Progress 3", "StartDde",
+                   "Progress 4", "LaunchStartupPrograms", "CloseProgress"});
+    EXPECT_EQ(polling, (std::vector<int>{0, 0, 1, 1}));
 }
 
 TEST_F(LifecycleTest, StartingOffLineClearsTheSpeedTestMark)
@@ -354,6 +385,42 @@ TEST_F(LifecycleTest, ConfigurationRunRestartsOrReloads)
     EXPECT_TRUE(r.link->IsEngineRunning());
     EXPECT_EQ(r.state.m_bPollingEnabled, 1);
     EXPECT_EQ(r.state.m_bInitialising, 0);
+}
+
+TEST_F(LifecycleTest, ConfigurationRunStopsEverythingBeforeTheDialog)
+{
+    rig.WriteDriverConfig();
+    rig.ini.WriteInt("Setup", "Latency", 250);
+    rig.ini.WriteInt("Setup", "DelayCommand", 130);
+    rig.ini.WriteInt("Setup", "DelayMemory", 140);
+    rig.ini.WriteInt("Setup", "PTTPorta", 5);
+    rig.ini.WriteString("Setup", "Log", rig.folder + "/traffic.log");
+    ASSERT_EQ(Load(), kLoadLinkRuns);
+    ASSERT_TRUE(rig.link->m_bLogging);
+    rig.state.m_nTimerId = 1;
+    rig.link->EnablePolling(true);
+    rig.ptt.tx = true;   // keyed through the PTT port
+    rig.log.calls.clear();
+    struct {
+        bool polling, engine, link, logging;
+        unsigned timer;
+    } atDialog{true, true, true, true, 1};
+    rig.host.onSetup = [&] {
+        atDialog = {rig.state.m_bPollingEnabled != 0, rig.link->IsEngineRunning(), rig.link->HasLink(),
+                    rig.link->m_bLogging, rig.state.m_nTimerId};
+    };
+    rig.Ui([&] { rig.lifecycle->RunSetup(); });
+    ExpectInOrder({"SetPtt 0", "Wait 130", "KillTimer", "Wait 130", "DrvStop", "Wait 140", "Setup"});
+    ExpectInOrder({"HideSatelliteWindows", "Wait 130"});
+    EXPECT_EQ(rig.log.Count("SetPtt 0"), 1);
+    EXPECT_FALSE(atDialog.polling);
+    EXPECT_FALSE(atDialog.engine);
+    EXPECT_FALSE(atDialog.link);
+    EXPECT_FALSE(atDialog.logging);
+    EXPECT_EQ(atDialog.timer, 0u);
+    // Cancelled: the link runs again.
+    EXPECT_TRUE(rig.link->IsEngineRunning());
+    EXPECT_EQ(rig.state.m_bPollingEnabled, 1);
 }
 
 TEST_F(LifecycleTest, ConfigurationRunOutcomes)

@@ -1,5 +1,6 @@
 #include "PanelTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -104,9 +105,9 @@ void LoopBridge::Run(const std::function<void()>& fn)
 
 // Recorders ------------------------------------------------------------------
 
-int CallLog::IndexOf(const std::string& name) const
+int CallLog::IndexOf(const std::string& name, int from) const
 {
-    for (std::size_t i = 0; i < calls.size(); ++i)
+    for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < calls.size(); ++i)
         if (calls[i] == name)
             return static_cast<int>(i);
     return -1;
@@ -140,6 +141,14 @@ void RecordingHost::Pause(int ms)
     } else {
         m_log.Add("Pause " + std::to_string(ms));
     }
+}
+
+void RecordingHost::SetProgressPos(int pos)
+{
+    progress.push_back(pos);
+    m_log.Add("Progress " + std::to_string(pos));
+    if (onProgress)
+        onProgress();
 }
 
 int RecordingHost::RunNoPortDialog(int port)

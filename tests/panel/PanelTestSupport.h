@@ -63,8 +63,8 @@ private:
 struct CallLog {
     std::vector<std::string> calls;
     void Add(std::string call) { calls.push_back(std::move(call)); }
-    // Index of the first call equal to name, or -1.
-    int IndexOf(const std::string& name) const;
+    // Index of the first call equal to name at or after from, or -1.
+    int IndexOf(const std::string& name, int from = 0) const;
     int Count(const std::string& name) const;
 };
 
@@ -79,7 +79,7 @@ public:
     {
         m_log.Add("OpenProgress " + text + " " + std::to_string(upper));
     }
-    void SetProgressPos(int pos) override { progress.push_back(pos); }
+    void SetProgressPos(int pos) override;
     bool IsProgressAborted() const override { return abortProgress; }
     void CloseProgress() override { m_log.Add("CloseProgress"); }
     int RunNoPortDialog(int port) override;
@@ -98,6 +98,7 @@ public:
     int noPortAnswer = 3;
     std::vector<int> noPortPorts;
     std::function<void()> onSetup;   // what the configuration dialog does
+    std::function<void()> onProgress;   // runs at each progress position
     std::vector<int> progress;
     bool abortProgress = false;
     int maxWaitMs = 50;              // real time a WaitWithMessages takes at most
@@ -117,6 +118,7 @@ public:
     void RestoreDuplexButtons() override { m_log.Add("RestoreDuplexButtons"); }
     void ConfigureForModel() override { m_log.Add("ConfigureForModel"); }
     void UpdateBandDisplay() override { ++bandUpdates; }
+    void UpdateReverseButton() override { m_log.Add("UpdateReverseButton"); }
     void ShowSMeter(int s) override { sMeter.push_back(s); }
     int bandUpdates = 0;
     std::vector<int> sMeter;
@@ -135,6 +137,7 @@ public:
     void ShutdownDde() override { m_log.Add("ShutdownDde"); }
     void UpdateFrequency(double hz) override { ddeFrequency = hz; }
     void UpdateMode(const std::string& name) override { ddeMode = name; }
+    void LaunchStartupPrograms() override { m_log.Add("LaunchStartupPrograms"); }
     std::vector<std::pair<int, int>> Broadcasts();
     void ClearBroadcasts();
 
@@ -163,11 +166,18 @@ public:
     void RunAudioSet(bool) override { m_log.Add("RunAudioSet"); }
     void SaveAutoCQPauses() override { m_log.Add("SaveAutoCQPauses"); }
     void TimerTick() override { m_log.Add("AudioTick"); }
+    void WriteDriverAudio(const std::uint8_t* bytes, int length) override
+    {
+        driverAudio.emplace_back(bytes, bytes + length);
+    }
+    bool IsEngineInitialized() const override { return engineReady; }
 
     bool recording = false;
     bool playing = false;
     std::deque<int> initResults;     // InitEngine answers; 0 when empty
+    bool engineReady = false;        // the engine was initialised before
     std::vector<std::uint8_t> format;
+    std::vector<Bytes> driverAudio;  // what WriteDriverAudio got, call by call
 
 private:
     CallLog& m_log;

@@ -26,6 +26,23 @@ protected:
             rig.link->DispatchReply(copy.get(), static_cast<int>(frame.size()));
         });
     }
+    // The engine, not started, listening to address: it queues what it is handed.
+    void ListenAs(std::uint8_t address)
+    {
+        rig.link->m_gestCommand.Configure(nullptr, nullptr, 0, 200, 200, address, nullptr, false);
+    }
+    // Runs fn on the UI thread with the traffic log open; the log's text.
+    std::string Logged(const std::function<void()>& fn)
+    {
+        const std::string log = rig.folder + "/traffic.log";
+        rig.state.m_strLogPath = log;
+        rig.Ui([&] {
+            rig.link->OpenLog();
+            fn();
+            rig.link->CloseLog();
+        });
+        return rig.ReadFile(log);
+    }
     PanelRig rig;
 };
 
@@ -202,25 +219,87 @@ TEST_F(DispatchTest, ShortFramesChangeNothing)
     EXPECT_EQ(rig.state.m_nUpperLimit, 469999999);
 }
 
+TEST_F(DispatchTest, EngineFramesFromTheRadioAreDispatchedLoggedAndSwapTheLamps)
+{
+    rig.state.m_bLampsBoth = true;
+    std::vector<int> lamps;   // the lamp toggle after each frame
+    const std::string text = Logged([&] {
+        ListenAs(0x58);
+        const Bytes answer = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+        rig.link->m_gestCommand.RouteReceivedFrame(answer.data(), static_cast<int>(answer.size()));
+        // Queued while the engine listened to another address.
+        ListenAs(0x5E);
+        const Bytes other = {0xFE, 0xFE, 0xE0, 0x5E, 0x03, 0x00, 0x00, 0x05, 0x07, 0x00, 0xFD};
+        rig.link->m_gestCommand.RouteReceivedFrame(other.data(), static_cast<int>(other.size()));
+        for (int i = 0; i < 3; ++i) {   // the third finds no frame
+            rig.link->OnEngineFrame();
+            lamps.push_back(rig.state.m_nLampToggle);
+        }
+    });
+    EXPECT_EQ(rig.state.GetFrequency(), 14250000);
+    EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{0, 14250000}}));
+    EXPECT_EQ(lamps, (std::vector<int>{1, 0, 1}));
+    EXPECT_FALSE(rig.state.m_bLampsBoth);
+    EXPECT_NE(text.find("RX:FEFEE058030000251400FD\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("RX:", text.find("RX:") + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("5E"), std::string::npos);
+}
+
+TEST_F(DispatchTest, SerialBuffersHandOnTheWholeFrameFromTheRadioOnly)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool routed;
+        bool swaps;   // the lamps
+    };
+    const Bytes frame = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+    Bytes inJunk = {0x00, 0x11};
+    inJunk.insert(inJunk.end(), frame.begin(), frame.end());
+    inJunk.insert(inJunk.end(), {0x22, 0x33});
+    const Case cases[] = {
+        {"junk around the frame", inJunk, true, true},
+        {"the first FE is alone", {0x11, 0xFE, 0x00, 0xFE, 0xFE, 0xE0, 0x58, 0x03, 0xFD}, false, false},
+        {"no FD", Bytes(frame.begin(), frame.end() - 1), false, false},
+        {"the first FD before FE FE", {0xFD, 0xFE, 0xFE, 0xE0, 0x58, 0x03, 0xFD}, false, false},
+        {"another source", {0xFE, 0xFE, 0xE0, 0x5E, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD}, false, true},
+    };
+    ListenAs(0x58);
+    const std::string text = Logged([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int lamp = rig.state.m_nLampToggle;
+            rig.state.m_bLampsBoth = false;
+            rig.link->OnSerialBuffer(c.bytes);
+            EXPECT_EQ(rig.state.m_nLampToggle != lamp, c.swaps);
+            EXPECT_EQ(rig.state.m_bLampsBoth, c.routed);
+            std::uint8_t popped[64] = {};
+            int length = sizeof popped;
+            ASSERT_EQ(rig.link->m_gestCommand.PopDataFrame(popped, length), c.routed);
+            if (c.routed) {
+                EXPECT_EQ(Bytes(popped, popped + length), frame);
+            }
+        }
+    });
+    // Logged once, with one blank and no line end.
+    EXPECT_TRUE(text.ends_with("Timeout : 200ms\r\nRX:FEFEE058030000251400FD ")) << text;
+    EXPECT_EQ(rig.state.m_bRxError, 0);
+}
+
 TEST_F(DispatchTest, SerialBuffersOfBadLengthAndForeignFramesAreReported)
 {
-    const std::string log = rig.folder + "/traffic.log";
-    rig.state.m_strLogPath = log;
-    rig.Ui([&] {
-        rig.link->OpenLog();
+    const std::string text = Logged([&] {
         rig.state.ShowFrequency(14250000);
         rig.link->OnSerialBuffer(Bytes(300, 0x11));
         // From 5E while the radio is 58: neither logged nor handed on.
         rig.link->OnSerialBuffer({0xFE, 0xFE, 0xE0, 0x5E, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD});
         rig.link->OnSerialBuffer({0xFE});
-        rig.link->CloseLog();
     });
     EXPECT_EQ(rig.state.GetFrequency(), 0);
     EXPECT_FALSE(rig.state.m_editFrequency.HasText());
     EXPECT_EQ(rig.state.m_strStatusLine, "Error");
     EXPECT_EQ(rig.state.m_strOtherVfoLine, " ");
     EXPECT_EQ(rig.state.m_bRxError, 1);
-    const std::string text = rig.ReadFile(log);
     EXPECT_NE(text.find("Timeout : 200ms\r\nRX:Error "), std::string::npos) << text;
     EXPECT_EQ(text.find("5E"), std::string::npos);
     EXPECT_EQ(rig.link->m_gestCommand.Data().GetCount(), 0);
@@ -232,15 +311,54 @@ TEST_F(DispatchTest, DriverAudioGoesToTheRecorderOnlyWhenWellFormed)
     Bytes format(1 + 18, 0);
     format[0] = 1;
     format[1 + 16] = 2;   // two extra bytes announced, none present
+    const Bytes samples = {0x00, 0x10, 0x20, 0x30};
+    Bytes largest(32768, 0x00);
+    largest.back() = 0x7F;
+    const Bytes other = {0x02, 0x10};
+    auto give = [&](const Bytes& bytes, std::size_t size) {
+        rig.link->OnDriverAudio(bytes.data(), static_cast<int>(size));
+    };
     rig.Ui([&] {
-        rig.link->OnDriverAudio(format.data(), static_cast<int>(format.size()));
+        give(format, format.size());
         format.push_back(0xAA);
         format.push_back(0xBB);
-        rig.link->OnDriverAudio(format.data(), static_cast<int>(format.size()));
+        give(format, format.size());
         rig.link->OnDriverAudio(nullptr, 10);
+        give(samples, samples.size());
+        give(samples, 0);
+        largest.push_back(0x00);
+        give(largest, largest.size());   // one byte too many
+        largest.pop_back();
+        give(largest, largest.size());
+        give(other, other.size());
+        rig.state.m_nAudioRecorder = 0;
+        give(samples, samples.size());
     });
     EXPECT_EQ(rig.log.Count("SetFormat"), 1);
     EXPECT_EQ(rig.audio.format.size(), 20u);
+    ASSERT_EQ(rig.audio.driverAudio.size(), 2u);
+    EXPECT_EQ(rig.audio.driverAudio[0], (Bytes{0x10, 0x20, 0x30}));
+    EXPECT_EQ(rig.audio.driverAudio[1], Bytes(largest.begin() + 1, largest.end()));
+}
+
+TEST_F(DispatchTest, AWaveFormatNeedsTheRecorderEngine)
+{
+    rig.state.m_nAudioRecorder = 1;
+    Bytes format(1 + 18, 0);
+    format[0] = 1;
+    rig.audio.initResults = {7};
+    rig.Ui([&] { rig.link->OnDriverAudio(format.data(), static_cast<int>(format.size())); });
+    EXPECT_EQ(rig.log.Count("SetFormat"), 0);
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(rig.prompter.shown[0].text, "Error 7 in the initialization of the audio support.");
+    EXPECT_EQ(rig.prompter.shown[0].flags, MB_OK | MB_ICONERROR);
+
+    // An engine already running takes the format as it is.
+    rig.audio.engineReady = true;
+    rig.Ui([&] { rig.link->OnDriverAudio(format.data(), static_cast<int>(format.size())); });
+    EXPECT_EQ(rig.log.Count("InitEngine"), 1);
+    EXPECT_EQ(rig.log.Count("SetFormat"), 1);
+    EXPECT_EQ(rig.prompter.shown.size(), 1u);
 }
 
 } // namespace

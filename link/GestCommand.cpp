@@ -7,6 +7,7 @@
 #include "link/TrafficLog.h"
 #include "platform/UiBridge.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -64,7 +65,13 @@ void CGestCommand::Configure(EngineTarget* target, UiBridge* bridge, int portKin
 void CGestCommand::SetTimings(int replyWaitCount, int idlePeriodMs)
 {
     m_nReplyWaitCount.store(replyWaitCount);
-    m_nIdlePeriod.store(idlePeriodMs);
+    SetIdlePeriod(idlePeriodMs);
+}
+
+void CGestCommand::SetIdlePeriod(int ms)
+{
+    m_nIdlePeriod.store(ms);
+    Wake();   // a sleeping loop takes the new period
 }
 
 bool CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag)
@@ -72,6 +79,7 @@ bool CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint
     if (!PushFrame(m_queueCommands, frame, length, tag))
         return false;
     m_bIdle.store(false);
+    Wake();
     return true;
 }
 
@@ -79,7 +87,10 @@ bool CGestCommand::RouteReceivedFrame(const std::uint8_t* frame, int length)
 {
     if (length <= kCivPosSource || frame[kCivPosSource] != m_nRadioAddress.load())
         return true;   // too short to have a source, or not from the radio: dropped
-    return PushFrame(m_bBusy.load() ? m_queueReplies : m_queueData, frame, length, 0);
+    if (!PushFrame(m_bBusy.load() ? m_queueReplies : m_queueData, frame, length, 0))
+        return false;
+    Wake();
+    return true;
 }
 
 bool CGestCommand::PopDataFrame(std::uint8_t* buffer, int& length)
@@ -127,6 +138,18 @@ bool CGestCommand::HasLink() const
 void CGestCommand::Pause() const
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void CGestCommand::PauseLoop(long long lastIdle)
+{
+    using namespace std::chrono;
+    if (!m_bIdle.load() || m_queueReplies.GetCount() > 0) {
+        Pause();
+        return;
+    }
+    // The loop's idle test passes once NowMs() reaches lastIdle + period + 1.
+    const steady_clock::time_point due{milliseconds(lastIdle + m_nIdlePeriod.load() + 1)};
+    SleepUntil(std::max(due, steady_clock::now() + milliseconds(1)));
 }
 
 void CGestCommand::Notify(bool frame)
@@ -177,7 +200,7 @@ void CGestCommand::CommandLoop()
             lastIdle = NowMs();
         }
         m_bIdle.store(m_queueCommands.GetCount() == 0 && !m_bBusy.load() && m_queueData.GetCount() == 0);
-        Pause();
+        PauseLoop(lastIdle);
         if (!ShouldRun())
             break;
     }

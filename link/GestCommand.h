@@ -35,7 +35,7 @@ public:
     void SetDriverSend(DriverSend send) { m_driverSend = std::move(send); }
     void SetTimings(int replyWaitCount, int idlePeriodMs);
     void SetReplyWaitCount(int count) { m_nReplyWaitCount.store(count); }
-    void SetIdlePeriod(int ms) { m_nIdlePeriod.store(ms); }
+    void SetIdlePeriod(int ms);
     int GetReplyWaitCount() const { return m_nReplyWaitCount.load(); }
     int GetIdlePeriod() const { return m_nIdlePeriod.load(); }
 
@@ -70,6 +70,10 @@ private:
     bool HasLink() const;
     void Notify(bool frame);
     void Pause() const;
+    // The pause that ends a turn of the loop: with nothing to do, it lasts
+    // until the next idle tick is due, a frame is queued or received, or the
+    // engine stops.
+    void PauseLoop(long long lastIdle);
 
     CFrameQueue m_queueCommands;
     CFrameQueue m_queueReplies;

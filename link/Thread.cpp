@@ -50,6 +50,7 @@ void CThread::Stop(bool wait)
     if (!m_bRunning.load())
         return;
     m_bRun.store(false);
+    Wake();
     if (wait)
         WaitForExit();
 }
@@ -65,7 +66,24 @@ bool CThread::WaitForExit()
 void CThread::StopAndJoin()
 {
     m_bRun.store(false);
+    Wake();
     JoinOld();
+}
+
+void CThread::Wake()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_bWake = true;
+    }
+    m_woken.notify_all();
+}
+
+void CThread::SleepUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock(m_wakeMutex);
+    m_woken.wait_until(lock, deadline, [this] { return m_bWake || !m_bRun.load(); });
+    m_bWake = false;
 }
 
 } // namespace talvoro

@@ -2,6 +2,7 @@
 // A worker thread that runs one virtual body and can be asked to stop.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,9 @@ public:
     bool WaitForExit();
     bool ShouldRun() const { return m_bRun.load(); }
     bool IsRunning() const { return m_bRunning.load(); }
+    // Any thread: ends the body's current sleep, or its next one when it is
+    // not sleeping now.
+    void Wake();
 
 protected:
     virtual void Run(void* param) = 0;
@@ -38,6 +42,8 @@ protected:
     virtual void OnStarting() {}
     // Stop, then wait without bound for the body to end.
     void StopAndJoin();
+    // Body: sleeps until the deadline, a Wake or a stop, whichever comes first.
+    void SleepUntil(std::chrono::steady_clock::time_point deadline);
 
 private:
     void ThreadProc(void* param);
@@ -49,6 +55,9 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_exited;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_woken;
+    bool m_bWake = false;
 };
 
 } // namespace talvoro

@@ -9,6 +9,7 @@ namespace talvoro {
 CPeakMeterCtrl::CPeakMeterCtrl(QWidget* parent) : QWidget(parent)
 {
     m_settings.background = ToColorRef(palette().color(QPalette::Button));
+    setAttribute(Qt::WA_OpaquePaintEvent);   // the paint fills the whole meter
     ResetData();
 }
 
@@ -40,6 +41,7 @@ void CPeakMeterCtrl::SetLimits(int green, int yellow, int range)
     m_settings.greenLimit = green;
     m_settings.yellowLimit = yellow;
     m_settings.range = range;
+    update();
 }
 
 void CPeakMeterCtrl::ShowGrid(bool show)
@@ -61,14 +63,17 @@ void CPeakMeterCtrl::ShowPeakLine(bool show)
 void CPeakMeterCtrl::SetBackgroundColor(COLORREF color)
 {
     m_settings.background = color;
+    update();
 }
 
 bool CPeakMeterCtrl::SetData(const int* values, int, int count)
 {
     if (!values || count < 1 || m_levels.empty())
         return false;
-    m_levels[0] = values[0];
-    update();
+    if (m_levels[0] != values[0]) {
+        m_levels[0] = values[0];
+        update();
+    }
     return true;
 }
 

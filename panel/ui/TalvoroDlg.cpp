@@ -887,10 +887,13 @@ void CTalvoroDlg::RefreshButton(PanelButton button)
 void CTalvoroDlg::OnPanelChanged(int controlId)
 {
     const auto setText = [this](int id, const std::string& text) {
-        if (auto* e = qobject_cast<QLineEdit*>(Control(id)))
-            e->setText(DecodeText(text));
-        else if (auto* l = qobject_cast<QLabel*>(Control(id)))
+        // Setting an edit to the text it shows still re-lays it out and drops its selection.
+        if (auto* e = qobject_cast<QLineEdit*>(Control(id))) {
+            if (const QString shown = DecodeText(text); shown != e->text())
+                e->setText(shown);
+        } else if (auto* l = qobject_cast<QLabel*>(Control(id))) {
             l->setText(DecodeText(text));
+        }
     };
     if (const auto it = m_state.Views().find(controlId); it != m_state.Views().end())
         ApplyView(controlId, it->second);

@@ -183,7 +183,7 @@ void CTalvoroDlg::ApplyTheme()
 void CTalvoroDlg::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(m_theme.m_clrBack));
+    painter.fillRect(event->rect(), ToQColor(m_theme.m_clrBack));   // only what is repainted
     CMyFontDialog::paintEvent(event);
 }
 

@@ -1,9 +1,11 @@
 #include "link/FrameQueue.h"
+#include "link/LinkTestSupport.h"
 #include "link/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -119,6 +121,7 @@ public:
     ~BodyThread() override { StopAndJoin(); }
     std::function<void(BodyThread&)> body;
     using CThread::ShouldRun;
+    using CThread::SleepUntil;
 
 protected:
     void Run(void*) override { body(*this); }
@@ -165,6 +168,45 @@ TEST(Thread, StopBeforeTheBodyBeginsStillStopsIt)
     while (t.IsRunning())
         std::this_thread::yield();
     EXPECT_FALSE(sawRun.load());
+}
+
+// The body's long sleep ends at its deadline, on a Wake (also one given
+// before the sleep began, which is never lost) and on a stop.
+TEST(Thread, SleepEndsAtTheDeadlineOnAWakeAndOnAStop)
+{
+    using namespace std::chrono;
+    BodyThread t;
+    std::atomic<int> step{0};
+    std::vector<milliseconds> slept;
+    t.body = [&](BodyThread& self) {
+        const auto sleep = [&](milliseconds ms) {
+            const auto start = steady_clock::now();
+            self.SleepUntil(start + ms);
+            slept.push_back(duration_cast<milliseconds>(steady_clock::now() - start));
+            ++step;
+        };
+        sleep(milliseconds(50));   // ends by itself
+        sleep(seconds(60));        // ended by Wake
+        while (step < 3)           // the test wakes before the next sleep
+            std::this_thread::sleep_for(milliseconds(1));
+        sleep(seconds(60));
+        sleep(seconds(60));        // ended by Stop
+    };
+    ASSERT_TRUE(t.Start(nullptr));
+    ASSERT_TRUE(test::WaitFor([&] { return step == 1; }));
+    std::this_thread::sleep_for(milliseconds(20));
+    t.Wake();
+    ASSERT_TRUE(test::WaitFor([&] { return step == 2; }));
+    t.Wake();
+    step = 3;
+    ASSERT_TRUE(test::WaitFor([&] { return step == 4; }));
+    std::this_thread::sleep_for(milliseconds(20));
+    t.Stop(true);
+    ASSERT_FALSE(t.IsRunning());
+    ASSERT_EQ(slept.size(), 4u);
+    EXPECT_GE(slept[0], milliseconds(50));
+    for (std::size_t i = 1; i < slept.size(); ++i)
+        EXPECT_LT(slept[i], seconds(10)) << i;
 }
 
 TEST(Thread, RestartAfterAStopThatGaveUpWaitsForTheOldBody)

@@ -263,6 +263,20 @@ TEST_P(Engine, IdleTicksDrivePolling)
     ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) >= 3 && target.idles >= 4; }));
 }
 
+// At rest the engine sleeps until its idle tick (here 100 s away): a frame
+// from the radio and a queued command still wake it at once.
+TEST_P(Engine, ARestingEngineHandsOverAndSendsAtOnce)
+{
+    sim.Radio().SetFrequency(14'250'000);
+    StartLink();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sim.SendUnsolicited(sim.Radio().FrequencyBroadcast());
+    ASSERT_TRUE(WaitFor([&] { return target.Frames().size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == 1; }));
+}
+
 TEST_P(Engine, LateAnswerReachesTheWindow)
 {
     SimFaults faults;
@@ -338,6 +352,41 @@ TEST(EngineRouting, WithoutALinkQueuedFramesAreDropped)
         engine.QueueCommand(kReadFreq.data(), 6, 0);
     EXPECT_TRUE(WaitFor([&] { return engine.Commands().GetCount() == 0 && engine.IsIdle(); }));
     engine.Stop(true);
+}
+
+// With nothing to do the engine sleeps until its next idle tick: a new idle
+// period and a stop reach it at once, and the ticks keep their period.
+TEST(EngineRouting, RestingEngineTakesANewPeriodAndAStopAtOnce)
+{
+    using namespace std::chrono;
+    CGestCommand engine;
+    Target target;
+    test::TestBridge bridge;
+    target.engine = &engine;
+    std::mutex mutex;
+    std::vector<steady_clock::time_point> ticks;
+    target.onIdle = [&] {
+        std::lock_guard lock(mutex);
+        ticks.push_back(steady_clock::now());
+    };
+    engine.Configure(&target, &bridge, 0, 100000, 200, 0x58, nullptr, false);
+    ASSERT_TRUE(engine.Start(nullptr));
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_EQ(target.idles.load(), 0);
+    constexpr int kPeriodMs = 40;
+    engine.SetIdlePeriod(kPeriodMs);
+    ASSERT_TRUE(WaitFor([&] { return target.idles >= 5; }, seconds(5)));
+    engine.SetIdlePeriod(100000);
+    {
+        std::lock_guard lock(mutex);
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            const auto gap = duration_cast<milliseconds>(ticks[i] - ticks[i - 1]);
+            EXPECT_GE(gap, milliseconds(kPeriodMs)) << i;
+            EXPECT_LT(gap, seconds(1)) << i;
+        }
+    }
+    engine.Stop(true);
+    EXPECT_FALSE(engine.IsRunning());
 }
 
 // A driver link: DrvSendCommand answers on the engine thread while the frame

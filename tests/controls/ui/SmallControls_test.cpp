@@ -322,5 +322,43 @@ TEST(PeakMeterCtrl, PaintsLitAndDarkLeds)
     EXPECT_EQ(img.pixelColor(105, 10), QColor(0, 85, 185)); // LED 10, dark
 }
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The meter is polled several times a second: it repaints when what it
+// shows changes, and only then.
+TEST(PeakMeterCtrl, RepaintsWhenWhatItShowsChanges)
+{
+    QWidget parent;
+    parent.resize(200, 50);
+    CPeakMeterCtrl meter;
+    ASSERT_TRUE(meter.Create(0, QRect(0, 0, 180, 20), &parent));
+    meter.SetBands(1, 18);
+    meter.SetLimits(9, 13, 18);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    PaintCounter counter;
+    meter.installEventFilter(&counter);
+    const auto paintsFor = [&](const std::function<void()>& change) {
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        change();
+        QCoreApplication::processEvents();
+        return counter.paints;
+    };
+    const int five = 5;
+    EXPECT_GT(paintsFor([&] { meter.SetData(&five, 0, 1); }), 0);
+    EXPECT_EQ(paintsFor([&] { meter.SetData(&five, 0, 1); }), 0);
+    EXPECT_GT(paintsFor([&] { meter.SetBackgroundColor(ColorRgb(10, 100, 200)); }), 0);
+    EXPECT_GT(paintsFor([&] { meter.SetLimits(3, 6, 18); }), 0);
+}
+
 } // namespace
 } // namespace talvoro

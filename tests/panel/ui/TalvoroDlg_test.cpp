@@ -29,6 +29,7 @@
 #include "panel/ui/TalvoroMini.h"
 #include "panel/ui/TalvoroSetup.h"
 #include "panel/ui/Utility.h"
+#include "platform/RestartLock.h"
 #include "platform/ScriptedPrompter.h"
 #include "scanning/ui/Scan.h"
 #include "scanning/ui/ScanSoft.h"
@@ -44,6 +45,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace talvoro {
@@ -181,6 +184,16 @@ TEST_F(TalvoroDlgTest, TheWidgetsShowThePanelState)
     dlg.m_state.m_bExitEnabled = false;
     dlg.m_state.Changed(IDC_EXIT);
     EXPECT_FALSE(dlg.Control(IDC_EXIT)->isEnabled());
+
+    // Polling sets the same line again and again: the line is left as it
+    // stands, so a selection made in it stays.
+    auto* status = static_cast<QLineEdit*>(dlg.Control(IDC_STATUS_LINE));
+    dlg.m_state.SetText(dlg.m_state.m_strStatusLine, "USB VFO-A", IDC_STATUS_LINE);
+    status->setSelection(0, 3);
+    dlg.m_state.SetText(dlg.m_state.m_strStatusLine, "USB VFO-A", IDC_STATUS_LINE);
+    EXPECT_EQ(status->selectedText(), QStringLiteral("USB"));
+    dlg.m_state.SetText(dlg.m_state.m_strStatusLine, "LSB VFO-A", IDC_STATUS_LINE);
+    EXPECT_EQ(status->text(), QStringLiteral("LSB VFO-A"));
 }
 
 TEST_F(TalvoroDlgTest, ASavedPositionIsUsedOnlyInsideTheDesktop)
@@ -254,6 +267,33 @@ TEST_F(TalvoroDlgTest, ThePttButtonOfTheConfigurationDialogFillsItsPttFields)
     dlg.RunSetupDialog();
     EXPECT_EQ(pttOn, "@[tx]@");
     EXPECT_EQ(dlg.m_state.m_bConfigChanged, 0);
+}
+
+TEST_F(TalvoroDlgTest, ARestartThatCannotStartIsReported)
+{
+    // The restart lock cannot be made where a file stands in for the folder.
+    const fs::path notAFolder = m_root / "runtime";
+    std::ofstream(notAFolder) << "x";
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> savedDir = saved ? std::optional<std::string>(saved) : std::nullopt;
+    setenv("XDG_RUNTIME_DIR", notAFolder.c_str(), 1);
+    bool restarted = true;
+    // Never a restart that starts: it would run this test program again.
+    if (const int fd = OpenRestartLock(RestartLockPath()); fd >= 0) {
+        CloseRestartLock(fd);
+        ADD_FAILURE() << "the restart lock opened at " << RestartLockPath();
+    } else {
+        CTalvoroDlg dlg(m_app);
+        restarted = dlg.RestartProgram();
+    }
+    if (savedDir)
+        setenv("XDG_RUNTIME_DIR", savedDir->c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(restarted);
+    ASSERT_EQ(m_prompter.shown.size(), 1u);
+    EXPECT_EQ(m_prompter.shown[0].text, "The program could not be restarted: start it again.");
+    EXPECT_EQ(m_prompter.shown[0].flags, MB_OK | MB_ICONERROR);
 }
 
 } // namespace

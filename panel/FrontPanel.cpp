@@ -376,7 +376,15 @@ void CFrontPanel::SMeterOn()
         s.EnableControl(id, true);
         s.ShowControl(id, true);
     }
-    m_ctx.ini.WriteInt("CurrentSet", "SMeterON", 1);
+    StoreSMeterOn(1);
+}
+
+void CFrontPanel::StoreSMeterOn(int on)
+{
+    // The status line asks again on every mode answer: the file is written
+    // only when the stored switch differs.
+    if (m_ctx.ini.GetInt("CurrentSet", "SMeterON", -1) != on)
+        m_ctx.ini.WriteInt("CurrentSet", "SMeterON", on);
 }
 
 void CFrontPanel::SMeterOff(int how)
@@ -392,7 +400,7 @@ void CFrontPanel::SMeterOff(int how)
         s.Changed(IDC_SMETER_BAR);
         s.ShowControl(IDC_SQL_LAMP, false);
         if (how == 1) {
-            m_ctx.ini.WriteInt("CurrentSet", "SMeterON", 0);
+            StoreSMeterOn(0);
             s.m_bSMeterOn = 0;
             return;
         }

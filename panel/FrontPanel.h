@@ -84,6 +84,8 @@ public:
     void UpdateStatusLine();
 
 private:
+    // "CurrentSet"/"SMeterON", written only when it changes.
+    void StoreSMeterOn(int on);
     // Inverts the button and returns its new state.
     bool Toggle(PanelButton button);
     void SelectVfo(int vfo);

@@ -518,7 +518,8 @@ void CRadioLink::OnEngineFrame()
     if (!popped || length <= kCivPosSource || frame[kCivPosSource] != m_ctx.state.m_nCivAddress)
         return;
     DispatchReply(frame, length);
-    Log("RX:" + CivHex(frame, length) + "\r\n");
+    if (m_bLogging)
+        Log("RX:" + CivHex(frame, length) + "\r\n");
 }
 
 void CRadioLink::OnSerialBuffer(const std::vector<std::uint8_t>& bytes)
@@ -548,7 +549,8 @@ void CRadioLink::OnSerialBuffer(const std::vector<std::uint8_t>& bytes)
     const std::uint8_t* frame = bytes.data() + start;
     if (length <= kCivPosSource || frame[kCivPosSource] != m_ctx.state.m_nCivAddress)
         return;
-    Log("RX:" + CivHex(frame, length) + " ");
+    if (m_bLogging)
+        Log("RX:" + CivHex(frame, length) + " ");
     m_gestCommand.RouteReceivedFrame(frame, length);
     m_ctx.state.m_bLampsBoth = true;
     m_ctx.state.Changed(IDC_LAMP_RX);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace talvoro::test {
 namespace {
@@ -609,6 +610,20 @@ TEST_F(FrontPanelTest, TheSMeterSwitchAndItsThreeWaysOff)
     EXPECT_FALSE(View(IDC_SQL_LAMP).visible);
     EXPECT_EQ(s.m_nSMeterBar, 0);
     EXPECT_TRUE(View(1030).enabled);
+
+    // The status line turns the reading on or off again on every mode answer;
+    // the settings file is rewritten only when the switch changes.
+    for (int on : {0, 1}) {
+        s.m_bSMeterOn = on;
+        rig.Ui([&] { panel->UpdateStatusLine(); });
+        struct stat before {};
+        ASSERT_EQ(stat(rig.ini.GetPathName().c_str(), &before), 0);
+        rig.Ui([&] { panel->UpdateStatusLine(); });
+        struct stat after {};
+        ASSERT_EQ(stat(rig.ini.GetPathName().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << on;   // a write renames a new file over it
+        EXPECT_EQ(rig.ini.GetInt("CurrentSet", "SMeterON", -1), on);
+    }
 }
 
 // The commands through the real serial back-ends to the simulated radio on a

@@ -12,6 +12,8 @@
 #include <QStyleOption>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace talvoro {
 
 namespace {
@@ -236,6 +238,32 @@ void CButtonST::SizeToContent()
         return;
     m_look.m_ptImageOrgX = m_look.m_ptImageOrgY = 0;
     setFixedSize(m_images[0].deviceIndependentSize().toSize());
+}
+
+QSize CButtonST::sizeHint() const
+{
+    QSize hint = QPushButton::sizeHint();
+    if (m_images[0].isNull())
+        return hint;
+    const QSize image = m_images[0].deviceIndependentSize().toSize();
+    const bool caption = !text().isEmpty();
+    const QSize framed = image + QSize(2 * m_look.m_ptImageOrgX, 2 * m_look.m_ptImageOrgY);
+    switch (m_look.GetAlign()) {
+    case ButtonLook::ST_ALIGN_VERT:
+        hint.setWidth(std::max(hint.width(), framed.width()));
+        hint.setHeight(caption ? hint.height() + image.height() + m_look.m_ptImageOrgY
+                               : std::max(hint.height(), framed.height()));
+        break;
+    case ButtonLook::ST_ALIGN_OVERLAP:
+        hint = hint.expandedTo(framed);
+        break;
+    default:   // beside the caption
+        hint.setWidth(caption ? hint.width() + image.width() + m_look.m_ptImageOrgX
+                              : std::max(hint.width(), framed.width()));
+        hint.setHeight(std::max(hint.height(), framed.height()));
+        break;
+    }
+    return hint;
 }
 
 ButtonLook::State CButtonST::DrawState() const

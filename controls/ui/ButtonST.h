@@ -52,6 +52,8 @@ public:
     int SetCheck(int check);
     int GetCheck() const { return isCheckable() && isChecked() ? 1 : 0; }
     void SizeToContent();
+    // The caption's size grown to hold the image where the look places it.
+    QSize sizeHint() const override;
 
     bool IsFlat() const { return m_bIsFlat; }
     bool IsMouseOver() const { return m_bMouseOnButton; }

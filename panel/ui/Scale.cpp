@@ -107,9 +107,6 @@ bool CScale::OnInitDialog()
         b->SetAlign(ButtonLook::ST_ALIGN_VERT);
         b->SetDrawBorder(false);
         b->SetBtnCursor(kHandCursor);
-        // Room for the image above the text.
-        const QFontMetrics fm(b->font());
-        b->setMinimumSize(fm.horizontalAdvance(b->text()) + 16, b->ActiveImage().height() + fm.height() + 10);
     }
     m_toolTip.Create(this, &Language());
     for (int s = 0; s < kBandSetCount; ++s)

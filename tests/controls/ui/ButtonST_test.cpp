@@ -1,4 +1,5 @@
 #include "controls/ui/ButtonST.h"
+#include "controls/ButtonLook.h"
 #include "controls/ui/ControlId.h"
 
 #include <QApplication>
@@ -27,6 +28,44 @@ bool Shows(QWidget* w, const QColor& c)
             if (img.pixelColor(x, y) == c)
                 return true;
     return false;
+}
+
+TEST(ButtonST, ALaidOutButtonHoldsItsImageWhereTheLookPlacesIt)
+{
+    // Image 220 is 16 x 16; the look keeps it 3 pixels from the edges.
+    struct Case {
+        int align;
+        const char* caption;
+    };
+    for (const Case& c : {Case{ButtonLook::ST_ALIGN_VERT, "Bands 1"}, Case{ButtonLook::ST_ALIGN_HORIZ, "Tune"},
+                          Case{ButtonLook::ST_ALIGN_VERT, ""}, Case{ButtonLook::ST_ALIGN_OVERLAP, "Filter"}}) {
+        QWidget parent;
+        auto* layout = new QVBoxLayout(&parent);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        auto* btn = new CButtonST(&parent);
+        btn->setText(QString::fromLatin1(c.caption));
+        btn->SetBitmapResources(220, 0, 219);
+        btn->SetAlign(c.align);
+        layout->addWidget(btn);
+        parent.show();
+        const QFontMetrics fm(btn->font());
+        const int textWidth = fm.horizontalAdvance(btn->text());
+        const int textHeight = btn->text().isEmpty() ? 0 : fm.height();
+        switch (c.align) {
+        case ButtonLook::ST_ALIGN_VERT:
+            EXPECT_GE(btn->height(), 3 + 16 + textHeight) << c.caption;
+            EXPECT_GE(btn->width(), std::max(textWidth, 16 + 6)) << c.caption;
+            break;
+        case ButtonLook::ST_ALIGN_HORIZ:
+            EXPECT_GE(btn->width(), 3 + 16 + textWidth) << c.caption;
+            EXPECT_GE(btn->height(), 16 + 6) << c.caption;
+            break;
+        default:
+            EXPECT_GE(btn->width(), std::max(textWidth, 16 + 6)) << c.caption;
+            EXPECT_GE(btn->height(), std::max(textHeight, 16 + 6)) << c.caption;
+            break;
+        }
+    }
 }
 
 TEST(ButtonST, SwitchStateColoursTheCaptionInEveryLook)

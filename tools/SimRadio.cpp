@@ -436,16 +436,24 @@ bool SimRadio::SquelchOpen() const
     return SquelchOpenLocked();
 }
 
+void SimRadio::SetTransmit(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_transmit = on;
+}
+
 int SimRadio::SMeterLocked() const
 {
+    if (m_transmit)
+        return 0;
     if (m_sMeter >= 0)
         return m_sMeter;
-    // A triangle sweep 0 -> 255 -> 0 over eight seconds.
+    // A triangle sweep S0 -> 255 -> S0 over eight seconds.
     constexpr long long kPeriodMs = 8000;
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count() % kPeriodMs;
     const long long half = kPeriodMs / 2;
-    return static_cast<int>((ms < half ? ms : kPeriodMs - ms) * 255 / half);
+    return kSMeterS0 + static_cast<int>((ms < half ? ms : kPeriodMs - ms) * (255 - kSMeterS0) / half);
 }
 
 bool SimRadio::SquelchOpenLocked() const

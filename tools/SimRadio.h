@@ -96,9 +96,12 @@ public:
     std::uint32_t UpperEdge() const;
 
     // S-meter level 0..255 and squelch. By default both change over time
-    // (a slow sweep; the squelch opens above level 100); a fixed value pins them.
+    // (a slow sweep from the S0 level up; the squelch opens above level 100);
+    // a fixed value pins them. While transmitting the level reads 0.
+    static constexpr int kSMeterS0 = 38;
     void SetSMeter(int level);          // -1: sweep again
     void SetSquelchOpen(int open);      // -1: follow the S-meter, 0 closed, 1 open
+    void SetTransmit(bool on);
     int SMeter() const;
     bool SquelchOpen() const;
 
@@ -131,6 +134,7 @@ private:
     std::uint32_t m_upper = 470'000'000;
     int m_sMeter = -1;
     int m_squelch = -1;
+    bool m_transmit = false;
     std::map<std::uint8_t, int> m_commandCounts;
 };
 

@@ -601,6 +601,10 @@ bool CTalvoroDlg::OnInitDialog()
     // A close asked for while the window was still starting is acted on
     // once it shows.
     QTimer::singleShot(0, this, [this] {
+        // The window has its place and size only now that it shows: the
+        // windows around it follow, as an activation would place them.
+        if (!isActiveWindow())
+            PlaceSatellites();
         DumpPanel();
         m_bStarted = true;
         if (m_bCloseRequested)

@@ -246,6 +246,8 @@ public:
     void PlacePttWindow() override;
     void PlaceRecorderWindow() override;
     void PlaceCustomKeyWindow() override;
+    // What an activation places: the PTT, recorder and custom-key windows.
+    void PlaceSatellites();
     // Button 1112 "Mini": the mini panel takes the main window's place.
     void OnMiniButton();
     // Ends the modal run, also while the window is hidden for the mini panel.

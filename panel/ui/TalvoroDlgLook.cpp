@@ -256,13 +256,17 @@ bool CTalvoroDlg::event(QEvent* e)
 {
     // Qt does not say why the window became active: an activation while a
     // mouse button is held is taken as a click, which places nothing.
-    if (e->type() == QEvent::WindowActivate && !isMinimized() && QGuiApplication::mouseButtons() == Qt::NoButton) {
-        PlacePttWindow();
-        if (m_state.m_nAudioRecorder != 0)
-            PlaceRecorderWindow();
-        PlaceCustomKeyWindow();
-    }
+    if (e->type() == QEvent::WindowActivate && !isMinimized() && QGuiApplication::mouseButtons() == Qt::NoButton)
+        PlaceSatellites();
     return CMyFontDialog::event(e);
+}
+
+void CTalvoroDlg::PlaceSatellites()
+{
+    PlacePttWindow();
+    if (m_state.m_nAudioRecorder != 0)
+        PlaceRecorderWindow();
+    PlaceCustomKeyWindow();
 }
 
 void CTalvoroDlg::changeEvent(QEvent* e)

@@ -263,8 +263,12 @@ TEST(SimRadio, SMeterAndSquelchChangeOverTime)
         now = radio.SMeter();
     }
     EXPECT_NE(now, first);
-    EXPECT_GE(now, 0);
+    EXPECT_GE(now, SimRadio::kSMeterS0);   // never under S0 while receiving
     EXPECT_LE(now, 255);
+    radio.SetTransmit(true);
+    EXPECT_EQ(radio.SMeter(), 0);
+    radio.SetTransmit(false);
+    EXPECT_GE(radio.SMeter(), SimRadio::kSMeterS0);
     radio.SetSMeter(30);
     EXPECT_FALSE(radio.SquelchOpen());
     radio.SetSMeter(200);

@@ -148,6 +148,13 @@ public:
     }
 
     void Record(std::string_view name, int value) { Control(name, value); }
+    // The radio transmits: its S-meter reads 0.
+    void SetTransmit(bool on)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_radio)
+            m_radio->SetTransmit(on);
+    }
     void Count(std::string_view name)
     {
         std::lock_guard lock(m_mutex);
@@ -281,6 +288,7 @@ void DrvSetup(const DrvHost*, int)
 void DrvPTT(int transmit)
 {
     Driver().Record("ptt", transmit);
+    Driver().SetTransmit(transmit != 0);
 }
 
 int DrvIsSupportAudio(void)

@@ -41,7 +41,8 @@ open(path, 'w', newline='').write('\r\n'.join(lines))
 PY
 done
 dump="$work/panel.txt"
-TALVORO_HOME="$home" TALVORO_PANEL_DUMP="$dump" bash "$root/scripts/run.sh" > "$work/run.log" 2>&1 &
+# A profile of its own: no window keeps a place from an earlier run.
+XDG_CONFIG_HOME="$work/config" TALVORO_HOME="$home" TALVORO_PANEL_DUMP="$dump" bash "$root/scripts/run.sh" > "$work/run.log" 2>&1 &
 pid=$!
 # The panel writes its texts on every frequency or mode it shows.
 for _ in $(seq 600); do

@@ -7,84 +7,40 @@
 #include "controls/ui/GCColorEdit.h"
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
-#include "core/Profile.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/UiTestSupport.h"
 #include "panel/ui/BandStacking.h"
-#include "platform/ScriptedPrompter.h"
-#include "tools/SimPtyServer.h"
+
+#include "MainWindowRun.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 namespace talvoro {
 namespace {
 
-class FrontPanelUiTest : public ::testing::Test {
+class FrontPanelUiTest : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(m_sim.Start(&error)) << error;
-        m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
-        setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
-        m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
-        m_app.m_strAppFolder = m_folder.Folder();
-        m_app.SetPrompter(&m_prompter);
-        m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim.SlavePath());
-        CIni& ini = m_app.m_ini;
-        ini.WriteInt("Setup", "Porta", 7);
-        ini.WriteInt("Setup", "Indirizzo", 0x58);
-        ini.WriteInt("Setup", "RTX", 2);
-        ini.WriteInt("Setup", "Baud", 19200);
-        ini.WriteInt("Setup", "36OFF", 1);
-        ini.WriteInt("Setup", "DelayMemory", 100);
-        ini.WriteInt("AudioRecorder", "Abilitato", 0);
+        MainWindowTest::SetUp();
+        UseSimPty();
+        m_app.m_ini.WriteInt("Setup", "DelayMemory", 100);
     }
 
-    void TearDown() override { m_sim.Stop(); }
-
-    // Runs the main window on the radio; act runs once the window shows and
-    // has read the radio, and the window is closed after it.
+    // The main window once it has read the radio.
     void RunWindow(const std::function<void(CTalvoroDlg&)>& act)
     {
-        CTalvoroDlg dlg(m_app);
-        m_app.m_pMainDlg = &dlg;
-        bool ran = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, &dlg, [&] {
-            if (ran || QApplication::activeModalWidget() != &dlg || !dlg.isVisible())
-                return;
-            ran = true;
-            timer.stop();
+        MainWindowTest::RunWindow([&](CTalvoroDlg& dlg) {
             EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
             act(dlg);
-            dlg.close();
         });
-        timer.start(20);
-        dlg.DoModalWithFont("Arial", 9);
-        m_app.m_pMainDlg = nullptr;
-        EXPECT_TRUE(ran);
     }
 
-    bool RadioHas(const std::function<bool(const SimRadioState&)>& pred)
-    {
-        return test::PumpUntil([&] { return pred(m_sim.Radio().State()); });
-    }
-
-    static void Click(CTalvoroDlg& dlg, int id) { static_cast<QPushButton*>(dlg.Control(id))->click(); }
     static bool Lit(CTalvoroDlg& dlg, int id) { return static_cast<CMyBtnST*>(dlg.Control(id))->GetState(); }
     static QString Text(CTalvoroDlg& dlg, int id) { return static_cast<CGCColorEdit*>(dlg.Control(id))->text(); }
-
-    test::TempFolder m_folder;
-    SimPtyServer m_sim;
-    ScriptedPrompter m_prompter;
-    CTalvoroApp m_app;
 };
 
 TEST_F(FrontPanelUiTest, ClicksOnTheFrontPanelChangeTheRadio)

@@ -1,12 +1,17 @@
 #include "MainWindowRun.h"
 
-#include "core/ui/TalvoroApp.h"
+#include "core/Profile.h"
 #include "panel/ui/TalvoroDlg.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace talvoro::test {
+
+namespace fs = std::filesystem;
 
 bool RunMainWindow(CTalvoroApp& app, CTalvoroDlg& dlg, const std::function<void()>& act)
 {
@@ -19,13 +24,75 @@ bool RunMainWindow(CTalvoroApp& app, CTalvoroDlg& dlg, const std::function<void(
         ran = true;
         timer.stop();
         act();
-        if (dlg.isVisible())
-            dlg.close();
+        // Also when hidden for the mini panel: the close brings it back to exit.
+        dlg.close();
     });
     timer.start(20);
     dlg.DoModalWithFont("Arial", 9);
     app.m_pMainDlg = nullptr;
     return ran;
+}
+
+void MainWindowTest::SetUp()
+{
+    m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
+    // The COM-port map lives in the user's profile.
+    setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
+    m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
+    m_app.m_strAppFolder = m_folder.Folder();
+    m_app.SetPrompter(&m_prompter);
+}
+
+void MainWindowTest::ConfigureRadio()
+{
+    CIni& ini = m_app.m_ini;
+    ini.WriteInt("Setup", "Indirizzo", 0x58);
+    ini.WriteInt("Setup", "RTX", 2);
+    ini.WriteInt("Setup", "36OFF", 1);
+    ini.WriteInt("AudioRecorder", "Abilitato", 0);
+}
+
+void MainWindowTest::UseDriver()
+{
+    // A copy of its own, so that every test meets a fresh radio.
+    const std::string built = std::string(TALVORO_BINARY_DIR) + "/Drivers/SimRadio.so";
+    ASSERT_TRUE(fs::exists(built)) << "build the simulated radio's driver library first: " << built;
+    fs::create_directories(m_folder.Path("Drivers"));
+    const std::string driver = m_folder.Path("Drivers/SimRadio.so");
+    fs::copy_file(built, driver);
+    ASSERT_TRUE(m_library.Open(driver));
+    m_query = reinterpret_cast<int (*)(const char*)>(m_library.Symbol("SimDriverQuery"));
+    ASSERT_NE(m_query, nullptr);
+    ConfigureRadio();
+    m_app.m_ini.WriteInt("Setup", "Porta", 0);
+    m_app.m_ini.WriteString("Setup", "Driver", "SimRadio.so - Simulated IC-706MKII/G radio");
+    m_app.m_ini.WriteInt("Setup", "DelayMemory", 100);
+}
+
+void MainWindowTest::UseSimPty()
+{
+    std::string error;
+    ASSERT_TRUE(m_sim.Start(&error)) << error;
+    m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim.SlavePath());
+    ConfigureRadio();
+    m_app.m_ini.WriteInt("Setup", "Porta", 7);
+    m_app.m_ini.WriteInt("Setup", "Baud", 19200);
+}
+
+void MainWindowTest::RunWindow(const std::function<void(CTalvoroDlg&)>& act)
+{
+    CTalvoroDlg dlg(m_app);
+    EXPECT_TRUE(RunMainWindow(m_app, dlg, [&] { act(dlg); }));
+}
+
+bool MainWindowTest::RadioHas(const std::function<bool(const SimRadioState&)>& pred)
+{
+    return PumpUntil([&] { return pred(m_sim.Radio().State()); });
+}
+
+void MainWindowTest::Click(CTalvoroDlg& dlg, int id)
+{
+    static_cast<QPushButton*>(dlg.Control(id))->click();
 }
 
 } // namespace talvoro::test

@@ -1,18 +1,59 @@
 #pragma once
-// Runs the main window modally for a window test: act runs once the window
-// shows, and the window is closed after it unless act ended it.
+// The main window in a window test: RunMainWindow runs it modally, and
+// MainWindowTest is the fixture of the tests that run it in a folder of their
+// own, on the simulated radio's driver library or on a pseudo-terminal.
+
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/UiTestSupport.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/ScriptedPrompter.h"
+#include "tools/SimPtyServer.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace talvoro {
 
-class CTalvoroApp;
 class CTalvoroDlg;
 
 namespace test {
 
-// False when the window never showed (act did not run).
+// Runs the window modally: act runs once it shows, and the window is closed
+// after it (nothing more once act has shut it down). False when the window
+// never showed (act did not run).
 bool RunMainWindow(CTalvoroApp& app, CTalvoroDlg& dlg, const std::function<void()>& act);
+
+// The application on a temporary folder and a profile of its own. UseDriver
+// and UseSimPty give it a configured IC-706MKII/G.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override { m_sim.Stop(); }
+
+    // The link through a fresh copy of the simulated radio's driver library,
+    // which m_query asks about the radio.
+    void UseDriver();
+    // The link on COM7 at 19200 baud, m_sim serving it on a pseudo-terminal.
+    void UseSimPty();
+
+    // The main window on the radio; act runs once it shows, then it closes.
+    void RunWindow(const std::function<void(CTalvoroDlg&)>& act);
+
+    // Whether m_sim's radio comes to meet pred.
+    bool RadioHas(const std::function<bool(const SimRadioState&)>& pred);
+    static void Click(CTalvoroDlg& dlg, int id);
+
+    TempFolder m_folder;
+    ScriptedPrompter m_prompter;
+    CTalvoroApp m_app;
+    DynamicLibrary m_library;
+    int (*m_query)(const char*) = nullptr;
+    SimPtyServer m_sim;
+
+private:
+    void ConfigureRadio();
+};
 
 } // namespace test
 } // namespace talvoro

@@ -5,14 +5,8 @@
 #include "panel/ui/TalvoroDlg.h"
 
 #include "controls/ui/ButtonST.h"
-#include "core/Profile.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/UiTestSupport.h"
 #include "link/ui/PTTSet.h"
 #include "link/ui/TxRx.h"
-#include "platform/DynamicLibrary.h"
-#include "platform/ScriptedPrompter.h"
-#include "tools/SimPtyServer.h"
 
 #include "MainWindowRun.h"
 
@@ -44,63 +38,24 @@ int OpenCount(const std::string& device)
     return count;
 }
 
-class PttOnSimTest : public ::testing::Test {
+class PttOnSimTest : public test::MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
-        setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
-        m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
-        m_app.m_strAppFolder = m_folder.Folder();
-        m_app.SetPrompter(&m_prompter);
-        CIni& ini = m_app.m_ini;
-        ini.WriteInt("Setup", "Indirizzo", 0x58);
-        ini.WriteInt("Setup", "RTX", 2);
-        ini.WriteInt("Setup", "36OFF", 1);
-        ini.WriteInt("AudioRecorder", "Abilitato", 0);
-    }
-
     void TearDown() override
     {
         m_ptt.Stop();
-        m_sim.Stop();
+        MainWindowTest::TearDown();
     }
 
-    // The link through a fresh copy of the simulated radio's driver library.
-    void UseDriver()
-    {
-        const std::string built = std::string(TALVORO_BINARY_DIR) + "/Drivers/SimRadio.so";
-        ASSERT_TRUE(fs::exists(built)) << "build the simulated radio's driver library first: " << built;
-        fs::create_directories(m_folder.Path("Drivers"));
-        const std::string driver = m_folder.Path("Drivers/SimRadio.so");
-        fs::copy_file(built, driver);
-        ASSERT_TRUE(m_library.Open(driver));
-        m_query = reinterpret_cast<int (*)(const char*)>(m_library.Symbol("SimDriverQuery"));
-        ASSERT_NE(m_query, nullptr);
-        m_app.m_ini.WriteInt("Setup", "Porta", 0);
-        m_app.m_ini.WriteString("Setup", "Driver", "SimRadio.so - Simulated IC-706MKII/G radio");
-        m_app.m_ini.WriteInt("Setup", "DelayMemory", 100);
-    }
-
-    // The link on COM7, the simulated radio on a pseudo-terminal; COM9 is a
-    // second pseudo-terminal nobody answers on.
+    // The link on COM7 as UseSimPty sets it; COM9 is a second pseudo-terminal
+    // nobody answers on.
     void UseSerial(int portMode)
     {
+        UseSimPty();
+        ASSERT_FALSE(HasFatalFailure());
         std::string error;
-        ASSERT_TRUE(m_sim.Start(&error)) << error;
         ASSERT_TRUE(m_ptt.Start(&error)) << error;
-        m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim.SlavePath());
         m_app.m_profile.WriteProfileString("Ports", "COM9", m_ptt.SlavePath());
-        m_app.m_ini.WriteInt("Setup", "Porta", 7);
-        m_app.m_ini.WriteInt("Setup", "Baud", 19200);
         m_app.m_ini.WriteInt("Setup", "PortaModo", portMode);
-    }
-
-    // The main window runs; act runs once it shows, then it closes unless act ended it.
-    void Run(const std::function<void(CTalvoroDlg&)>& act)
-    {
-        CTalvoroDlg dlg(m_app);
-        EXPECT_TRUE(test::RunMainWindow(m_app, dlg, [&] { act(dlg); }));
     }
 
     static CTransmitSwitch& Switch() { return pTxRx->Switch(); }
@@ -116,12 +71,6 @@ protected:
         return count;
     }
 
-    test::TempFolder m_folder;
-    ScriptedPrompter m_prompter;
-    CTalvoroApp m_app;
-    DynamicLibrary m_library;
-    int (*m_query)(const char*) = nullptr;
-    SimPtyServer m_sim;
     SimPtyServer m_ptt;
 };
 
@@ -184,7 +133,7 @@ TEST_F(PttOnSimTest, WithThePttWindowSwitchedOffActivationLeavesItHidden)
     UseDriver();
     ASSERT_FALSE(HasFatalFailure());
     m_app.m_ini.WriteInt("Setup", "PTT", 0);
-    Run([&](CTalvoroDlg& dlg) {
+    RunWindow([&](CTalvoroDlg& dlg) {
         QWidget other;
         const auto reactivate = [&] {
             other.show();
@@ -213,7 +162,7 @@ TEST_F(PttOnSimTest, APttPortEqualToTheCivPortKeysTheLinksOwnPort)
         UseSerial(mode);
         ASSERT_FALSE(HasFatalFailure());
         m_app.m_ini.WriteInt("Setup", "PTTPorta", 7);
-        Run([&](CTalvoroDlg& dlg) {
+        RunWindow([&](CTalvoroDlg& dlg) {
             // The radio keeps its state from one run to the next.
             const int frequency = static_cast<int>(m_sim.Radio().State().vfoA.frequency);
             ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == frequency; }));
@@ -252,7 +201,7 @@ TEST_F(PttOnSimTest, AnOwnPttPortIsHeldOnlyWhileKeyedAndAnUnmappedOneIsReported)
         UseSerial(mode);
         ASSERT_FALSE(HasFatalFailure());
         m_app.m_ini.WriteInt("Setup", "PTTPorta", 9);
-        Run([&](CTalvoroDlg&) {
+        RunWindow([&](CTalvoroDlg&) {
             const std::string device = m_ptt.SlavePath();
             ClickTx();
             EXPECT_EQ(Switch().GetKeyed(), Keyed::Own);
@@ -285,7 +234,7 @@ TEST_F(PttOnSimTest, ALostCivPortReleasesTheTransmitterKeyedThroughIt)
     UseSerial(0);
     ASSERT_FALSE(HasFatalFailure());
     m_app.m_ini.WriteInt("Setup", "PTTPorta", 7);
-    Run([&](CTalvoroDlg& dlg) {
+    RunWindow([&](CTalvoroDlg& dlg) {
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
         ClickTx();
         ASSERT_EQ(Switch().GetKeyed(), Keyed::Link);
@@ -305,7 +254,7 @@ TEST_F(PttOnSimTest, ThePttSetupButtonGivesTheNextKeyingTheNewPort)
     UseSerial(0);
     ASSERT_FALSE(HasFatalFailure());
     m_app.m_ini.WriteInt("Setup", "PTTPorta", 7);
-    Run([&](CTalvoroDlg& dlg) {
+    RunWindow([&](CTalvoroDlg& dlg) {
         ClickTx();
         ASSERT_EQ(Switch().GetKeyed(), Keyed::Link);
         ClickTx();

@@ -5,20 +5,16 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
 #include "controls/ui/TabCtrlSSL.h"
-#include "core/Profile.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/UiTestSupport.h"
 #include "panel/SplitPresets.h"
 #include "panel/ui/Split.h"
-#include "platform/ScriptedPrompter.h"
-#include "tools/SimPtyServer.h"
+
+#include "MainWindowRun.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,54 +22,13 @@
 namespace talvoro {
 namespace {
 
-class SplitOnSimTest : public ::testing::Test {
+class SplitOnSimTest : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(m_sim.Start(&error)) << error;
-        m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
-        setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
-        m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
-        m_app.m_strAppFolder = m_folder.Folder();
-        m_app.SetPrompter(&m_prompter);
-        m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim.SlavePath());
-        CIni& ini = m_app.m_ini;
-        ini.WriteInt("Setup", "Porta", 7);
-        ini.WriteInt("Setup", "Indirizzo", 0x58);
-        ini.WriteInt("Setup", "RTX", 2);
-        ini.WriteInt("Setup", "Baud", 19200);
-        ini.WriteInt("Setup", "36OFF", 1);
-        ini.WriteInt("AudioRecorder", "Abilitato", 0);
-        ini.WriteInt("CurrentSet", "Child", 0);
-    }
-
-    void TearDown() override { m_sim.Stop(); }
-
-    // The main window on the radio; act runs once it shows, then it closes.
-    void RunWindow(const std::function<void(CTalvoroDlg&)>& act)
-    {
-        CTalvoroDlg dlg(m_app);
-        m_app.m_pMainDlg = &dlg;
-        bool ran = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, &dlg, [&] {
-            if (ran || QApplication::activeModalWidget() != &dlg || !dlg.isVisible())
-                return;
-            ran = true;
-            timer.stop();
-            act(dlg);
-            dlg.close();
-        });
-        timer.start(20);
-        dlg.DoModalWithFont("Arial", 9);
-        m_app.m_pMainDlg = nullptr;
-        EXPECT_TRUE(ran);
-    }
-
-    bool RadioHas(const std::function<bool(const SimRadioState&)>& pred)
-    {
-        return test::PumpUntil([&] { return pred(m_sim.Radio().State()); });
+        MainWindowTest::SetUp();
+        UseSimPty();
+        m_app.m_ini.WriteInt("CurrentSet", "Child", 0);
     }
 
     template <class W>
@@ -81,11 +36,6 @@ protected:
     {
         return qobject_cast<W*>(pSplit->Control(id));
     }
-
-    test::TempFolder m_folder;
-    SimPtyServer m_sim;
-    ScriptedPrompter m_prompter;
-    CTalvoroApp m_app;
 };
 
 TEST_F(SplitOnSimTest, APresetSavedAndAppliedChangesTheOtherVfoModeAndSplitAndIsKept)

@@ -10,9 +10,6 @@
 #include "controls/ui/PeakMeterCtrl.h"
 #include "controls/ui/TabCtrlSSL.h"
 #include "controls/ui/ZipSliderCtl.h"
-#include "core/Profile.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/UiTestSupport.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/Mem.h"
@@ -21,7 +18,8 @@
 #include "panel/ui/ManualInput.h"
 #include "panel/ui/SceltaVFO.h"
 #include "panel/ui/TalvoroMini.h"
-#include "platform/ScriptedPrompter.h"
+
+#include "MainWindowRun.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,26 +27,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 namespace talvoro {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TalvoroDlgLookTest : public ::testing::Test {
+class TalvoroDlgLookTest : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-look-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-        m_app.m_ini.SetPathName((m_root / "Talvoro.ini").string());
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
-        m_app.m_strAppFolder = m_root.string() + "/";
-        m_app.SetPrompter(&m_prompter);
+        MainWindowTest::SetUp();
         m_dlg = std::make_unique<CTalvoroDlg>(m_app);
         // The windows as their initialisation leaves them.
         pTxRx->m_bInitialised = true;
@@ -57,12 +45,6 @@ protected:
         pTalvoroMini->m_bInitialized = true;
         m_dlg->m_editFrequency->EnableRightButtonNotify();
         m_dlg->m_sliderBand->EnableMouseNotify();
-    }
-
-    void TearDown() override
-    {
-        m_dlg.reset();
-        fs::remove_all(m_root);
     }
 
     // The main window shown at (0, 100); a PTT port, the recorder on and
@@ -90,9 +72,6 @@ protected:
 
     QRect Frame() const { return m_dlg->frameGeometry(); }
 
-    fs::path m_root;
-    ScriptedPrompter m_prompter;
-    CTalvoroApp m_app;
     std::unique_ptr<CTalvoroDlg> m_dlg;
 };
 
@@ -375,10 +354,10 @@ TEST_F(TalvoroDlgLookTest, TheQuestionsOfTheFrontPanel)
 
 TEST_F(TalvoroDlgLookTest, ListFilesFillsTheNamesWithoutRegardToCase)
 {
-    std::ofstream(m_root / "Group.MEM") << "x";
-    EXPECT_EQ(m_dlg->ListFiles((m_root / "*.mem").string()), 1);
+    std::ofstream(m_folder.Path("Group.MEM")) << "x";
+    EXPECT_EQ(m_dlg->ListFiles(m_folder.Path("*.mem")), 1);
     EXPECT_EQ(m_dlg->m_arrFileNames, std::vector<std::string>{"Group.MEM"});
-    EXPECT_EQ(m_dlg->ListFiles((m_root / "*.dat").string()), 0);
+    EXPECT_EQ(m_dlg->ListFiles(m_folder.Path("*.dat")), 0);
     EXPECT_TRUE(m_dlg->m_arrFileNames.empty());
 }
 

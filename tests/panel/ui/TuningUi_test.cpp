@@ -8,11 +8,8 @@
 #include "controls/ui/ColorStaticST.h"
 #include "controls/ui/NumEdit.h"
 #include "controls/ui/ZipSliderCtl.h"
-#include "core/Profile.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/UiTestSupport.h"
-#include "platform/DynamicLibrary.h"
-#include "platform/ScriptedPrompter.h"
+
+#include "MainWindowRun.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,73 +19,20 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace talvoro {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TuningUiTest : public ::testing::Test {
+class TuningUiTest : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
-        setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
-        m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
-        m_app.m_strAppFolder = m_folder.Folder();
-        m_app.SetPrompter(&m_prompter);
-
-        // A copy of its own, so that every test meets a fresh radio.
-        const std::string built = std::string(TALVORO_BINARY_DIR) + "/Drivers/SimRadio.so";
-        ASSERT_TRUE(fs::exists(built)) << "build the simulated radio's driver library first: " << built;
-        fs::create_directories(m_folder.Path("Drivers"));
-        const std::string driver = m_folder.Path("Drivers/SimRadio.so");
-        fs::copy_file(built, driver);
-        ASSERT_TRUE(m_library.Open(driver));
-        m_query = reinterpret_cast<int (*)(const char*)>(m_library.Symbol("SimDriverQuery"));
-        ASSERT_NE(m_query, nullptr);
-
-        CIni& ini = m_app.m_ini;
-        ini.WriteInt("Setup", "Porta", 0);
-        ini.WriteString("Setup", "Driver", "SimRadio.so - Simulated IC-706MKII/G radio");
-        ini.WriteInt("Setup", "Indirizzo", 0x58);
-        ini.WriteInt("Setup", "RTX", 2);
-        ini.WriteInt("Setup", "36OFF", 1);
-        ini.WriteInt("Setup", "DelayMemory", 100);
-        ini.WriteInt("AudioRecorder", "Abilitato", 0);
-    }
-
-    // Runs the main window on the radio; act runs once the window shows, and
-    // the window is closed after it.
-    void RunWindow(const std::function<void(CTalvoroDlg&)>& act)
-    {
-        CTalvoroDlg dlg(m_app);
-        m_app.m_pMainDlg = &dlg;
-        bool ran = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, &dlg, [&] {
-            if (ran || QApplication::activeModalWidget() != &dlg || !dlg.isVisible())
-                return;
-            ran = true;
-            timer.stop();
-            act(dlg);
-            dlg.close();
-        });
-        timer.start(20);
-        dlg.DoModalWithFont("Arial", 9);
-        m_app.m_pMainDlg = nullptr;
-        EXPECT_TRUE(ran);
+        MainWindowTest::SetUp();
+        UseDriver();
     }
 
     bool RadioAt(int hz)
     {
         return test::PumpUntil([&] { return m_query("frequency") == hz; });
-    }
-
-    static void Click(CTalvoroDlg& dlg, int id)
-    {
-        static_cast<QPushButton*>(dlg.Control(id))->click();
     }
 
     // A wheel turn at pos of the widget.
@@ -150,12 +94,6 @@ protected:
         Click(dlg, buttonId);
         return items;
     }
-
-    test::TempFolder m_folder;
-    ScriptedPrompter m_prompter;
-    CTalvoroApp m_app;
-    DynamicLibrary m_library;
-    int (*m_query)(const char*) = nullptr;
 };
 
 TEST_F(TuningUiTest, StepButtonsTheWheelAndTheFunctionKeysTuneTheRadio)

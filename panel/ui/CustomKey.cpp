@@ -57,7 +57,11 @@ CCustomKey::CCustomKey() : CMyFontDialog(IDD)
                 EditKey(n);
         });
     }
-    // Created with the main window: ready for its placement at once.
+}
+
+void CCustomKey::SetMainWindow(QWidget* main)
+{
+    m_pMainDlg = main;
     OnInitDialog();
 }
 

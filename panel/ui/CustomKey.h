@@ -25,7 +25,8 @@ public:
 
     CCustomKey();
 
-    // The main window, set before the window is created.
+    // The main window creates the window: from then on it places it.
+    void SetMainWindow(QWidget* main);
     QWidget* m_pMainDlg = nullptr;
     bool m_bInitialized = false;
 

@@ -479,9 +479,10 @@ void CTalvoroDlg::CreateSatelliteWindows()
     page(pAutoCQ);
     page(pPlugIn);
     page(pScale);
-    pTalvoroMini->m_pMainDlg = pCustomKey->m_pMainDlg = this;
+    pTalvoroMini->m_pMainDlg = this;
     separate(pTalvoroMini, true);
     separate(pCustomKey, false);
+    pCustomKey->SetMainWindow(this);
 }
 
 void CTalvoroDlg::AddTabPages()

@@ -33,7 +33,7 @@ protected:
         setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
         app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
         app.SetPrompter(&prompter);
-        keys.m_pMainDlg = &main;
+        keys.SetMainWindow(&main);
     }
 
     void Define(int n, const char* description, const char* command)

@@ -7,7 +7,9 @@
 #include "controls/ui/GCColorEdit.h"
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
+#include "core/Profile.h"
 #include "panel/ui/BandStacking.h"
+#include "panel/ui/CustomKey.h"
 
 #include "MainWindowRun.h"
 
@@ -42,6 +44,18 @@ protected:
     static bool Lit(CTalvoroDlg& dlg, int id) { return static_cast<CMyBtnST*>(dlg.Control(id))->GetState(); }
     static QString Text(CTalvoroDlg& dlg, int id) { return static_cast<CGCColorEdit*>(dlg.Control(id))->text(); }
 };
+
+TEST_F(FrontPanelUiTest, AFreshStartShowsTheCustomKeysBelowThePanel)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_NE(pCustomKey, nullptr);
+        ASSERT_TRUE(test::PumpUntil([&] { return pCustomKey->isVisible(); }));
+        // Below the panel where it shows, right edges level; nothing kept yet.
+        EXPECT_EQ(pCustomKey->frameGeometry().top(), dlg.frameGeometry().bottom() + 1);
+        EXPECT_EQ(pCustomKey->frameGeometry().right(), dlg.frameGeometry().right());
+        EXPECT_EQ(m_app.m_profile.GetProfileInt("CustomKey", "Top", -1), -1);
+    });
+}
 
 TEST_F(FrontPanelUiTest, ClicksOnTheFrontPanelChangeTheRadio)
 {

@@ -581,7 +581,12 @@ private:
 
 TEST_P(SerialLinkTest, AReaderThatCannotStartClosesThePort)
 {
-    bool opened = true;
+    // Opened and closed once first, so that no check of the sanitizers needs
+    // a descriptor of its own on this path later.
+    bool opened = false;
+    rig.Ui([&] { opened = rig.link->OpenPort(); });
+    ASSERT_TRUE(opened);
+    rig.Ui([&] { rig.link->ClosePorts(); });
     {
         // The device opens; the reader's wake-up descriptor cannot be made.
         OneFreeDescriptor guard;

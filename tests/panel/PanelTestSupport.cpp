@@ -219,8 +219,11 @@ int SimDriver::SendCommand(const std::uint8_t* frame, int length)
     if (!answering.load())
         return 0;
     for (Bytes answer : radio.HandleFrame(frame, static_cast<std::size_t>(length))) {
-        CRadioLink* link = m_link;
-        m_bridge.post([link, answer] { link->OnDriverBuffer(answer.data(), static_cast<int>(answer.size())); });
+        // The link is looked up when the answer arrives: it may be gone by then.
+        m_bridge.post([this, answer] {
+            if (CRadioLink* link = m_link.load())
+                link->OnDriverBuffer(answer.data(), static_cast<int>(answer.size()));
+        });
     }
     return 0;
 }
@@ -273,9 +276,11 @@ PanelRig::PanelRig()
 PanelRig::~PanelRig()
 {
     Ui([&] {
+        driver.Attach(nullptr);
         lifecycle.reset();
         link.reset();
     });
+    Ui([] {});   // answers queued before the link went have run, finding no link
     std::string command = "rm -rf '" + folder + "'";
     [[maybe_unused]] int rc = std::system(command.c_str());
 }

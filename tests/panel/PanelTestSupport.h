@@ -239,7 +239,8 @@ private:
 class SimDriver : public DriverLink {
 public:
     SimDriver(CallLog& log, LoopBridge& bridge) : m_log(log), m_bridge(bridge) {}
-    void Attach(CRadioLink* link) { m_link = link; }
+    // The link its answers go to; null drops answers still on their way.
+    void Attach(CRadioLink* link) { m_link.store(link); }
 
     bool SelectLink(bool& dummy) override;
     int Init() override { m_log.Add("DrvInit"); return initStatus; }
@@ -270,7 +271,7 @@ public:
 private:
     CallLog& m_log;
     LoopBridge& m_bridge;
-    CRadioLink* m_link = nullptr;
+    std::atomic<CRadioLink*> m_link{nullptr};
     std::mutex m_mutex;
     std::vector<Bytes> m_sent;
 };

@@ -106,12 +106,8 @@ public:
         hooks.panel = panel.get();
         rig.driver.Attach(link.get());
 
+        rig.PrepareDriverEngine();
         CPanelState& s = rig.state;
-        s.m_nCivAddress = 0x58;
-        s.m_bDriverLink = 1;
-        s.m_Delay = 100;
-        s.m_nPollPeriod = 100000;   // no idle ticks of their own
-        s.m_bLatencyTest = 0;
         s.m_bInitialising = 0;
         s.m_bExtensions = 1;
         s.m_nModel = 2;
@@ -638,15 +634,7 @@ protected:
         rig.WriteSerialConfig(7, sim->SlavePath(), GetParam());
         panel = std::make_unique<CFrontPanel>(rig.context, *rig.link);
         tuning = std::make_unique<CTuning>(rig.context, *rig.link);
-        bool ok = false;
-        rig.Ui([&] {
-            ok = rig.lifecycle->InitialSettings();
-            rig.state.m_bInitialising = 0;
-            ok = ok && rig.lifecycle->StartupSpeedTest();
-            if (ok)
-                rig.lifecycle->StartupReadState();
-        });
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(rig.StartLikeTheWindow());
     }
     void TearDown() override
     {

@@ -292,12 +292,7 @@ TEST_F(LimitiTest, ReadFromRtxShowsTheStoredEdgesOnlyWhenBothAreSet)
 TEST(LimitiRadioLink, ReadFromRtxSendsTheBandEdgeReadAndShowsTheAnswer)
 {
     test::PanelRig rig;
-    CPanelState& s = rig.state;
-    s.m_nCivAddress = 0x58;
-    s.m_bDriverLink = 1;
-    s.m_Delay = 100;
-    s.m_nPollPeriod = 100000;
-    s.m_bLatencyTest = 0;
+    rig.PrepareDriverEngine();
     rig.Ui([&] { rig.link->StartEngine(); });
 
     RadioLinkLimits radio(*rig.link);

@@ -285,6 +285,28 @@ PanelRig::~PanelRig()
     [[maybe_unused]] int rc = std::system(command.c_str());
 }
 
+void PanelRig::PrepareDriverEngine()
+{
+    state.m_nCivAddress = 0x58;
+    state.m_bDriverLink = 1;
+    state.m_Delay = 100;
+    state.m_nPollPeriod = 100000;
+    state.m_bLatencyTest = 0;
+}
+
+bool PanelRig::StartLikeTheWindow()
+{
+    bool ok = false;
+    Ui([&] {
+        ok = lifecycle->InitialSettings();
+        state.m_bInitialising = 0;
+        ok = ok && lifecycle->StartupSpeedTest();
+        if (ok)
+            lifecycle->StartupReadState();
+    });
+    return ok;
+}
+
 void PanelRig::WriteDriverConfig()
 {
     ini.WriteInt("Setup", "Porta", 0);

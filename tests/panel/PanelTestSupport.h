@@ -289,6 +289,12 @@ public:
     void WriteDriverConfig();
     // A serial configuration on COM<port> mapped to device (PortaModo mode).
     void WriteSerialConfig(int port, const std::string& device, int mode);
+    // The state of a link on the driver to radio 58, past its speed test,
+    // whose engine sends no idle ticks of its own; the engine is not started.
+    void PrepareDriverEngine();
+    // The settings loop, the speed test and the state read, as the window
+    // runs them; false when the start-up ended early.
+    bool StartLikeTheWindow();
     std::string ReadFile(const std::string& path) const;
 
     std::string folder;

@@ -11,9 +11,8 @@ namespace talvoro::test {
 
 class RunningPanel {
 public:
-    // The settings loop, the speed test and the state read, as the window
-    // runs them; false when the start-up ended early.
-    bool StartUp();
+    // The window's start-up steps that talk to the radio.
+    bool StartUp() { return rig.StartLikeTheWindow(); }
     // Polls pred, read on the UI thread, until it holds (generous deadline).
     bool PanelShows(const std::function<bool()>& pred);
 

@@ -15,13 +15,8 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CPanelState& s = rig.state;
-        s.m_nCivAddress = 0x58;
-        s.m_bDriverLink = 1;
-        s.m_Delay = 100;
-        s.m_nPollPeriod = 100000;   // no idle ticks of their own
-        s.m_bLatencyTest = 0;
-        s.m_bExtensions = 1;
+        rig.PrepareDriverEngine();
+        rig.state.m_bExtensions = 1;
         rig.Ui([&] { rig.link->StartEngine(); });
     }
     // Waits until everything queued has been sent and answered.

@@ -53,15 +53,7 @@ protected:
         radio.vfoB = {7050000, 0x00, 0x01};
         sim->Radio().SetState(radio);
         rig.WriteSerialConfig(7, sim->SlavePath(), 1);
-        bool ok = false;
-        rig.Ui([&] {
-            ok = rig.lifecycle->InitialSettings();
-            rig.state.m_bInitialising = 0;
-            ok = ok && rig.lifecycle->StartupSpeedTest();
-            if (ok)
-                rig.lifecycle->StartupReadState();
-        });
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(rig.StartLikeTheWindow());
         ASSERT_TRUE(WaitFor([&] {
             std::int64_t shown = 0;
             rig.Ui([&] { shown = rig.state.GetFrequency(); });

@@ -26,12 +26,8 @@ class TuningTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        rig.PrepareDriverEngine();
         CPanelState& s = rig.state;
-        s.m_nCivAddress = 0x58;
-        s.m_bDriverLink = 1;
-        s.m_Delay = 100;
-        s.m_nPollPeriod = 100000;   // no idle ticks of their own
-        s.m_bLatencyTest = 0;
         s.m_bExtensions = 1;
         s.m_bInitialising = 0;
         s.m_nModel = 2;

@@ -2,8 +2,6 @@
 
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
-#include "core/StringTable.h"
-#include "core/TextFormat.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
 
@@ -41,35 +39,6 @@ struct Group {
 };
 
 constexpr Group kGroups[] = {{"*.dat", "da_"}, {"*.mem", "me_"}, {"*.wav", "wa_"}, {"*.ini", "bkp"}};
-
-// English texts of the messages, for a string table that lacks them.
-struct Message {
-    unsigned id;
-    const char* text;
-};
-
-constexpr Message kMessages[] = {
-    {IDS_BACKUP_ERROR, "Error performing backup : %1"},
-    {IDS_BACKUP_NOT_FOUND, "Folder < %1 > doesn't contains any files of backup."},
-    {IDS_RESTORE_ERROR, "Error performing restore : %1"},
-    {IDS_BACKUP_SAVE_TITLE, "Select the folder/file in which to save"},
-    {IDS_BACKUP_RESTORE_TITLE, "Select the folder/file from which to recover the files"},
-    {IDS_RESTORE_CONFIRM, "ATTENTION !!!\nProceeding the actual files will be overwrited.\nContinue?"},
-    {IDS_BACKUP_DONE, "Backup archives performed."},
-    {IDS_RESTORE_DONE, "Restore archives and configuration performed.\n\nFor enable archive and configuration "
-                       "restored, the program will automatically be close, please restart."},
-    {IDS_BACKUP_INVALID, "Backup file not valid or damaged"},
-};
-
-std::string EnglishText(unsigned id)
-{
-    if (const char* text = LookupString(id))
-        return text;
-    for (const Message& m : kMessages)
-        if (m.id == id)
-            return m.text;
-    return {};
-}
 
 std::string WithSlash(std::string folder)
 {
@@ -313,14 +282,12 @@ CBackup::CBackup(std::string dataFolder, CProfile& profile, const CLanguageTable
 
 std::string CBackup::Text(unsigned id) const
 {
-    return m_language.Translate(EnglishText(id));
+    return m_language.LoadTranslatedString(id);
 }
 
 std::string CBackup::Text(unsigned id, const std::string& insert) const
 {
-    const std::string english = EnglishText(id);
-    const std::string format = ChooseMessageFormat(english, m_language.Translate(english));
-    return FormatMessageText(format, {FormatArg(insert)});
+    return m_language.FormatString1(id, insert);
 }
 
 void CBackup::WaitCursor(bool on) const

@@ -2,7 +2,6 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
-#include "core/StringTable.h"
 #include "panel/BandPlan.h"
 #include "panel/PanelState.h"
 #include "panel/RadioLink.h"
@@ -57,35 +56,6 @@ constexpr Check kChecks[] = {
     {IDC_LIMITI_FM_LOWER, IDC_LIMITI_FM_UPPER, IDC_LIMITI_FM_UPPER},
 };
 
-struct Text {
-    unsigned id;
-    const char* text;
-};
-
-constexpr Text kTexts[] = {
-    {1074, "Limit of lower frequency on the RTX"},
-    {1075, "Limit of higher frequency on the RTX"},
-    {1076, "Limit of lower frequency for CW mode in the selected band"},
-    {1077, "Limit of higher frequency for CW mode in the selected band"},
-    {1078, "Limit of lower frequency for LSB mode in the selected band"},
-    {1079, "Limit of higher frequency for LSB mode in the selected band"},
-    {1080, "Limit of lower frequency for USB mode in the selected band"},
-    {1081, "Limit of higher frequency for USB mode in the selected band"},
-    {1082, "Limit of lower frequency for FM mode in the selected band"},
-    {1083, "Limit of higher frequency for FM mode in the selected band"},
-    {1084, "Limit of lower frequency for RTTY mode in the selected band"},
-    {1085, "Limit of higher frequency for RTTY mode in the selected band"},
-    {1086, "Limit of lower frequency for the selected band"},
-    {1087, "Limit of higher frequency for the selected band"},
-    {1088, "Save the settings"},
-    {1089, "discard changes?"},
-    {1090, "Restore the default settings"},
-    {IDS_LIMITI_RESTORE, "ATTENTION !!!\nRestore the default settings of the program ?"},
-    {IDS_LIMITI_SAVE, "Save these settings?"},
-    {IDS_LIMITI_DISCARD, "Close the window loosing the changes?"},
-    {IDS_LIMITI_INVALID, "The new value is not valid"},
-};
-
 std::int32_t ToHz(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -93,16 +63,6 @@ std::int32_t ToHz(std::int64_t value)
 }
 
 } // namespace
-
-const char* LimitiText(unsigned id)
-{
-    if (const char* text = LookupString(id))
-        return text;
-    for (const Text& t : kTexts)
-        if (t.id == id)
-            return t.text;
-    return "";
-}
 
 void RadioLinkLimits::ReadBandEdges()
 {
@@ -168,7 +128,7 @@ int CLimitiModel::TakeFocus()
 
 int CLimitiModel::Ask(unsigned id, unsigned flags) const
 {
-    return m_prompter.messageBox(m_language.Translate(LimitiText(id)), flags, 0);
+    return m_prompter.messageBox(m_language.LoadTranslatedString(id), flags, 0);
 }
 
 void CLimitiModel::LoadWorkingCopy()

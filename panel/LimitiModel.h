@@ -46,10 +46,6 @@ inline constexpr unsigned IDS_LIMITI_SAVE = 1092;
 inline constexpr unsigned IDS_LIMITI_DISCARD = 1093;
 inline constexpr unsigned IDS_LIMITI_INVALID = 1094;
 
-// English text of a message or tooltip id of the dialog (also those the
-// string table lacks), "" for another id.
-const char* LimitiText(unsigned id);
-
 // What the dialog asks of the main window's link.
 class LimitiRadio {
 public:

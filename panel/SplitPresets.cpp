@@ -2,7 +2,6 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
-#include "core/StringTable.h"
 #include "link/CivFrame.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
@@ -20,19 +19,6 @@ constexpr const char* kSection = "Split";
 constexpr const char* kSelectedKey = "Corrente";
 constexpr const char* kSeparator = " ~ ";
 constexpr int kMaxSplitDigits = 9;
-
-struct Text {
-    unsigned id;
-    const char* text;
-};
-
-constexpr Text kTexts[] = {
-    {IDS_SPLIT_SAVE_FAILED, "Impossible to save the split : %1"},
-    {IDS_SPLIT_NOT_SET, "Split value not set"},
-    {IDS_SPLIT_NO_DESCRIPTION, "Add a description of the split"},
-    {IDS_SPLIT_DELETE, "Delete the selected Split?"},
-    {IDS_SPLIT_REPLACE, "A split with these values already exist, Replace ?"},
-};
 
 unsigned char Lower(char c)
 {
@@ -92,15 +78,6 @@ std::uint8_t ModeCode(std::string_view mode)
 constexpr std::uint8_t kModeWfm = 6;
 
 } // namespace
-
-const char* SplitText(unsigned id)
-{
-    for (const Text& t : kTexts)
-        if (t.id == id)
-            return t.text;
-    const char* text = LookupString(id);
-    return text ? text : "";
-}
 
 NumEditFormat SplitFieldFormat()
 {
@@ -324,7 +301,7 @@ CSplitPresets::CSplitPresets(CIni& ini, const CLanguageTable& language, Prompter
 
 int CSplitPresets::Message(unsigned id, unsigned flags) const
 {
-    return m_prompter.messageBox(m_language.Translate(SplitText(id)), flags, 0);
+    return m_prompter.messageBox(m_language.LoadTranslatedString(id), flags, 0);
 }
 
 int CSplitPresets::TakeFocus()
@@ -392,10 +369,7 @@ bool CSplitPresets::SavePresets()
             m_ini.WriteInt(kSection, kSelectedKey, m_records.Selected());
         return true;
     }
-    const std::string english = SplitText(IDS_SPLIT_SAVE_FAILED);
-    m_prompter.messageBox(
-        FormatMessageText(ChooseMessageFormat(english, m_language.Translate(english)), {FormatArg(error)}),
-        MB_ICONSTOP, 0);
+    m_prompter.messageBox(m_language.FormatString1(IDS_SPLIT_SAVE_FAILED, error), MB_ICONSTOP, 0);
     return false;
 }
 

@@ -49,10 +49,6 @@ inline constexpr unsigned IDS_SPLIT_REPLACE = 126;
 inline constexpr unsigned IDS_VFOA_OUT_OF_LIMITS = 116;
 inline constexpr unsigned IDS_VFOB_OUT_OF_LIMITS = 117;
 
-// English text of a message id of the page (also those the string table
-// lacks), "" for another id.
-const char* SplitText(unsigned id);
-
 // The split field's format: whole hertz, sign in front, "." between groups
 // of three digits, at most 9 digits.
 NumEditFormat SplitFieldFormat();

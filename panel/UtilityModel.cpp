@@ -3,7 +3,6 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
-#include "core/StringTable.h"
 #include "panel/LifecycleCommands.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
@@ -12,30 +11,6 @@
 namespace talvoro {
 
 namespace {
-
-struct IdText {
-    unsigned id;
-    const char* text;
-};
-
-// Texts of the page that the string table does not hold.
-constexpr IdText kTexts[] = {
-    {1110, "Print the Split?"},
-    {1179, "Print the Skeds ?"},
-    {1122, "Print the list of programme memories?"},
-    {1123, "Print the list of transceiver memories?"},
-    {1128, "Print the band limit settings?"},
-    {1063, "Management of radio bands limits and modes"},
-    {1018, "Setting the parameters of work"},
-    {1140, "Backup the archives"},
-    {1141, "Restore the archives"},
-    {1308, "Setting the program startup"},
-    {1116, "Start the selected prints"},
-    {1399, "Show/Hide Audio-recorder window"},
-    {1400, "Show/Hide PTT window"},
-    {1405, "Show/Hide Custom Key Window"},
-    {1398, "Reset the window position to default"},
-};
 
 // A window switch: its ini key, the main window's show switch and the
 // placement that shows or hides the window by it.
@@ -52,16 +27,6 @@ const SwitchEntry kSwitches[kWindowSwitchCount] = {
 
 } // namespace
 
-const char* UtilityText(unsigned id)
-{
-    if (const char* text = LookupString(id))
-        return text;
-    for (const IdText& t : kTexts)
-        if (t.id == id)
-            return t.text;
-    return "";
-}
-
 CUtilityModel::CUtilityModel(CIni& ini, CProfile& profile, const CLanguageTable& language, Prompter& prompter)
     : m_ini(ini), m_profile(profile), m_language(language), m_prompter(prompter)
 {
@@ -69,7 +34,7 @@ CUtilityModel::CUtilityModel(CIni& ini, CProfile& profile, const CLanguageTable&
 
 std::string CUtilityModel::Text(unsigned id) const
 {
-    return m_language.Translate(UtilityText(id));
+    return m_language.LoadTranslatedString(id);
 }
 
 void CUtilityModel::OnPrint(const std::array<bool, kPrintJobCount>& ticked, const std::function<void(PrintJob)>& run)

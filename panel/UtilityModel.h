@@ -61,10 +61,6 @@ inline constexpr PrintJobEntry kPrintJobs[kPrintJobCount] = {
 // The windows the page shows or hides.
 enum WindowSwitch : int { kSwitchAudioRec, kSwitchPtt, kSwitchCustomKey, kWindowSwitchCount };
 
-// English text of a message or tooltip id of the page (also those the string
-// table lacks), "" for another id.
-const char* UtilityText(unsigned id);
-
 class CUtilityModel {
 public:
     CUtilityModel(CIni& ini, CProfile& profile, const CLanguageTable& language, Prompter& prompter);

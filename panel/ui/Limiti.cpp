@@ -120,10 +120,10 @@ CLimiti::CLimiti(CLimitiModel& model, const CLanguageTable& language, QWidget* p
 
     m_toolTip.Create(this, &m_language);
     for (const auto& [id, text] : kTips)
-        m_toolTip.AddToolText(Edit(id), LimitiText(text));
-    m_toolTip.AddToolText(save, LimitiText(1088));
-    m_toolTip.AddToolText(restore, LimitiText(1090));
-    m_toolTip.AddToolText(cancel, LimitiText(1089));
+        m_toolTip.AddToolId(Edit(id), text);
+    m_toolTip.AddToolId(save, 1088);
+    m_toolTip.AddToolId(restore, 1090);
+    m_toolTip.AddToolId(cancel, 1089);
 }
 
 CNumEdit* CLimiti::Edit(int id) const

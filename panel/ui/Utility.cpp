@@ -279,7 +279,7 @@ bool CUtility::OnInitDialog()
         TranslateDialog(this, *language);
         m_toolTip.Create(this, language);
         for (const auto& [id, text] : kTips)
-            m_toolTip.AddToolText(Button(id), UtilityText(text));
+            m_toolTip.AddToolId(Button(id), text);
     }
     if (const auto model = Model()) {
         CheckBox(IDC_UTILITY_AUDIO_REC)->setChecked(model->IsWindowShown(kSwitchAudioRec));

@@ -1,5 +1,7 @@
 #include "link/LinkTestSupport.h"
 
+#include "platform/BlockingCall.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -44,17 +46,7 @@ bool TestBridge::callBlocking(const std::function<void()>& fn, const std::atomic
         fn();
         return true;
     }
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    post([fn, done] {
-        fn();
-        done->store(true);
-    });
-    while (!done->load()) {
-        if (stopFlag.load())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return BlockingCall::Run([this](std::function<void()> call) { post(std::move(call)); }, fn, stopFlag);
 }
 
 void TestBridge::post(std::function<void()> fn)

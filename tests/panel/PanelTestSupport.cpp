@@ -1,5 +1,7 @@
 #include "PanelTestSupport.h"
 
+#include "platform/BlockingCall.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -70,22 +72,7 @@ bool LoopBridge::callBlocking(const std::function<void()>& fn, const std::atomic
         fn();
         return true;
     }
-    // A call given up on must not run later: its target may be gone.
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    post([fn, done, cancelled] {
-        if (!cancelled->load())
-            fn();
-        done->store(true);
-    });
-    while (!done->load()) {
-        if (stopFlag.load()) {
-            cancelled->store(true);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return BlockingCall::Run([this](std::function<void()> call) { post(std::move(call)); }, fn, stopFlag);
 }
 
 void LoopBridge::post(std::function<void()> fn)

@@ -156,14 +156,17 @@ TEST(Thread, EndsByItselfAndSwallowsExceptions)
 TEST(Thread, StopBeforeTheBodyBeginsStillStopsIt)
 {
     BodyThread t;
-    std::atomic<bool> sawRun{false};
+    std::atomic<bool> sawRun{true}, stopped{false};
     t.body = [&](BodyThread& self) {
+        while (!stopped)   // the body begins only after the stop
+            std::this_thread::yield();
         sawRun = self.ShouldRun();
         while (self.ShouldRun())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     ASSERT_TRUE(t.Start(nullptr));
     t.Stop(false);
+    stopped = true;
     t.Stop(true);
     while (t.IsRunning())
         std::this_thread::yield();

@@ -219,7 +219,8 @@ TEST_P(Engine, SilentRadioGetsTheSameFrameUntilStopped)
     ASSERT_TRUE(sim.WaitForFrames(3, std::chrono::seconds(20)));
     for (const auto& f : sim.ReceivedFrames())
         EXPECT_EQ(f.bytes, kReadFreq);
-    EXPECT_GE(CountOf(Log(), "TX:FEFE58E003FD - flagFB=0\r\n"), 3);
+    // Each send is logged once it is on the wire, so the log may trail the radio.
+    EXPECT_TRUE(WaitFor([&] { return CountOf(Log(), "TX:FEFE58E003FD - flagFB=0\r\n") >= 3; }));
     EXPECT_TRUE(engine.IsBusy());
     engine.Stop(true);
     ASSERT_TRUE(WaitFor([&] { return !engine.IsRunning(); }));

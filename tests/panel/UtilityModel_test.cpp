@@ -3,9 +3,8 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
-#include "panel/LifecycleCommands.h"
-#include "panel/PanelHost.h"
 #include "panel/PanelState.h"
+#include "panel/RecordingLifecycle.h"
 #include "platform/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +15,7 @@
 namespace talvoro {
 namespace {
 
-class Calls : public PanelHost, public LifecycleCommands {
-public:
-    void PumpMessages() override {}
-    bool WaitWithMessages(int) override { return true; }
-    void Pause(int) override {}
-    int RunNoPortDialog(int) override { return 0; }
-    void RunSetupDialog() override {}
-    bool RestartProgram() override { log.push_back("Restart"); return restarts; }
-    void PlaceRecorderWindow() override { log.push_back("PlaceRecorder"); }
-    void PlacePttWindow() override { log.push_back("PlacePtt"); }
-    void PlaceCustomKeyWindow() override { log.push_back("PlaceCustomKey"); }
-    void RunSetup() override { log.push_back("RunSetup"); }
-    void SaveSettings() override { log.push_back("SaveSettings"); }
-    void Shutdown() override { log.push_back("Shutdown"); }
-
-    bool restarts = true;
-    std::vector<std::string> log;
-};
+using Calls = test::RecordingLifecycle;
 
 class UtilityModelTest : public ::testing::Test {
 protected:

@@ -2,6 +2,9 @@
 // Helpers of the window tests: temporary folders, files, running events until
 // a condition holds, and acting on the next modal window.
 
+#include "core/Profile.h"
+#include "core/ui/TalvoroApp.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +33,16 @@ public:
 private:
     std::string m_path;
 };
+
+// The application on folder: its ini there, and a profile of its own, since
+// the COM-port map lives in the user's profile.
+inline void UseFolder(CTalvoroApp& app, const TempFolder& folder, Prompter* prompter)
+{
+    app.m_ini.SetPathName(folder.Path("Talvoro.ini"));
+    setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
+    app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
+    app.SetPrompter(prompter);
+}
 
 inline void WriteFile(const std::string& path, const std::string& bytes)
 {

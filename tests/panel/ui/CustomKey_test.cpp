@@ -29,10 +29,7 @@ class CustomKeyTest : public ::testing::Test {
 protected:
     CustomKeyTest()
     {
-        app.m_ini.SetPathName(folder.Path("Talvoro.ini"));
-        setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
-        app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
-        app.SetPrompter(&prompter);
+        test::UseFolder(app, folder, &prompter);
         keys.SetMainWindow(&main);
     }
 

@@ -35,12 +35,8 @@ bool RunMainWindow(CTalvoroApp& app, CTalvoroDlg& dlg, const std::function<void(
 
 void MainWindowTest::SetUp()
 {
-    m_app.m_ini.SetPathName(m_folder.Path("Talvoro.ini"));
-    // The COM-port map lives in the user's profile.
-    setenv("XDG_CONFIG_HOME", m_folder.Path("config").c_str(), 1);
-    m_app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
+    UseFolder(m_app, m_folder, &m_prompter);
     m_app.m_strAppFolder = m_folder.Folder();
-    m_app.SetPrompter(&m_prompter);
 }
 
 void MainWindowTest::ConfigureRadio()

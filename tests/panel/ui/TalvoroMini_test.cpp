@@ -46,10 +46,7 @@ class TalvoroMiniTest : public ::testing::Test {
 protected:
     TalvoroMiniTest()
     {
-        app.m_ini.SetPathName(folder.Path("Talvoro.ini"));
-        setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
-        app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
-        app.SetPrompter(&prompter);
+        test::UseFolder(app, folder, &prompter);
         main.state.m_nLowerLimit = 30000;
         main.state.m_nUpperLimit = 60000000;
         mini.m_pMainDlg = &main;

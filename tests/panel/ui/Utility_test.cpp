@@ -11,13 +11,12 @@
 #include "core/Profile.h"
 #include "core/ui/UiTestSupport.h"
 #include "panel/BandPlan.h"
-#include "panel/LifecycleCommands.h"
 #include "panel/LimitiModel.h"
 #include "panel/ListPrinter.h"
 #include "panel/PanelCommands.h"
-#include "panel/PanelHost.h"
 #include "panel/PanelState.h"
 #include "panel/RecordListSource.h"
+#include "panel/RecordingLifecycle.h"
 #include "panel/ui/Limiti.h"
 #include "platform/ScriptedPrompter.h"
 
@@ -36,7 +35,7 @@
 namespace talvoro {
 namespace {
 
-class FakeMainWindow : public QWidget, public PanelCommands, public PanelHost, public LifecycleCommands {
+class FakeMainWindow : public QWidget, public PanelCommands, public test::RecordingLifecycle {
 public:
     FakeMainWindow() { setWindowTitle("Talvoro - 9.9 IC-706MKIIG"); }
 
@@ -65,23 +64,8 @@ public:
     void HideForMiniPanel() override {}
     void ShowFromMiniPanel() override {}
 
-    void PumpMessages() override {}
-    bool WaitWithMessages(int) override { return true; }
-    void Pause(int) override {}
-    int RunNoPortDialog(int) override { return 0; }
-    void RunSetupDialog() override { log.push_back("RunSetupDialog"); }
-    bool RestartProgram() override { log.push_back("Restart"); return true; }
-    void PlaceRecorderWindow() override { log.push_back("PlaceRecorder"); }
-    void PlacePttWindow() override { log.push_back("PlacePtt"); }
-    void PlaceCustomKeyWindow() override { log.push_back("PlaceCustomKey"); }
-
-    void RunSetup() override { log.push_back("RunSetup"); }
-    void SaveSettings() override { log.push_back("SaveSettings"); }
-    void Shutdown() override { log.push_back("Shutdown"); }
-
     CPanelState state;
     CBandPlan bands;
-    std::vector<std::string> log;
 };
 
 class FakeRecordPage : public QWidget, public RecordListSource {

@@ -8,8 +8,7 @@
 #include "core/Ini.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
-#include "panel/BandPlan.h"
-#include "panel/PanelCommands.h"
+#include "panel/FakePanelCommands.h"
 #include "panel/PanelState.h"
 #include "panel/ui/ManualInput.h"
 
@@ -25,35 +24,13 @@ namespace {
 
 // The main window as the page sees it: its state, its band plan, and a record
 // of the operations the page asks for.
-class FakeMainWindow : public QWidget, public PanelCommands {
+class FakeMainWindow : public QWidget, public test::FakePanelCommands {
 public:
-    CPanelState& State() override { return state; }
-    CBandPlan& Bands() override { return plan; }
-    void SendCommand(std::uint8_t, std::uint8_t, const std::uint8_t*, bool) override { ++sent; }
     void ApplyFrequency() override { applied.push_back(state.GetFrequency()); }
-    void SelectVfoA() override {}
-    void SelectVfoB() override {}
-    void EqualizeVfos() override {}
-    void ToggleSplit() override {}
-    int EnsureVfoKnown() override { return 1; }
-    void ReadRadioState(bool) override {}
-    void UpdateStatusLine() override {}
-    void SetDuplexOffset(int) override {}
-    void ShowSMeter(int) override {}
-    void StepFrequency(int) override {}
-    void SetMode(int) override {}
-    void SelectBand(int row, std::int64_t hz) override { bands.emplace_back(row, hz); }
-    void UpdateBandDisplay() override {}
-    void ShowPcMemories(int) override {}
-    void ShowRadioMemories(int) override {}
-    void HideForMiniPanel() override {}
-    void ShowFromMiniPanel() override {}
+    void SelectBand(int row, std::int64_t hz) override { selected.emplace_back(row, hz); }
 
-    CPanelState state;
-    CBandPlan plan;
     std::vector<std::int64_t> applied;                       // the frequency shown at each send
-    std::vector<std::pair<int, std::int64_t>> bands;         // SelectBand calls
-    int sent = 0;
+    std::vector<std::pair<int, std::int64_t>> selected;      // SelectBand calls
 };
 
 class ScaleTest : public ::testing::Test {
@@ -88,7 +65,7 @@ protected:
     {
         std::vector<BandScaleRange> r;
         for (int row = firstRow; row < firstRow + kBandScaleCount; ++row) {
-            const BandPlanEntry& b = main.plan.m_bandPlan[row];
+            const BandPlanEntry& b = main.bands.m_bandPlan[row];
             r.push_back({b.lower, b.upper, b.freq});
         }
         return r;
@@ -128,7 +105,7 @@ TEST_F(ScaleTest, TheStoredSetIsShownAtTheFirstShowing)
     page->ShowFrequency(145000000);
     EXPECT_EQ(page->ScaleCtrl(2)->value(), 0);
     page->BandButton(0)->click();
-    EXPECT_TRUE(main.bands.empty());
+    EXPECT_TRUE(main.selected.empty());
 
     page->show();
     EXPECT_EQ(Checked(*page), (std::vector<int>{0, 0, 1}));
@@ -148,14 +125,14 @@ TEST_F(ScaleTest, AStoredSetOutsideOneToThreeShowsSetOne)
         EXPECT_EQ(app.m_ini.GetInt("CurrentSet", "Bande", 0), 1) << stored;
         // The name buttons act on the bands shown.
         page->BandButton(3)->click();
-        ASSERT_FALSE(main.bands.empty());
-        EXPECT_EQ(main.bands.back(), (std::pair<int, std::int64_t>{3, 0})) << stored;
+        ASSERT_FALSE(main.selected.empty());
+        EXPECT_EQ(main.selected.back(), (std::pair<int, std::int64_t>{3, 0})) << stored;
     }
 }
 
 TEST_F(ScaleTest, ASetButtonShowsItsBandsAndTheChoiceSurvivesARestart)
 {
-    main.plan.m_bandPlan[5].freq = 0;   // 17 m without a last frequency
+    main.bands.m_bandPlan[5].freq = 0;   // 17 m without a last frequency
     {
         auto page = ShowPage();
         page->SetButton(2)->click();
@@ -239,7 +216,7 @@ TEST_F(ScaleTest, ABandNameButtonSelectsItsBand)
     page->BandButton(2)->click();
     page->SetButton(2)->click();
     page->BandButton(0)->click();
-    EXPECT_EQ(main.bands, (std::vector<std::pair<int, std::int64_t>>{{10, 0}, {4, 0}}));
+    EXPECT_EQ(main.selected, (std::vector<std::pair<int, std::int64_t>>{{10, 0}, {4, 0}}));
 }
 
 TEST_F(ScaleTest, ARightClickOpensTheManualEntryOnTheMainFrequencyAndTheScaleRange)
@@ -292,7 +269,7 @@ TEST_F(ScaleTest, AManualEntryOutsideTheRadiosLimitsOrCancelledChangesNothing)
 
 TEST_F(ScaleTest, ABandWithEqualLimitsShowsAnEmptyScaleThatHoldsNoFrequency)
 {
-    main.plan.m_bandPlan[4].lower = main.plan.m_bandPlan[4].upper = 14000000;
+    main.bands.m_bandPlan[4].lower = main.bands.m_bandPlan[4].upper = 14000000;
     app.m_ini.WriteInt("CurrentSet", "Bande", 2);
     auto page = ShowPage();
     const CZipSliderCtl* scale = page->ScaleCtrl(0);

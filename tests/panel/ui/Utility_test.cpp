@@ -10,10 +10,9 @@
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "core/ui/UiTestSupport.h"
-#include "panel/BandPlan.h"
+#include "panel/FakePanelCommands.h"
 #include "panel/LimitiModel.h"
 #include "panel/ListPrinter.h"
-#include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
 #include "panel/RecordListSource.h"
 #include "panel/RecordingLifecycle.h"
@@ -35,37 +34,16 @@
 namespace talvoro {
 namespace {
 
-class FakeMainWindow : public QWidget, public PanelCommands, public test::RecordingLifecycle {
+// The main window as the page sees it: its sends and reads go to the lifecycle's log.
+class FakeMainWindow : public QWidget, public test::FakePanelCommands, public test::RecordingLifecycle {
 public:
     FakeMainWindow() { setWindowTitle("Talvoro - 9.9 IC-706MKIIG"); }
 
-    CPanelState& State() override { return state; }
-    CBandPlan& Bands() override { return bands; }
     void SendCommand(std::uint8_t command, std::uint8_t, const std::uint8_t*, bool) override
     {
         log.push_back("Send " + std::to_string(command));
     }
-    void ApplyFrequency() override {}
-    void SelectVfoA() override {}
-    void SelectVfoB() override {}
-    void EqualizeVfos() override {}
-    void ToggleSplit() override {}
-    int EnsureVfoKnown() override { return 1; }
     void ReadRadioState(bool) override { log.push_back("ReadRadioState"); }
-    void UpdateStatusLine() override {}
-    void SetDuplexOffset(int) override {}
-    void ShowSMeter(int) override {}
-    void StepFrequency(int) override {}
-    void SetMode(int) override {}
-    void SelectBand(int, std::int64_t) override {}
-    void UpdateBandDisplay() override {}
-    void ShowPcMemories(int) override {}
-    void ShowRadioMemories(int) override {}
-    void HideForMiniPanel() override {}
-    void ShowFromMiniPanel() override {}
-
-    CPanelState state;
-    CBandPlan bands;
 };
 
 class FakeRecordPage : public QWidget, public RecordListSource {

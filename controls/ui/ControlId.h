@@ -4,6 +4,7 @@
 
 #include "controls/GridNotification.h"
 
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,15 @@ constexpr int WM_SLIDER_PRESSED = 0x400 + 14;
 inline void SetControlId(QWidget* w, int id)
 {
     w->setObjectName(QStringLiteral("id%1").arg(id));
+}
+
+// A dialog's push button with its control id; Enter never presses it.
+inline QPushButton* MakeIdButton(const char* text, int id)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text));
+    SetControlId(button, id);
+    button->setAutoDefault(false);
+    return button;
 }
 
 // The id of "id<N>", 0 for any other name.

@@ -33,14 +33,6 @@ const std::pair<int, unsigned> kTips[] = {
     {IDC_LIMITI_FM_LOWER, 1082},      {IDC_LIMITI_FM_UPPER, 1083},
 };
 
-QPushButton* MakeButton(const char* text, int id)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text));
-    SetControlId(button, id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 CLimiti::CLimiti(CLimitiModel& model, const CLanguageTable& language, QWidget* parent)
@@ -63,7 +55,7 @@ CLimiti::CLimiti(CLimitiModel& model, const CLanguageTable& language, QWidget* p
 
     auto* general = new QGroupBox(QStringLiteral("General coverage of RTX"));
     auto* generalRow = new QHBoxLayout(general);
-    auto* readRtx = MakeButton("Read from RTX", IDC_LIMITI_READ_RTX);
+    auto* readRtx = MakeIdButton("Read from RTX", IDC_LIMITI_READ_RTX);
     generalRow->addWidget(new QLabel(QStringLiteral("From")));
     generalRow->addWidget(Edit(IDC_LIMITI_GENERAL_LOWER));
     generalRow->addWidget(new QLabel(QStringLiteral("To")));
@@ -97,9 +89,9 @@ CLimiti::CLimiti(CLimitiModel& model, const CLanguageTable& language, QWidget* p
         ++row;
     }
 
-    auto* save = MakeButton("Save", 1);
-    auto* restore = MakeButton("Restore default", 3);
-    auto* cancel = MakeButton("Cancel", 2);
+    auto* save = MakeIdButton("Save", 1);
+    auto* restore = MakeIdButton("Restore default", 3);
+    auto* cancel = MakeIdButton("Cancel", 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save);
     buttons->addWidget(restore);

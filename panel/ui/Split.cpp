@@ -39,14 +39,6 @@ const std::pair<int, unsigned> kTips[] = {
 constexpr int kDescriptionColumn = 0;
 constexpr int kLineColumn = 1;
 
-QPushButton* MakeButton(const char* text, int id)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text));
-    SetControlId(button, id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 CSplit::CSplit() : CTabPageSSL(IDD)
@@ -81,10 +73,10 @@ CSplit::CSplit() : CTabPageSSL(IDD)
     m_btnFilter->SetBtnCursor(207);
     m_btnFilter->SetAlign(3);
 
-    auto* newSplit = MakeButton("New Split", IDC_SPLIT_NEW);
-    auto* save = MakeButton("Save Split", IDC_SPLIT_SAVE);
-    auto* remove = MakeButton("Delete Split", IDC_SPLIT_DELETE);
-    auto* active = MakeButton("Active Split", IDC_SPLIT_ACTIVE);
+    auto* newSplit = MakeIdButton("New Split", IDC_SPLIT_NEW);
+    auto* save = MakeIdButton("Save Split", IDC_SPLIT_SAVE);
+    auto* remove = MakeIdButton("Delete Split", IDC_SPLIT_DELETE);
+    auto* active = MakeIdButton("Active Split", IDC_SPLIT_ACTIVE);
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Description")), 0, 0);

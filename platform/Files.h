@@ -28,6 +28,10 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name);
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            std::string* errorText = nullptr);
 
+// Deletes the temporary files that interrupted replacements of the file left
+// beside it (its name, ".tmp-" and six letters or digits); nothing else.
+void RemoveLeftoverTempFiles(const std::string& path);
+
 // Reads a whole file; false when it cannot be opened or read (a folder too).
 bool ReadWholeFile(const std::string& path, std::string& bytes, int* error = nullptr);
 

@@ -145,9 +145,11 @@ bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, st
     int fd = mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
-    if (exists)
+    if (exists) {
+        // The new file keeps the old one's owner (where we may give it) and mode.
+        (void)fchown(fd, st.st_uid, st.st_gid);
         (void)fchmod(fd, st.st_mode & 07777);
-    else
+    } else
         (void)fchmod(fd, 0644);
     if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
         int error = errno;

@@ -23,7 +23,8 @@ std::vector<std::string> FindFilesNoCase(const std::string& folder, std::string_
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
 
 // Replaces the file's content: writes a temporary file beside it, flushes it
-// and renames it over the file. A symbolic link is followed. On failure the
+// and renames it over the file, with the file's owner (as far as the
+// system lets us) and mode. A symbolic link is followed. On failure the
 // old file is untouched and errorText (when given) says why.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            std::string* errorText = nullptr);

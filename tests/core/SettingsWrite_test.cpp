@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace talvoro;
 using talvoro::test::TempFolder;
@@ -96,6 +97,19 @@ TEST_F(SettingsWrite, AReadOnlyFileIsNotWrittenEvenByRoot)
     EXPECT_EQ(ini.GetInt("Setup", "Baud", 0), 1200);
     EXPECT_EQ(Mode(path), 0640u);
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Talvoro.ini"});
+}
+
+TEST_F(SettingsWrite, ARewrittenFileKeepsItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    dir.write("Talvoro.ini", "[Setup]\r\n");
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    EXPECT_NE(ini.WriteInt("Setup", "Baud", 1200), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
 }
 
 TEST_F(SettingsWrite, AFullDiskIsToldOnceAndTheOldFileStays)

@@ -167,6 +167,8 @@ bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, st
 
 void RemoveLeftoverTempFiles(const std::string& pathIn)
 {
+    if (pathIn.empty() || pathIn.back() == '/')
+        return;
     const std::string path = ReplacedPath(pathIn);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

@@ -184,9 +184,11 @@ TEST(LeftoverTempFiles, OnlyTheFilesOwnTemporaryFilesAreRemoved)
                              "Talvoro.ini.tmp-Ab.2Cd", "MemPC.Dat"})
         dir.write(name, "x");
     std::filesystem::create_directory(dir.file("Talvoro.ini.tmp-Folder"));
+    dir.write(".tmp-Ab12Cd", "x");
+    RemoveLeftoverTempFiles(dir.path()); // no file named: nothing
     RemoveLeftoverTempFiles(dir.file("Talvoro.ini"));
     EXPECT_EQ(Names(dir.path()),
-              (std::vector<std::string>{"MemPC.Dat", "Other.ini.tmp-Ab12Cd", "Talvoro.INI.tmp-Ab12Cd", "Talvoro.ini",
+              (std::vector<std::string>{".tmp-Ab12Cd", "MemPC.Dat", "Other.ini.tmp-Ab12Cd", "Talvoro.INI.tmp-Ab12Cd", "Talvoro.ini",
                                         "Talvoro.ini.tmp-Ab.2Cd", "Talvoro.ini.tmp-Ab12Cd.bak",
                                         "Talvoro.ini.tmp-Folder", "Talvoro.ini.tmp-abc"}));
 }

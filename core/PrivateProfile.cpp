@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvoro {
 
@@ -148,15 +152,43 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
     return values;
 }
 
-bool WriteProfileValue(const std::string& path, std::string_view section, std::string_view key,
-                       const std::optional<std::string_view>& value)
+namespace {
+
+std::mutex g_failureMutex;
+ProfileWriteFailure g_failureHook;
+std::set<std::string> g_failedFiles; // told, and not written since
+
+// A read-only file is not written, whoever runs the program: its mode
+// must grant writing to someone, and access must grant it to us.
+bool ReadOnlyFile(const std::string& path)
 {
-    if (path.empty() || !Writable(section) || !Writable(key))
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    std::string bytes;
-    int error = 0;
-    if (!ReadWholeFile(path, bytes, &error) && error != ENOENT)
-        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+void NoteWriteResult(const std::string& path, const std::optional<std::string>& failure)
+{
+    ProfileWriteFailure hook;
+    {
+        std::lock_guard lock(g_failureMutex);
+        if (!failure) {
+            g_failedFiles.erase(path);
+            return;
+        }
+        if (!g_failedFiles.insert(path).second)
+            return;
+        hook = g_failureHook;
+    }
+    if (hook)
+        hook(path, *failure);
+}
+
+// The new file, or nothing when it stays as it is.
+std::optional<std::string> NewFileText(std::string_view bytes, std::string_view section, std::string_view key,
+                                       const std::optional<std::string_view>& value)
+{
     std::string eol;
     auto lines = SplitLines(bytes, eol);
 
@@ -174,7 +206,7 @@ bool WriteProfileValue(const std::string& path, std::string_view section, std::s
     std::string sectionLine;
     if (header == std::string::npos) {
         if (!value)
-            return true;
+            return std::nullopt;
         out = lines;
         sectionLine = "[" + std::string(section) + "]";
         out.push_back(sectionLine);
@@ -187,7 +219,7 @@ bool WriteProfileValue(const std::string& path, std::string_view section, std::s
                 keyLine = i;
         }
         if (keyLine == std::string::npos && !value)
-            return true;
+            return std::nullopt;
         std::size_t insertAt = end;
         while (insertAt > header + 1 && Trim(lines[insertAt - 1]).empty())
             --insertAt;
@@ -210,7 +242,40 @@ bool WriteProfileValue(const std::string& path, std::string_view section, std::s
         text += line;
         text += eol;
     }
-    return ReplaceFileAtomically(path, text);
+    return text;
+}
+
+} // namespace
+
+void SetProfileWriteFailureHook(ProfileWriteFailure hook)
+{
+    std::lock_guard lock(g_failureMutex);
+    g_failureHook = std::move(hook);
+    g_failedFiles.clear();
+}
+
+bool WriteProfileValue(const std::string& path, std::string_view section, std::string_view key,
+                       const std::optional<std::string_view>& value)
+{
+    if (path.empty() || !Writable(section) || !Writable(key))
+        return false;
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(path, bytes, &error) && error != ENOENT) {
+        NoteWriteResult(path, SystemErrorText(error));
+        return false;
+    }
+    const std::optional<std::string> text = NewFileText(bytes, section, key, value);
+    if (!text)
+        return true;
+    std::optional<std::string> failure;
+    std::string reason;
+    if (ReadOnlyFile(path))
+        failure = SystemErrorText(EACCES);
+    else if (!ReplaceFileAtomically(path, *text, &reason))
+        failure = reason;
+    NoteWriteResult(path, failure);
+    return !failure;
 }
 
 } // namespace talvoro

@@ -6,6 +6,7 @@
 // Nothing is cached: each call reads the file, each write replaces it
 // atomically (temporary file, then rename).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,17 @@ std::optional<std::string> ReadProfileValue(const std::string& path, std::string
 // Writes key=value, creating the file, the section or the key as needed; with
 // no value, deletes the key (a missing key or file is success). CR and LF in
 // a value become spaces; a section or key that cannot be written as a line
-// (empty, or holding CR, LF, '=' or ']') is refused. Returns false when the
-// file could not be written.
+// (empty, or holding CR, LF, '=' or ']') is refused. A read-only file (no
+// write bit in its mode, or no write access) is not written. Returns false
+// when the file could not be written; the file then keeps its content.
 bool WriteProfileValue(const std::string& path, std::string_view section, std::string_view key,
                        const std::optional<std::string_view>& value);
+
+// Told of a settings file that could not be written: its path and the reason.
+using ProfileWriteFailure = std::function<void(const std::string& path, const std::string& reason)>;
+// Sets the one receiver of write failures (empty: none). A file's failure is
+// told once; a later write of that file that succeeds arms it again.
+void SetProfileWriteFailureHook(ProfileWriteFailure hook);
 
 // The key/value pairs of the first matching section, in file order.
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,

@@ -3,6 +3,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
+#include "core/PrivateProfile.h"
 #include "core/ProfileImport.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
@@ -106,6 +107,8 @@ void PutStagedFilesInPlace(const std::string& folderIn, Prompter* prompter)
 
 void PrepareSettings(const ProgramPaths& paths, CIni& ini, CProfile& profile, Prompter* prompter)
 {
+    RemoveLeftoverTempFiles(paths.iniPath);
+    RemoveLeftoverTempFiles(profile.GetPath());
     profile.WriteProfileString("Setup", "LastPath", paths.folder);
     ini.SetPathName(paths.iniPath);
     ResetWindowPositions(profile);
@@ -153,6 +156,13 @@ bool ProgramFolderIsWritable(const std::string& folderIn, CIni& ini)
         n = n % 32768 + 1;
     ini.WriteInt("Setup", "TestWrite", n);
     return ini.GetInt("Setup", "TestWrite", n - 1) == n;
+}
+
+void ReportSettingsWriteFailures(const CLanguageTable& table)
+{
+    SetProfileWriteFailureHook([&table](const std::string& path, const std::string& reason) {
+        table.MessageBoxText(table.FormatMessageId(IDS_SETTINGS_NOT_WRITTEN, path, reason), MB_ICONSTOP);
+    });
 }
 
 bool CheckWriteAccess(const std::string& folder, CIni& ini, const CLanguageTable& table, const WriteTest& test)

@@ -7,6 +7,7 @@
 //      reset, the staged files, the registry import, "LastPath" to the ini
 //   4. LoadStartupLanguage; on failure the language chooser (window side)
 //   5. CheckWriteAccess; on failure the program ends
+//   6. ReportSettingsWriteFailures
 
 #include <functional>
 #include <string>
@@ -41,7 +42,8 @@ void ResetWindowPositions(CProfile& profile);
 // prompter ("Error: " + the system's text) and the next file is tried.
 void PutStagedFilesInPlace(const std::string& folder, Prompter* prompter);
 
-// Start-up steps 5 to 11: see the file comment.
+// Start-up steps 5 to 11: see the file comment. The temporary files that
+// interrupted writes left beside the ini file and the profile are removed first.
 void PrepareSettings(const ProgramPaths& paths, CIni& ini, CProfile& profile, Prompter* prompter);
 
 // Loads folder + "Setup"/"Language"; false when it is not set or does not load.
@@ -57,6 +59,11 @@ bool ProgramFolderIsWritable(const std::string& folder, CIni& ini);
 bool CheckWriteAccess(const std::string& folder, CIni& ini, const CLanguageTable& table,
                       const WriteTest& test = ProgramFolderIsWritable);
 
+// From now on a settings file that cannot be written is reported through the
+// table's prompter (once per file until a write of it succeeds again).
+void ReportSettingsWriteFailures(const CLanguageTable& table);
+
 inline constexpr unsigned IDS_NO_WRITE_RIGHTS = 194;
+inline constexpr unsigned IDS_SETTINGS_NOT_WRITTEN = 9400;
 
 } // namespace talvoro

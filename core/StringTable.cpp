@@ -304,6 +304,7 @@ constexpr StringEntry kStrings[] = {
     {2008, "Bands"},
     {2009, "On-Air"},
     {2010, "Info"},
+    {9400, "The settings could not be saved in %1:\n%2\n\nThe file keeps what it held before; changes are lost until it can be written again (free some disk space, or allow writing to the file)."},
 };
 
 } // namespace

@@ -41,6 +41,11 @@ int PortNumber(std::string_view name)
 
 } // namespace
 
+int LinkPortSetting(const CIni& ini)
+{
+    return ini.GetInt("Setup", "Porta", 0);
+}
+
 CComSetModel::LineKind CComSetModel::Classify(std::string_view line)
 {
     if (line.size() < 4)

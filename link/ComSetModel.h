@@ -15,6 +15,11 @@ namespace talvoro {
 class CIni;
 class CProfile;
 
+// "Setup"/"Porta": 0 runs the link on the driver library of "Setup"/"Driver",
+// a number above 0 on that COM port. A missing key is 0, so a folder that
+// names only a driver runs on it. Every reader of the key takes it from here.
+int LinkPortSetting(const CIni& ini);
+
 class CComSetModel {
 public:
     enum class LineKind { None, Com, Driver };

@@ -3,6 +3,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
+#include "link/ComSetModel.h"
 #include "link/DriverLink.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLink.h"
@@ -108,7 +109,7 @@ int CPanelLifecycle::LoadSettings(int showSetup)
         s.m_clrCheckOn[i] = ini.GetInt("Setup", std::string("CheckOn") + rgb[i], i == 0 ? 255 : 0);
     }
     // One reading of the port for the check and the link alike.
-    s.m_nPort = ini.GetInt("Setup", "Porta", 0);
+    s.m_nPort = LinkPortSetting(ini);
     const std::string driver = ini.GetString("Setup", "Driver", "");
     s.m_nCivAddress = static_cast<std::uint8_t>(ini.GetInt("Setup", "Indirizzo", 0));
     s.m_nModel = ini.GetInt("Setup", "RTX", -1);

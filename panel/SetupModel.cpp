@@ -3,6 +3,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
+#include "link/ComSetModel.h"
 #include "link/DriverApi.h"
 #include "link/DriverLink.h"
 #include "panel/PanelState.h"
@@ -94,7 +95,7 @@ void CSetupModel::Load()
     m_nTuneSec = ini.GetInt("TxRx", "TuneSec", 5);
 
     // Port rule: port 0 is a driver, or COM1 when no driver is named.
-    int port = ini.GetInt("Setup", "Porta", 1);
+    int port = LinkPortSetting(ini);
     m_strDriver = ini.GetString("Setup", "Driver", "");
     m_bDriver = false;
     if (port == 0) {

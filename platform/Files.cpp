@@ -50,6 +50,21 @@ std::vector<std::string> ReadFolder(const std::string& folder, bool* ok)
     return names;
 }
 
+// The temporary file of a replacement: the file's name, this text and six
+// characters chosen by mkostemp.
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::size_t kTempUniqueChars = 6;
+
+// The file a replacement writes: a symbolic link is followed.
+std::string ReplacedPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), resolved))
+        return resolved;
+    return path;
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -119,22 +134,21 @@ bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, st
     };
     if (pathIn.empty())
         return fail(ENOENT);
-    std::string path = pathIn;
-    char resolved[PATH_MAX];
+    const std::string path = ReplacedPath(pathIn);
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), resolved))
-        path = resolved;
     bool exists = stat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         return fail(EISDIR);
 
-    std::string tmp = path + ".tmp-XXXXXX";
+    std::string tmp = path + std::string(kTempInfix) + std::string(kTempUniqueChars, 'X');
     int fd = mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
-    if (exists)
+    if (exists) {
+        // The new file keeps the old one's owner (where we may give it) and mode.
+        (void)fchown(fd, st.st_uid, st.st_gid);
         (void)fchmod(fd, st.st_mode & 07777);
-    else
+    } else
         (void)fchmod(fd, 0644);
     if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
         int error = errno;
@@ -148,6 +162,29 @@ bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, st
         return fail(error);
     }
     return true;
+}
+
+void RemoveLeftoverTempFiles(const std::string& pathIn)
+{
+    if (pathIn.empty() || pathIn.back() == '/')
+        return;
+    const std::string path = ReplacedPath(pathIn);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kTempInfix);
+    for (const std::string& name : ReadFolder(folder, nullptr)) {
+        if (name.size() != prefix.size() + kTempUniqueChars || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        auto letterOrDigit = [](char c) {
+            return (c >= '0' && c <= '9') || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'z');
+        };
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), letterOrDigit))
+            continue;
+        struct stat st {};
+        const std::string leftover = folder + name;
+        if (lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            unlink(leftover.c_str());
+    }
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, int* error)

@@ -23,10 +23,15 @@ std::vector<std::string> FindFilesNoCase(const std::string& folder, std::string_
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
 
 // Replaces the file's content: writes a temporary file beside it, flushes it
-// and renames it over the file. A symbolic link is followed. On failure the
+// and renames it over the file, with the file's owner (as far as the
+// system lets us) and mode. A symbolic link is followed. On failure the
 // old file is untouched and errorText (when given) says why.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            std::string* errorText = nullptr);
+
+// Deletes the temporary files that interrupted replacements of the file left
+// beside it (its name, ".tmp-" and six letters or digits); nothing else.
+void RemoveLeftoverTempFiles(const std::string& path);
 
 // Reads a whole file; false when it cannot be opened or read (a folder too).
 bool ReadWholeFile(const std::string& path, std::string& bytes, int* error = nullptr);

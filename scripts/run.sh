@@ -14,6 +14,6 @@ cmake --install "$build" --prefix "$home" >/dev/null
 # A fresh program folder runs on the simulated radio (its driver library) in
 # English; the configuration dialog switches to a real radio.
 if [[ ! -e "$home/Talvoro.ini" ]]; then
-  printf '[Setup]\r\nLanguage=English.lng\r\nDriver=SimRadio.so - Simulated radio\r\nIndirizzo=88\r\nRTX=2\r\n[AudioRecorder]\r\nAbilitato=0\r\n' > "$home/Talvoro.ini"
+  bash "$root/scripts/seed-ini.sh" > "$home/Talvoro.ini"
 fi
 exec "$home/Talvoro" "$@"

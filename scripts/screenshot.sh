@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Takes a picture of the running program on the simulated radio:
 #   scripts/screenshot.sh OUT.png [Section/Key=Value ...]
-# Starts the program as scripts/run.sh does, in a fresh program folder whose
-# ini file also gets the given settings (e.g. Setup/VersioneG=0 for the
-# compact layout), waits until the panel shows the radio's frequency, grabs
-# the screen and ends the program. Runs itself under Xvfb when there is no display.
+# Starts the program as scripts/run.sh does, in a fresh program folder seeded
+# as run.sh seeds it, whose ini file also gets the given settings (e.g.
+# Setup/VersioneG=0 for the compact layout), waits until the panel shows the
+# radio's frequency, grabs the screen and ends the program. Runs itself under
+# Xvfb when there is no display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [[ $# -ge 1 ]] || { echo "usage: $0 OUT.png [Section/Key=Value ...]" >&2; exit 2; }
@@ -16,12 +17,10 @@ work=$(mktemp -d)
 trap 'kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 home="$work/home"
 mkdir -p "$home"
-{
-  printf '[Setup]\r\nLanguage=English.lng\r\nDriver=SimRadio.so - Simulated radio\r\nIndirizzo=88\r\nRTX=2\r\n36OFF=1\r\n'
-  printf '[AudioRecorder]\r\nAbilitato=0\r\n'
-} > "$home/Talvoro.ini"
-# Extra settings, each written into its section.
-for setting in "$@"; do
+bash "$root/scripts/seed-ini.sh" > "$home/Talvoro.ini"
+# Extra settings, each written into its section; the transceive warning is
+# taken as shown, so that no message box covers the panel.
+for setting in Setup/36OFF=1 "$@"; do
   section=${setting%%/*}; rest=${setting#*/}
   python3 - "$home/Talvoro.ini" "$section" "${rest%%=*}" "${rest#*=}" <<'PY'
 import sys

@@ -1,5 +1,6 @@
 #include "core/ui/TalvoroApp.h"
 
+#include "core/PrivateProfile.h"
 #include "core/Restart.h"
 #include "core/VersionInfo.h"
 #include "core/ui/DlgLng.h"
@@ -84,6 +85,7 @@ bool CTalvoroApp::StartUp()
         m_nExitCode = 1;
         return false;
     }
+    ReportSettingsWriteFailures(m_languageTable);
     LoadLinkBitmaps();
     return true;
 }
@@ -106,6 +108,7 @@ bool CTalvoroApp::InitInstance()
 
 int CTalvoroApp::ExitInstance()
 {
+    SetProfileWriteFailureHook({});
     ReleaseRestartMutex();
     return m_nExitCode;
 }

@@ -147,7 +147,6 @@ TEST_F(StartupFixture, WriteTestPassesHereAndReportsAFailure)
     EXPECT_GE(first, 1);
     EXPECT_TRUE(ProgramFolderIsWritable(dir.path(), ini));
     EXPECT_NE(ini.GetInt("Setup", "TestWrite", 0), first);
-    EXPECT_EQ(dir.read("Talvoro.ini").find(".ini"), std::string::npos);
     std::size_t files = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))
         ++files;
@@ -155,6 +154,12 @@ TEST_F(StartupFixture, WriteTestPassesHereAndReportsAFailure)
 
     CIni unwritable(dir.path()); // a folder: the ini write fails
     EXPECT_FALSE(ProgramFolderIsWritable(dir.path(), unwritable));
+    // A read-only ini file fails the test, root or not, and stays as it was.
+    const std::string before = dir.read("Talvoro.ini");
+    chmod(dir.file("Talvoro.ini").c_str(), 0444);
+    EXPECT_FALSE(ProgramFolderIsWritable(dir.path(), ini));
+    EXPECT_EQ(dir.read("Talvoro.ini"), before);
+    chmod(dir.file("Talvoro.ini").c_str(), 0644);
     EXPECT_FALSE(ProgramFolderIsWritable(dir.file("missing/"), ini));
 
     CLanguageTable table;

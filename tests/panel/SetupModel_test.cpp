@@ -151,6 +151,19 @@ TEST_F(SetupModelTest, PortRule)
     EXPECT_EQ(model->m_strPort, "COM7");
 }
 
+TEST_F(SetupModelTest, WithoutAPortKeyTheNamedDriverIsTheLinkAndOkKeepsIt)
+{
+    // As the run command seeds a program folder: a driver, no "Porta".
+    ini.WriteString("Setup", "Driver", "Sim.so - Sim");
+    CSetupModel& m = OpenValid();
+    EXPECT_TRUE(m.m_bDriver);
+    EXPECT_EQ(m.m_strPort, "COM0");
+    EXPECT_EQ(m.m_strPortSummary, "Sim.so - Sim");
+    ASSERT_TRUE(m.OnOK().ok);
+    EXPECT_EQ(Key("Setup", "Porta"), "0");
+    EXPECT_EQ(Key("Setup", "Driver"), "Sim.so - Sim");
+}
+
 TEST_F(SetupModelTest, ModelTable)
 {
     CSetupModel& m = Open();

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <type_traits>
 
 namespace talvoro {
@@ -211,6 +212,45 @@ TEST_F(ConfigurationRunOnSim, TheRunningWindowsConfigurationRunRestartsOnThePseu
     ExpectDriverStored();
     Kill(m_sim);
     RestartedProgramShowsTheRadio();
+}
+
+TEST_F(ConfigurationRunOnSim, OnTheRunCommandsSeedOkWithoutAChangeKeepsTheSimulatedRadio)
+{
+    // The folder as the run command lays it out, and as earlier run commands
+    // did, without "Porta"; the transceive warning is taken as shown, as the
+    // screenshot script does.
+    const std::string seed = (fs::path(TALVORO_SOURCE_DIR) / "scripts" / "seed-ini.sh").string();
+    for (bool withPort : {true, false}) {
+        SCOPED_TRACE(withPort ? "seeded" : "seeded without Porta");
+        ASSERT_EQ(std::system(("bash '" + seed + "' > '" + m_ini.GetPathName() + "'").c_str()), 0);
+        ASSERT_EQ(m_ini.GetString("Setup", "Porta", "none"), "0");
+        if (!withPort)
+            m_ini.DeleteKey("Setup", "Porta");
+        m_ini.WriteInt("Setup", "36OFF", 1);
+
+        std::string summary, shownLine;
+        {
+            WalkThroughDlg dlg(m_app);
+            test::OnModal<CTalvoroSetup>([&](CTalvoroSetup* setup) {
+                auto* portButton = static_cast<QPushButton*>(setup->Control(CTalvoroSetup::IDC_PORT));
+                summary = portButton->text().toStdString();
+                test::OnModal<CComSet>([&](CComSet* com) {
+                    shownLine = com->Combo(CComSet::IDC_PORT)->currentText().toStdString();
+                    com->findChild<QPushButton*>("id1")->click();
+                });
+                portButton->click();
+                static_cast<QPushButton*>(setup->Control(1))->click();
+            });
+            dlg.RunSetupDialog();
+            EXPECT_EQ(dlg.m_state.m_bConfigChanged, 1);
+        }
+        EXPECT_EQ(summary.rfind(kDriverLine, 0), 0u) << "the configuration dialog shows the link in use: " << summary;
+        EXPECT_EQ(shownLine.rfind(kDriverLine + " - Ver. ", 0), 0u) << "the port dialog too: " << shownLine;
+        EXPECT_EQ(m_ini.GetString("Setup", "Porta"), "0");
+        EXPECT_EQ(m_ini.GetString("Setup", "Driver").rfind(kDriverLine, 0), 0u) << m_ini.GetString("Setup", "Driver");
+        Kill(m_sim);
+        RestartedProgramShowsTheRadio();
+    }
 }
 
 } // namespace

@@ -126,7 +126,10 @@ TEST_P(VanishingRadio, IsReportedOnceShownOffLineLeftAloneAndFoundAgainBySync)
 {
     ASSERT_TRUE(StartUp());
     ASSERT_TRUE(PanelShows([&] { return rig.state.GetFrequency() == 14250000; }));
-    rig.Ui([&] { rig.hooks.sMeter.push_back(5); });   // a reading on show
+    rig.Ui([&] {
+        rig.hooks.sMeter.push_back(5);   // a reading on show
+        rig.ptt.tx = true;               // and the transmitter keyed
+    });
 
     sim->HangUp();
     ASSERT_TRUE(PanelShows([&] { return rig.state.m_bOffLine == 1; }));
@@ -134,11 +137,22 @@ TEST_P(VanishingRadio, IsReportedOnceShownOffLineLeftAloneAndFoundAgainBySync)
         EXPECT_EQ(rig.state.m_editFrequency.text, kOffLineText);
         ASSERT_FALSE(rig.hooks.sMeter.empty());
         EXPECT_EQ(rig.hooks.sMeter.back(), 0);
+        EXPECT_FALSE(rig.ptt.tx);   // released: a lost link never leaves it keyed
         // Nothing is left that could write to the dead device.
         EXPECT_FALSE(rig.link->IsEngineRunning());
         EXPECT_FALSE(rig.link->HasLink());
     });
     EXPECT_EQ(PortReports(), 1);
+
+    // Sync while the radio is still away: the port does not open (No to
+    // setting it up now), the no-answer dialog offers to work off line.
+    rig.prompter.answers.push_back(IDNO);
+    rig.Ui([&] { rig.lifecycle->OnSync(); });
+    EXPECT_EQ(rig.host.noPortPorts, (std::vector<int>{7}));
+    EXPECT_EQ(rig.state.m_bOffLine, 1);
+    EXPECT_EQ(rig.state.m_editFrequency.text, kOffLineText);
+    EXPECT_FALSE(rig.link->HasLink());
+    rig.host.noPortPorts.clear();
 
     // Plugged back: a new device behind the same name; Sync opens it.
     ASSERT_TRUE(sim->Reopen());

@@ -34,7 +34,6 @@ constexpr int kMaxDriverAudio = 32768;
 constexpr int kWaveFormatBase = 18;   // a wave format block before its extra bytes
 constexpr unsigned kStrPortFailed = 1248;   // "The serial port COM:%1 does not work."
 
-
 // Function switches of command 16: sub-command, button, broadcast code.
 struct FunctionSwitch {
     std::uint8_t sub;

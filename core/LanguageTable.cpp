@@ -78,7 +78,7 @@ std::string FolderWithSlash(const std::string& folder)
 // Whether the first line of the file carries the marker.
 bool HasMarker(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = std::fopen(path.c_str(), "rbe");
     if (!f)
         return false;
     std::string line;

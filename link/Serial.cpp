@@ -200,12 +200,12 @@ bool CSerialEx::OpenDevice(SerialOwner* owner, UiBridge* bridge, const std::stri
         return false;
     const int parityIndex = ParityIndex(parity);
     const int stop = stopBits == 2 ? 2 : stopBits == 1 ? 0 : -1;
-    // Lines first: nothing may be written while Linux holds them raised from the open.
-    int error = SetDtrControl(dtrMode);
-    if (!error)
-        error = SetRtsControl(rtsMode);
-    if (!error)
-        error = SetupHandshaking(0);
+    // Switching handshaking off leaves both lines low whatever the modes, so
+    // they are never raised on the way: that would only pulse them. The
+    // device opens with them low; nothing is written before the settings.
+    (void)rtsMode;
+    (void)dtrMode;
+    int error = SetupHandshaking(0);
     if (!error)
         error = parityIndex < 0 || stop < 0 ? Result(EINVAL) : Setup(baud, dataBits, parityIndex, stop);
     if (error) {

@@ -78,7 +78,8 @@ public:
     ~CSerialEx() override;
 
     // Opens COM<port> (its device from the "Ports" map) and sets it up; does
-    // not start the listener. Both lines are low afterwards, whatever the modes.
+    // not start the listener. Both lines are low afterwards, whatever the
+    // modes, and neither is raised on the way.
     bool OpenPort(SerialOwner* owner, UiBridge* bridge, int port, int baud, char parity, int dataBits,
                   int stopBits, int rtsMode, int dtrMode);
     // The same on a device path.

@@ -3,6 +3,8 @@
 #include "link/FrameListener.h"
 #include "platform/UiBridge.h"
 
+#include <cerrno>
+
 namespace talvoro {
 
 void DeliverSerialFrame(SerialOwner* owner, UiBridge* bridge, const std::uint8_t* frame, int length)
@@ -20,6 +22,11 @@ void PostSerialError(SerialOwner* owner, UiBridge* bridge, int error, int port)
 {
     if (owner && bridge)
         bridge->post([owner, error, port] { owner->OnSerialError(error, port); });
+}
+
+bool IsPortGoneError(int error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV;
 }
 
 } // namespace talvoro

@@ -25,4 +25,7 @@ public:
 void DeliverSerialFrame(SerialOwner* owner, UiBridge* bridge, const std::uint8_t* frame, int length);
 void PostSerialError(SerialOwner* owner, UiBridge* bridge, int error, int port);
 
+// Whether a serial error means the device itself has gone (unplugged, hung up).
+bool IsPortGoneError(int error);
+
 } // namespace talvoro

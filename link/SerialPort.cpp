@@ -240,7 +240,7 @@ void CSerialPort::WriteFromThread()
     }
     if (!m_bPortGone.load()) {
         const int error = m_device->Write(bytes, static_cast<std::size_t>(length), kWriteTimeoutMs);
-        if (error == EIO || error == ENXIO) {
+        if (IsPortGoneError(error)) {
             m_bPortGone.store(true);
             ReportError(error);
         } else if (error) {

@@ -16,7 +16,7 @@ bool CTrafficLog::Create(const std::string& path)
     std::lock_guard lock(m_mutex);
     if (m_file)
         std::fclose(m_file);
-    m_file = std::fopen(path.c_str(), "wb");
+    m_file = std::fopen(path.c_str(), "wbe");   // not inherited by started programs
     return m_file != nullptr;
 }
 

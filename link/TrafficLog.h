@@ -18,7 +18,7 @@ public:
     CTrafficLog& operator=(const CTrafficLog&) = delete;
     ~CTrafficLog();
 
-    // Creates (or empties) the file. False when it cannot be created.
+    // Creates (or empties) the file, close-on-exec. False when it cannot be created.
     bool Create(const std::string& path);
     void Close();
     bool IsOpen() const;

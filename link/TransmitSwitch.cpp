@@ -41,6 +41,12 @@ int ClampMs(long long ms)
 
 } // namespace
 
+void CatLineModes(int port, int pttPort, int pttPin, int& rtsMode, int& dtrMode)
+{
+    if (pttPort != 0 && pttPort == port)
+        (pttPin == 1 ? dtrMode : rtsMode) = 0;
+}
+
 std::string TransmitHost::PortDevice(int port)
 {
     return ResolveComPort(port);

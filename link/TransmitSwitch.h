@@ -36,6 +36,10 @@ struct PttRoute {
     int m_nTuneSec = 5;
 };
 
+// The RTS and DTR modes the CI-V port opens with: its settings, except that
+// the PTT line, when it is a line of this port, stays low until keyed.
+void CatLineModes(int port, int pttPort, int pttPin, int& rtsMode, int& dtrMode);
+
 // What the switch needs of the main window and the PTT window.
 class TransmitHost {
 public:

@@ -124,7 +124,7 @@ zip_fileinfo FileInfo(const fs::path& path)
 // Adds one file under the entry name.
 bool AddFile(zipFile zip, const fs::path& path, const std::string& entry, std::string& error)
 {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* in = std::fopen(path.c_str(), "rbe");
     if (!in) {
         error = FileError(path.string(), SystemErrorText(errno));
         return false;
@@ -460,7 +460,7 @@ bool CBackup::OnRestore()
     if (!folder || folder->empty())
         return false;
     const std::string archive = ArchivePath(*folder);
-    if (std::FILE* f = std::fopen(archive.c_str(), "rb"))
+    if (std::FILE* f = std::fopen(archive.c_str(), "rbe"))
         std::fclose(f);
     else {
         m_prompter.messageBox(Text(IDS_BACKUP_NOT_FOUND, *folder), MB_ICONSTOP, 0);

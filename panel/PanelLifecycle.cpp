@@ -386,9 +386,7 @@ void CPanelLifecycle::OnSync()
 void CPanelLifecycle::ReleaseTransmitter()
 {
     // Whatever keyed it (PTT port, driver, CAT), before the link it may use goes away.
-    PttServices& ptt = *m_ctx.satellites.ptt;
-    if (ptt.IsTx() || ptt.IsTxButtonDown())
-        ptt.SetPtt(false);
+    m_link.ReleaseTransmitter();
 }
 
 void CPanelLifecycle::RunSetup()
@@ -520,8 +518,7 @@ void CPanelLifecycle::OnTimer(unsigned id)
             if (!m_bDriverWasConnected || !m_link.IsEngineRunning())
                 m_link.StartEngine();
         } else {
-            s.m_bOffLine = 1;
-            s.ShowFrequencyText(kOffLineText);
+            m_link.SetOffLine();
             m_link.m_gestCommand.Stop(false);
             if (m_bDriverWasConnected)
                 ReleaseTransmitter();

@@ -103,6 +103,7 @@ public:
 
     // The frequency display (1000).
     std::int64_t GetFrequency() const { return m_editFrequency.GetValue(); }
+    // Nothing while "OFF LINE" is set.
     void ShowFrequency(std::int64_t hz);
     void ShowFrequencyText(const std::string& text);
     void ShowOffset(std::int64_t kHz);

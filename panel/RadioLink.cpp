@@ -7,15 +7,18 @@
 #include "link/FrameListener.h"
 #include "link/Serial.h"
 #include "link/SerialPort.h"
+#include "link/TransmitSwitch.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLink.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
+#include "platform/SerialDevice.h"
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace talvoro {
 
@@ -29,6 +32,7 @@ constexpr int kLatencyRerunBelowMs = 105;
 constexpr int kLatencyMaxRuns = 5;
 constexpr int kMaxDriverAudio = 32768;
 constexpr int kWaveFormatBase = 18;   // a wave format block before its extra bytes
+constexpr unsigned kStrPortFailed = 1248;   // "The serial port COM:%1 does not work."
 
 // Function switches of command 16: sub-command, button, broadcast code.
 struct FunctionSwitch {
@@ -279,20 +283,24 @@ bool CRadioLink::WaitEngineIdle()
 bool CRadioLink::OpenPort()
 {
     const CPanelState& s = m_ctx.state;
+    int rts = s.m_nRts;
+    int dtr = s.m_nDtr;
+    CatLineModes(s.m_nPort, s.m_nPttPort, s.m_nPttPin, rts, dtr);
+    auto device = [&] { return m_newSerialDevice ? m_newSerialDevice() : nullptr; };
     bool ok;
     if (s.m_nPortMode != 0) {
         if (m_pSerialPort)
             return false;
-        m_pSerialPort = std::make_unique<CSerialPort>();
+        m_pSerialPort = std::make_unique<CSerialPort>(device());
         ok = m_pSerialPort->InitPort(this, &m_ctx.bridge, s.m_nPort, s.m_nBaud, s.m_cParity, s.m_nDataBits,
-                                     s.m_nStopBits, 29, CSerialPort::kWriteBufferSize, s.m_nRts, s.m_nDtr) &&
+                                     s.m_nStopBits, 29, CSerialPort::kWriteBufferSize, rts, dtr) &&
              m_pSerialPort->StartMonitoring();
     } else {
         if (m_pSerialEx)
             return false;
-        m_pSerialEx = std::make_unique<CSerialEx>();
+        m_pSerialEx = std::make_unique<CSerialEx>(device());
         ok = m_pSerialEx->OpenPort(this, &m_ctx.bridge, s.m_nPort, s.m_nBaud, s.m_cParity, s.m_nDataBits,
-                                   s.m_nStopBits, s.m_nRts, s.m_nDtr);
+                                   s.m_nStopBits, rts, dtr);
         if (ok) {
             m_pSerialEx->StartListener();
             ok = m_pSerialEx->IsListening();
@@ -328,12 +336,7 @@ void CRadioLink::ClosePorts()
         m_pAuxSerialEx->Close();
         m_pAuxSerialEx.reset();
     }
-    m_pSerialPort.reset();
-    if (m_pSerialEx) {
-        m_pSerialEx->StopListener();
-        m_pSerialEx->Close();
-        m_pSerialEx.reset();
-    }
+    CloseCatPort();
     if (m_ctx.state.m_bDriverLink) {
         if (m_ctx.driver)
             m_ctx.driver->Stop();
@@ -341,12 +344,34 @@ void CRadioLink::ClosePorts()
     }
 }
 
+void CRadioLink::CloseCatPort()
+{
+    m_pSerialPort.reset();
+    if (m_pSerialEx) {
+        m_pSerialEx->StopListener();
+        m_pSerialEx->Close();
+        m_pSerialEx.reset();
+    }
+}
+
+void CRadioLink::ReleaseTransmitter()
+{
+    PttServices& ptt = *m_ctx.satellites.ptt;
+    if (ptt.IsTx() || ptt.IsTxButtonDown())
+        ptt.SetPtt(false);
+}
+
 void CRadioLink::OpenLog()
 {
     CloseLog();
-    if (m_ctx.state.m_strLogPath.empty())
+    const CPanelState& s = m_ctx.state;
+    if (s.m_strLogPath.empty())
         return;
-    m_bLogging = m_logFile.Create(m_ctx.state.m_strLogPath);
+    // A relative name lives in the program folder, as every other data file.
+    std::string path = s.m_strLogPath;
+    if (path.front() != '/' && !s.m_strDataFolder.empty())
+        path = s.m_strDataFolder + (s.m_strDataFolder.back() == '/' ? "" : "/") + path;
+    m_bLogging = m_logFile.Create(path);
     if (m_bLogging)
         WriteLogHeader();
 }
@@ -402,6 +427,7 @@ void CRadioLink::SetOffLine()
 {
     m_ctx.state.m_bOffLine = 1;
     m_ctx.state.ShowFrequencyText(kOffLineText);
+    m_ctx.panel.ShowSMeter(0);
 }
 
 int CRadioLink::MeasureLatency(int /*unused*/)
@@ -468,7 +494,7 @@ int CRadioLink::RunLatencyTest()
     TestWait result = waitIdle();
     if (result != TestWait::Idle) {
         if (result == TestWait::TimedOut)
-            Log(m_ctx.language.FormatText("Timeout attesa svuotamento buffer nel test di velocità\r\n"));
+            Log(m_ctx.language.FormatText("Timeout attesa svuotamento buffer nel test di velocit\xE0\r\n"));
         return -1;
     }
     if (m_gestCommand.IsRunning())
@@ -480,7 +506,7 @@ int CRadioLink::RunLatencyTest()
         result = waitIdle();
         if (result != TestWait::Idle) {
             if (result == TestWait::TimedOut)
-                Log(m_ctx.language.FormatText("Timeout invio comando nel test di velocità\r\n"));
+                Log(m_ctx.language.FormatText("Timeout invio comando nel test di velocit\xE0\r\n"));
             return -1;
         }
     }
@@ -503,7 +529,8 @@ void CRadioLink::BadBuffer()
 {
     CPanelState& s = m_ctx.state;
     s.m_bRxError = 1;
-    s.ShowFrequency(0);
+    if (!s.m_bOffLine)
+        s.ShowFrequency(0);
     s.SetText(s.m_strOtherVfoLine, " ", IDC_OTHER_VFO_LINE);
     s.SetText(s.m_strStatusLine, "Error", IDC_STATUS_LINE);
     Log("RX:Error ");
@@ -593,6 +620,10 @@ void CRadioLink::OnDriverAudio(const std::uint8_t* bytes, int size)
 
 void CRadioLink::OnSerialError(int error, int port)
 {
+    if (IsPortGoneError(error) && port == m_ctx.state.m_nPort && (m_pSerialPort || m_pSerialEx)) {
+        OnPortGone(port);
+        return;
+    }
     // A transmitter keyed on the failing port is released first.
     m_ctx.satellites.ptt->OnSerialError(error, port);
     if (m_ctx.state.m_bExiting)
@@ -600,6 +631,20 @@ void CRadioLink::OnSerialError(int error, int port)
     // A port that keeps failing reports every attempt: one read waiting is enough.
     if (m_gestCommand.Commands().GetCount() == 0)
         SendCommand(CIV_READ_FREQ, 0, nullptr, false);
+}
+
+void CRadioLink::OnPortGone(int port)
+{
+    StopEngine(false);
+    // Closed before the release: a CAT line that keys the transmitter drops
+    // with its port, and the release finds nothing left to fail.
+    CloseCatPort();
+    ReleaseTransmitter();
+    const CPanelState& s = m_ctx.state;
+    if (s.m_bClosing || s.m_bExiting)
+        return;
+    SetOffLine();
+    m_ctx.prompter.messageBox(m_ctx.language.FormatString1(kStrPortFailed, std::to_string(port)), MB_OK, 0);
 }
 
 void CRadioLink::SetFunction(PanelButton button, int code, bool on)
@@ -617,7 +662,8 @@ void CRadioLink::DispatchReply(const std::uint8_t* f, int n)
     switch (f[kCivPosCommand]) {
     case CIV_FREQ_BROADCAST:
     case CIV_READ_FREQ: {
-        if (n < 11 || s.m_bInitialising || s.m_bLatencyTest || s.m_bTuningStep)
+        // Off line, a late answer is not a live reading: "OFF LINE" stays.
+        if (n < 11 || s.m_bInitialising || s.m_bLatencyTest || s.m_bTuningStep || s.m_bOffLine)
             return;
         if (f[kCivPosCommand] == CIV_READ_FREQ && f[5] == 0xFF) {
             s.ShowFrequency(0);
@@ -716,7 +762,7 @@ void CRadioLink::DispatchReply(const std::uint8_t* f, int n)
             }
         } else if (n >= 9 && f[5] == kCivSMeter) {
             const int level = DecodeSMeter(f, n);
-            if (level < 0)
+            if (level < 0 || s.m_bOffLine)
                 return;
             s.m_nSMeter = (level - s.m_nSMeterFloor) / std::max(1, s.m_nSMeterDivisor);
             Broadcast(20, s.m_nSMeter);

@@ -13,6 +13,7 @@
 #include "panel/PanelState.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace talvoro {
 
 class CSerialEx;
 class CSerialPort;
+class SerialDevice;
 
 // A frame SendCommand builds: bytes, length and acknowledge tag, and the
 // broadcasts (code, value) it makes before queuing.
@@ -59,6 +61,8 @@ public:
     // Link lifecycle.
     bool OpenPort();
     void ClosePorts();
+    // Releases the transmitter, whatever keyed it, when it is keyed.
+    void ReleaseTransmitter();
     // Creates the traffic log anew when "Setup"/"Log" names one, with its header.
     void OpenLog();
     void CloseLog();
@@ -71,7 +75,7 @@ public:
     bool IsDriverConnected();
     bool HasLink() const;
     bool IsEngineRunning() const { return m_gestCommand.IsRunning(); }
-    // Sets "OFF LINE" and shows it in the frequency display.
+    // Sets "OFF LINE": the frequency display shows it and the S-meter nothing.
     void SetOffLine();
 
     // Receive path.
@@ -95,6 +99,8 @@ public:
     std::unique_ptr<CSerialEx> m_pSerialEx;
     std::unique_ptr<CSerialPort> m_pAuxSerialPort;
     std::unique_ptr<CSerialEx> m_pAuxSerialEx;
+    // Makes the device of the CI-V port; unset: the real serial device.
+    std::function<std::unique_ptr<SerialDevice>()> m_newSerialDevice;
     CTrafficLog m_logFile;
     bool m_bLogging = false;
     int m_nPollPhase = 0;
@@ -103,6 +109,11 @@ private:
     // One run of the speed test: the latency, or -1 on a stop (closing, Abort,
     // OFF LINE, driver gone, engine not running) or a wait that ran out.
     int RunLatencyTest();
+    void CloseCatPort();
+    // The CI-V port's device has gone: nothing more is sent to it, the port
+    // closes, the transmitter is released, the panel goes "OFF LINE" and the
+    // port is reported once. Sync opens it again.
+    void OnPortGone(int port);
     void BadBuffer();
     void SwapLamps();
     void Broadcast(int code, int value);

@@ -23,7 +23,9 @@ public:
     virtual ~SerialDevice() = default;
 
     // Every operation returns 0 or an errno value.
-    virtual int Open(const std::string& path) = 0;   // exclusive, raw, non-blocking
+    // Exclusive, raw, non-blocking; RTS and DTR are low when it returns (the
+    // kernel raises both at open: they are dropped before anything else).
+    virtual int Open(const std::string& path) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // EINVAL for a setting the device cannot take; nothing is changed then.

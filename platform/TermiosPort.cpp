@@ -34,6 +34,15 @@ int Errno()
     return errno ? errno : EIO;
 }
 
+// 0, or the error of a line change; a pseudo-terminal has no modem lines,
+// which is nothing to drive and not a failure.
+int ChangeLines(int fd, unsigned long request, int bits)
+{
+    if (::ioctl(fd, request, &bits) == 0)
+        return 0;
+    return errno == ENOTTY ? 0 : Errno();
+}
+
 } // namespace
 
 unsigned BaudToSpeed(int baud)
@@ -56,6 +65,12 @@ int TermiosPort::Open(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Errno();
+    // The kernel raises RTS and DTR at open: they are dropped before anything
+    // else, so a transmitter keyed by either line is not keyed by opening.
+    if (const int error = ChangeLines(fd, TIOCMBIC, TIOCM_RTS | TIOCM_DTR)) {
+        ::close(fd);
+        return error;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno == EWOULDBLOCK ? EBUSY : Errno();
         ::close(fd);
@@ -71,7 +86,8 @@ int TermiosPort::Open(const std::string& path)
     cfmakeraw(&tio);
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     tio.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
-    tio.c_cflag |= CLOCAL | CREAD;
+    // HUPCL: closing the port (or the program ending) drops both lines again.
+    tio.c_cflag |= CLOCAL | CREAD | HUPCL;
     // VMIN 1: with nothing to read, a non-blocking read fails with EAGAIN,
     // so a read of 0 bytes only ever means the line has hung up.
     tio.c_cc[VMIN] = 1;
@@ -189,11 +205,7 @@ int TermiosPort::SetLine(SerialLine line, bool on)
 {
     if (m_fd < 0)
         return EBADF;
-    int bits = line == SerialLine::Rts ? TIOCM_RTS : TIOCM_DTR;
-    if (::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0)
-        return 0;
-    // A pseudo-terminal has no modem lines: nothing to drive, not a failure.
-    return errno == ENOTTY ? 0 : Errno();
+    return ChangeLines(m_fd, on ? TIOCMBIS : TIOCMBIC, line == SerialLine::Rts ? TIOCM_RTS : TIOCM_DTR);
 }
 
 int TermiosPort::Write(const std::uint8_t* data, std::size_t length, int timeoutMs)

@@ -138,40 +138,4 @@ Bytes RawPty::ReadAtLeast(std::size_t count, std::chrono::milliseconds timeout)
     return out;
 }
 
-int FakeSerialDevice::Open(const std::string& path)
-{
-    m_state->ops.push_back("open " + path);
-    m_state->open = true;
-    m_state->rts = m_state->dtr = true;
-    return 0;
-}
-
-int FakeSerialDevice::Configure(const SerialSettings& s)
-{
-    m_state->ops.push_back("configure");
-    m_state->settings = s;
-    return 0;
-}
-
-int FakeSerialDevice::SetHandshake(int mode)
-{
-    m_state->ops.push_back("handshake");
-    m_state->handshake = mode;
-    return 0;
-}
-
-int FakeSerialDevice::SetLine(SerialLine line, bool on)
-{
-    m_state->ops.push_back(std::string(line == SerialLine::Rts ? "rts " : "dtr ") + (on ? "1" : "0"));
-    (line == SerialLine::Rts ? m_state->rts : m_state->dtr) = on;
-    return 0;
-}
-
-int FakeSerialDevice::Write(const std::uint8_t* data, std::size_t length, int)
-{
-    m_state->ops.push_back("write");
-    m_state->written.insert(m_state->written.end(), data, data + length);
-    return 0;
-}
-
 } // namespace talvoro::test

@@ -3,6 +3,7 @@
 // raw pseudo-terminal driven from the test, a fake serial device that records
 // what is done to it, and polling for a condition.
 
+#include "common/FakeSerialDevice.h"
 #include "platform/SerialDevice.h"
 #include "platform/UiBridge.h"
 
@@ -71,37 +72,6 @@ private:
     int m_master = -1;
     int m_slaveKeep = -1;   // keeps the slave alive until the code under test opens it
     std::string m_slavePath;
-};
-
-// Records every operation; reads nothing.
-class FakeSerialDevice : public SerialDevice {
-public:
-    struct State {
-        std::vector<std::string> ops;
-        bool open = false;
-        bool rts = true;    // Linux raises both lines at open
-        bool dtr = true;
-        int handshake = 0;
-        SerialSettings settings;
-        Bytes written;
-    };
-    explicit FakeSerialDevice(std::shared_ptr<State> state) : m_state(std::move(state)) {}
-
-    int Open(const std::string& path) override;
-    void Close() override { m_state->open = false; m_state->ops.push_back("close"); }
-    bool IsOpen() const override { return m_state->open; }
-    int Configure(const SerialSettings& s) override;
-    int GetSettings(SerialSettings& s) const override { s = m_state->settings; return 0; }
-    int SetHandshake(int mode) override;
-    int GetHandshake(int& mode) const override { mode = m_state->handshake; return 0; }
-    int SetLine(SerialLine line, bool on) override;
-    int Write(const std::uint8_t* data, std::size_t length, int) override;
-    int Read(std::uint8_t*, std::size_t, std::size_t& got) override { got = 0; return 0; }
-    int Flush() override { m_state->ops.push_back("flush"); return 0; }
-    int Fd() const override { return -1; }
-
-private:
-    std::shared_ptr<State> m_state;
 };
 
 } // namespace talvoro::test

@@ -57,10 +57,11 @@ TEST(SerialLines, FirstBackEndLeavesBothLinesLowBeforeAnythingIsWritten)
     EXPECT_EQ(state->settings.dataBits, 8);
     EXPECT_EQ(state->settings.baud, 19200);
     EXPECT_EQ(state->handshake, 0);
-    // Right after the open come the lines; no write anywhere before them.
+    // Modes 1 raise nothing on the way: a raise would only pulse the line.
     ASSERT_GE(state->ops.size(), 3u);
     EXPECT_EQ(state->ops[0], "open /dev/fake");
-    EXPECT_EQ(state->ops[1].substr(0, 3), "dtr");
+    EXPECT_EQ(std::count(state->ops.begin(), state->ops.end(), "rts 1"), 0);
+    EXPECT_EQ(std::count(state->ops.begin(), state->ops.end(), "dtr 1"), 0);
     EXPECT_EQ(std::count(state->ops.begin(), state->ops.end(), "write"), 0);
 
     EXPECT_EQ(serial.SetRtsControl(1), 0);

@@ -273,10 +273,11 @@ TEST_F(TransmitSwitchTest, OwnPortOpensReleasedKeysAndClosesOnRelease)
             const auto& ops = h.own->ops;
             const auto open = std::find(ops.begin(), ops.end(), "open /dev/fake7");
             ASSERT_LE(open + 3, ops.end());
-            // Both lines released before anything else is done to the port.
-            EXPECT_EQ(std::set<std::string>(open + 1, open + 3), (std::set<std::string>{"rts 0", "dtr 0"}));
+            // The port opens with both lines low and nothing raises one before the key.
             const auto key = std::find(ops.begin(), ops.end(), keyOp);
             ASSERT_NE(key, ops.end());
+            EXPECT_EQ(std::find_if(open, key, [](const std::string& op) { return op == "rts 1" || op == "dtr 1"; }),
+                      key);
             EXPECT_EQ(Count(ops, "rts 1") + Count(ops, "dtr 1"), 1);
             EXPECT_EQ(Count(ops, "write"), 0);
             EXPECT_EQ(h.own->settings.baud, 4800);

@@ -241,6 +241,36 @@ TEST_F(LifecycleTest, AnUncreatableLogLeavesLoggingOffSilently)
     EXPECT_TRUE(rig.link->IsEngineRunning());
 }
 
+TEST_F(LifecycleTest, ARelativeTrafficLogLivesInTheProgramFolderAndIsNotInherited)
+{
+    rig.WriteDriverConfig();
+    rig.state.m_strDataFolder = rig.folder + "/";
+    rig.ini.WriteString("Setup", "Log", "traffic.log");
+    // Started from another folder, as a desktop launcher or a shell may do.
+    const std::string elsewhere = rig.folder + "/elsewhere";
+    ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere);
+    const int result = Load();
+    std::filesystem::current_path(before);
+    ASSERT_EQ(result, kLoadLinkRuns);
+    ASSERT_TRUE(rig.link->m_bLogging);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/traffic.log"));
+    const std::string log = rig.folder + "/traffic.log";
+    EXPECT_NE(rig.ReadFile(log).find("Version : "), std::string::npos);
+
+    // The open log is close-on-exec: a started program (a restarted instance) does not get it.
+    int logFlags = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target == log)
+            logFlags = ::fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+    }
+    ASSERT_NE(logFlags, -1) << "the traffic log is not open";
+    EXPECT_TRUE(logFlags & FD_CLOEXEC);
+}
+
 TEST_F(LifecycleTest, AudioStep)
 {
     rig.WriteDriverConfig();

@@ -80,6 +80,30 @@ TEST_F(DispatchTest, FrequencyAnswerIsShownOnceAndOnlyWhenNothingOrdersOtherwise
     EXPECT_EQ(rig.state.m_bRxError, 0);
 }
 
+TEST_F(DispatchTest, OffLineALateReadingNeverReplacesOffLine)
+{
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD});
+    rig.Ui([&] { rig.link->SetOffLine(); });
+    EXPECT_EQ(rig.state.m_editFrequency.text, kOffLineText);
+    EXPECT_EQ(rig.hooks.sMeter, (std::vector<int>{0}));   // no reading left on show
+    rig.integration.ClearBroadcasts();
+
+    // The radio moved while the program was off line: late answers, the
+    // radio's own broadcast, an S-meter reading and a bad buffer change nothing.
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD});
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD});
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, 0x01, 0x20, 0xFD});
+    rig.Ui([&] { rig.link->OnSerialBuffer({}); });
+    EXPECT_EQ(rig.state.m_editFrequency.text, kOffLineText);
+    EXPECT_EQ(rig.hooks.sMeter, (std::vector<int>{0}));
+    EXPECT_TRUE(rig.integration.Broadcasts().empty());
+
+    // Back on line, the next answer shows.
+    rig.state.m_bOffLine = 0;
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD});
+    EXPECT_EQ(rig.state.GetFrequency(), 7100000);
+}
+
 TEST_F(DispatchTest, ModeAnswerSetsModeFilterAndDuplex)
 {
     rig.state.SetState(PanelButton::DupPlus, true);

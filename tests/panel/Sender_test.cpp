@@ -118,6 +118,38 @@ TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfter5000Turns)
     EXPECT_NE(rig.ReadFile(rig.state.m_strLogPath).find("Timeout :5000ms\r\n"), std::string::npos);
 }
 
+TEST_F(EngineTest, TheSpeedTestWritesItsLogTextsAs8BitLikeTheDataFiles)
+{
+    struct Case {
+        bool busyBefore;   // a command without answer is on its way when the test starts
+        std::string text;
+    } cases[] = {
+        {true, "Timeout attesa svuotamento buffer nel test di velocit\xE0\r\n"},
+        {false, "Timeout invio comando nel test di velocit\xE0\r\n"},
+    };
+    rig.driver.answering = false;
+    rig.host.realPauses = false;   // the turns are counted, not slept
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        rig.state.m_strLogPath = rig.folder + "/traffic.log";
+        int latency = 0;
+        rig.Ui([&] {
+            rig.link->OpenLog();
+            if (c.busyBefore)
+                rig.link->SendCommand(0x07, 0x00, nullptr, false);
+            latency = rig.link->MeasureLatency();
+            rig.link->CloseLog();
+            // The unanswered read is dropped with the engine's queues.
+            rig.link->StopEngine(true);
+            rig.link->StartEngine();
+        });
+        EXPECT_EQ(latency, -1);
+        const std::string log = rig.ReadFile(rig.state.m_strLogPath);
+        EXPECT_NE(log.find(c.text), std::string::npos);
+        EXPECT_EQ(log.find("\xC3\xA0"), std::string::npos);   // never UTF-8
+    }
+}
+
 struct PollCase {
     const char* name;
     bool ticked;

@@ -95,6 +95,17 @@ TEST_F(TuningTest, StepsAreClampedToTheLimitsAndSentWithoutWaiting)
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(TuningTest, OffLineAStepNeitherShowsNorSendsAFrequency)
+{
+    Show(14250000);
+    Ui([&] {
+        rig.link->SetOffLine();
+        tuning.StepFrequency(1000);
+    });
+    EXPECT_EQ(rig.state.m_editFrequency.text, kOffLineText);
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST(TuningSteps, EachStepButtonHasItsStep)
 {
     const std::pair<int, int> buttons[] = {

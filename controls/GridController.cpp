@@ -670,7 +670,7 @@ std::optional<std::string> GridController::CopyTextFromGrid()
                 text += '\t';
             firstField = false;
             if (IsCellSelected(r, c))
-                text += GetItemText(r, c);
+                text += m_pHost ? m_pHost->ToClipboardField(GetItemText(r, c)) : GetItemText(r, c);
         }
     }
     return text;
@@ -768,7 +768,7 @@ bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bo
                 field++;
             }
             if (IsValid(row, col)) {
-                GuardedChange(row, col, value);
+                GuardedChange(row, col, m_pHost ? m_pHost->FromClipboardField(value, GetItemText(row, col)) : value);
                 SetItemState(row, col, GetItemState(row, col) & ~GVIS_SELECTED);
                 pasted.maxRow = std::max(pasted.maxRow, row);
                 pasted.maxCol = std::max(pasted.maxCol, col);

@@ -3,6 +3,7 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/ControlResources.h"
 #include "core/StringTable.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -215,7 +216,7 @@ void CButtonST::SetTooltipText(const QString& text, bool activate)
 void CButtonST::SetTooltipTextById()
 {
     if (const char* text = LookupString(1240); text && *text)
-        SetTooltipText(QString::fromUtf8(text));
+        SetTooltipText(DecodeText(text));
 }
 
 void CButtonST::SetURL(const QString& url)

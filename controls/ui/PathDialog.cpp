@@ -3,6 +3,7 @@
 #include "controls/FolderCheck.h"
 #include "core/ui/TalvoroApp.h"
 #include "platform/qt/QtPrompter.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ QString CPathDialogSub::TypedPath() const
 
 void CPathDialogSub::accept()
 {
-    if (m_owner.OnOK(TypedPath().toStdString())) {
+    if (m_owner.OnOK(EncodeText(TypedPath()))) {
         QDialog::done(QDialog::Accepted);
     } else if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         edit->setFocus();
@@ -61,10 +62,10 @@ int CPathDialog::DoModal()
     m_bAccepted = false;
     CPathDialogSub dlg(*this, m_pParent);
     if (!m_strCaption.empty())
-        dlg.setWindowTitle(QString::fromStdString(m_strCaption));
+        dlg.setWindowTitle(DecodeText(m_strCaption));
     if (!m_strTitle.empty())
-        dlg.setLabelText(QFileDialog::LookIn, QString::fromStdString(m_strTitle));
-    dlg.setDirectory(m_strInitialFolder.empty() ? QDir::currentPath() : QString::fromStdString(m_strInitialFolder));
+        dlg.setLabelText(QFileDialog::LookIn, DecodeText(m_strTitle));
+    dlg.setDirectory(m_strInitialFolder.empty() ? QDir::currentPath() : DecodeText(m_strInitialFolder));
     dlg.exec();
     return m_bAccepted ? 1 : -1;
 }

@@ -4,6 +4,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,7 +83,7 @@ bool CProgressDlg::OnInitDialog()
 
 void CProgressDlg::SetCaption(const std::string& caption)
 {
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(DecodeText(caption));
 }
 
 void CProgressDlg::SetRange(int lower, int upper, const std::string& text)
@@ -105,7 +106,7 @@ QString CProgressDlg::StatusLine() const
 
 void CProgressDlg::UpdatePercent(int pos)
 {
-    const QString text = QString::fromStdString(m_strText);
+    const QString text = DecodeText(m_strText);
     QString line;
     if (!text.isEmpty())
         line = m_bShowPosition ? QStringLiteral("%1 : %2").arg(text).arg(pos) : text;

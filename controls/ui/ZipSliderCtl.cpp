@@ -3,6 +3,7 @@
 #include "controls/ZipSliderGeometry.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/ControlResources.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QBitmap>
 #include <QMouseEvent>
@@ -142,8 +143,8 @@ void CZipSliderCtl::paintEvent(QPaintEvent* e)
     p.setPen(palette().color(QPalette::ButtonText));
     const QFontMetrics fm(font());
     const int baseline = height() - fm.descent();
-    const QString minText = QString::fromStdString(FormatThousands(std::to_string(minimum())));
-    const QString maxText = QString::fromStdString(FormatThousands(std::to_string(maximum())));
+    const QString minText = DecodeText(FormatThousands(std::to_string(minimum())));
+    const QString maxText = DecodeText(FormatThousands(std::to_string(maximum())));
     const int left = std::max(0, 13 - m_thumb.Width() / 2);
     const int right = width() - left;
     p.drawText(left, baseline, minText);

@@ -206,6 +206,65 @@ TEST_F(GridFixture, TitleTipOnlyForClippedText)
     EXPECT_FALSE(grid->GetTitleTip()->isVisible());
 }
 
+// 8-bit bytes of a data file (Windows-1252) and the same text in UTF-8.
+const std::string kCity8Bit = "Citt\xe0 di Castello, Umbria";
+const std::string kCityUtf8 = "Citt\xc3\xa0 di Castello, Umbria";
+
+TEST_F(GridFixture, EightBitTextIsShownAndAnUnchangedEditKeepsItsBytes)
+{
+    grid->SetItemText(2, 1, kCity8Bit);
+    grid->SetItemText(3, 1, kCityUtf8);
+    const QString city = QString::fromUtf8(kCityUtf8.c_str());
+    Click(2, 1);
+    notes.clear();
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_TRUE(grid->GetEditor());
+    EXPECT_EQ(grid->GetEditor()->text(), city);
+    QTest::keyClick(grid->GetEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid->GetItemText(2, 1), kCity8Bit);
+    EXPECT_EQ(notes, (std::vector<Note>{{GVN_BEGINLABELEDIT, 2, 1}}));   // unchanged: no end notification
+
+    // A changed text goes back as UTF-8.
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_TRUE(grid->GetEditor());
+    QTest::keyClicks(grid->GetEditor(), "!");
+    QTest::keyClick(grid->GetEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid->GetItemText(2, 1), kCityUtf8 + "!");
+
+    // Both spellings paint alike, and the tip shows the text itself.
+    grid->SetItemText(2, 1, kCity8Bit);
+    grid->SetSelectedRange(-1, -1, -1, -1);
+    grid->SetFocusCell(-1, -1);
+    const QImage img = view()->grab().toImage();
+    EXPECT_EQ(img.copy(60, 40, 60, 20), img.copy(60, 60, 60, 20));
+    QTest::mouseMove(view(), At(2, 1));
+    ASSERT_TRUE(grid->GetTitleTip()->isVisible());
+    EXPECT_EQ(grid->GetTitleTip()->Text(), " " + city + " ");
+}
+
+TEST_F(GridFixture, EightBitTextTravelsThroughTheClipboard)
+{
+    grid->SetItemText(2, 1, "Citt\xe0 di Castello");
+    grid->SetItemText(2, 2, "\xc3\xa9t\xc3\xa9");   // a UTF-8 cell beside it
+    grid->SetFocusCell(2, 1);
+    grid->SetSelectedRange(2, 1, 2, 2);
+    QTest::keyClick(grid.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Città di Castello\tété"));
+
+    // Pasted over the same texts nothing changes; elsewhere the text arrives as UTF-8.
+    notes.clear();
+    QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetItemText(2, 1), "Citt\xe0 di Castello");
+    EXPECT_EQ(grid->GetItemText(2, 2), "\xc3\xa9t\xc3\xa9");
+    for (const Note& n : notes)
+        EXPECT_NE(n.code, GVN_ENDLABELEDIT);
+    grid->SetFocusCell(4, 1);
+    grid->SetSelectedRange(4, 1, 4, 1);
+    QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetItemText(4, 1), "Citt\xc3\xa0 di Castello");
+    EXPECT_EQ(grid->GetItemText(4, 2), "\xc3\xa9t\xc3\xa9");
+}
+
 TEST_F(GridFixture, WheelScrollsAndEnsureVisible)
 {
     grid->SetRowCount(100);

@@ -27,6 +27,11 @@ TEST(ProgressDlg, StatusLineFollowsTextAndPositionDisplay)
     dlg.TogglePositionDisplay();
     EXPECT_EQ(dlg.SetPos(7), 6);
     EXPECT_EQ(dlg.StatusLine(), "7");
+    dlg.SetCaption("Memorie \x93" "A\x94");   // 8-bit texts of a data file
+    dlg.SetRange(0, 99, "Citt\xe0");
+    dlg.SetPos(8);
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Memorie “A”"));
+    EXPECT_EQ(dlg.StatusLine(), QString::fromUtf8("Città : 8"));
     dlg.DestroyWindow();
 }
 

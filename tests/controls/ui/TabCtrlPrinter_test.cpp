@@ -90,6 +90,7 @@ TEST(Printer, PrintsPagesToPdf)
         p.m_strTitle = "Split presets";
         p.m_strHeader[0] = "Description          Offset";
         ASSERT_TRUE(p.StartDoc());
+        p.PrintLine("Citt\xe0 \x80 5");   // 8-bit text of a data file
         EXPECT_GT(p.GetCharsPerLine(), 40);
         perPage = (printer.height() - 2 * p.GetTopMargin()) / p.GetLineHeight() + 1;
         for (int i = 0; i < perPage + 5; ++i)
@@ -104,6 +105,7 @@ TEST(Printer, PrintsPagesToPdf)
     EXPECT_EQ(text.count("Split presets"), 2);
     EXPECT_EQ(text.count("Description"), 2);
     EXPECT_TRUE(text.contains("Line 0"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Città € 5"))) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(QString("Line %1").arg(perPage + 4)));
     EXPECT_EQ(text.count(QChar('\f')), 2); // two pages
 }

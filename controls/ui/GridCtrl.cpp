@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -232,7 +233,10 @@ CGridCtrl::CGridCtrl(QWidget* parent, int nRows, int nCols, int nFixedRows, int 
     SetScrollBarExtents(style()->pixelMetric(QStyle::PM_ScrollBarExtent), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_pTitleTip = new CTitleTip(this);
     m_autoScroll.setInterval(m_nAutoScrollPeriod);
-    connect(&m_autoScroll, &QTimer::timeout, this, [this] { OnAutoScrollTimer(m_LastMousePoint); });
+    connect(&m_autoScroll, &QTimer::timeout, this, [this] {
+        const QPoint cursor = viewport()->mapFromGlobal(QCursor::pos());
+        OnAutoScrollTimer({cursor.x(), cursor.y()});
+    });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(false, a); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(true, a); });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -504,6 +508,8 @@ bool CGridCtrl::event(QEvent* e)
             return true;
         }
     }
+    if (e->type() == QEvent::WindowBlocked)
+        OnCaptureLost();   // a modal window takes the mouse; its release never comes here
     if (e->type() == QEvent::InputMethod) {
         const QString text = static_cast<QInputMethodEvent*>(e)->commitString();
         if (!text.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QImage>
 #include <QScrollBar>
@@ -263,6 +264,51 @@ TEST_F(GridFixture, EightBitTextTravelsThroughTheClipboard)
     QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(grid->GetItemText(4, 1), "Citt\xc3\xa0 di Castello");
     EXPECT_EQ(grid->GetItemText(4, 2), "\xc3\xa9t\xc3\xa9");
+}
+
+TEST_F(GridFixture, DragSelectingPastTheBottomEdgeScrolls)
+{
+    grid->SetRowCount(40);
+    for (int r = 6; r < 40; r++)
+        grid->SetRowHeight(r, 20);
+    QTest::mousePress(view(), Qt::LeftButton, {}, At(2, 1));
+    ASSERT_TRUE(grid->IsAutoScrolling());
+    const QPoint below(90, view()->height() + 30);
+    QCursor::setPos(view()->mapToGlobal(below));
+    QTest::mouseMove(view(), below);
+    ASSERT_TRUE(Until([&] { return grid->GetScrollPos(true) > 0; }));
+    EXPECT_GT(grid->GetFocusCell().row, 8);
+    EXPECT_TRUE(grid->IsCellSelected(grid->GetFocusCell().row, 1));
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, below);
+    EXPECT_FALSE(grid->IsAutoScrolling());
+}
+
+TEST_F(GridFixture, ADialogTakingTheMouseEndsTheSelectingGesture)
+{
+    const auto openDialog = [this] {
+        QDialog dialog(grid.get());
+        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        dialog.exec();
+    };
+    // Opened while dragging.
+    QTest::mousePress(view(), Qt::LeftButton, {}, At(2, 1));
+    ASSERT_TRUE(grid->IsAutoScrolling());
+    openDialog();
+    EXPECT_FALSE(grid->IsAutoScrolling());
+    EXPECT_EQ(grid->GetMouseMode(), MOUSE_NOTHING);
+
+    // Opened by the owner's answer to the press.
+    reply = [&](const GridNotification& n) {
+        if (n.code == GVN_SELCHANGING)
+            openDialog();
+        return 0;
+    };
+    QTest::mousePress(view(), Qt::LeftButton, {}, At(3, 2));
+    EXPECT_FALSE(grid->IsAutoScrolling());
+    EXPECT_EQ(grid->GetMouseMode(), MOUSE_NOTHING);
+    reply = nullptr;
+    QTest::mouseMove(view(), At(5, 3));   // no longer selecting
+    EXPECT_FALSE(grid->IsCellSelected(5, 3));
 }
 
 TEST_F(GridFixture, WheelScrollsAndEnsureVisible)

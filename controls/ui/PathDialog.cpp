@@ -5,8 +5,11 @@
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/TextCodec.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace talvoro {
 
@@ -16,12 +19,37 @@ CPathDialogSub::CPathDialogSub(CPathDialog& owner, QWidget* parent) : QFileDialo
     setOption(QFileDialog::ShowDirsOnly, true);
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
+    // The browser disables OK for a folder that does not exist; a typed path
+    // keeps it enabled, so that OK can offer to create it.
+    if (QPushButton* ok = OkButton())
+        ok->installEventFilter(this);
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.isEmpty() && OkButton())
+                OkButton()->setEnabled(true);
+        });
+}
+
+QPushButton* CPathDialogSub::OkButton() const
+{
+    const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    return box ? box->button(QDialogButtonBox::Open) : nullptr;
+}
+
+bool CPathDialogSub::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && watched == OkButton()) {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!OkButton()->isEnabled() && edit && !edit->text().isEmpty())
+            OkButton()->setEnabled(true);
+    }
+    return QFileDialog::eventFilter(watched, event);
 }
 
 QString CPathDialogSub::TypedPath() const
 {
     const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const QString typed = edit ? edit->text().trimmed() : QString();
+    const QString typed = edit ? edit->text() : QString();
     if (typed.isEmpty())
         return directory().absolutePath();
     if (QDir::isAbsolutePath(typed))

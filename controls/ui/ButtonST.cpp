@@ -6,6 +6,7 @@
 #include "platform/qt/TextCodec.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
@@ -71,6 +72,18 @@ CButtonST::CButtonST(QWidget* parent)
 }
 
 CButtonST::~CButtonST() = default;
+
+void CButtonST::keyPressEvent(QKeyEvent* e)
+{
+    // Never the default button, but Enter clicks it while it has the focus.
+    const bool plain = e->modifiers() == Qt::NoModifier ||
+                       (e->key() == Qt::Key_Enter && e->modifiers() == Qt::KeypadModifier);
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
+}
 
 int CButtonST::SetColor(int index, COLORREF color, bool)
 {

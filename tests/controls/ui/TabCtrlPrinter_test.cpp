@@ -75,6 +75,43 @@ TEST(TabCtrlSSL, PagesShowOneAtATimeAndKeepTheirFocus)
     EXPECT_EQ(p1.parent(), nullptr);
 }
 
+TEST(TabCtrlSSL, EnterOnAPageClicksOnlyAFocusedButton)
+{
+    QDialog main;   // as the main window: no default button of its own
+    QSignalSpy accepted(&main, &QDialog::accepted);
+    auto* tabs = new CTabCtrlSSL(&main);
+    auto* layout = new QVBoxLayout(&main);
+    layout->addWidget(tabs);
+    Page page;
+    auto* first = new QPushButton("Backup", &page);
+    auto* second = new QPushButton("Restore", &page);
+    page.layout()->addWidget(first);
+    page.layout()->addWidget(second);
+    QSignalSpy firstClicks(first, &QPushButton::clicked);
+    QSignalSpy secondClicks(second, &QPushButton::clicked);
+    tabs->AddPage("One", 2000, &page);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    // From an edit box, also after a button had the focus: no button is pressed.
+    page.a->setFocus();
+    QTest::keyClick(page.a, Qt::Key_Return);
+    QTest::keyClick(page.a, Qt::Key_Enter, Qt::KeypadModifier);
+    second->setFocus();
+    page.b->setFocus();
+    QTest::keyClick(page.b, Qt::Key_Return);
+    EXPECT_EQ(firstClicks.count() + secondClicks.count(), 0);
+    EXPECT_EQ(accepted.count(), 0);
+
+    // A focused button is clicked, as Space does.
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(secondClicks.count(), 1);
+    EXPECT_EQ(firstClicks.count(), 0);
+    EXPECT_EQ(accepted.count(), 0);
+}
+
 TEST(Printer, PrintsPagesToPdf)
 {
     QTemporaryDir dir;

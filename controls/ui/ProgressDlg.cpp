@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace talvoro {
 
 CProgressDlg::CProgressDlg(unsigned captionId)
@@ -120,7 +122,8 @@ int CProgressDlg::SetPos(int pos)
 {
     PumpMessages(this);
     const int previous = m_pBar->value();
-    m_pBar->setValue(pos);
+    // The bar takes a position outside its range as the nearest end.
+    m_pBar->setValue(std::clamp(pos, m_pBar->minimum(), m_pBar->maximum()));
     UpdatePercent(pos);
     return previous;
 }

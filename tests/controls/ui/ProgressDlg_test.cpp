@@ -35,6 +35,21 @@ TEST(ProgressDlg, StatusLineFollowsTextAndPositionDisplay)
     dlg.DestroyWindow();
 }
 
+TEST(ProgressDlg, APositionOutsideTheRangeMovesTheBarToTheNearestEnd)
+{
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(&owner));
+    dlg.SetRange(10, 20, "");
+    dlg.SetPos(15);
+    EXPECT_EQ(dlg.SetPos(25), 15);
+    EXPECT_EQ(dlg.Bar()->value(), 20);
+    EXPECT_EQ(dlg.SetPos(3), 20);
+    EXPECT_EQ(dlg.Bar()->value(), 10);
+    dlg.DestroyWindow();
+}
+
 TEST(ProgressDlg, DisablesItsOwnerButNotItself)
 {
     QWidget owner;

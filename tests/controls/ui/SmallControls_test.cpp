@@ -150,6 +150,29 @@ TEST(HyperLink, ClickOpensAndMarksVisitedOrReports)
     EXPECT_EQ(answers.lastFlags, MB_OK | MB_ICONEXCLAMATION);
 }
 
+TEST(HyperLink, OnlyTheTextIsTheLinkWhenALayoutWidensTheWindow)
+{
+    QWidget parent;
+    auto* layout = new QVBoxLayout(&parent);
+    auto* link = new FakeLink;
+    layout->addWidget(link);
+    link->SetURL("https://example.org");
+    parent.resize(600, 60);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    parent.resize(640, 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->width() > link->TextRect().width() + 100; }));   // the layout widened it
+    const QPoint farRight(link->width() - 10, link->height() / 2);
+    QTest::mouseMove(link, farRight);
+    EXPECT_FALSE(link->IsOver());
+    QTest::mouseClick(link, Qt::LeftButton, {}, farRight);
+    EXPECT_TRUE(link->opened.isEmpty());
+    QTest::mouseMove(link, link->TextRect().center());
+    EXPECT_TRUE(link->IsOver());
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->TextRect().center());
+    EXPECT_EQ(link->opened, "https://example.org");
+}
+
 TEST(HyperLink, MissingLocalFileIsFileNotFound)
 {
     CHyperLink link;

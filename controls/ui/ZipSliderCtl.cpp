@@ -3,6 +3,7 @@
 #include "controls/ZipSliderGeometry.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/ControlResources.h"
+#include "controls/ui/TrackbarInput.h"
 #include "platform/qt/TextCodec.h"
 
 #include <QBitmap>
@@ -58,7 +59,10 @@ void CZipBackGroundBitmap::Draw(QPainter& p, const QRect& r) const
 
 CZipSliderCtl::CZipSliderCtl(QWidget* parent) : CZipSliderCtl(Qt::Horizontal, parent) {}
 
-CZipSliderCtl::CZipSliderCtl(Qt::Orientation o, QWidget* parent) : QSlider(o, parent) {}
+CZipSliderCtl::CZipSliderCtl(Qt::Orientation o, QWidget* parent) : QSlider(o, parent)
+{
+    UseTrackbarWheel(*this);
+}
 
 void CZipSliderCtl::LoadSkin(int channelBitmapId, int, int, int)
 {
@@ -213,7 +217,8 @@ void CZipSliderCtl::mouseReleaseEvent(QMouseEvent* e)
 
 void CZipSliderCtl::keyPressEvent(QKeyEvent* e)
 {
-    QSlider::keyPressEvent(e);
+    if (!TrackbarKeyPress(*this, *e))
+        QSlider::keyPressEvent(e);
     update();
 }
 

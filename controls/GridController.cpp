@@ -207,6 +207,8 @@ void GridController::OnLButtonDown(GridPoint point, unsigned flags)
         return;
 
     SendMessageToParent(GVN_SELCHANGING, down.row, down.col);
+    if (!m_bLMouseButtonDown)
+        return;   // the owner's answer took the mouse (a dialog)
     m_PrevSelectedCellMap.clear();
     if (ctrl)
         m_PrevSelectedCellMap = m_SelectedCellMap;
@@ -414,9 +416,14 @@ void GridController::OnAutoScrollTimer(GridPoint cursor)
 
 void GridController::OnCaptureLost()
 {
+    // Another window took the mouse: the gesture ends here, without its release.
     StopAutoScroll();
-    if (m_MouseMode == MOUSE_DRAGGING)
-        m_MouseMode = MOUSE_NOTHING;
+    m_bLMouseButtonDown = false;
+    m_MouseMode = MOUSE_NOTHING;
+    if (m_nResizeLine >= 0) {
+        m_nResizeLine = -1;
+        Refresh();
+    }
 }
 
 bool GridController::OnKeyDown(unsigned vk, unsigned flags)
@@ -670,7 +677,7 @@ std::optional<std::string> GridController::CopyTextFromGrid()
                 text += '\t';
             firstField = false;
             if (IsCellSelected(r, c))
-                text += GetItemText(r, c);
+                text += m_pHost ? m_pHost->ToClipboardField(GetItemText(r, c)) : GetItemText(r, c);
         }
     }
     return text;
@@ -728,13 +735,13 @@ void GridController::OnEditPaste()
 
 namespace {
 
-std::string Trim(const std::string& s, bool left = true)
+std::string Trim(const std::string& s)
 {
     const char* blanks = " \t\r\n\v\f";
     const size_t last = s.find_last_not_of(blanks);
     if (last == std::string::npos)
         return {};
-    const size_t first = left ? s.find_first_not_of(blanks) : 0;
+    const size_t first = s.find_first_not_of(blanks);
     return s.substr(first, last - first + 1);
 }
 
@@ -757,7 +764,8 @@ bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bo
         }
         if (row >= GetRowCount())
             break;
-        std::string remaining = Trim(line, false);
+        // The line end goes with the blanks beside it; a trailing tab stays a separator.
+        std::string remaining = line.substr(0, line.find_last_not_of(" \r") + 1);
         const char* separators = remaining.find('\t') != std::string::npos ? "\t" : ",";
         for (int field = 0; !remaining.empty(); field++) {
             const size_t sep = remaining.find_first_of(separators);
@@ -768,7 +776,7 @@ bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bo
                 field++;
             }
             if (IsValid(row, col)) {
-                GuardedChange(row, col, value);
+                GuardedChange(row, col, m_pHost ? m_pHost->FromClipboardField(value, GetItemText(row, col)) : value);
                 SetItemState(row, col, GetItemState(row, col) & ~GVIS_SELECTED);
                 pasted.maxRow = std::max(pasted.maxRow, row);
                 pasted.maxCol = std::max(pasted.maxCol, col);

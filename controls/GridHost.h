@@ -37,6 +37,10 @@ public:
     virtual void SetAutoScrollTimer(bool on) = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
     virtual std::optional<std::string> GetClipboardText() = 0;
+    // A cell's text as the clipboard carries it; a pasted field as it goes
+    // into a cell that holds cellText (the same text keeps the cell's bytes).
+    virtual std::string ToClipboardField(const std::string& cellText) { return cellText; }
+    virtual std::string FromClipboardField(const std::string& field, const std::string&) { return field; }
     // Tab with "Tab leaves the grid": move to the dialog's next control.
     virtual void FocusNextControl() = 0;
 };

@@ -3,8 +3,10 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/ControlResources.h"
 #include "core/StringTable.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
@@ -70,6 +72,18 @@ CButtonST::CButtonST(QWidget* parent)
 }
 
 CButtonST::~CButtonST() = default;
+
+void CButtonST::keyPressEvent(QKeyEvent* e)
+{
+    // Never the default button, but Enter clicks it while it has the focus.
+    const bool plain = e->modifiers() == Qt::NoModifier ||
+                       (e->key() == Qt::Key_Enter && e->modifiers() == Qt::KeypadModifier);
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
+}
 
 int CButtonST::SetColor(int index, COLORREF color, bool)
 {
@@ -215,7 +229,7 @@ void CButtonST::SetTooltipText(const QString& text, bool activate)
 void CButtonST::SetTooltipTextById()
 {
     if (const char* text = LookupString(1240); text && *text)
-        SetTooltipText(QString::fromUtf8(text));
+        SetTooltipText(DecodeText(text));
 }
 
 void CButtonST::SetURL(const QString& url)

@@ -1,6 +1,7 @@
 #include "controls/ui/GCColorEdit.h"
 
 #include "controls/ui/ControlId.h"
+#include "platform/qt/TextCodec.h"
 
 namespace talvoro {
 
@@ -40,7 +41,7 @@ bool CGCColorEdit::SetPointFont(int pointSize, const std::string& face)
 {
     if (pointSize <= 0)
         return false;
-    QFont f(QString::fromStdString(face));
+    QFont f(DecodeText(face));
     f.setPointSize(pointSize);
     setFont(f);
     return true;

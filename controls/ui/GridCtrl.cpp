@@ -2,9 +2,11 @@
 
 #include "controls/ui/InPlaceEdit.h"
 #include "controls/ui/TitleTip.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -28,12 +30,12 @@ public:
     GridSize TextExtent(const GridFont& font, const std::string& text) override
     {
         const QFontMetrics fm(m_grid.ToQFont(font));
-        return {fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
+        return {fm.horizontalAdvance(DecodeText(text)), fm.height()};
     }
     int WrappedHeight(const GridFont& font, const std::string& text, int width) override
     {
         const QFontMetrics fm(m_grid.ToQFont(font));
-        return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, QString::fromStdString(text)).height();
+        return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, DecodeText(text)).height();
     }
 
 private:
@@ -192,7 +194,7 @@ bool DrawGridCell(QPainter& p, const CGridCtrl& grid, const CGridCellBase& cell,
     }
 
     const unsigned format = cell.GetFormat();
-    QString str = QString::fromStdString(cell.GetText());
+    QString str = DecodeText(cell.GetText());
     int flags = int(Alignment(format));
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
         flags |= Qt::TextWordWrap;
@@ -216,7 +218,7 @@ CGridCtrl::CGridCtrl(QWidget* parent, int nRows, int nCols, int nFixedRows, int 
     viewport()->setMouseTracking(true);
     setAcceptDrops(false);
     const QFont f = font();
-    GridModel::SetFont(GridFont{f.family().toStdString(), QFontInfo(f).pixelSize(), f.bold() ? 700 : 400, f.italic()});
+    GridModel::SetFont(GridFont{EncodeText(f.family()), QFontInfo(f).pixelSize(), f.bold() ? 700 : 400, f.italic()});
     const QPalette pal = palette();
     m_crWindowText = FromQColor(pal.color(QPalette::Text));
     m_crWindowColour = FromQColor(pal.color(QPalette::Base));
@@ -231,7 +233,10 @@ CGridCtrl::CGridCtrl(QWidget* parent, int nRows, int nCols, int nFixedRows, int 
     SetScrollBarExtents(style()->pixelMetric(QStyle::PM_ScrollBarExtent), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_pTitleTip = new CTitleTip(this);
     m_autoScroll.setInterval(m_nAutoScrollPeriod);
-    connect(&m_autoScroll, &QTimer::timeout, this, [this] { OnAutoScrollTimer(m_LastMousePoint); });
+    connect(&m_autoScroll, &QTimer::timeout, this, [this] {
+        const QPoint cursor = viewport()->mapFromGlobal(QCursor::pos());
+        OnAutoScrollTimer({cursor.x(), cursor.y()});
+    });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(false, a); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int a) { OnScrollAction(true, a); });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -262,7 +267,7 @@ QFont CGridCtrl::ToQFont(const GridFont& gf) const
 {
     QFont f = font();
     if (!gf.face.empty())
-        f.setFamily(QString::fromStdString(gf.face));
+        f.setFamily(DecodeText(gf.face));
     if (gf.height > 0)
         f.setPixelSize(gf.height);
     f.setBold(gf.weight >= 600);
@@ -503,6 +508,8 @@ bool CGridCtrl::event(QEvent* e)
             return true;
         }
     }
+    if (e->type() == QEvent::WindowBlocked)
+        OnCaptureLost();   // a modal window takes the mouse; its release never comes here
     if (e->type() == QEvent::InputMethod) {
         const QString text = static_cast<QInputMethodEvent*>(e)->commitString();
         if (!text.isEmpty())
@@ -537,7 +544,7 @@ void CGridCtrl::changeEvent(QEvent* e)
         TakeSystemColours();
     if (e->type() == QEvent::FontChange) {
         const QFont f = font();
-        GridModel::SetFont(GridFont{f.family().toStdString(), QFontInfo(f).pixelSize(), f.bold() ? 700 : 400, f.italic()});
+        GridModel::SetFont(GridFont{EncodeText(f.family()), QFontInfo(f).pixelSize(), f.bold() ? 700 : 400, f.italic()});
     }
     QAbstractScrollArea::changeEvent(e);
 }
@@ -549,7 +556,7 @@ bool CGridCtrl::OpenEditor(int row, int col, const GridRect& rect, unsigned styl
         m_pEditor->EndEdit();
     m_pTitleTip->Hide();
     m_pEditor = new CInPlaceEdit(this, ToQRect(rect).adjusted(0, 0, 1, 1), style, IDC_INPLACE_CONTROL, row, col,
-                                 QString::fromStdString(text), firstKey);
+                                 DecodeText(text), firstKey);
     return true;
 }
 
@@ -577,7 +584,9 @@ void CGridCtrl::OnEditorEnded(CInPlaceEdit* editor, const QString& text, unsigne
 {
     if (m_pEditor == editor)
         m_pEditor = nullptr;
-    OnEndInPlaceEdit(editor->GetRow(), editor->GetColumn(), text.toStdString(), lastKey, Flags(mods));
+    const int row = editor->GetRow();
+    const int col = editor->GetColumn();
+    OnEndInPlaceEdit(row, col, EncodeText(text, GetItemText(row, col)), lastKey, Flags(mods));
 }
 
 void CGridCtrl::ShowTitleTip(int row, int col, const GridRect& textRect, const GridRect& cellRect)
@@ -589,7 +598,7 @@ void CGridCtrl::ShowTitleTip(int row, int col, const GridRect& textRect, const G
         return;
     const QColor text = m_crTTipTextClr == CLR_DEFAULT ? QColor() : ToQColor(m_crTTipTextClr);
     const QColor back = m_crTTipBackClr == CLR_DEFAULT ? QColor() : ToQColor(m_crTTipBackClr);
-    m_pTitleTip->Show(ToQRect(textRect), QString::fromStdString(cell->GetTipText()), ToQRect(cellRect),
+    m_pTitleTip->Show(ToQRect(textRect), DecodeText(cell->GetTipText()), ToQRect(cellRect),
                       ToQFont(cell->GetFont()), text, back);
 }
 
@@ -608,7 +617,17 @@ void CGridCtrl::SetAutoScrollTimer(bool on)
 
 void CGridCtrl::SetClipboardText(const std::string& text)
 {
-    QApplication::clipboard()->setText(QString::fromStdString(text));
+    QApplication::clipboard()->setText(DecodeText(text));
+}
+
+std::string CGridCtrl::ToClipboardField(const std::string& cellText)
+{
+    return EncodeText(DecodeText(cellText));
+}
+
+std::string CGridCtrl::FromClipboardField(const std::string& field, const std::string& cellText)
+{
+    return EncodeText(DecodeText(field), cellText);
 }
 
 std::optional<std::string> CGridCtrl::GetClipboardText()
@@ -616,7 +635,7 @@ std::optional<std::string> CGridCtrl::GetClipboardText()
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText())
         return std::nullopt;
-    return data->text().toStdString();
+    return EncodeText(data->text());
 }
 
 void CGridCtrl::FocusNextControl()
@@ -701,7 +720,7 @@ void CGridCtrl::PrintHeader(QPainter& p, const GridPrintPage& page)
     bold.weight = 700;
     p.setFont(ToQFont(bold));
     p.setPen(QPen(Qt::black, 0));
-    const QString text = QString::fromStdString(GetPrintHeader());
+    const QString text = DecodeText(GetPrintHeader());
     if (!text.isEmpty())
         p.drawText(QRect(r.left, r.top, r.Width(), r.Height()), Qt::AlignCenter | Qt::TextSingleLine, text);
     p.drawLine(r.left, r.bottom, r.right, r.bottom);
@@ -716,9 +735,9 @@ void CGridCtrl::PrintFooter(QPainter& p, const GridPrintPage& page)
     p.setPen(QPen(Qt::black, 0));
     p.drawLine(r.left, r.top, r.right, r.top);
     const QRect box(r.left, r.top, r.Width(), r.Height());
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(page.pageText));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, DecodeText(page.pageText));
     p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::fromStdString(GridPrintLayout::FormatPrintDate(std::time(nullptr))));
+               DecodeText(GridPrintLayout::FormatPrintDate(std::time(nullptr))));
 }
 
 void CGridCtrl::PrintColumnHeadings(QPainter& p, const GridPrintPage& page)

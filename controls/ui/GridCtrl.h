@@ -92,6 +92,8 @@ private:
     void SetAutoScrollTimer(bool on) override;
     void SetClipboardText(const std::string& text) override;
     std::optional<std::string> GetClipboardText() override;
+    std::string ToClipboardField(const std::string& cellText) override;
+    std::string FromClipboardField(const std::string& field, const std::string& cellText) override;
     void FocusNextControl() override;
 
     void OnDraw(QPainter& p);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QUrl>
 
 namespace talvoro {
@@ -18,7 +19,8 @@ namespace talvoro {
 CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent)
 {
     if (auto c = LoadCursorResource(106))
-        setCursor(*c);
+        m_hand = *c;
+    setMouseTracking(true);
 }
 
 void CHyperLink::SetURL(const QString& url)
@@ -84,6 +86,14 @@ void CHyperLink::PositionWindow()
     setGeometry(r);
 }
 
+QRect CHyperLink::TextRect() const
+{
+    QFont f = font();
+    f.setUnderline(true);
+    const QSize extent = QFontMetrics(f).size(Qt::TextSingleLine, text());
+    return QStyle::alignedRect(layoutDirection(), alignment(), extent, contentsRect()).intersected(contentsRect());
+}
+
 QColor CHyperLink::CurrentColor() const
 {
     return ToQColor(m_bOverControl ? m_crHoverColour : m_bVisited ? m_crVisitedColour : m_crLinkColour);
@@ -98,31 +108,43 @@ void CHyperLink::paintEvent(QPaintEvent*)
     p.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, text());
 }
 
+void CHyperLink::SetOver(bool over)
+{
+    if (over == m_bOverControl)
+        return;
+    m_bOverControl = over;
+    if (m_nUnderline == -1)
+        ApplyFont(over);
+    else if (!over && m_nUnderline != 1)
+        ApplyFont(false);
+    if (over && m_hand)
+        setCursor(*m_hand);
+    else
+        unsetCursor();
+    update();
+}
+
 void CHyperLink::enterEvent(QEnterEvent* e)
 {
     QLabel::enterEvent(e);
-    if (!m_bOverControl) {
-        m_bOverControl = true;
-        if (m_nUnderline == -1)
-            ApplyFont(true);
-        update();
-    }
+    SetOver(TextRect().contains(e->position().toPoint()));
+}
+
+void CHyperLink::mouseMoveEvent(QMouseEvent* e)
+{
+    SetOver(TextRect().contains(e->position().toPoint()));
+    QLabel::mouseMoveEvent(e);
 }
 
 void CHyperLink::leaveEvent(QEvent* e)
 {
     QLabel::leaveEvent(e);
-    if (m_bOverControl) {
-        m_bOverControl = false;
-        if (m_nUnderline != 1)
-            ApplyFont(false);
-        update();
-    }
+    SetOver(false);
 }
 
 void CHyperLink::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    if (e->button() == Qt::LeftButton && TextRect().contains(e->position().toPoint()))
         OnClicked();
     e->accept();
 }

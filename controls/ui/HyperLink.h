@@ -4,7 +4,10 @@
 
 #include "controls/ColorRef.h"
 
+#include <QCursor>
 #include <QLabel>
+
+#include <optional>
 
 namespace talvoro {
 
@@ -30,6 +33,8 @@ public:
     bool IsOver() const { return m_bOverControl; }
     QColor CurrentColor() const;
     void PositionWindow();
+    // The area of the text: the link itself, however large the window grows.
+    QRect TextRect() const;
 
     COLORREF m_crLinkColour = ColorRgb(0, 0, 238);
     COLORREF m_crVisitedColour = ColorRgb(85, 26, 139);
@@ -38,6 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -45,6 +51,7 @@ protected:
 private:
     void OnClicked();
     void ApplyFont(bool underlined);
+    void SetOver(bool over);
 
     QString m_strURL;
     int m_nUnderline = -1;
@@ -52,6 +59,7 @@ private:
     bool m_bVisited = false;
     bool m_bAdjustToFit = true;
     Prompter* m_pPrompter = nullptr;
+    std::optional<QCursor> m_hand;
 };
 
 } // namespace talvoro

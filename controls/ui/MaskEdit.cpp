@@ -1,6 +1,7 @@
 #include "controls/ui/MaskEdit.h"
 
 #include "controls/ui/EditTextFilter.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -88,7 +89,7 @@ CTimeEdit::CTimeEdit(QWidget* parent) : CMaskEdit(parent)
 void CTimeEdit::SetTime(const QDateTime& time)
 {
     const QString s = time.isNull() ? QString() : time.time().toString(QStringLiteral("HH:mm"));
-    m_typing.SetShownText(s.toStdString());
+    m_typing.SetShownText(EncodeText(s));
     setText(s);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/ui/ControlId.h"
 #include "controls/ui/ControlResources.h"
+#include "controls/ui/TrackbarInput.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +13,10 @@ namespace talvoro {
 
 CMySliderControl::CMySliderControl(QWidget* parent) : CMySliderControl(Qt::Horizontal, parent) {}
 
-CMySliderControl::CMySliderControl(Qt::Orientation o, QWidget* parent) : QSlider(o, parent) {}
+CMySliderControl::CMySliderControl(Qt::Orientation o, QWidget* parent) : QSlider(o, parent)
+{
+    UseTrackbarWheel(*this);
+}
 
 void CMySliderControl::SetThumbColors(COLORREF normal, COLORREF pressed)
 {
@@ -111,7 +115,8 @@ void CMySliderControl::wheelEvent(QWheelEvent* e)
 
 void CMySliderControl::keyPressEvent(QKeyEvent* e)
 {
-    QSlider::keyPressEvent(e);
+    if (!TrackbarKeyPress(*this, *e))
+        QSlider::keyPressEvent(e);
     update();
 }
 

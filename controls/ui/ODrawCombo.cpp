@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -43,7 +44,15 @@ void CFontDrawC::Enumerate()
 {
     if (m_bEnumerated)
         return;
-    m_fonts = EnumerateFamilies();
+    // A family that several foundries provide is listed once, by its plain
+    // name ("C059 [urw]" is C059).
+    static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]*\\]$"));
+    m_fonts.clear();
+    for (QString family : EnumerateFamilies()) {
+        family.remove(foundry);
+        if (!m_fonts.contains(family))
+            m_fonts.append(family);
+    }
     m_bEnumerated = true;
 }
 

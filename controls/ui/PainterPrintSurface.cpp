@@ -1,6 +1,7 @@
 #include "controls/ui/PainterPrintSurface.h"
 
 #include "controls/ui/ControlId.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QPdfWriter>
 #include <QPrinter>
@@ -9,7 +10,7 @@ namespace talvoro {
 
 bool PainterPrintSurface::StartDoc(const std::string& docName)
 {
-    const QString name = QString::fromStdString(docName);
+    const QString name = DecodeText(docName);
     if (auto* printer = dynamic_cast<QPrinter*>(&m_device))
         printer->setDocName(name);
     else if (auto* pdf = dynamic_cast<QPdfWriter*>(&m_device))
@@ -37,7 +38,7 @@ void PainterPrintSurface::EndDoc()
 
 void PainterPrintSurface::SelectFont(const std::string& face, int tenthsOfPoint)
 {
-    m_font = QFont(QString::fromStdString(face));
+    m_font = QFont(DecodeText(face));
     m_font.setStyleHint(QFont::TypeWriter);
     m_font.setFixedPitch(true);
     // Points to device dots, as a printer context's font height.
@@ -66,12 +67,12 @@ int PainterPrintSurface::MaxCharWidth() const
 void PainterPrintSurface::DrawText(int x, int y, const std::string& text, COLORREF color)
 {
     m_painter.setPen(ToQColor(color));
-    m_painter.drawText(x, y + Metrics().ascent(), QString::fromStdString(text));
+    m_painter.drawText(x, y + Metrics().ascent(), DecodeText(text));
 }
 
 void PainterPrintSurface::DrawTextRight(int x, int y, const std::string& text, COLORREF color)
 {
-    const QString s = QString::fromStdString(text);
+    const QString s = DecodeText(text);
     DrawText(x - Metrics().horizontalAdvance(s), y, text, color);
 }
 

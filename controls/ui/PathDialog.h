@@ -4,6 +4,7 @@
 // parents, and stays open while the path is refused.
 
 #include <QFileDialog>
+#include <QPushButton>
 #include <string>
 
 namespace talvoro {
@@ -16,11 +17,15 @@ class CPathDialogSub : public QFileDialog {
     Q_OBJECT
 public:
     CPathDialogSub(CPathDialog& owner, QWidget* parent);
-    // The typed path, or the current folder when nothing is typed.
+    // The typed path as typed, or the current folder when nothing is typed.
     QString TypedPath() const;
+    QPushButton* OkButton() const;
 
 public slots:
     void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CPathDialog& m_owner;

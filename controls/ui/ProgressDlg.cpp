@@ -4,6 +4,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace talvoro {
 
@@ -82,7 +85,7 @@ bool CProgressDlg::OnInitDialog()
 
 void CProgressDlg::SetCaption(const std::string& caption)
 {
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(DecodeText(caption));
 }
 
 void CProgressDlg::SetRange(int lower, int upper, const std::string& text)
@@ -105,7 +108,7 @@ QString CProgressDlg::StatusLine() const
 
 void CProgressDlg::UpdatePercent(int pos)
 {
-    const QString text = QString::fromStdString(m_strText);
+    const QString text = DecodeText(m_strText);
     QString line;
     if (!text.isEmpty())
         line = m_bShowPosition ? QStringLiteral("%1 : %2").arg(text).arg(pos) : text;
@@ -119,7 +122,8 @@ int CProgressDlg::SetPos(int pos)
 {
     PumpMessages(this);
     const int previous = m_pBar->value();
-    m_pBar->setValue(pos);
+    // The bar takes a position outside its range as the nearest end.
+    m_pBar->setValue(std::clamp(pos, m_pBar->minimum(), m_pBar->maximum()));
     UpdatePercent(pos);
     return previous;
 }

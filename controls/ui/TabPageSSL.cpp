@@ -11,11 +11,14 @@ CTabPageSSL::CTabPageSSL(unsigned templateId, QWidget* parent) : CMyFontDialog(t
 
 void CTabPageSSL::keyPressEvent(QKeyEvent* e)
 {
-    CMyFontDialog::keyPressEvent(e);
-    // Enter and Esc stop at the page: they never reach the window around it.
+    // Enter and Esc stop at the page: they press no button of it (a focused
+    // button takes Enter itself) and never reach the window around it.
     const int key = e->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
         e->accept();
+        return;
+    }
+    CMyFontDialog::keyPressEvent(e);
 }
 
 } // namespace talvoro

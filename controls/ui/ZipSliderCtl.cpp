@@ -3,6 +3,8 @@
 #include "controls/ZipSliderGeometry.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/ControlResources.h"
+#include "controls/ui/TrackbarInput.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QBitmap>
 #include <QMouseEvent>
@@ -57,7 +59,10 @@ void CZipBackGroundBitmap::Draw(QPainter& p, const QRect& r) const
 
 CZipSliderCtl::CZipSliderCtl(QWidget* parent) : CZipSliderCtl(Qt::Horizontal, parent) {}
 
-CZipSliderCtl::CZipSliderCtl(Qt::Orientation o, QWidget* parent) : QSlider(o, parent) {}
+CZipSliderCtl::CZipSliderCtl(Qt::Orientation o, QWidget* parent) : QSlider(o, parent)
+{
+    UseTrackbarWheel(*this);
+}
 
 void CZipSliderCtl::LoadSkin(int channelBitmapId, int, int, int)
 {
@@ -142,8 +147,8 @@ void CZipSliderCtl::paintEvent(QPaintEvent* e)
     p.setPen(palette().color(QPalette::ButtonText));
     const QFontMetrics fm(font());
     const int baseline = height() - fm.descent();
-    const QString minText = QString::fromStdString(FormatThousands(std::to_string(minimum())));
-    const QString maxText = QString::fromStdString(FormatThousands(std::to_string(maximum())));
+    const QString minText = DecodeText(FormatThousands(std::to_string(minimum())));
+    const QString maxText = DecodeText(FormatThousands(std::to_string(maximum())));
     const int left = std::max(0, 13 - m_thumb.Width() / 2);
     const int right = width() - left;
     p.drawText(left, baseline, minText);
@@ -212,7 +217,8 @@ void CZipSliderCtl::mouseReleaseEvent(QMouseEvent* e)
 
 void CZipSliderCtl::keyPressEvent(QKeyEvent* e)
 {
-    QSlider::keyPressEvent(e);
+    if (!TrackbarKeyPress(*this, *e))
+        QSlider::keyPressEvent(e);
     update();
 }
 

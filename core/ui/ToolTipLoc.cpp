@@ -27,9 +27,13 @@ void CToolTipLoc::AddTool(QWidget* window, const std::string& text)
         return;
     if (m_tips.find(window) == m_tips.end()) {
         window->installEventFilter(this);
-        connect(window, &QObject::destroyed, this, [this](QObject* gone) { m_tips.erase(gone); });
+        connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+            m_tips.erase(gone);
+            m_ids.erase(gone);
+        });
     }
     m_tips[window] = DecodeText(text);
+    m_ids.erase(window);
 }
 
 void CToolTipLoc::AddToolText(QWidget* window, const std::string& text)
@@ -40,6 +44,16 @@ void CToolTipLoc::AddToolText(QWidget* window, const std::string& text)
 void CToolTipLoc::AddToolId(QWidget* window, unsigned id)
 {
     AddTool(window, m_pTable ? m_pTable->GetString(id) : std::string());
+    if (window)
+        m_ids[window] = id;
+}
+
+std::vector<unsigned> CToolTipLoc::GetToolIds() const
+{
+    std::vector<unsigned> ids;
+    for (const auto& entry : m_ids)
+        ids.push_back(entry.second);
+    return ids;
 }
 
 QString CToolTipLoc::GetToolText(QWidget* window) const

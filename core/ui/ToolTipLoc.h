@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -31,6 +32,8 @@ public:
 
     // The tip registered for the window (as shown), or an empty text.
     QString GetToolText(QWidget* window) const;
+    // The string id of every tip registered by id.
+    std::vector<unsigned> GetToolIds() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +45,7 @@ private:
     QPointer<QWidget> m_pParent;
     QFont m_font;
     std::map<QObject*, QString> m_tips;
+    std::map<QObject*, unsigned> m_ids;
 };
 
 } // namespace talvoro

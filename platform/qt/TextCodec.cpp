@@ -34,4 +34,9 @@ std::string EncodeText(const QString& text)
     return text.toStdString();
 }
 
+std::string EncodeText(const QString& text, std::string_view original)
+{
+    return DecodeText(original) == text ? std::string(original) : EncodeText(text);
+}
+
 } // namespace talvoro

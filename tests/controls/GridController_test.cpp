@@ -357,6 +357,8 @@ TEST(GridController, PasteText)
         {"tabs keep decimal commas", "88,5\tx\r\n y \t", {"88,5", "x", "r1c2", "r1c3"}, {"y", "r2c1", "r2c2", "r2c3"}},
         {"trailing separator adds no field", "a,b,", {"a", "b", "r1c2", "r1c3"}, {"r2c0", "r2c1", "r2c2", "r2c3"}},
         {"leading separator empties the first cell", ",a", {"", "a", "r1c2", "r1c3"}, {"r2c0", "r2c1", "r2c2", "r2c3"}},
+        {"two trailing tabs empty one cell", "a\t\t\r\nb\t\t", {"a", "", "r1c2", "r1c3"}, {"b", "", "r2c2", "r2c3"}},
+        {"two trailing commas empty one cell", "a,,", {"a", "", "r1c2", "r1c3"}, {"r2c0", "r2c1", "r2c2", "r2c3"}},
         {"overflow is dropped", "1\t2\t3\t4\t5\t6\n7\n8\n9\n10\n11\n12", {"1", "2", "3", "4"}, {"7", "r2c1", "r2c2", "r2c3"}},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "controls/ui/ControlId.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -129,6 +130,29 @@ TEST(ButtonST, CheckBoxAndPushButton)
     EXPECT_EQ(check->GetCheck(), 1);
     QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_EQ(check->GetCheck(), 0);
+}
+
+TEST(ButtonST, EnterClicksTheFocusedButtonNotTheDialogsDefault)
+{
+    QDialog dialog;
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setDefault(true);
+    auto* btn = new CButtonST(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(btn);
+    layout->addWidget(ok);
+    QSignalSpy clicks(btn, &QAbstractButton::clicked);
+    QSignalSpy okClicks(ok, &QAbstractButton::clicked);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    btn->setFocus();
+    QTest::keyClick(btn, Qt::Key_Return);
+    QTest::keyClick(btn, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(okClicks.count(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(btn->isDefault());
 }
 
 TEST(ButtonST, DoubleClickGivesTwoClicks)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QImage>
 #include <QScrollBar>
@@ -204,6 +205,110 @@ TEST_F(GridFixture, TitleTipOnlyForClippedText)
     EXPECT_EQ(grid->GetTitleTip()->geometry().topLeft(), view()->mapToGlobal(QPoint(60, 40)));
     QTest::mouseMove(view(), At(4, 3));
     EXPECT_FALSE(grid->GetTitleTip()->isVisible());
+}
+
+// 8-bit bytes of a data file (Windows-1252) and the same text in UTF-8.
+const std::string kCity8Bit = "Citt\xe0 di Castello, Umbria";
+const std::string kCityUtf8 = "Citt\xc3\xa0 di Castello, Umbria";
+
+TEST_F(GridFixture, EightBitTextIsShownAndAnUnchangedEditKeepsItsBytes)
+{
+    grid->SetItemText(2, 1, kCity8Bit);
+    grid->SetItemText(3, 1, kCityUtf8);
+    const QString city = QString::fromUtf8(kCityUtf8.c_str());
+    Click(2, 1);
+    notes.clear();
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_TRUE(grid->GetEditor());
+    EXPECT_EQ(grid->GetEditor()->text(), city);
+    QTest::keyClick(grid->GetEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid->GetItemText(2, 1), kCity8Bit);
+    EXPECT_EQ(notes, (std::vector<Note>{{GVN_BEGINLABELEDIT, 2, 1}}));   // unchanged: no end notification
+
+    // A changed text goes back as UTF-8.
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_TRUE(grid->GetEditor());
+    QTest::keyClicks(grid->GetEditor(), "!");
+    QTest::keyClick(grid->GetEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid->GetItemText(2, 1), kCityUtf8 + "!");
+
+    // Both spellings paint alike, and the tip shows the text itself.
+    grid->SetItemText(2, 1, kCity8Bit);
+    grid->SetSelectedRange(-1, -1, -1, -1);
+    grid->SetFocusCell(-1, -1);
+    const QImage img = view()->grab().toImage();
+    EXPECT_EQ(img.copy(60, 40, 60, 20), img.copy(60, 60, 60, 20));
+    QTest::mouseMove(view(), At(2, 1));
+    ASSERT_TRUE(grid->GetTitleTip()->isVisible());
+    EXPECT_EQ(grid->GetTitleTip()->Text(), " " + city + " ");
+}
+
+TEST_F(GridFixture, EightBitTextTravelsThroughTheClipboard)
+{
+    grid->SetItemText(2, 1, "Citt\xe0 di Castello");
+    grid->SetItemText(2, 2, "\xc3\xa9t\xc3\xa9");   // a UTF-8 cell beside it
+    grid->SetFocusCell(2, 1);
+    grid->SetSelectedRange(2, 1, 2, 2);
+    QTest::keyClick(grid.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Città di Castello\tété"));
+
+    // Pasted over the same texts nothing changes; elsewhere the text arrives as UTF-8.
+    notes.clear();
+    QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetItemText(2, 1), "Citt\xe0 di Castello");
+    EXPECT_EQ(grid->GetItemText(2, 2), "\xc3\xa9t\xc3\xa9");
+    for (const Note& n : notes)
+        EXPECT_NE(n.code, GVN_ENDLABELEDIT);
+    grid->SetFocusCell(4, 1);
+    grid->SetSelectedRange(4, 1, 4, 1);
+    QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetItemText(4, 1), "Citt\xc3\xa0 di Castello");
+    EXPECT_EQ(grid->GetItemText(4, 2), "\xc3\xa9t\xc3\xa9");
+}
+
+TEST_F(GridFixture, DragSelectingPastTheBottomEdgeScrolls)
+{
+    grid->SetRowCount(40);
+    for (int r = 6; r < 40; r++)
+        grid->SetRowHeight(r, 20);
+    QTest::mousePress(view(), Qt::LeftButton, {}, At(2, 1));
+    ASSERT_TRUE(grid->IsAutoScrolling());
+    const QPoint below(90, view()->height() + 30);
+    QCursor::setPos(view()->mapToGlobal(below));
+    QTest::mouseMove(view(), below);
+    ASSERT_TRUE(Until([&] { return grid->GetScrollPos(true) > 0; }));
+    EXPECT_GT(grid->GetFocusCell().row, 8);
+    EXPECT_TRUE(grid->IsCellSelected(grid->GetFocusCell().row, 1));
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, below);
+    EXPECT_FALSE(grid->IsAutoScrolling());
+}
+
+TEST_F(GridFixture, ADialogTakingTheMouseEndsTheSelectingGesture)
+{
+    const auto openDialog = [this] {
+        QDialog dialog(grid.get());
+        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        dialog.exec();
+    };
+    // Opened while dragging.
+    QTest::mousePress(view(), Qt::LeftButton, {}, At(2, 1));
+    ASSERT_TRUE(grid->IsAutoScrolling());
+    openDialog();
+    EXPECT_FALSE(grid->IsAutoScrolling());
+    EXPECT_EQ(grid->GetMouseMode(), MOUSE_NOTHING);
+
+    // Opened by the owner's answer to the press.
+    reply = [&](const GridNotification& n) {
+        if (n.code == GVN_SELCHANGING)
+            openDialog();
+        return 0;
+    };
+    QTest::mousePress(view(), Qt::LeftButton, {}, At(3, 2));
+    EXPECT_FALSE(grid->IsAutoScrolling());
+    EXPECT_EQ(grid->GetMouseMode(), MOUSE_NOTHING);
+    reply = nullptr;
+    QTest::mouseMove(view(), At(5, 3));   // no longer selecting
+    EXPECT_FALSE(grid->IsCellSelected(5, 3));
 }
 
 TEST_F(GridFixture, WheelScrollsAndEnsureVisible)

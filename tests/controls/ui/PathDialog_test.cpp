@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -109,6 +111,43 @@ TEST(PathDialog, ExistingFolderIsAcceptedWithoutQuestion)
     EXPECT_EQ(picker.DoModal(), 1);
     EXPECT_TRUE(answers.texts.empty());
     EXPECT_EQ(fs::canonical(picker.GetPathName()), fs::canonical(tmp.path));
+}
+
+TEST(PathDialog, OkButtonOffersToCreateATypedFolder)
+{
+    TempDir tmp;
+    Answers answers({IDYES});
+    CPathDialog picker("", "", tmp.path);
+    picker.SetPrompter(&answers);
+    const std::string wanted = tmp.path + "/new";
+    bool enabled = false;
+    Drive({[&](CPathDialogSub& d) {
+        Type(d, QString::fromStdString(wanted));
+        enabled = d.OkButton()->isEnabled();
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+        if (d.isVisible())
+            d.reject();   // the click did not reach the check
+    }});
+    EXPECT_EQ(picker.DoModal(), 1);
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "Folder < " + wanted + " > does not exist, create ?");
+    EXPECT_TRUE(fs::is_directory(wanted));
+}
+
+TEST(PathDialog, ATypedTrailingBlankIsKeptAndRefused)
+{
+    TempDir tmp;
+    Answers answers({IDOK});
+    CPathDialog picker("", "", tmp.path);
+    picker.SetPrompter(&answers);
+    const std::string typed = tmp.path + "/name ";
+    Drive({[&](CPathDialogSub& d) { Type(d, QString::fromStdString(typed)); d.accept(); },
+           [&](CPathDialogSub& d) { d.reject(); }});
+    EXPECT_EQ(picker.DoModal(), -1);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "Folder < " + typed + " > not valid.");
+    EXPECT_FALSE(fs::exists(tmp.path + "/name"));
 }
 
 } // namespace

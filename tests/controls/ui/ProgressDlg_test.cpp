@@ -27,6 +27,26 @@ TEST(ProgressDlg, StatusLineFollowsTextAndPositionDisplay)
     dlg.TogglePositionDisplay();
     EXPECT_EQ(dlg.SetPos(7), 6);
     EXPECT_EQ(dlg.StatusLine(), "7");
+    dlg.SetCaption("Memorie \x93" "A\x94");   // 8-bit texts of a data file
+    dlg.SetRange(0, 99, "Citt\xe0");
+    dlg.SetPos(8);
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Memorie “A”"));
+    EXPECT_EQ(dlg.StatusLine(), QString::fromUtf8("Città : 8"));
+    dlg.DestroyWindow();
+}
+
+TEST(ProgressDlg, APositionOutsideTheRangeMovesTheBarToTheNearestEnd)
+{
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(&owner));
+    dlg.SetRange(10, 20, "");
+    dlg.SetPos(15);
+    EXPECT_EQ(dlg.SetPos(25), 15);
+    EXPECT_EQ(dlg.Bar()->value(), 20);
+    EXPECT_EQ(dlg.SetPos(3), 20);
+    EXPECT_EQ(dlg.Bar()->value(), 10);
     dlg.DestroyWindow();
 }
 

@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace talvoro {
@@ -150,10 +152,73 @@ TEST(HyperLink, ClickOpensAndMarksVisitedOrReports)
     EXPECT_EQ(answers.lastFlags, MB_OK | MB_ICONEXCLAMATION);
 }
 
+TEST(HyperLink, OnlyTheTextIsTheLinkWhenALayoutWidensTheWindow)
+{
+    QWidget parent;
+    auto* layout = new QVBoxLayout(&parent);
+    auto* link = new FakeLink;
+    layout->addWidget(link);
+    link->SetURL("https://example.org");
+    parent.resize(600, 60);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    parent.resize(640, 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->width() > link->TextRect().width() + 100; }));   // the layout widened it
+    const QPoint farRight(link->width() - 10, link->height() / 2);
+    QTest::mouseMove(link, farRight);
+    EXPECT_FALSE(link->IsOver());
+    QTest::mouseClick(link, Qt::LeftButton, {}, farRight);
+    EXPECT_TRUE(link->opened.isEmpty());
+    QTest::mouseMove(link, link->TextRect().center());
+    EXPECT_TRUE(link->IsOver());
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->TextRect().center());
+    EXPECT_EQ(link->opened, "https://example.org");
+}
+
 TEST(HyperLink, MissingLocalFileIsFileNotFound)
 {
     CHyperLink link;
     EXPECT_EQ(link.GotoURL("/nonexistent/talvoro/help.htm"), 2);
+}
+
+// Turns the wheel over the slider by one notch, forward (+1) or back (-1).
+void Wheel(QWidget* w, int notches)
+{
+    const QPointF at(w->width() / 2, w->height() / 2);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(Sliders, KeysAndWheelMoveAsOnATrackbar)
+{
+    struct Case {
+        int key;
+        int value;   // from 50, in 0..100, page 10
+    } cases[] = {
+        {Qt::Key_Left, 49}, {Qt::Key_Up, 49}, {Qt::Key_PageUp, 40}, {Qt::Key_Home, 0},
+        {Qt::Key_Right, 51}, {Qt::Key_Down, 51}, {Qt::Key_PageDown, 60}, {Qt::Key_End, 100},
+    };
+    QWidget parent;
+    QSlider* sliders[] = {new CMySlider(&parent), new CMySliderControl(&parent), new CZipSliderCtl(&parent)};
+    parent.show();
+    for (QSlider* slider : sliders) {
+        SCOPED_TRACE(slider->metaObject()->className());
+        slider->setRange(0, 100);
+        slider->setPageStep(10);
+        slider->resize(200, 30);
+        for (const Case& c : cases) {
+            slider->setValue(50);
+            QTest::keyClick(slider, Qt::Key(c.key));
+            EXPECT_EQ(slider->value(), c.value) << QKeySequence(c.key).toString().toStdString();
+        }
+        slider->setValue(50);
+        Wheel(slider, 1);
+        EXPECT_LT(slider->value(), 50);
+        slider->setValue(50);
+        Wheel(slider, -1);
+        EXPECT_GT(slider->value(), 50);
+    }
 }
 
 TEST(MySliderControl, ReportsPressBeforeTheThumbMoves)

@@ -75,6 +75,43 @@ TEST(TabCtrlSSL, PagesShowOneAtATimeAndKeepTheirFocus)
     EXPECT_EQ(p1.parent(), nullptr);
 }
 
+TEST(TabCtrlSSL, EnterOnAPageClicksOnlyAFocusedButton)
+{
+    QDialog main;   // as the main window: no default button of its own
+    QSignalSpy accepted(&main, &QDialog::accepted);
+    auto* tabs = new CTabCtrlSSL(&main);
+    auto* layout = new QVBoxLayout(&main);
+    layout->addWidget(tabs);
+    Page page;
+    auto* first = new QPushButton("Backup", &page);
+    auto* second = new QPushButton("Restore", &page);
+    page.layout()->addWidget(first);
+    page.layout()->addWidget(second);
+    QSignalSpy firstClicks(first, &QPushButton::clicked);
+    QSignalSpy secondClicks(second, &QPushButton::clicked);
+    tabs->AddPage("One", 2000, &page);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    // From an edit box, also after a button had the focus: no button is pressed.
+    page.a->setFocus();
+    QTest::keyClick(page.a, Qt::Key_Return);
+    QTest::keyClick(page.a, Qt::Key_Enter, Qt::KeypadModifier);
+    second->setFocus();
+    page.b->setFocus();
+    QTest::keyClick(page.b, Qt::Key_Return);
+    EXPECT_EQ(firstClicks.count() + secondClicks.count(), 0);
+    EXPECT_EQ(accepted.count(), 0);
+
+    // A focused button is clicked, as Space does.
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(secondClicks.count(), 1);
+    EXPECT_EQ(firstClicks.count(), 0);
+    EXPECT_EQ(accepted.count(), 0);
+}
+
 TEST(Printer, PrintsPagesToPdf)
 {
     QTemporaryDir dir;
@@ -90,6 +127,7 @@ TEST(Printer, PrintsPagesToPdf)
         p.m_strTitle = "Split presets";
         p.m_strHeader[0] = "Description          Offset";
         ASSERT_TRUE(p.StartDoc());
+        p.PrintLine("Citt\xe0 \x80 5");   // 8-bit text of a data file
         EXPECT_GT(p.GetCharsPerLine(), 40);
         perPage = (printer.height() - 2 * p.GetTopMargin()) / p.GetLineHeight() + 1;
         for (int i = 0; i < perPage + 5; ++i)
@@ -104,6 +142,7 @@ TEST(Printer, PrintsPagesToPdf)
     EXPECT_EQ(text.count("Split presets"), 2);
     EXPECT_EQ(text.count("Description"), 2);
     EXPECT_TRUE(text.contains("Line 0"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Città € 5"))) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(QString("Line %1").arg(perPage + 4)));
     EXPECT_EQ(text.count(QChar('\f')), 2); // two pages
 }

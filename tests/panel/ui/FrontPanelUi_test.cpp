@@ -121,9 +121,10 @@ TEST_F(FrontPanelUiTest, TheFrequencyDisplayHandsTheFocusOnAndAppliesWhatItShows
         EXPECT_TRUE(test::PumpUntil([&] { return dlg.Control(IDC_MODE)->hasFocus(); }));
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7100000; }));
 
-        // Enter applies it too, and never closes the panel.
+        // Enter reaching the window applies it too, and never closes the panel
+        // (on the focused mode button Enter clicks the button).
         dlg.m_state.ShowFrequency(7120000);
-        QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_Return);
+        QTest::keyClick(&dlg, Qt::Key_Return);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7120000; }));
         EXPECT_TRUE(dlg.isVisible());
     });

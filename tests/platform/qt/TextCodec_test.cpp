@@ -31,5 +31,23 @@ TEST(TextCodec, TypedTextGoesBackAsUtf8)
     EXPECT_EQ(DecodeText(EncodeText(QString::fromUtf8("Grüße"))), QString::fromUtf8("Grüße"));
 }
 
+TEST(TextCodec, AnUnchangedTextGivesBackTheBytesItWasReadFrom)
+{
+    struct Case {
+        std::string original;
+        QString text;
+        std::string bytes;
+    } cases[] = {
+        {"Citt\xe0", QString::fromUtf8("Città"), "Citt\xe0"},                  // 8-bit, unchanged
+        {"Citt\xc3\xa0", QString::fromUtf8("Città"), "Citt\xc3\xa0"},         // UTF-8, unchanged
+        {"Citt\xe0", QString::fromUtf8("Città!"), "Citt\xc3\xa0!"},            // changed: typed text as UTF-8
+        {"", QString(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.original);
+        EXPECT_EQ(EncodeText(c.text, c.original), c.bytes);
+    }
+}
+
 } // namespace
 } // namespace talvoro

@@ -283,6 +283,7 @@ void CTalvoroDlg::BuildControls()
     m_editFrequency->installEventFilter(this);
     frameLayout->addWidget(m_editFrequency, 1, 0, 1, column);
     connect(m_editFrequency, &QLineEdit::textChanged, this, [this] { m_state.m_bFrequencyTyped = 1; });
+    connect(m_editFrequency, &QLineEdit::textEdited, this, [this] { m_bFrequencyEdited = true; });
 
     m_editOtherVfo = Make<CNumEdit>(IDC_OTHER_VFO);
     m_editOtherVfo->setReadOnly(true);
@@ -905,6 +906,7 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
     switch (controlId) {
     case IDC_FREQUENCY:
         ShowNumber(m_editFrequency, m_state.m_editFrequency);
+        m_bFrequencyEdited = false;
         DumpPanel();
         return;
     case IDC_OTHER_VFO:
@@ -1018,7 +1020,16 @@ void CTalvoroDlg::RefreshAll()
 
 void CTalvoroDlg::OnOK()
 {
+    TakeTypedFrequency();
     ApplyFrequency();
+}
+
+bool CTalvoroDlg::TakeTypedFrequency()
+{
+    if (!m_bFrequencyEdited)
+        return false;
+    m_state.ShowFrequency(static_cast<std::int64_t>(m_editFrequency->GetValue()));
+    return true;
 }
 
 void CTalvoroDlg::keyPressEvent(QKeyEvent* event)
@@ -1081,7 +1092,13 @@ bool CTalvoroDlg::eventFilter(QObject* watched, QEvent* event)
         // The display never keeps the focus.
         QMetaObject::invokeMethod(Control(IDC_MODE), qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     } else if (watched == m_editFrequency && event->type() == QEvent::FocusOut) {
-        ApplyFrequency();
+        // Only the operator's typing is sent; a window opening, closing or
+        // disabling the panel takes the focus without an edit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                                  || !isEnabled() || !isActiveWindow();
+        if (!windowChange && TakeTypedFrequency())
+            ApplyFrequency();
     }
     return CMyFontDialog::eventFilter(watched, event);
 }

@@ -175,6 +175,48 @@ TEST_F(FrontPanelUiTest, EscapeSynchronisesWithTheRadioAndNeverCloses)
     });
 }
 
+TEST_F(FrontPanelUiTest, SyncShowsAFrequencyTunedAtTheRadioAndNeverSendsTheOldOne)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        const auto tuneAtRadio = [&](int hz) {
+            SimRadioState knob = m_sim.Radio().State();
+            knob.vfoA.frequency = hz;
+            m_sim.Radio().SetState(knob);
+        };
+        // The display holding the focus when the progress window disables the
+        // panel, and again when the window comes back.
+        const auto sync = [&](const std::function<void()>& press) {
+            dlg.m_editFrequency->setFocus();
+            QApplication::processEvents();
+            press();
+        };
+        const int sets = m_sim.Radio().CommandCount(0x05);
+
+        tuneAtRadio(7100000);
+        sync([&] { Click(dlg, 1111); });
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "7.100.000"; }));
+
+        tuneAtRadio(10120000);
+        sync([&] { QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_Escape); });
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "10.120.000"; }));
+
+        EXPECT_EQ(m_sim.Radio().CommandCount(0x05), sets);
+        EXPECT_EQ(m_sim.Radio().State().vfoA.frequency, 10120000);
+    });
+}
+
+TEST_F(FrontPanelUiTest, DigitsTypedIntoTheDisplayAreSentWhenItLosesTheFocus)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        dlg.m_editFrequency->setFocus();
+        dlg.m_editFrequency->selectAll();
+        // Typed before the display hands its focus on to the Mode button.
+        QTest::keyClicks(dlg.m_editFrequency, "7080000");
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7080000; }));
+        EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("7.080.000"));
+    });
+}
+
 TEST_F(FrontPanelUiTest, TheHelpButtonAndF1OpenTheirTopics)
 {
     test::WriteFile(m_folder.Path("Help.lng"), LanguageFileMarker() + "\nHELP=Talvoro.chm\n");

@@ -27,6 +27,7 @@
 #include "panel/ui/AboutBox.h"
 #include "panel/ui/AboutDlg.h"
 #include "panel/ui/CustomKey.h"
+#include "panel/ui/PanelResources.h"
 #include "panel/ui/Scale.h"
 #include "panel/ui/Split.h"
 #include "panel/ui/TalvoroMini.h"
@@ -52,6 +53,8 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -524,6 +527,20 @@ void CTalvoroDlg::FormatNumbers()
     Control(IDC_SMETER_TEXT)->setFont(meter);
 }
 
+void CTalvoroDlg::FitLayout()
+{
+    // The other-VFO line holds its longest text whole.
+    QWidget* otherLine = Control(IDC_OTHER_VFO_LINE);
+    otherLine->setMinimumWidth(otherLine->fontMetrics().horizontalAdvance(QStringLiteral("VFO-B : 000.000.000  RTTY  N"))
+                               + 2 * otherLine->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    // The tab control holds every page at its smallest.
+    QSize pages;
+    for (int i = 0; i < m_tabCtrl->GetPageCount(); ++i)
+        if (QWidget* page = m_tabCtrl->GetPage(i))
+            pages = pages.expandedTo(page->minimumSizeHint());
+    m_tabCtrl->setMinimumSize(pages + QSize(8, m_tabCtrl->TabBar()->sizeHint().height() + 8));
+}
+
 // Start-up ---------------------------------------------------------------------
 
 bool CTalvoroDlg::OnInitDialog()
@@ -536,7 +553,9 @@ bool CTalvoroDlg::OnInitDialog()
         return false;
     }
     m_link.EnablePolling(false);
-    setWindowIcon(QApplication::windowIcon());
+    // Every window of the program shows its icon.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(ProgramIcon());
     WatchTermination();
 
     CreateSatelliteWindows();
@@ -558,6 +577,7 @@ bool CTalvoroDlg::OnInitDialog()
     static_cast<CColorStaticST*>(Control(IDC_STATION))->setText(DecodeText(stationText));
     static_cast<CColorStaticST*>(Control(1006))->setText(QStringLiteral("50"));
     FormatNumbers();
+    FitLayout();
 
     m_state.SetState(PanelButton::HookClipboard, m_app.m_ini.GetInt("CurrentSet", "Cluster", 0) != 0);
     m_state.SetState(PanelButton::AutoUpdate, m_app.m_ini.GetInt("CurrentSet", "AutoAggiorna", 0) != 0);
@@ -877,8 +897,11 @@ std::string CTalvoroDlg::FormatDate(const std::tm& time) const
 
 void CTalvoroDlg::ShowNumber(CNumEdit* edit, const PanelNumber& number)
 {
-    if (number.empty)
+    // Nothing known yet: an empty field, not the field's own 0.
+    if (number.empty) {
+        edit->QLineEdit::clear();
         return;
+    }
     if (number.HasText())
         edit->QLineEdit::setText(DecodeText(number.text));
     else
@@ -895,8 +918,10 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
     const auto setText = [this](int id, const std::string& text) {
         // Setting an edit to the text it shows still re-lays it out and drops its selection.
         if (auto* e = qobject_cast<QLineEdit*>(Control(id))) {
-            if (const QString shown = DecodeText(text); shown != e->text())
+            if (const QString shown = DecodeText(text); shown != e->text()) {
                 e->setText(shown);
+                e->setCursorPosition(0);   // a line too long for its box shows its start
+            }
         } else if (auto* l = qobject_cast<QLabel*>(Control(id))) {
             l->setText(DecodeText(text));
         }

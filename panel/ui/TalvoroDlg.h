@@ -192,6 +192,7 @@ private:
     void AddTabPages();
     void AddToolTips();
     void FormatNumbers();
+    void FitLayout();
     void RestorePosition();
     // The operator's typed value becomes the shown frequency; false when nothing was typed.
     bool TakeTypedFrequency();

@@ -6,6 +6,7 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/GCColorEdit.h"
 #include "controls/ui/NumEdit.h"
+#include "controls/ui/TabCtrlSSL.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "panel/ui/BandStacking.h"
@@ -14,7 +15,9 @@
 #include "MainWindowRun.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -214,6 +217,34 @@ TEST_F(FrontPanelUiTest, DigitsTypedIntoTheDisplayAreSentWhenItLosesTheFocus)
         QTest::keyClicks(dlg.m_editFrequency, "7080000");
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7080000; }));
         EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("7.080.000"));
+    });
+}
+
+TEST_F(FrontPanelUiTest, AtTheDefaultSizeTheLinesAndThePagesShowWhole)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        // No VFO known yet: the other VFO's box is empty.
+        EXPECT_EQ(dlg.m_editOtherVfo->text(), QString());
+
+        Click(dlg, 1031);
+        Click(dlg, 1032);
+        auto* line = static_cast<QLineEdit*>(dlg.Control(IDC_OTHER_VFO_LINE));
+        ASSERT_TRUE(test::PumpUntil([&] { return line->text() == "VFO-A : 14.250.000  USB"; })) << line->text().toStdString();
+        EXPECT_GE(line->contentsRect().width() - 8, line->fontMetrics().horizontalAdvance(line->text()));
+        EXPECT_EQ(line->cursorPosition(), 0);
+
+        // Every button of the utility and band pages at least at its size.
+        auto* tabs = static_cast<CTabCtrlSSL*>(dlg.Control(2000));
+        for (int index : {5, 8}) {
+            tabs->ActivatePage(index);
+            QApplication::processEvents();
+            for (QAbstractButton* b : tabs->GetPage(index)->findChildren<QAbstractButton*>()) {
+                if (!b->isVisible())
+                    continue;
+                EXPECT_GE(b->height(), b->sizeHint().height()) << index << " " << b->text().toStdString();
+                EXPECT_GE(b->width(), b->minimumSizeHint().width()) << index << " " << b->text().toStdString();
+            }
+        }
     });
 }
 

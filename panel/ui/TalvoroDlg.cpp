@@ -28,6 +28,7 @@
 #include "panel/ui/AboutDlg.h"
 #include "panel/ui/CustomKey.h"
 #include "panel/ui/PanelResources.h"
+#include "panel/ui/SaveWindowRect.h"
 #include "panel/ui/Scale.h"
 #include "panel/ui/Split.h"
 #include "panel/ui/TalvoroMini.h"
@@ -656,11 +657,12 @@ void CTalvoroDlg::RestorePosition()
     const int bottom = p.GetProfileInt("CurrentSet", "MainBottom", 0);
     const int top = p.GetProfileInt("CurrentSet", "MainTop", 0);
     const int left = p.GetProfileInt("CurrentSet", "MainLeft", 0);
+    const int right = p.GetProfileInt("CurrentSet", "MainRight", 0);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->virtualGeometry() : QRect();
     // Only the position is restored, never the size.
     if (IsSavedPositionUsable(top, bottom, desk.top(), desk.bottom() + 1))
-        move(left, top);
+        RestoreWindowRect(*this, {left, top, right, bottom}, false);
 }
 
 // Window chores the logic asks for -----------------------------------------------

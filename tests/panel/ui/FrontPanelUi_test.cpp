@@ -115,16 +115,18 @@ TEST_F(FrontPanelUiTest, DupSetSendsTheTypedOffsetAfterAskingAndRefusesOneOutOfR
     });
 }
 
-TEST_F(FrontPanelUiTest, TheFrequencyDisplayHandsTheFocusOnAndAppliesWhatItShows)
+TEST_F(FrontPanelUiTest, TheFrequencyDisplayHandsTheFocusOnAndEnterAppliesWhatItShows)
 {
     RunWindow([&](CTalvoroDlg& dlg) {
         dlg.activateWindow();
+        const int sets = m_sim.Radio().CommandCount(0x05);
         dlg.m_state.ShowFrequency(7100000);
         dlg.m_editFrequency->setFocus();
         EXPECT_TRUE(test::PumpUntil([&] { return dlg.Control(IDC_MODE)->hasFocus(); }));
-        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7100000; }));
+        // Passing the focus on is no edit: nothing is sent.
+        EXPECT_EQ(m_sim.Radio().CommandCount(0x05), sets);
 
-        // Enter applies it too, and never closes the panel.
+        // Enter applies what the display shows, and never closes the panel.
         dlg.m_state.ShowFrequency(7120000);
         QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_Return);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7120000; }));

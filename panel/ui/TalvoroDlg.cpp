@@ -77,6 +77,11 @@ constexpr int IDC_FREQUENCY_FRAME = 1312;
 constexpr int IDC_SLIDER_BAND = 1236;
 constexpr int IDC_SLIDER_GENERAL = 1250;
 constexpr unsigned kCmdAbout = 16;
+// The longest other-VFO line, and the room a line edit keeps around its text.
+constexpr const char* kLongestOtherVfoLine = "VFO-B : 000.000.000  RTTY  N";
+constexpr int kLineEditPadding = 8;
+// The gap the tab control keeps around its page on every side.
+constexpr int kTabPageInset = 4;
 
 // Control: tooltip string, at start-up and for the function controls.
 constexpr std::pair<int, unsigned> kToolTips[] = {
@@ -532,14 +537,15 @@ void CTalvoroDlg::FitLayout()
 {
     // The other-VFO line holds its longest text whole.
     QWidget* otherLine = Control(IDC_OTHER_VFO_LINE);
-    otherLine->setMinimumWidth(otherLine->fontMetrics().horizontalAdvance(QStringLiteral("VFO-B : 000.000.000  RTTY  N"))
-                               + 2 * otherLine->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    otherLine->setMinimumWidth(otherLine->fontMetrics().horizontalAdvance(QString::fromLatin1(kLongestOtherVfoLine))
+                               + 2 * otherLine->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + kLineEditPadding);
     // The tab control holds every page at its smallest.
     QSize pages;
     for (int i = 0; i < m_tabCtrl->GetPageCount(); ++i)
         if (QWidget* page = m_tabCtrl->GetPage(i))
             pages = pages.expandedTo(page->minimumSizeHint());
-    m_tabCtrl->setMinimumSize(pages + QSize(8, m_tabCtrl->TabBar()->sizeHint().height() + 8));
+    m_tabCtrl->setMinimumSize(pages
+                              + QSize(2 * kTabPageInset, m_tabCtrl->TabBar()->sizeHint().height() + 2 * kTabPageInset));
 }
 
 // Start-up ---------------------------------------------------------------------

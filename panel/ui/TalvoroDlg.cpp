@@ -663,12 +663,18 @@ void CTalvoroDlg::RestorePosition()
     const int bottom = p.GetProfileInt("CurrentSet", "MainBottom", 0);
     const int top = p.GetProfileInt("CurrentSet", "MainTop", 0);
     const int left = p.GetProfileInt("CurrentSet", "MainLeft", 0);
-    const int right = p.GetProfileInt("CurrentSet", "MainRight", 0);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->virtualGeometry() : QRect();
-    // Only the position is restored, never the size.
-    if (IsSavedPositionUsable(top, bottom, desk.top(), desk.bottom() + 1))
-        RestoreWindowRect(*this, {left, top, right, bottom}, false);
+    // Only the position is restored, never the size; a screen gone since
+    // leaves the window on the one there is.
+    if (IsSavedPositionUsable(top, bottom, desk.top(), desk.bottom() + 1)) {
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        (void)winId();
+        const QSize size = frameGeometry().size();
+        const WindowRect wanted{left, top, left + size.width(), top + size.height()};
+        RestoreWindowRect(*this, KeepWithin(wanted, AvailableArea(wanted)), false);
+    }
 }
 
 // Window chores the logic asks for -----------------------------------------------

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -58,6 +59,34 @@ TEST_F(FrontPanelUiTest, AFreshStartShowsTheCustomKeysBelowThePanel)
         EXPECT_EQ(pCustomKey->frameGeometry().right(), dlg.frameGeometry().right());
         EXPECT_EQ(m_app.m_profile.GetProfileInt("CustomKey", "Top", -1), -1);
     });
+}
+
+TEST_F(FrontPanelUiTest, APlaceSavedOnAScreenGoneSinceStaysOnTheScreenThereIs)
+{
+    // Saved far right of the one screen there is now.
+    CProfile& profile = m_app.m_profile;
+    profile.WriteProfileInt("CurrentSet", "MainLeft", 5000);
+    profile.WriteProfileInt("CurrentSet", "MainTop", 100);
+    profile.WriteProfileInt("CurrentSet", "MainRight", 5800);
+    profile.WriteProfileInt("CurrentSet", "MainBottom", 700);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dlg.frameGeometry())) << dlg.frameGeometry().x();
+        EXPECT_EQ(dlg.frameGeometry().top(), 100);
+    });
+}
+
+TEST_F(FrontPanelUiTest, RestartsKeepTheMainWindowWhereItWas)
+{
+    CProfile& profile = m_app.m_profile;
+    profile.WriteProfileInt("CurrentSet", "MainLeft", 200);
+    profile.WriteProfileInt("CurrentSet", "MainTop", 150);
+    profile.WriteProfileInt("CurrentSet", "MainRight", 1000);
+    profile.WriteProfileInt("CurrentSet", "MainBottom", 750);
+    // Each run saves its place at the end; the next one starts there.
+    for (int run = 0; run < 3; ++run)
+        RunWindow([&](CTalvoroDlg& dlg) { EXPECT_EQ(dlg.frameGeometry().topLeft(), QPoint(200, 150)) << run; });
+    EXPECT_EQ(profile.GetProfileInt("CurrentSet", "MainTop", 0), 150);
 }
 
 TEST_F(FrontPanelUiTest, ClicksOnTheFrontPanelChangeTheRadio)

@@ -4,6 +4,8 @@
 #include "core/Profile.h"
 #include "panel/PanelState.h"
 
+#include <algorithm>
+
 namespace talvoro {
 
 namespace {
@@ -16,6 +18,22 @@ WindowPoint SnapNegative(WindowPoint p, const WindowRect& main)
     return p;
 }
 } // namespace
+
+WindowRect ClientRectOf(const WindowRect& frame, const FrameMargins& m)
+{
+    return {frame.left + m.left, frame.top + m.top, frame.right - m.right, frame.bottom - m.bottom};
+}
+
+WindowRect KeepWithin(WindowRect r, const WindowRect& area)
+{
+    const int width = std::min(r.Width(), area.Width());
+    const int height = std::min(r.Height(), area.Height());
+    r.left = std::clamp(r.left, area.left, area.right - width);
+    r.top = std::clamp(r.top, area.top, area.bottom - height);
+    r.right = r.left + width;
+    r.bottom = r.top + height;
+    return r;
+}
 
 WindowRect ReadWindowRect(const CProfile& profile, const std::string& section)
 {

@@ -18,6 +18,7 @@ struct WindowRect {
     int bottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    bool operator==(const WindowRect&) const = default;
 };
 
 struct WindowPoint {
@@ -25,6 +26,20 @@ struct WindowPoint {
     int y = 0;
     bool operator==(const WindowPoint&) const = default;
 };
+
+// The frame's thickness on each side of a window's client area.
+struct FrameMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The client area of a window whose frame is `frame`.
+WindowRect ClientRectOf(const WindowRect& frame, const FrameMargins& margins);
+
+// The rectangle moved, and cut where it is larger, to lie within `area`.
+WindowRect KeepWithin(WindowRect r, const WindowRect& area);
 
 // The rectangle of a profile section ("Top", "Bottom", "Left", "Right", 0 when missing).
 WindowRect ReadWindowRect(const CProfile& profile, const std::string& section);

@@ -118,8 +118,10 @@ int CButtonST::SetDrawBorder(bool draw, bool)
 int CButtonST::SetAlign(int align, bool)
 {
     int r = m_look.SetAlign(align);
-    if (r == ButtonLook::BTNST_OK)
+    if (r == ButtonLook::BTNST_OK) {
+        updateGeometry();
         update();
+    }
     return r;
 }
 
@@ -168,6 +170,7 @@ int CButtonST::SetBitmaps(const QPixmap& active, const QPixmap& rest)
     }
     m_images[0] = Masked(active);
     m_images[1] = Masked(rest);
+    updateGeometry();   // the size hint counts the image
     update();
     return ButtonLook::BTNST_OK;
 }

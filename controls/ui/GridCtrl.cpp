@@ -2,6 +2,7 @@
 
 #include "controls/ui/InPlaceEdit.h"
 #include "controls/ui/TitleTip.h"
+#include "platform/qt/PrintDialog.h"
 #include "platform/qt/TextCodec.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QStyle>
@@ -645,15 +645,8 @@ void CGridCtrl::FocusNextControl()
 
 void CGridCtrl::Print()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    PrintTo(printer);
+    if (const std::unique_ptr<QPrinter> printer = ShowPrintDialog(this))
+        PrintTo(*printer);
 }
 
 bool CGridCtrl::PrintTo(QPrinter& printer, const QString& docName)

@@ -198,7 +198,7 @@ bool CTalvoroApp::PreTranslateMessage(QKeyEvent* event)
     }
     for (const auto& step : kStepKeys) {
         if (step.key == key) {
-            if (m_bShift)
+            if (event->modifiers() & Qt::ShiftModifier)
                 m_pMainDlg->StepFrequency(step.upButton, step.upStep);
             else
                 m_pMainDlg->StepFrequency(step.downButton, step.downStep);

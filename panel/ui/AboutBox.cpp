@@ -1,6 +1,5 @@
 #include "panel/ui/AboutBox.h"
 
-#include "controls/ui/ControlResources.h"
 #include "controls/ui/HyperLink.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
@@ -8,21 +7,12 @@
 #include "core/ui/TranslateDialog.h"
 #include "panel/AboutContent.h"
 #include "panel/ui/AboutView.h"
+#include "panel/ui/PanelResources.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-static void InitPanelResources()
-{
-    // The resources of a static library must be registered by hand.
-    static const bool done = [] {
-        Q_INIT_RESOURCE(Panel);
-        return true;
-    }();
-    (void)done;
-}
 
 namespace talvoro {
 
@@ -41,10 +31,10 @@ const CLanguageTable& Language()
 CAboutBox::CAboutBox() : CTabPageSSL(IDD), m_view(new CAboutView(this))
 {
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
     auto* picture = new QLabel(this);
-    InitPanelResources();
-    picture->setPixmap(LoadBitmapResource(154));
+    picture->setPixmap(ProgramPicture());
     picture->setObjectName(QStringLiteral("picture"));
     // Kept hidden on this page.
     m_view->Link(CAboutView::IDC_MAIL)->hide();

@@ -5,6 +5,7 @@
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
+#include "panel/ui/PanelResources.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +22,18 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CMyFontDialog(IDD, parent), m_view(new C
     ok->setDefault(true);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(windowIcon().pixmap(32, 32));
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setPixmap(ProgramPicture());
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addWidget(m_view, 1);
     top->addWidget(ok, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
 }
 

@@ -35,6 +35,7 @@ CManualInput::CManualInput(QWidget* parent)
     SetControlId(m_editFormat, 1104);
     SetControlId(m_staticLimits, 1050);
     m_editEntry->setAlignment(Qt::AlignRight);
+    m_editEntry->installEventFilter(this);
     m_editFormat->hide();
     m_staticLimits->setAlignment(Qt::AlignCenter);
 
@@ -90,9 +91,30 @@ bool CManualInput::OnInitDialog()
         for (QPushButton* b : m_btnPreset)
             b->setText(QString());
     }
+    m_bSelectOnFocus = true;
     m_editEntry->setFocus();
-    m_editEntry->selectAll();
     return true;
+}
+
+bool CManualInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_editEntry)
+        return CMyFontDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && m_bSelectOnFocus) {
+        // The field's own focus handling reformats and drops the selection;
+        // until the operator acts in it, the value shown at the start is
+        // selected again after it, so that typing replaces it.
+        static_cast<QObject*>(m_editEntry)->event(event);
+        m_editEntry->selectAll();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        m_bSelectOnFocus = false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        m_editEntry->selectAll();
+        return true;
+    }
+    return CMyFontDialog::eventFilter(watched, event);
 }
 
 void CManualInput::OnPreset(int index)

@@ -46,6 +46,7 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnPreset(int index);
@@ -55,6 +56,7 @@ private:
     CNumEdit* m_editFormat;         // hidden: formats the preset values
     QLabel* m_staticLimits;
     QPushButton* m_btnPreset[3];
+    bool m_bSelectOnFocus = false;  // a focus selects the value until the operator acts in the field
 };
 
 } // namespace talvoro

@@ -27,6 +27,8 @@
 #include "panel/ui/AboutBox.h"
 #include "panel/ui/AboutDlg.h"
 #include "panel/ui/CustomKey.h"
+#include "panel/ui/PanelResources.h"
+#include "panel/ui/SaveWindowRect.h"
 #include "panel/ui/Scale.h"
 #include "panel/ui/Split.h"
 #include "panel/ui/TalvoroMini.h"
@@ -52,6 +54,8 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -73,6 +77,11 @@ constexpr int IDC_FREQUENCY_FRAME = 1312;
 constexpr int IDC_SLIDER_BAND = 1236;
 constexpr int IDC_SLIDER_GENERAL = 1250;
 constexpr unsigned kCmdAbout = 16;
+// The longest other-VFO line, and the room a line edit keeps around its text.
+constexpr const char* kLongestOtherVfoLine = "VFO-B : 000.000.000  RTTY  N";
+constexpr int kLineEditPadding = 8;
+// The gap the tab control keeps around its page on every side.
+constexpr int kTabPageInset = 4;
 
 // Control: tooltip string, at start-up and for the function controls.
 constexpr std::pair<int, unsigned> kToolTips[] = {
@@ -283,6 +292,7 @@ void CTalvoroDlg::BuildControls()
     m_editFrequency->installEventFilter(this);
     frameLayout->addWidget(m_editFrequency, 1, 0, 1, column);
     connect(m_editFrequency, &QLineEdit::textChanged, this, [this] { m_state.m_bFrequencyTyped = 1; });
+    connect(m_editFrequency, &QLineEdit::textEdited, this, [this] { m_bFrequencyEdited = true; });
 
     m_editOtherVfo = Make<CNumEdit>(IDC_OTHER_VFO);
     m_editOtherVfo->setReadOnly(true);
@@ -523,6 +533,21 @@ void CTalvoroDlg::FormatNumbers()
     Control(IDC_SMETER_TEXT)->setFont(meter);
 }
 
+void CTalvoroDlg::FitLayout()
+{
+    // The other-VFO line holds its longest text whole.
+    QWidget* otherLine = Control(IDC_OTHER_VFO_LINE);
+    otherLine->setMinimumWidth(otherLine->fontMetrics().horizontalAdvance(QString::fromLatin1(kLongestOtherVfoLine))
+                               + 2 * otherLine->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + kLineEditPadding);
+    // The tab control holds every page at its smallest.
+    QSize pages;
+    for (int i = 0; i < m_tabCtrl->GetPageCount(); ++i)
+        if (QWidget* page = m_tabCtrl->GetPage(i))
+            pages = pages.expandedTo(page->minimumSizeHint());
+    m_tabCtrl->setMinimumSize(pages
+                              + QSize(2 * kTabPageInset, m_tabCtrl->TabBar()->sizeHint().height() + 2 * kTabPageInset));
+}
+
 // Start-up ---------------------------------------------------------------------
 
 bool CTalvoroDlg::OnInitDialog()
@@ -535,7 +560,9 @@ bool CTalvoroDlg::OnInitDialog()
         return false;
     }
     m_link.EnablePolling(false);
-    setWindowIcon(QApplication::windowIcon());
+    // Every window of the program shows its icon.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(ProgramIcon());
     WatchTermination();
 
     CreateSatelliteWindows();
@@ -557,6 +584,7 @@ bool CTalvoroDlg::OnInitDialog()
     static_cast<CColorStaticST*>(Control(IDC_STATION))->setText(DecodeText(stationText));
     static_cast<CColorStaticST*>(Control(1006))->setText(QStringLiteral("50"));
     FormatNumbers();
+    FitLayout();
 
     m_state.SetState(PanelButton::HookClipboard, m_app.m_ini.GetInt("CurrentSet", "Cluster", 0) != 0);
     m_state.SetState(PanelButton::AutoUpdate, m_app.m_ini.GetInt("CurrentSet", "AutoAggiorna", 0) != 0);
@@ -637,9 +665,16 @@ void CTalvoroDlg::RestorePosition()
     const int left = p.GetProfileInt("CurrentSet", "MainLeft", 0);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->virtualGeometry() : QRect();
-    // Only the position is restored, never the size.
-    if (IsSavedPositionUsable(top, bottom, desk.top(), desk.bottom() + 1))
-        move(left, top);
+    // Only the position is restored, never the size; a screen gone since
+    // leaves the window on the one there is.
+    if (IsSavedPositionUsable(top, bottom, desk.top(), desk.bottom() + 1)) {
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        (void)winId();
+        const QSize size = frameGeometry().size();
+        const WindowRect wanted{left, top, left + size.width(), top + size.height()};
+        RestoreWindowRect(*this, KeepWithin(wanted, AvailableArea(wanted)), false);
+    }
 }
 
 // Window chores the logic asks for -----------------------------------------------
@@ -876,8 +911,11 @@ std::string CTalvoroDlg::FormatDate(const std::tm& time) const
 
 void CTalvoroDlg::ShowNumber(CNumEdit* edit, const PanelNumber& number)
 {
-    if (number.empty)
+    // Nothing known yet: an empty field, not the field's own 0.
+    if (number.empty) {
+        edit->QLineEdit::clear();
         return;
+    }
     if (number.HasText())
         edit->QLineEdit::setText(DecodeText(number.text));
     else
@@ -894,8 +932,10 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
     const auto setText = [this](int id, const std::string& text) {
         // Setting an edit to the text it shows still re-lays it out and drops its selection.
         if (auto* e = qobject_cast<QLineEdit*>(Control(id))) {
-            if (const QString shown = DecodeText(text); shown != e->text())
+            if (const QString shown = DecodeText(text); shown != e->text()) {
                 e->setText(shown);
+                e->setCursorPosition(0);   // a line too long for its box shows its start
+            }
         } else if (auto* l = qobject_cast<QLabel*>(Control(id))) {
             l->setText(DecodeText(text));
         }
@@ -905,6 +945,7 @@ void CTalvoroDlg::OnPanelChanged(int controlId)
     switch (controlId) {
     case IDC_FREQUENCY:
         ShowNumber(m_editFrequency, m_state.m_editFrequency);
+        m_bFrequencyEdited = false;
         DumpPanel();
         return;
     case IDC_OTHER_VFO:
@@ -1018,7 +1059,16 @@ void CTalvoroDlg::RefreshAll()
 
 void CTalvoroDlg::OnOK()
 {
+    TakeTypedFrequency();
     ApplyFrequency();
+}
+
+bool CTalvoroDlg::TakeTypedFrequency()
+{
+    if (!m_bFrequencyEdited)
+        return false;
+    m_state.ShowFrequency(static_cast<std::int64_t>(m_editFrequency->GetValue()));
+    return true;
 }
 
 void CTalvoroDlg::keyPressEvent(QKeyEvent* event)
@@ -1081,7 +1131,13 @@ bool CTalvoroDlg::eventFilter(QObject* watched, QEvent* event)
         // The display never keeps the focus.
         QMetaObject::invokeMethod(Control(IDC_MODE), qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     } else if (watched == m_editFrequency && event->type() == QEvent::FocusOut) {
-        ApplyFrequency();
+        // Only the operator's typing is sent; a window opening, closing or
+        // disabling the panel takes the focus without an edit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                                  || !isEnabled() || !isActiveWindow();
+        if (!windowChange && TakeTypedFrequency())
+            ApplyFrequency();
     }
     return CMyFontDialog::eventFilter(watched, event);
 }

@@ -192,7 +192,10 @@ private:
     void AddTabPages();
     void AddToolTips();
     void FormatNumbers();
+    void FitLayout();
     void RestorePosition();
+    // The operator's typed value becomes the shown frequency; false when nothing was typed.
+    bool TakeTypedFrequency();
     void WarnTransceive();
     void OnSysCommand(unsigned id);
     void OnStepButton(int id);
@@ -239,6 +242,7 @@ private:
     QPointer<QSocketNotifier> m_pTermNotifier;
     bool m_bCloseRequested = false;   // closed before the window showed
     bool m_bStarted = false;          // the start-up has ended and the window shows
+    bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state
     bool m_bWaitCursor = false;
 
     // Look and window handling (TalvoroDlgLook.cpp)

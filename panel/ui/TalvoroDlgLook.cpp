@@ -22,6 +22,7 @@
 #include "panel/ui/BandStacking.h"
 #include "panel/ui/CustomKey.h"
 #include "panel/ui/ManualInput.h"
+#include "panel/ui/SaveWindowRect.h"
 #include "panel/ui/SceltaVFO.h"
 #include "panel/ui/TalvoroMini.h"
 
@@ -75,6 +76,13 @@ QSize FrameSize(QWidget* w)
     return w->frameGeometry().size();
 }
 
+// A window of the size given at p, kept on the screen's available area.
+WindowRect OnScreen(WindowPoint p, QSize size)
+{
+    const WindowRect r{p.x, p.y, p.x + size.width(), p.y + size.height()};
+    return KeepWithin(r, AvailableArea(r));
+}
+
 // The PTT, recorder or custom-key window once it is initialised, else null.
 QWidget* SatelliteWidget(SatelliteWindow which)
 {
@@ -107,11 +115,8 @@ void ShowMemoryWindow(QWidget* w, QPushButton* toggle, const CProfile& profile, 
     }
     if (!placed) {
         const WindowRect r = ReadWindowRect(profile, section);
-        if (IsRectStored(r)) {
-            const QSize frame = FrameSize(w) - w->size();
-            w->move(r.left, r.top);
-            w->resize(r.Width() - frame.width(), r.Height() - frame.height());
-        }
+        if (IsRectStored(r))
+            RestoreWindowRect(*w, KeepWithin(r, AvailableArea(r)), true);
         placed = 1;
     }
     w->show();
@@ -220,7 +225,7 @@ void PlaceSatellite(SatelliteWindow which, const CPanelState& state, const CProf
     const QSize own = FrameSize(w);
     const WindowPoint p =
         SatellitePosition(which, ReadWindowRect(profile, rule.section), FrameRect(main), own.width(), own.height());
-    w->move(p.x, p.y);
+    RestoreWindowRect(*w, OnScreen(p, own), false);
     ShowWithoutActivating(w);
 }
 
@@ -298,7 +303,7 @@ void CTalvoroDlg::OnMiniButton()
     const WindowPoint p = MiniPanelPosition(ReadWindowRect(m_app.m_profile, "Mini"), FrameRect(this));
     ShowPcMemories(0);
     HideForMiniPanel();
-    pTalvoroMini->move(p.x, p.y);
+    RestoreWindowRect(*pTalvoroMini, OnScreen(p, FrameSize(pTalvoroMini)), false);
     pTalvoroMini->show();
 }
 

@@ -19,6 +19,7 @@
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
 #include "panel/PrintedLists.h"
+#include "platform/qt/PrintDialog.h"
 #include "panel/RecordListSource.h"
 #include "panel/ui/Limiti.h"
 #include "panel/ui/Split.h"
@@ -32,7 +33,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,19 +56,6 @@ const std::pair<int, unsigned> kTips[] = {
     {IDC_UTILITY_AUDIO_REC, 1399},      {IDC_UTILITY_PTT, 1400},           {IDC_UTILITY_CUSTOM_KEY, 1405},
     {IDC_UTILITY_RESET_POSITION, 1398},
 };
-
-// The print dialog: all pages; no page range, selection or print to file.
-std::unique_ptr<QPrinter> ShowPrintDialog(QWidget* parent)
-{
-    auto printer = std::make_unique<QPrinter>();
-    QPrintDialog dialog(printer.get(), parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    if (dialog.exec() != QDialog::Accepted)
-        return nullptr;
-    return printer;
-}
 
 // The progress window of a print job.
 class ProgressWindow : public PrintProgress {
@@ -202,7 +189,7 @@ CUtility::CUtility() : CTabPageSSL(IDD)
     for (const auto& [id, action] : actions)
         connect(m_controls[id], &QAbstractButton::clicked, this, [this, action = action] { (this->*action)(); });
 
-    m_choosePrinter = ShowPrintDialog;
+    m_choosePrinter = [](QWidget* parent) { return ShowPrintDialog(parent); };
 }
 
 CUtility::~CUtility() = default;

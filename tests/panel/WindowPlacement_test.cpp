@@ -53,6 +53,38 @@ TEST(WindowPlacement, MiniPanelTakesTheMainCornerWithoutAStoredPlace)
     EXPECT_EQ(MiniPanelPosition({-50, -60, 150, -30}, kMain), (WindowPoint{700, 200}));
 }
 
+TEST(WindowPlacement, SavingAndRestoringAFrameNeverMovesOrGrowsTheWindow)
+{
+    // A title bar of 24 and borders of 4: each run saves the frame and the
+    // next gives the client area back.
+    const FrameMargins margins{4, 24, 4, 4};
+    const WindowRect client{120, 80, 520, 380};
+    WindowRect shown = client;
+    for (int run = 0; run < 5; ++run) {
+        const WindowRect saved{shown.left - margins.left, shown.top - margins.top, shown.right + margins.right,
+                               shown.bottom + margins.bottom};
+        shown = ClientRectOf(saved, margins);
+    }
+    EXPECT_EQ(shown, client);
+}
+
+TEST(WindowPlacement, KeepWithinTheAreaMovesAndCutsOnlyWhatLiesOutside)
+{
+    const WindowRect area{0, 0, 1280, 994};   // a task bar takes the bottom of 1280 x 1024
+    const struct {
+        const char* what;
+        WindowRect r, expected;
+    } cases[] = {
+        {"inside stays", {100, 100, 300, 200}, {100, 100, 300, 200}},
+        {"past the right edge", {1200, 100, 1400, 200}, {1080, 100, 1280, 200}},
+        {"below the task bar", {100, 950, 300, 1050}, {100, 894, 300, 994}},
+        {"left of and above the screen", {-50, -20, 150, 80}, {0, 0, 200, 100}},
+        {"larger than the area", {-10, -10, 1500, 1100}, {0, 0, 1280, 994}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepWithin(c.r, area), c.expected) << c.what;
+}
+
 TEST(WindowPlacement, ShowRulesFollowPortSwitchAndMiniMode)
 {
     CPanelState s;

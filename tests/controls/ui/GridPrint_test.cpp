@@ -3,6 +3,8 @@
 #include "controls/ui/GridCtrl.h"
 #include "controls/ui/InPlaceEdit.h"
 
+#include "common/PdfPrintDialog.h"
+
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -143,6 +145,20 @@ TEST(GridPrint, SmallGridIsPageOneOfOneWithoutHeaderText)
     for (const QString& w : expected)
         EXPECT_TRUE(pages[0].count(w)) << w.toStdString();
     EXPECT_FALSE(pages[0].count("Scan"));
+}
+
+TEST(GridPrint, PrintGoesThroughThePrintDialogToAPdfFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.pdf");
+    auto grid = MakeGrid(4, 3);
+    bool offered = false;
+    test::PrintNextDialogToPdf(path, &offered);
+    grid->Print();
+    ASSERT_TRUE(offered);
+    const auto pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].count("c3_2"));
 }
 
 } // namespace

@@ -98,6 +98,10 @@ TEST_F(AboutBoxTest, LinksShowTheirAddressesUnderlinedAndTheMailLinkIsHidden)
     const QLabel* picture = page->findChild<QLabel*>("picture");
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(picture->pixmap().isNull());
+    // And the program's icon.
+    const QLabel* icon = page->findChild<QLabel*>("icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
 }
 
 TEST_F(AboutBoxTest, AClickOpensTheLinkWithTheDesktopsHandler)

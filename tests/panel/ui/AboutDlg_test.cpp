@@ -71,6 +71,16 @@ TEST_F(AboutDlgTest, ShowsProgramLinksAndRunTime)
     EXPECT_EQ(texts[CAboutDlg::IDC_FORUM], QString::fromStdString(ForumAddress()));
 }
 
+TEST_F(AboutDlgTest, ShowsTheProgramIconAndThePicture)
+{
+    CAboutDlg dlg;
+    for (const char* name : {"icon", "picture"}) {
+        const QLabel* label = dlg.findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->pixmap().isNull()) << name;
+    }
+}
+
 TEST_F(AboutDlgTest, BetaNumberIsAppended)
 {
     ini.WriteInt("Setup", "Beta", 3);

@@ -6,6 +6,7 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/GCColorEdit.h"
 #include "controls/ui/NumEdit.h"
+#include "controls/ui/TabCtrlSSL.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "panel/ui/BandStacking.h"
@@ -14,7 +15,10 @@
 #include "MainWindowRun.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDesktopServices>
+#include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -55,6 +59,34 @@ TEST_F(FrontPanelUiTest, AFreshStartShowsTheCustomKeysBelowThePanel)
         EXPECT_EQ(pCustomKey->frameGeometry().right(), dlg.frameGeometry().right());
         EXPECT_EQ(m_app.m_profile.GetProfileInt("CustomKey", "Top", -1), -1);
     });
+}
+
+TEST_F(FrontPanelUiTest, APlaceSavedOnAScreenGoneSinceStaysOnTheScreenThereIs)
+{
+    // Saved far right of the one screen there is now.
+    CProfile& profile = m_app.m_profile;
+    profile.WriteProfileInt("CurrentSet", "MainLeft", 5000);
+    profile.WriteProfileInt("CurrentSet", "MainTop", 100);
+    profile.WriteProfileInt("CurrentSet", "MainRight", 5800);
+    profile.WriteProfileInt("CurrentSet", "MainBottom", 700);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dlg.frameGeometry())) << dlg.frameGeometry().x();
+        EXPECT_EQ(dlg.frameGeometry().top(), 100);
+    });
+}
+
+TEST_F(FrontPanelUiTest, RestartsKeepTheMainWindowWhereItWas)
+{
+    CProfile& profile = m_app.m_profile;
+    profile.WriteProfileInt("CurrentSet", "MainLeft", 200);
+    profile.WriteProfileInt("CurrentSet", "MainTop", 150);
+    profile.WriteProfileInt("CurrentSet", "MainRight", 1000);
+    profile.WriteProfileInt("CurrentSet", "MainBottom", 750);
+    // Each run saves its place at the end; the next one starts there.
+    for (int run = 0; run < 3; ++run)
+        RunWindow([&](CTalvoroDlg& dlg) { EXPECT_EQ(dlg.frameGeometry().topLeft(), QPoint(200, 150)) << run; });
+    EXPECT_EQ(profile.GetProfileInt("CurrentSet", "MainTop", 0), 150);
 }
 
 TEST_F(FrontPanelUiTest, ClicksOnTheFrontPanelChangeTheRadio)
@@ -112,17 +144,19 @@ TEST_F(FrontPanelUiTest, DupSetSendsTheTypedOffsetAfterAskingAndRefusesOneOutOfR
     });
 }
 
-TEST_F(FrontPanelUiTest, TheFrequencyDisplayHandsTheFocusOnAndAppliesWhatItShows)
+TEST_F(FrontPanelUiTest, TheFrequencyDisplayHandsTheFocusOnAndEnterAppliesWhatItShows)
 {
     RunWindow([&](CTalvoroDlg& dlg) {
         dlg.activateWindow();
+        const int sets = m_sim.Radio().CommandCount(0x05);
         dlg.m_state.ShowFrequency(7100000);
         dlg.m_editFrequency->setFocus();
         EXPECT_TRUE(test::PumpUntil([&] { return dlg.Control(IDC_MODE)->hasFocus(); }));
-        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7100000; }));
+        // Passing the focus on is no edit: nothing is sent.
+        EXPECT_EQ(m_sim.Radio().CommandCount(0x05), sets);
 
-        // Enter reaching the window applies it too, and never closes the panel
-        // (on the focused mode button Enter clicks the button).
+        // Enter reaching the window applies what the display shows, and never
+        // closes the panel (on the focused mode button Enter clicks the button).
         dlg.m_state.ShowFrequency(7120000);
         QTest::keyClick(&dlg, Qt::Key_Return);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7120000; }));
@@ -173,6 +207,76 @@ TEST_F(FrontPanelUiTest, EscapeSynchronisesWithTheRadioAndNeverCloses)
         EXPECT_GE(m_sim.Radio().CommandCount(0x03) - reads, 5);
         EXPECT_TRUE(test::PumpUntil([&] { return Lit(dlg, 1030) && Lit(dlg, 1036); }));
         EXPECT_TRUE(dlg.isVisible());
+    });
+}
+
+TEST_F(FrontPanelUiTest, SyncShowsAFrequencyTunedAtTheRadioAndNeverSendsTheOldOne)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        const auto tuneAtRadio = [&](int hz) {
+            SimRadioState knob = m_sim.Radio().State();
+            knob.vfoA.frequency = hz;
+            m_sim.Radio().SetState(knob);
+        };
+        // The display holding the focus when the progress window disables the
+        // panel, and again when the window comes back.
+        const auto sync = [&](const std::function<void()>& press) {
+            dlg.m_editFrequency->setFocus();
+            QApplication::processEvents();
+            press();
+        };
+        const int sets = m_sim.Radio().CommandCount(0x05);
+
+        tuneAtRadio(7100000);
+        sync([&] { Click(dlg, 1111); });
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "7.100.000"; }));
+
+        tuneAtRadio(10120000);
+        sync([&] { QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_Escape); });
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "10.120.000"; }));
+
+        EXPECT_EQ(m_sim.Radio().CommandCount(0x05), sets);
+        EXPECT_EQ(m_sim.Radio().State().vfoA.frequency, 10120000);
+    });
+}
+
+TEST_F(FrontPanelUiTest, DigitsTypedIntoTheDisplayAreSentWhenItLosesTheFocus)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        dlg.m_editFrequency->setFocus();
+        dlg.m_editFrequency->selectAll();
+        // Typed before the display hands its focus on to the Mode button.
+        QTest::keyClicks(dlg.m_editFrequency, "7080000");
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7080000; }));
+        EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("7.080.000"));
+    });
+}
+
+TEST_F(FrontPanelUiTest, AtTheDefaultSizeTheLinesAndThePagesShowWhole)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        // No VFO known yet: the other VFO's box is empty.
+        EXPECT_EQ(dlg.m_editOtherVfo->text(), QString());
+
+        Click(dlg, 1031);
+        Click(dlg, 1032);
+        auto* line = static_cast<QLineEdit*>(dlg.Control(IDC_OTHER_VFO_LINE));
+        ASSERT_TRUE(test::PumpUntil([&] { return line->text() == "VFO-A : 14.250.000  USB"; })) << line->text().toStdString();
+        EXPECT_GE(line->contentsRect().width() - 8, line->fontMetrics().horizontalAdvance(line->text()));
+        EXPECT_EQ(line->cursorPosition(), 0);
+
+        // Every button of the utility and band pages at least at its size.
+        auto* tabs = static_cast<CTabCtrlSSL*>(dlg.Control(2000));
+        for (int index : {5, 8}) {
+            tabs->ActivatePage(index);
+            QApplication::processEvents();
+            for (QAbstractButton* b : tabs->GetPage(index)->findChildren<QAbstractButton*>()) {
+                if (!b->isVisible())
+                    continue;
+                EXPECT_GE(b->height(), b->sizeHint().height()) << index << " " << b->text().toStdString();
+                EXPECT_GE(b->width(), b->minimumSizeHint().width()) << index << " " << b->text().toStdString();
+            }
+        }
     });
 }
 

@@ -13,6 +13,14 @@ namespace talvoro::test {
 
 namespace fs = std::filesystem;
 
+// The main window and the windows around it need a desktop screen: the
+// offscreen platform runs on one, before the application starts.
+const bool kDesktopScreen = [] {
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TALVORO_SOURCE_DIR "/tests/panel/ui/screen.json");
+    return true;
+}();
+
 bool RunMainWindow(CTalvoroApp& app, CTalvoroDlg& dlg, const std::function<void()>& act)
 {
     app.m_pMainDlg = &dlg;

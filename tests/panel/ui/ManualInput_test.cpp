@@ -76,17 +76,32 @@ TEST_F(ManualInputTest, AHalfHertzMiddleComesBackAsTheWholeNumberTheFieldShows)
 
 TEST_F(ManualInputTest, EnterTakesTheTypedValueAndEscCancels)
 {
-    EXPECT_EQ(Run("100", "4000",
+    dialog.m_dValue = 14250000;
+    EXPECT_EQ(Run("30000", "469999999",
                   [](CManualInput* dlg) {
                       // The field starts selected: typing replaces the value.
-                      QTest::keyClicks(dlg->EntryEdit(), QStringLiteral("1234"));
+                      QTest::keyClicks(dlg->EntryEdit(), QStringLiteral("7100000"));
                       QTest::keyClick(dlg->EntryEdit(), Qt::Key_Return);
                   }),
               IDOK);
-    EXPECT_DOUBLE_EQ(dialog.m_dResult, 1234.0);
+    EXPECT_DOUBLE_EQ(dialog.m_dResult, 7100000.0);
 
     EXPECT_EQ(Run("100", "4000", [](CManualInput* dlg) { QTest::keyClick(dlg->EntryEdit(), Qt::Key_Escape); }),
               IDCANCEL);
+}
+
+TEST_F(ManualInputTest, CtrlASelectsTheValueForTheNextDigitsToReplace)
+{
+    dialog.m_dValue = 14250000;
+    EXPECT_EQ(Run("30000", "469999999",
+                  [](CManualInput* dlg) {
+                      QTest::keyClick(dlg->EntryEdit(), Qt::Key_End);
+                      QTest::keyClick(dlg->EntryEdit(), Qt::Key_A, Qt::ControlModifier);
+                      QTest::keyClicks(dlg->EntryEdit(), QStringLiteral("3650000"));
+                      QTest::keyClick(dlg->EntryEdit(), Qt::Key_Return);
+                  }),
+              IDOK);
+    EXPECT_DOUBLE_EQ(dialog.m_dResult, 3650000.0);
 }
 
 TEST_F(ManualInputTest, WithoutBothLimitsTheLabelAndPresetsStayEmpty)

@@ -16,12 +16,14 @@
 #include "panel/ui/BandStacking.h"
 #include "panel/ui/CustomKey.h"
 #include "panel/ui/ManualInput.h"
+#include "panel/ui/SaveWindowRect.h"
 #include "panel/ui/SceltaVFO.h"
 #include "panel/ui/TalvoroMini.h"
 
 #include "MainWindowRun.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -274,6 +276,61 @@ TEST_F(TalvoroDlgLookTest, AMemoryWindowIsPlacedOnlyTheFirstTime)
     EXPECT_FALSE(pMem->m_btnPcMem->isChecked());
     m_dlg->ShowPcMemories(1);
     EXPECT_EQ(pDlgMem->frameGeometry().topLeft(), QPoint(10, 10));
+}
+
+TEST_F(TalvoroDlgLookTest, WindowsPlacedFromStoredRectanglesStayOnTheScreen)
+{
+    ShowPanel();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Stored on a larger screen that is gone, or beyond its edges.
+    const auto store = [this](const char* section, int left, int top, int right, int bottom) {
+        m_app.m_profile.WriteProfileInt(section, "Left", left);
+        m_app.m_profile.WriteProfileInt(section, "Top", top);
+        m_app.m_profile.WriteProfileInt(section, "Right", right);
+        m_app.m_profile.WriteProfileInt(section, "Bottom", bottom);
+    };
+    store("TxRx", 5000, 3000, 5200, 3100);
+    store("CustomKey", 100, screen.bottom() - 10, 300, screen.bottom() + 90);
+    store("Memorie", -300, 40, 100, 340);
+    store("Mini", 3000, 50, 3300, 90);
+    m_dlg->PlacePttWindow();
+    m_dlg->PlaceCustomKeyWindow();
+    m_dlg->ShowPcMemories(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{pTxRx, pCustomKey, pDlgMem}) {
+        ASSERT_TRUE(w->isVisible()) << w->metaObject()->className();
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->metaObject()->className();
+    }
+    EXPECT_EQ(pDlgMem->frameGeometry(), QRect(0, 40, 400, 300));
+
+    m_dlg->OnMiniButton();
+    ASSERT_TRUE(pTalvoroMini->isVisible());
+    EXPECT_TRUE(screen.contains(pTalvoroMini->frameGeometry()));
+}
+
+TEST_F(TalvoroDlgLookTest, RestartsKeepEveryWindowWhereItWas)
+{
+    ShowPanel();
+    m_dlg->PlaceCustomKeyWindow();
+    pCustomKey->move(120, 700);
+    m_app.m_profile.WriteProfileInt("Memorie", "Left", 40);
+    m_app.m_profile.WriteProfileInt("Memorie", "Top", 60);
+    m_app.m_profile.WriteProfileInt("Memorie", "Right", 440);
+    m_app.m_profile.WriteProfileInt("Memorie", "Bottom", 360);
+    m_dlg->ShowPcMemories(1);
+    const QRect keys = pCustomKey->frameGeometry();
+    const QRect memories = pDlgMem->frameGeometry();
+    for (int run = 0; run < 5; ++run) {
+        // Saved at the end of a run, placed again at the next start.
+        ASSERT_TRUE(SaveWindowRect(*pCustomKey, m_app.m_profile, "CustomKey"));
+        ASSERT_TRUE(SaveWindowRect(*pDlgMem, m_app.m_profile, "Memorie"));
+        pCustomKey->hide();
+        m_dlg->ShowPcMemories(0);
+        m_dlg->m_state.m_bPcMemPlaced = 0;
+        m_dlg->PlaceCustomKeyWindow();
+        m_dlg->ShowPcMemories(1);
+        EXPECT_EQ(pCustomKey->frameGeometry(), keys) << run;
+        EXPECT_EQ(pDlgMem->frameGeometry(), memories) << run;
+    }
 }
 
 TEST_F(TalvoroDlgLookTest, RightClickOnTheDisplayTakesOnlyAValueWithinTheLimits)

@@ -128,6 +128,13 @@ TEST_F(TuningUiTest, StepButtonsTheWheelAndTheFunctionKeysTuneTheRadio)
         QTest::keyClick(&dlg, Qt::Key_F9);
         EXPECT_TRUE(RadioAt(23250899));
         EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("23.250.899"));
+        // A Shift held down before the window came to the front: its press
+        // never reached the program, the key's own modifiers tell it.
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent f3(type, Qt::Key_F3, Qt::ShiftModifier);
+            QApplication::sendEvent(&dlg, &f3);
+        }
+        EXPECT_TRUE(RadioAt(24250899));
     });
 }
 

@@ -9,6 +9,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
+#include "common/PdfPrintDialog.h"
 #include "core/ui/UiTestSupport.h"
 #include "panel/FakePanelCommands.h"
 #include "panel/LimitiModel.h"
@@ -255,6 +256,23 @@ TEST_F(UtilityTest, PrintsTheListsToPdf)
                                  "mt"));
     EXPECT_LT(limits.indexOf("General coverage"), limits.indexOf("Band 160mt"));
     EXPECT_LT(limits.indexOf("Band 160mt"), limits.indexOf("Band 70mt"));
+}
+
+TEST_F(UtilityTest, ThePageOwnPrintDialogPrintsAListToAPdfFile)
+{
+    // The page's own dialog in place of the fixture's printer.
+    page.m_choosePrinter = CUtility().m_choosePrinter;
+    page.show();
+    Tick({1128});
+    prompter.answers = {IDYES};
+    const QString path = QString::fromStdString(folder.Path("split.pdf"));
+    bool offered = false;
+    test::PrintNextDialogToPdf(path, &offered);
+    Click(1124);
+    ASSERT_TRUE(offered);
+    const QString text = PdfText(path);
+    for (const char* word : {"List the Split :", "20m", "40m DX", "-5.000"})
+        EXPECT_TRUE(text.contains(word)) << word << "\n" << text.toStdString();
 }
 
 TEST_F(UtilityTest, CancelledPrintDialogPrintsNothingAndTheSequenceGoesOn)

@@ -304,6 +304,16 @@ constexpr StringEntry kStrings[] = {
     {2008, "Bands"},
     {2009, "On-Air"},
     {2010, "Info"},
+    {9300, "These entries of the archive are not files of a backup and were not restored:\n%1"},
+    {9301, "... and %1 more"},
+    {9302, "larger than the %1 MB a backup may hold"},
+    {9303, "the files together are larger than the %1 MB a backup may hold"},
+    {9304, "the archive ends early or cannot be read"},
+    {9305, "the archive is damaged"},
+    {9306, "the compressed data is damaged"},
+    {9307, "the data does not match its checksum"},
+    {9308, "ZIP error %1"},
+    {9309, "the data is incomplete"},
 };
 
 } // namespace

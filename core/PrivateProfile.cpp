@@ -2,8 +2,16 @@
 
 #include "platform/Files.h"
 
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace talvoro {
 
@@ -99,6 +107,142 @@ void FindSection(const std::vector<std::string_view>& lines, std::string_view se
     }
 }
 
+std::string LowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A file read once and indexed: the body of the first section of each name
+// and, in it, the value of the first line of each key (names in lower case).
+struct ParsedFile {
+    struct Section {
+        std::size_t header = 0;
+        std::size_t end = 0;
+        std::unordered_map<std::string, std::string_view> values;
+    };
+    std::string bytes;
+    std::vector<std::string_view> lines;
+    std::unordered_map<std::string, Section> sections;
+};
+
+std::shared_ptr<const ParsedFile> Parse(std::string bytes)
+{
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->bytes = std::move(bytes);
+    std::string eol;
+    parsed->lines = SplitLines(parsed->bytes, eol);
+    ParsedFile::Section* current = nullptr;
+    for (std::size_t i = 0; i < parsed->lines.size(); ++i) {
+        const std::string_view line = parsed->lines[i];
+        if (auto name = SectionName(line)) {
+            if (current)
+                current->end = i;
+            auto [it, added] = parsed->sections.try_emplace(LowerAscii(*name));
+            current = added ? &it->second : nullptr;
+            if (current)
+                current->header = current->end = i;
+            continue;
+        }
+        std::string_view k, v;
+        if (current && SplitKeyLine(line, k, v))
+            current->values.try_emplace(LowerAscii(k), v);
+    }
+    if (current)
+        current->end = parsed->lines.size();
+    return parsed;
+}
+
+// What tells a changed file: the same path with the same inode, size and
+// time stamps is taken as the same content. File times advance in coarse
+// ticks, so a file changed shortly before it was read may change again
+// without a new stamp: such a file is not kept (see kSettledNs).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+bool Stamp(const std::string& path, FileStamp& stamp)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+// The last files read, each kept while its stamp is unchanged, so a run of
+// reads parses the file once.
+class ParsedFiles {
+public:
+    std::shared_ptr<const ParsedFile> Get(const std::string& path)
+    {
+        timespec readAt{};
+        ::clock_gettime(CLOCK_REALTIME, &readAt);
+        FileStamp before;
+        if (Stamp(path, before)) {
+            std::lock_guard lock(m_mutex);
+            auto it = m_files.find(path);
+            if (it != m_files.end() && it->second.stamp == before)
+                return it->second.parsed;
+        }
+        std::string bytes;
+        if (path.empty() || !ReadWholeFile(path, bytes))
+            return nullptr;
+        auto parsed = Parse(std::move(bytes));
+        FileStamp after;
+        std::lock_guard lock(m_mutex);
+        // A file that changed while it was read is not kept.
+        if (Stamp(path, after) && after == before && Settled(after.changed, readAt)) {
+            if (m_files.size() >= kKept && !m_files.count(path))
+                m_files.erase(m_files.begin());
+            m_files[path] = {after, parsed};
+        } else {
+            m_files.erase(path);
+        }
+        return parsed;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    // Longer than a tick of the file times.
+    static constexpr long kSettledNs = 50'000'000;
+
+    // Whether the change time lies a tick or more before the read began, so
+    // that any later change gets a later stamp.
+    static bool Settled(const timespec& changed, const timespec& readAt)
+    {
+        const long long changedNs = changed.tv_sec * 1'000'000'000LL + changed.tv_nsec;
+        const long long readNs = readAt.tv_sec * 1'000'000'000LL + readAt.tv_nsec;
+        return changedNs + kSettledNs <= readNs;
+    }
+
+    struct Entry {
+        FileStamp stamp;
+        std::shared_ptr<const ParsedFile> parsed;
+    };
+    std::mutex m_mutex;
+    std::map<std::string, Entry> m_files;
+};
+
+ParsedFiles& Parsed()
+{
+    static ParsedFiles files;
+    return files;
+}
+
 bool Writable(std::string_view name)
 {
     return !name.empty() && name.find_first_of("\r\n=]") == std::string_view::npos &&
@@ -110,39 +254,31 @@ bool Writable(std::string_view name)
 std::optional<std::string> ReadProfileValue(const std::string& path, std::string_view section,
                                             std::string_view key)
 {
-    std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes))
+    const auto parsed = Parsed().Get(path);
+    if (!parsed)
         return std::nullopt;
-    std::string eol;
-    auto lines = SplitLines(bytes, eol);
-    std::size_t header, end;
-    FindSection(lines, Trim(section), header, end);
-    if (header == std::string::npos)
+    const auto found = parsed->sections.find(LowerAscii(Trim(section)));
+    if (found == parsed->sections.end())
         return std::nullopt;
-    for (std::size_t i = header + 1; i < end; ++i) {
-        std::string_view k, v;
-        if (SplitKeyLine(lines[i], k, v) && EqualNoCase(k, Trim(key)))
-            return std::string(v);
-    }
-    return std::nullopt;
+    const auto value = found->second.values.find(LowerAscii(Trim(key)));
+    if (value == found->second.values.end())
+        return std::nullopt;
+    return std::string(value->second);
 }
 
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,
                                                                     std::string_view section)
 {
     std::vector<std::pair<std::string, std::string>> values;
-    std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes))
+    const auto parsed = Parsed().Get(path);
+    if (!parsed)
         return values;
-    std::string eol;
-    auto lines = SplitLines(bytes, eol);
-    std::size_t header, end;
-    FindSection(lines, Trim(section), header, end);
-    if (header == std::string::npos)
+    const auto found = parsed->sections.find(LowerAscii(Trim(section)));
+    if (found == parsed->sections.end())
         return values;
-    for (std::size_t i = header + 1; i < end; ++i) {
+    for (std::size_t i = found->second.header + 1; i < found->second.end; ++i) {
         std::string_view k, v;
-        if (SplitKeyLine(lines[i], k, v) && !k.empty())
+        if (SplitKeyLine(parsed->lines[i], k, v) && !k.empty())
             values.emplace_back(std::string(k), std::string(v));
     }
     return values;

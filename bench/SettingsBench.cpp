@@ -1,6 +1,8 @@
 // Settings and language file benchmark: the readers on huge inputs.
 //   - a start-up's worth of settings reads (kStartupReads keys) from an ini of
 //     about 20 MB, against a target of kReadTarget in all;
+//   - a start-up's writes, each followed by reads (kStartupWrites writes and
+//     kStartupReads reads in all) on the same ini, against kWriteTarget;
 //   - loading a language file whose one line is 64 MB, and looking up a
 //     text afterwards, against a target of kLoadTarget.
 // A summary against the targets is printed after the benchmark table.
@@ -29,6 +31,8 @@ constexpr std::size_t kIniBytes = 20u << 20;
 constexpr std::size_t kLanguageLineBytes = 64u << 20;
 constexpr double kReadTarget = 0.5;   // seconds for all the reads
 constexpr double kLoadTarget = 0.5;   // seconds for the load and a lookup
+constexpr int kStartupWrites = 10;
+constexpr double kWriteTarget = 2.0;  // seconds for the writes and the reads between them
 
 struct Files {
     std::string folder;
@@ -80,6 +84,20 @@ double StartupReads()
     return Seconds(Clock::now() - start).count();
 }
 
+double StartupWritesAndReads()
+{
+    const Files& f = TestFiles();
+    const auto start = Clock::now();
+    for (int w = 0; w < kStartupWrites; ++w) {
+        WriteProfileValue(f.ini, "Setup", "Written", std::string_view(std::to_string(w)));
+        for (int i = 0; i < kStartupReads / kStartupWrites; ++i) {
+            auto value = ReadProfileValue(f.ini, "Setup", fmt::format("Key{}", i % 100));
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    return Seconds(Clock::now() - start).count();
+}
+
 double LanguageLoad()
 {
     const Files& f = TestFiles();
@@ -98,6 +116,13 @@ void BM_StartupReadsOfAHugeIni(benchmark::State& state)
 }
 BENCHMARK(BM_StartupReadsOfAHugeIni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_StartupWritesAndReadsOfAHugeIni(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(StartupWritesAndReads());
+}
+BENCHMARK(BM_StartupWritesAndReadsOfAHugeIni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_LoadLanguageFileWithAHugeLine(benchmark::State& state)
 {
     for (auto _ : state)
@@ -108,9 +133,12 @@ BENCHMARK(BM_LoadLanguageFileWithAHugeLine)->UseManualTime()->Unit(benchmark::kM
 void Summary()
 {
     const double reads = StartupReads();
+    const double writes = StartupWritesAndReads();
     const double load = LanguageLoad();
     std::printf("\n%d reads from a %zu MB ini: %.3f s (target under %.1f s) %s\n", kStartupReads, kIniBytes >> 20,
                 reads, kReadTarget, reads < kReadTarget ? "ok" : "MISSED");
+    std::printf("%d writes and %d reads on a %zu MB ini: %.3f s (target under %.1f s) %s\n", kStartupWrites,
+                kStartupReads, kIniBytes >> 20, writes, kWriteTarget, writes < kWriteTarget ? "ok" : "MISSED");
     std::printf("language file with a %zu MB line, load and lookup: %.3f s (target under %.1f s) %s\n",
                 kLanguageLineBytes >> 20, load, kLoadTarget, load < kLoadTarget ? "ok" : "MISSED");
     std::filesystem::remove_all(TestFiles().folder);

@@ -117,44 +117,67 @@ std::string LowerAscii(std::string_view s)
 }
 
 // A file read once and indexed: the body of the first section of each name
-// and, in it, the value of the first line of each key (names in lower case).
-struct ParsedFile {
+// (names in lower case) and, made at its first lookup, the value of the
+// first line of each key of a section.
+class ParsedFile {
+public:
     struct Section {
         std::size_t header = 0;
         std::size_t end = 0;
-        std::unordered_map<std::string, std::string_view> values;
     };
-    std::string bytes;
-    std::vector<std::string_view> lines;
-    std::unordered_map<std::string, Section> sections;
-};
 
-std::shared_ptr<const ParsedFile> Parse(std::string bytes)
-{
-    auto parsed = std::make_shared<ParsedFile>();
-    parsed->bytes = std::move(bytes);
-    std::string eol;
-    parsed->lines = SplitLines(parsed->bytes, eol);
-    ParsedFile::Section* current = nullptr;
-    for (std::size_t i = 0; i < parsed->lines.size(); ++i) {
-        const std::string_view line = parsed->lines[i];
-        if (auto name = SectionName(line)) {
+    explicit ParsedFile(std::string bytes) : m_bytes(std::move(bytes))
+    {
+        std::string eol;
+        m_lines = SplitLines(m_bytes, eol);
+        Section* current = nullptr;
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const auto name = SectionName(m_lines[i]);
+            if (!name)
+                continue;
             if (current)
                 current->end = i;
-            auto [it, added] = parsed->sections.try_emplace(LowerAscii(*name));
+            auto [it, added] = m_sections.try_emplace(LowerAscii(*name));
             current = added ? &it->second : nullptr;
             if (current)
                 current->header = current->end = i;
-            continue;
         }
-        std::string_view k, v;
-        if (current && SplitKeyLine(line, k, v))
-            current->values.try_emplace(LowerAscii(k), v);
+        if (current)
+            current->end = m_lines.size();
     }
-    if (current)
-        current->end = parsed->lines.size();
-    return parsed;
-}
+
+    const Section* FindSection(std::string_view section) const
+    {
+        const auto it = m_sections.find(LowerAscii(Trim(section)));
+        return it == m_sections.end() ? nullptr : &it->second;
+    }
+
+    std::optional<std::string> Value(const Section& section, std::string_view key) const
+    {
+        std::lock_guard lock(m_keysMutex);
+        auto [it, added] = m_keys.try_emplace(section.header);
+        if (added)
+            for (std::size_t i = section.header + 1; i < section.end; ++i) {
+                std::string_view k, v;
+                if (SplitKeyLine(m_lines[i], k, v))
+                    it->second.try_emplace(LowerAscii(k), v);
+            }
+        const auto value = it->second.find(LowerAscii(Trim(key)));
+        if (value == it->second.end())
+            return std::nullopt;
+        return std::string(value->second);
+    }
+
+    const std::vector<std::string_view>& Lines() const { return m_lines; }
+
+private:
+    std::string m_bytes;
+    std::vector<std::string_view> m_lines;
+    std::unordered_map<std::string, Section> m_sections;
+    mutable std::mutex m_keysMutex;
+    // Per section (by its header line): lower-case key to value.
+    mutable std::unordered_map<std::size_t, std::unordered_map<std::string, std::string_view>> m_keys;
+};
 
 // What tells a changed file: the same path with the same inode, size and
 // time stamps is taken as the same content. File times advance in coarse
@@ -201,7 +224,7 @@ public:
         std::string bytes;
         if (path.empty() || !ReadWholeFile(path, bytes))
             return nullptr;
-        auto parsed = Parse(std::move(bytes));
+        auto parsed = std::make_shared<const ParsedFile>(std::move(bytes));
         FileStamp after;
         std::lock_guard lock(m_mutex);
         // A file that changed while it was read is not kept.
@@ -255,15 +278,8 @@ std::optional<std::string> ReadProfileValue(const std::string& path, std::string
                                             std::string_view key)
 {
     const auto parsed = Parsed().Get(path);
-    if (!parsed)
-        return std::nullopt;
-    const auto found = parsed->sections.find(LowerAscii(Trim(section)));
-    if (found == parsed->sections.end())
-        return std::nullopt;
-    const auto value = found->second.values.find(LowerAscii(Trim(key)));
-    if (value == found->second.values.end())
-        return std::nullopt;
-    return std::string(value->second);
+    const auto* found = parsed ? parsed->FindSection(section) : nullptr;
+    return found ? parsed->Value(*found, key) : std::nullopt;
 }
 
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,
@@ -271,14 +287,10 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
 {
     std::vector<std::pair<std::string, std::string>> values;
     const auto parsed = Parsed().Get(path);
-    if (!parsed)
-        return values;
-    const auto found = parsed->sections.find(LowerAscii(Trim(section)));
-    if (found == parsed->sections.end())
-        return values;
-    for (std::size_t i = found->second.header + 1; i < found->second.end; ++i) {
+    const auto* found = parsed ? parsed->FindSection(section) : nullptr;
+    for (std::size_t i = found ? found->header + 1 : 0; found && i < found->end; ++i) {
         std::string_view k, v;
-        if (SplitKeyLine(parsed->lines[i], k, v) && !k.empty())
+        if (SplitKeyLine(parsed->Lines()[i], k, v) && !k.empty())
             values.emplace_back(std::string(k), std::string(v));
     }
     return values;

@@ -5,11 +5,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz)
+targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
 cmake --build "$build" --target "${targets[@]}"
+
+# The file readers' scratch files stay in the build folder.
+export TMPDIR="$build/scratch"
+mkdir -p "$TMPDIR"
 
 # Seeds of the frame fuzzer: answers of the radio, an echo, noise, and a frame that never ends.
 corpus="$build/corpus/civ_frame_fuzz"
@@ -34,9 +38,11 @@ mkdir -p "$corpus"
 printf '[Setup]\r\nLanguage=English.lng\r\n Porta = "3" \r\n[setup]\r\nLanguage=dup\r\n[Banda]\r\nB0=1800000\r\n' >"$corpus/crlf"
 printf '[Setup\nFuzz=old\n=empty key\n[ ]\nx\n[Last]\nk=\x27q\x27\n' >"$corpus/odd-lines"
 
-# The file readers' scratch files stay in the build folder.
-export TMPDIR="$build/scratch"
-mkdir -p "$TMPDIR"
+# Seeds of the archive fuzzer: archives it writes itself on its first start.
+corpus="$build/corpus/backup_archive_fuzz"
+mkdir -p "$corpus"
+TALVORO_FUZZ_SEEDS="$corpus" "$build/fuzz/backup_archive_fuzz" -runs=0 "$corpus" >/dev/null 2>&1
+
 for target in "${targets[@]}"; do
   echo "== $target (${seconds} s)"
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \

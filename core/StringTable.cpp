@@ -308,7 +308,7 @@ constexpr StringEntry kStrings[] = {
     {9301, "... and %1 more"},
     {9302, "larger than the %1 MB a backup may hold"},
     {9303, "the files together are larger than the %1 MB a backup may hold"},
-    {9304, "the archive ends early or cannot be read"},
+    {9304, "the archive file ends early or cannot be read or written in full"},
     {9305, "the archive is damaged"},
     {9306, "the compressed data is damaged"},
     {9307, "the data does not match its checksum"},

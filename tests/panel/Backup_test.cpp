@@ -743,7 +743,7 @@ TEST_F(BackupTest, ArchiveEndingEarlyIsReportedWithItsOwnText)
     prompter.answers = {IDYES};
     EXPECT_FALSE(backup.OnRestore());
     ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[1].text, "Error performing restore : Short.da_: the archive ends early or cannot be read");
+    EXPECT_EQ(prompter.shown[1].text, "Error performing restore : Short.da_: the archive file ends early or cannot be read or written in full");
     EXPECT_EQ(DataFiles(), before);
 }
 

@@ -259,7 +259,9 @@ struct StagedEntry {
 bool ExtractEntry(unzFile unz, const std::string& folder, const StagedEntry& entry, const CLanguageTable& language,
                   std::string& error)
 {
-    const std::string target = folder + entry.name;
+    // A staged file of an earlier restore, spelled in another case, is the one replaced.
+    const std::string earlier = FindFileNoCase(folder, entry.name);
+    const std::string target = folder + (earlier.empty() ? entry.name : earlier);
     errno = 0;
     int rc = unzGoToFilePos64(unz, &entry.pos);
     if (rc == UNZ_OK)
@@ -318,7 +320,6 @@ bool ExtractEntry(unzFile unz, const std::string& folder, const StagedEntry& ent
         error = FileError(entry.name, ZipErrorText(rc, language));
         ok = false;
     }
-    // A staged file of an earlier restore is replaced.
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
         error = FileError(target, SystemErrorText(errno));
         ok = false;

@@ -547,6 +547,13 @@ TEST_F(BackupTest, SecondRestoreOverwritesTheStagedFiles)
     prompter.answers = {IDYES};
     ASSERT_TRUE(backup.OnRestore());
     EXPECT_EQ(data.read("Split.da_"), "second");
+    // An entry spelled in another case replaces the staged file too, so the
+    // next start finds one staged file for the live one.
+    WriteZip(target.file(kBackupArchiveName), {{"SPLIT.DA_", "third"}});
+    prompter.answers = {IDYES};
+    ASSERT_TRUE(backup.OnRestore());
+    EXPECT_EQ(data.read("Split.da_"), "third");
+    EXPECT_FALSE(data.exists("SPLIT.DA_"));
     EXPECT_EQ(data.read("Split.Dat"), "split presets");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The ini-file store of the program (the private-profile file beside the
-// executable). Every call goes to the file; nothing is cached.
+// executable). Every call sees the file as it is on disk (see PrivateProfile.h).
 
 #include <array>
 #include <cstdint>

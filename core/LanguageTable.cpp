@@ -3,7 +3,10 @@
 #include "core/StringTable.h"
 #include "platform/Files.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace talvoro {
@@ -157,13 +160,23 @@ void CLanguageTable::Reset()
 int CLanguageTable::LoadFile(const std::string& path, bool setHelp)
 {
     Reset();
+    // A huge file is refused before it is read.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) > kMaxLanguageFileBytes)
+        return kLoadTooLarge;
     std::string bytes;
     int error = 0;
     if (!ReadWholeFile(path, bytes, &error))
         return LoadError(error);
+    if (bytes.size() > kMaxLanguageFileBytes)
+        return kLoadTooLarge;
     auto lines = Lines(bytes);
     if (lines.empty() || lines[0].find(LanguageFileMarker()) == std::string_view::npos)
         return kLoadNoMarker;
+    for (std::string_view line : lines)
+        if (line.size() > kMaxLanguageLineBytes)
+            return kLoadTooLarge;
 
     std::string helpName;
     bool haveHelp = false;

@@ -20,7 +20,13 @@ inline constexpr int kLoadFileNotFound = 2;
 inline constexpr int kLoadBadPath = 3;
 inline constexpr int kLoadTooManyFiles = 4;
 inline constexpr int kLoadAccessDenied = 5;
+// A file larger than kMaxLanguageFileBytes or with a line longer than
+// kMaxLanguageLineBytes: no language file of the program comes near either.
+inline constexpr int kLoadTooLarge = 6;
 inline constexpr int kLoadReadError = 10;
+
+inline constexpr std::size_t kMaxLanguageFileBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxLanguageLineBytes = 8192;
 
 // XORs byte i with byte i mod 8 of the program's key; ends at the first byte
 // that becomes 0. Applying it twice gives the text back.
@@ -34,8 +40,8 @@ class CLanguageTable {
 public:
     CLanguageTable();
 
-    // 0 on success, kLoadNoMarker, or a file error (kLoad*). A failed load
-    // leaves the table empty.
+    // 0 on success, kLoadNoMarker, kLoadTooLarge, or a file error (kLoad*).
+    // A failed load leaves the table empty.
     int LoadFile(const std::string& path, bool setHelp);
 
     std::string Translate(std::string_view text) const;

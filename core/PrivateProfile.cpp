@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace talvoro {
 
@@ -103,6 +107,165 @@ void FindSection(const std::vector<std::string_view>& lines, std::string_view se
     }
 }
 
+std::string LowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A file read once and indexed: the body of the first section of each name
+// (names in lower case) and, made at its first lookup, the value of the
+// first line of each key of a section.
+class ParsedFile {
+public:
+    struct Section {
+        std::size_t header = 0;
+        std::size_t end = 0;
+    };
+
+    explicit ParsedFile(std::string bytes) : m_bytes(std::move(bytes))
+    {
+        std::string eol;
+        m_lines = SplitLines(m_bytes, eol);
+        Section* current = nullptr;
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const auto name = SectionName(m_lines[i]);
+            if (!name)
+                continue;
+            if (current)
+                current->end = i;
+            auto [it, added] = m_sections.try_emplace(LowerAscii(*name));
+            current = added ? &it->second : nullptr;
+            if (current)
+                current->header = current->end = i;
+        }
+        if (current)
+            current->end = m_lines.size();
+    }
+
+    const Section* FindSection(std::string_view section) const
+    {
+        const auto it = m_sections.find(LowerAscii(Trim(section)));
+        return it == m_sections.end() ? nullptr : &it->second;
+    }
+
+    std::optional<std::string> Value(const Section& section, std::string_view key) const
+    {
+        std::lock_guard lock(m_keysMutex);
+        auto [it, added] = m_keys.try_emplace(section.header);
+        if (added)
+            for (std::size_t i = section.header + 1; i < section.end; ++i) {
+                std::string_view k, v;
+                if (SplitKeyLine(m_lines[i], k, v))
+                    it->second.try_emplace(LowerAscii(k), v);
+            }
+        const auto value = it->second.find(LowerAscii(Trim(key)));
+        if (value == it->second.end())
+            return std::nullopt;
+        return std::string(value->second);
+    }
+
+    const std::vector<std::string_view>& Lines() const { return m_lines; }
+
+private:
+    std::string m_bytes;
+    std::vector<std::string_view> m_lines;
+    std::unordered_map<std::string, Section> m_sections;
+    mutable std::mutex m_keysMutex;
+    // Per section (by its header line): lower-case key to value.
+    mutable std::unordered_map<std::size_t, std::unordered_map<std::string, std::string_view>> m_keys;
+};
+
+// What tells a changed file: the same path with the same inode, size and
+// time stamps is taken as the same content. File times advance in coarse
+// ticks, so a file changed shortly before it was read may change again
+// without a new stamp: such a file is not kept (see kSettledNs).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+bool Stamp(const std::string& path, FileStamp& stamp)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+// The last files read, each kept while its stamp is unchanged, so a run of
+// reads parses the file once.
+class ParsedFiles {
+public:
+    std::shared_ptr<const ParsedFile> Get(const std::string& path)
+    {
+        timespec readAt{};
+        ::clock_gettime(CLOCK_REALTIME, &readAt);
+        FileStamp before;
+        if (Stamp(path, before)) {
+            std::lock_guard lock(m_mutex);
+            auto it = m_files.find(path);
+            if (it != m_files.end() && it->second.stamp == before)
+                return it->second.parsed;
+        }
+        std::string bytes;
+        if (path.empty() || !ReadWholeFile(path, bytes))
+            return nullptr;
+        auto parsed = std::make_shared<const ParsedFile>(std::move(bytes));
+        FileStamp after;
+        std::lock_guard lock(m_mutex);
+        // A file that changed while it was read is not kept.
+        if (Stamp(path, after) && after == before && Settled(after.changed, readAt)) {
+            if (m_files.size() >= kKept && !m_files.count(path))
+                m_files.erase(m_files.begin());
+            m_files[path] = {after, parsed};
+        } else {
+            m_files.erase(path);
+        }
+        return parsed;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    // Longer than a tick of the file times.
+    static constexpr long kSettledNs = 50'000'000;
+
+    // Whether the change time lies a tick or more before the read began, so
+    // that any later change gets a later stamp.
+    static bool Settled(const timespec& changed, const timespec& readAt)
+    {
+        const long long changedNs = changed.tv_sec * 1'000'000'000LL + changed.tv_nsec;
+        const long long readNs = readAt.tv_sec * 1'000'000'000LL + readAt.tv_nsec;
+        return changedNs + kSettledNs <= readNs;
+    }
+
+    struct Entry {
+        FileStamp stamp;
+        std::shared_ptr<const ParsedFile> parsed;
+    };
+    std::mutex m_mutex;
+    std::map<std::string, Entry> m_files;
+};
+
+ParsedFiles& Parsed()
+{
+    static ParsedFiles files;
+    return files;
+}
+
 bool Writable(std::string_view name)
 {
     return !name.empty() && name.find_first_of("\r\n=]") == std::string_view::npos &&
@@ -114,39 +277,20 @@ bool Writable(std::string_view name)
 std::optional<std::string> ReadProfileValue(const std::string& path, std::string_view section,
                                             std::string_view key)
 {
-    std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes))
-        return std::nullopt;
-    std::string eol;
-    auto lines = SplitLines(bytes, eol);
-    std::size_t header, end;
-    FindSection(lines, Trim(section), header, end);
-    if (header == std::string::npos)
-        return std::nullopt;
-    for (std::size_t i = header + 1; i < end; ++i) {
-        std::string_view k, v;
-        if (SplitKeyLine(lines[i], k, v) && EqualNoCase(k, Trim(key)))
-            return std::string(v);
-    }
-    return std::nullopt;
+    const auto parsed = Parsed().Get(path);
+    const auto* found = parsed ? parsed->FindSection(section) : nullptr;
+    return found ? parsed->Value(*found, key) : std::nullopt;
 }
 
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,
                                                                     std::string_view section)
 {
     std::vector<std::pair<std::string, std::string>> values;
-    std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes))
-        return values;
-    std::string eol;
-    auto lines = SplitLines(bytes, eol);
-    std::size_t header, end;
-    FindSection(lines, Trim(section), header, end);
-    if (header == std::string::npos)
-        return values;
-    for (std::size_t i = header + 1; i < end; ++i) {
+    const auto parsed = Parsed().Get(path);
+    const auto* found = parsed ? parsed->FindSection(section) : nullptr;
+    for (std::size_t i = found ? found->header + 1 : 0; found && i < found->end; ++i) {
         std::string_view k, v;
-        if (SplitKeyLine(lines[i], k, v) && !k.empty())
+        if (SplitKeyLine(parsed->Lines()[i], k, v) && !k.empty())
             values.emplace_back(std::string(k), std::string(v));
     }
     return values;

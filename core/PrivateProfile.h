@@ -3,8 +3,10 @@
 // Section and key names match without regard to ASCII case, the first match
 // wins, a value is trimmed and loses one pair of enclosing quotes. CR LF and
 // LF are read; a write keeps the file's line ends (CR LF for a new file).
-// Nothing is cached: each call reads the file, each write replaces it
-// atomically (temporary file, then rename).
+// A read sees the file as it is on disk: the parsed file is reused only while
+// its inode, size and time stamps are unchanged (a huge file is parsed once,
+// not once per key). Each write replaces the file atomically (temporary
+// file, then rename).
 
 #include <functional>
 #include <optional>

@@ -314,6 +314,16 @@ constexpr StringEntry kStrings[] = {
     {2008, "Bands"},
     {2009, "On-Air"},
     {2010, "Info"},
+    {9300, "These entries of the archive are not files of a backup and were not restored:\n%1"},
+    {9301, "... and %1 more"},
+    {9302, "larger than the %1 MB a backup may hold"},
+    {9303, "the files together are larger than the %1 MB a backup may hold"},
+    {9304, "the archive file ends early or cannot be read or written in full"},
+    {9305, "the archive is damaged"},
+    {9306, "the compressed data is damaged"},
+    {9307, "the data does not match its checksum"},
+    {9308, "ZIP error %1"},
+    {9309, "the data is incomplete"},
     {9400, "The settings could not be saved in %1:\n%2\n\nThe file keeps what it held before; changes are lost until it can be written again (free some disk space, or allow writing to the file)."},
 };
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <fmt/format.h>
 #include <vector>
 
@@ -89,9 +90,24 @@ std::string CutText(const std::string& text, std::size_t max)
     return text.substr(0, end);
 }
 
-std::string ZipErrorText(int code)
+// The text of a status of the ZIP library (its own codes and zlib's). A file
+// error that left errno unset (a short read at the archive's end) has a text
+// of its own, never "Success".
+std::string ZipErrorText(int code, const CLanguageTable& language)
 {
-    return code == ZIP_ERRNO ? SystemErrorText(errno) : fmt::format("ZIP error {}", code);
+    switch (code) {
+    case UNZ_ERRNO: return errno != 0 ? SystemErrorText(errno) : language.LoadTranslatedString(IDS_ZIP_SHORT_FILE);
+    case UNZ_BADZIPFILE: return language.LoadTranslatedString(IDS_ZIP_DAMAGED);
+    case Z_DATA_ERROR: return language.LoadTranslatedString(IDS_ZIP_DATA_DAMAGED);
+    case UNZ_CRCERROR: return language.LoadTranslatedString(IDS_ZIP_CHECKSUM);
+    case Z_MEM_ERROR: return SystemErrorText(ENOMEM);
+    default: return language.FormatString1(IDS_ZIP_STATUS, std::to_string(code));
+    }
+}
+
+std::string SizeInMegabytes(std::uint64_t bytes)
+{
+    return std::to_string(bytes >> 20);
 }
 
 std::string FileError(const std::string& path, const std::string& reason)
@@ -121,8 +137,20 @@ zip_fileinfo FileInfo(const fs::path& path)
     return info;
 }
 
-// Adds one file under the entry name.
-bool AddFile(zipFile zip, const fs::path& path, const std::string& entry, std::string& error)
+std::string EntryTooLarge(const std::string& name, const CLanguageTable& language)
+{
+    return FileError(name, language.FormatString1(IDS_BACKUP_ENTRY_TOO_LARGE, SizeInMegabytes(kMaxBackupEntryBytes)));
+}
+
+std::string TotalTooLarge(const std::string& where, const CLanguageTable& language)
+{
+    return FileError(where, language.FormatString1(IDS_BACKUP_TOTAL_TOO_LARGE, SizeInMegabytes(kMaxBackupTotalBytes)));
+}
+
+// Adds one file under the entry name; a file that grows past the size bound
+// while it is read is refused.
+bool AddFile(zipFile zip, const fs::path& path, const std::string& entry, const CLanguageTable& language,
+             std::string& error)
 {
     std::FILE* in = std::fopen(path.c_str(), "rbe");
     if (!in) {
@@ -134,19 +162,28 @@ bool AddFile(zipFile zip, const fs::path& path, const std::string& entry, std::s
     const int zip64 = !ec && size >= 0xFFFFFFFFu ? 1 : 0;
     const zip_fileinfo info = FileInfo(path);
     const uLong flags = IsNonAsciiUtf8(entry) ? kUtf8NameFlag : 0;
+    errno = 0;
     const int opened = zipOpenNewFileInZip4_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                                Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                                Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, flags, zip64);
     bool ok = opened == ZIP_OK;
     if (!ok)
-        error = FileError(entry, ZipErrorText(opened));
+        error = FileError(entry, ZipErrorText(opened, language));
     std::vector<char> buffer(kChunk);
+    std::uint64_t total = 0;
     while (ok) {
         const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+        total += n;
+        if (total > kMaxBackupEntryBytes) {
+            error = EntryTooLarge(path.string(), language);
+            ok = false;
+            break;
+        }
         if (n > 0) {
+            errno = 0;
             const int rc = zipWriteInFileInZip(zip, buffer.data(), static_cast<unsigned>(n));
             if (rc != ZIP_OK) {
-                error = FileError(entry, ZipErrorText(rc));
+                error = FileError(entry, ZipErrorText(rc, language));
                 ok = false;
             }
         }
@@ -160,9 +197,10 @@ bool AddFile(zipFile zip, const fs::path& path, const std::string& entry, std::s
     }
     std::fclose(in);
     if (opened == ZIP_OK) {
+        errno = 0;
         const int rc = zipCloseFileInZip(zip);
         if (ok && rc != ZIP_OK) {
-            error = FileError(entry, ZipErrorText(rc));
+            error = FileError(entry, ZipErrorText(rc, language));
             ok = false;
         }
     }
@@ -191,19 +229,51 @@ int CreateTemporary(const std::string& folder, std::string& path)
     return -1;
 }
 
-// Extracts the current entry into a new temporary file of the folder.
-bool ExtractCurrent(unzFile unz, const std::string& folder, const std::string& entry, std::uint64_t size,
-                    std::string& tempPath, std::string& error)
+bool WriteAll(int fd, const char* p, std::size_t n)
 {
-    int rc = unzOpenCurrentFile(unz);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO;
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// An entry of a staged name, located for extraction.
+struct StagedEntry {
+    unz64_file_pos pos;
+    std::string name;
+    std::uint64_t size; // as the archive declares it, within the size bound
+};
+
+// Extracts the entry into a temporary file of the folder, which takes the
+// entry's name once it is complete. More bytes than the entry declares are
+// never written; on failure the temporary file is removed.
+bool ExtractEntry(unzFile unz, const std::string& folder, const StagedEntry& entry, const CLanguageTable& language,
+                  std::string& error)
+{
+    // A staged file of an earlier restore, spelled in another case, is the one replaced.
+    const std::string earlier = FindFileNoCase(folder, entry.name);
+    const std::string target = folder + (earlier.empty() ? entry.name : earlier);
+    errno = 0;
+    int rc = unzGoToFilePos64(unz, &entry.pos);
+    if (rc == UNZ_OK)
+        rc = unzOpenCurrentFile(unz);
     if (rc != UNZ_OK) {
-        error = FileError(entry, fmt::format("ZIP error {}", rc));
+        error = FileError(entry.name, ZipErrorText(rc, language));
         return false;
     }
-    int fd = CreateTemporary(folder, tempPath);
+    std::string temp;
+    const int fd = CreateTemporary(folder, temp);
     if (fd < 0) {
         error = FileError(folder, SystemErrorText(errno));
-        tempPath.clear();
         unzCloseCurrentFile(unz);
         return false;
     }
@@ -211,50 +281,66 @@ bool ExtractCurrent(unzFile unz, const std::string& folder, const std::string& e
     std::uint64_t total = 0;
     bool ok = true;
     for (;;) {
-        int n = unzReadCurrentFile(unz, buffer.data(), static_cast<unsigned>(buffer.size()));
+        errno = 0;
+        const int n = unzReadCurrentFile(unz, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (n < 0) {
-            error = FileError(entry, n == UNZ_ERRNO ? SystemErrorText(errno) : fmt::format("ZIP error {}", n));
+            error = FileError(entry.name, ZipErrorText(n, language));
             ok = false;
             break;
         }
         if (n == 0)
             break;
         total += static_cast<std::uint64_t>(n);
-        const char* p = buffer.data();
-        while (n > 0) {
-            ssize_t w = ::write(fd, p, static_cast<std::size_t>(n));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                error = FileError(folder + entry, SystemErrorText(w < 0 ? errno : EIO));
-                ok = false;
-                break;
-            }
-            p += w;
-            n -= static_cast<int>(w);
-        }
-        if (!ok)
+        if (total > entry.size) {
+            error = FileError(entry.name, language.LoadTranslatedString(IDS_ZIP_INCOMPLETE));
+            ok = false;
             break;
+        }
+        if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(n))) {
+            error = FileError(target, SystemErrorText(errno));
+            ok = false;
+            break;
+        }
     }
     if (ok && ::fsync(fd) != 0) {
-        error = FileError(folder + entry, SystemErrorText(errno));
+        error = FileError(target, SystemErrorText(errno));
         ok = false;
     }
     if (::close(fd) != 0 && ok) {
-        error = FileError(folder + entry, SystemErrorText(errno));
+        error = FileError(target, SystemErrorText(errno));
         ok = false;
     }
     // A damaged stream may end early; the checksum is tested only on a full read.
-    if (ok && total != size) {
-        error = FileError(entry, "the data is incomplete");
+    if (ok && total != entry.size) {
+        error = FileError(entry.name, language.LoadTranslatedString(IDS_ZIP_INCOMPLETE));
         ok = false;
     }
     rc = unzCloseCurrentFile(unz);
     if (ok && rc != UNZ_OK) {
-        error = FileError(entry, rc == UNZ_CRCERROR ? "CRC error" : fmt::format("ZIP error {}", rc));
+        error = FileError(entry.name, ZipErrorText(rc, language));
         ok = false;
     }
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+        error = FileError(target, SystemErrorText(errno));
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(temp.c_str());
     return ok;
+}
+
+// The names of the skipped entries for the report, each cut to a readable
+// length, the list cut after a few.
+std::string SkippedList(const std::vector<std::string>& skipped, const CLanguageTable& language)
+{
+    constexpr std::size_t kShown = 20;
+    constexpr std::size_t kNameBytes = 80;
+    std::string list;
+    for (std::size_t i = 0; i < skipped.size() && i < kShown; ++i)
+        list += (i ? "\n" : "") + CutText(skipped[i], kNameBytes);
+    if (skipped.size() > kShown)
+        list += "\n" + language.FormatString1(IDS_RESTORE_SKIPPED_MORE, std::to_string(skipped.size() - kShown));
+    return list;
 }
 
 } // namespace
@@ -269,7 +355,20 @@ std::string StagedEntryName(const std::string& fileName, const std::string& mark
 
 bool IsPlainEntryName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+    constexpr std::string_view kSeparators("/\\:\0", 4);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparators) == std::string::npos;
+}
+
+bool IsStagedEntryName(const std::string& name)
+{
+    if (!IsPlainEntryName(name))
+        return false;
+    for (const Group& group : kGroups) {
+        const std::string suffix = std::string(".") + group.marker;
+        if (name.size() > suffix.size() && WildcardMatchNoCase("*" + suffix, name))
+            return true;
+    }
+    return false;
 }
 
 CBackup::CBackup(std::string dataFolder, CProfile& profile, const CLanguageTable& language, Prompter& prompter)
@@ -320,6 +419,13 @@ bool CBackup::WriteArchive(const std::string& folder, std::string& errorText) co
         errorText = FileError(temp, SystemErrorText(errno));
         return false;
     }
+    // The files, listed and measured before anything is written.
+    struct File {
+        fs::path path;
+        std::string entry;
+    };
+    std::vector<File> files;
+    std::uint64_t total = 0;
     bool ok = true;
     for (const Group& group : kGroups) {
         bool listed = true;
@@ -335,17 +441,28 @@ bool CBackup::WriteArchive(const std::string& folder, std::string& errorText) co
             std::error_code ec;
             if (entry.empty() || !fs::is_regular_file(path, ec))
                 continue;
-            if (!AddFile(zip, path, entry, errorText)) {
+            const std::uint64_t size = fs::file_size(path, ec);
+            if (!ec && size > kMaxBackupEntryBytes) {
+                errorText = EntryTooLarge(path.string(), m_language);
                 ok = false;
                 break;
             }
+            total += ec ? 0 : size;
+            files.push_back({path, entry});
         }
         if (!ok)
             break;
     }
+    if (ok && total > kMaxBackupTotalBytes) {
+        errorText = TotalTooLarge(m_strDataFolder, m_language);
+        ok = false;
+    }
+    for (std::size_t i = 0; ok && i < files.size(); ++i)
+        ok = AddFile(zip, files[i].path, files[i].entry, m_language, errorText);
+    errno = 0;
     const int rc = zipClose(zip, nullptr);
     if (ok && rc != ZIP_OK) {
-        errorText = FileError(temp, ZipErrorText(rc));
+        errorText = FileError(temp, ZipErrorText(rc, m_language));
         ok = false;
     }
     if (ok && !SyncFile(temp)) {
@@ -387,7 +504,8 @@ void CBackup::OnBackup()
     m_prompter.messageBox(Text(IDS_BACKUP_DONE), MB_ICONINFORMATION, 0);
 }
 
-CBackup::RestoreResult CBackup::ExtractArchive(const std::string& archivePath, std::string& errorText) const
+CBackup::RestoreResult CBackup::ExtractArchive(const std::string& archivePath, std::string& errorText,
+                                               std::vector<std::string>& skipped) const
 {
     unzFile unz = unzOpen64(archivePath.c_str());
     if (!unz)
@@ -398,60 +516,47 @@ CBackup::RestoreResult CBackup::ExtractArchive(const std::string& archivePath, s
         return RestoreResult::NotZip;
     }
 
-    // Every entry must be a plain file name before anything is written.
-    std::vector<std::string> names;
-    std::vector<std::uint64_t> sizes;
+    // The entries to extract, checked against the size bounds before anything is written.
+    std::vector<StagedEntry> staged;
+    std::uint64_t total = 0;
     int rc = unzGoToFirstFile(unz);
-    while (rc == UNZ_OK) {
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(unz)) {
         unz_file_info64 info{};
-        char name[256] = {};
-        if (unzGetCurrentFileInfo64(unz, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
-            || info.size_filename >= sizeof name || !IsPlainEntryName(name) || (info.flag & 1) != 0) {
-            unzClose(unz);
-            return RestoreResult::NotZip;
+        if (unzGetCurrentFileInfo64(unz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        std::string name(info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(unz, nullptr, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        if (!IsStagedEntryName(name) || (info.flag & 1) != 0) {
+            skipped.push_back(name);
+            continue;
         }
-        names.emplace_back(name);
-        sizes.push_back(info.uncompressed_size);
-        rc = unzGoToNextFile(unz);
+        if (info.uncompressed_size > kMaxBackupEntryBytes) {
+            errorText = EntryTooLarge(name, m_language);
+            unzClose(unz);
+            return RestoreResult::Failed;
+        }
+        total += info.uncompressed_size;
+        StagedEntry entry{{}, name, info.uncompressed_size};
+        if (unzGetFilePos64(unz, &entry.pos) != UNZ_OK)
+            break;
+        staged.push_back(std::move(entry));
     }
-    if (rc != UNZ_END_OF_LIST_OF_FILE) {
+    if (rc != UNZ_END_OF_LIST_OF_FILE || staged.empty()) {
         unzClose(unz);
         return RestoreResult::NotZip;
     }
-
-    std::vector<std::string> temps;
-    bool ok = unzGoToFirstFile(unz) == UNZ_OK;
-    if (!ok)
-        errorText = FileError(archivePath, "ZIP error");
-    for (std::size_t i = 0; ok && i < names.size(); ++i) {
-        if (i > 0 && unzGoToNextFile(unz) != UNZ_OK) {
-            errorText = FileError(names[i], "ZIP error");
-            ok = false;
-            break;
-        }
-        std::string temp;
-        ok = ExtractCurrent(unz, m_strDataFolder, names[i], sizes[i], temp, errorText);
-        if (!temp.empty())
-            temps.push_back(temp);
-    }
-    unzClose(unz);
-
-    // All extracted: each takes its name (a staged file of an earlier restore is replaced).
-    std::size_t placed = 0;
-    for (; ok && placed < temps.size(); ++placed) {
-        const std::string target = m_strDataFolder + names[placed];
-        if (std::rename(temps[placed].c_str(), target.c_str()) != 0) {
-            errorText = FileError(target, SystemErrorText(errno));
-            ok = false;
-            break;
-        }
-    }
-    if (!ok) {
-        for (std::size_t i = 0; i < temps.size(); ++i)
-            ::unlink(i < placed ? (m_strDataFolder + names[i]).c_str() : temps[i].c_str());
+    if (total > kMaxBackupTotalBytes) {
+        errorText = TotalTooLarge(archivePath, m_language);
+        unzClose(unz);
         return RestoreResult::Failed;
     }
-    return RestoreResult::Done;
+
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < staged.size(); ++i)
+        ok = ExtractEntry(unz, m_strDataFolder, staged[i], m_language, errorText);
+    unzClose(unz);
+    return ok ? RestoreResult::Done : RestoreResult::Failed;
 }
 
 bool CBackup::OnRestore()
@@ -471,8 +576,11 @@ bool CBackup::OnRestore()
 
     WaitCursor(true);
     std::string error;
-    const RestoreResult result = ExtractArchive(archive, error);
+    std::vector<std::string> skipped;
+    const RestoreResult result = ExtractArchive(archive, error, skipped);
     WaitCursor(false);
+    if (!skipped.empty())
+        m_prompter.messageBox(Text(IDS_RESTORE_SKIPPED, SkippedList(skipped, m_language)), MB_ICONEXCLAMATION, 0);
     switch (result) {
     case RestoreResult::NotZip:
         m_prompter.messageBox(Text(IDS_BACKUP_INVALID), MB_ICONSTOP, 0);

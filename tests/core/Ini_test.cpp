@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 using namespace talvoro;
 using talvoro::test::TempFolder;
 
@@ -187,6 +191,53 @@ TEST_F(IniFixture, CorruptFilesAreReadWithoutHarm)
     EXPECT_EQ(ini.GetInt("Setup", "A", 0), 5);
     EXPECT_EQ(ini.GetInt("Setup", "B", 0), 6);
     EXPECT_EQ(dir.read("Talvoro.ini").substr(0, 100), junk.substr(0, 100));
+}
+
+TEST_F(IniFixture, ReadsFollowEveryChangeOfTheFile)
+{
+    // Each way the file can change, each keeping its size; the reads between
+    // them may reuse the parsed file, but never once it changed.
+    const std::string path = dir.file("Talvoro.ini");
+    dir.write("Talvoro.ini", "[Setup]\nKey=1111\n");
+    EXPECT_EQ(ini.GetString("Setup", "Key", ""), "1111");
+    // Written in place at once.
+    dir.write("Talvoro.ini", "[Setup]\nKey=2222\n");
+    EXPECT_EQ(ini.GetString("Setup", "Key", ""), "2222");
+    // Written in place after the file settled and was read again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ini.GetString("Setup", "Key", ""), "2222");
+    dir.write("Talvoro.ini", "[Setup]\nKey=3333\n");
+    EXPECT_EQ(ini.GetString("Setup", "Key", ""), "3333");
+    // Replaced by another file of the same size.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ini.GetString("Setup", "Key", ""), "3333");
+    dir.write("other.ini", "[Setup]\nKey=4444\n");
+    std::filesystem::rename(dir.file("other.ini"), path);
+    EXPECT_EQ(ini.GetString("Setup", "Key", ""), "4444");
+    // Written by the program, and removed.
+    value("Setup", "Key", "5555");
+    EXPECT_EQ(ini.GetString("Setup", "Key", ""), "5555");
+    std::filesystem::remove(path);
+    EXPECT_EQ(ini.GetString("Setup", "Key", "gone"), "gone");
+}
+
+TEST_F(IniFixture, HugeFileIsReadAndWrittenWhole)
+{
+    std::string text = "[Setup]\r\nKey=first\r\n[Grown]\r\n";
+    for (int i = 0; text.size() < (4u << 20); ++i)
+        text += "Entry" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+    text += "[setup]\r\nKey=second section\r\n[Last]\r\nKey=last\r\nkey=second key\r\n";
+    dir.write("Talvoro.ini", text);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ini.GetString("Setup", "Key", ""), "first");
+        EXPECT_EQ(ini.GetString("LAST", "KEY", ""), "last");
+        EXPECT_EQ(ini.GetString("Grown", "Entry0", ""), "value 0");
+        EXPECT_EQ(ini.GetString("Grown", "Missing", "none"), "none");
+        EXPECT_EQ(ReadProfileSection(dir.file("Talvoro.ini"), "last").size(), 2u);
+    }
+    value("Last", "New", "added");
+    EXPECT_EQ(dir.read("Talvoro.ini"), text + "New=added\r\n");
+    EXPECT_EQ(ini.GetString("Last", "New", ""), "added");
 }
 
 TEST_F(IniFixture, SectionListing)

@@ -120,6 +120,27 @@ TEST_F(LanguageFixture, LoadResults)
     EXPECT_EQ(table.GetHelpFile(), dir.file("English.chm"));
 }
 
+TEST_F(LanguageFixture, HugeLinesAndFilesAreRefused)
+{
+    // A line of the bound is read; one byte more refuses the whole file and
+    // empties the table loaded before.
+    const std::string frame = "\"Cancel\"=\"\"";
+    const std::string longest(kMaxLanguageLineBytes - frame.size(), 'a');
+    ASSERT_EQ(load("\"Cancel\"=\"" + longest + "\""), 0);
+    EXPECT_EQ(table.Translate("Cancel"), longest);
+    EXPECT_EQ(load("\"Cancel\"=\"" + longest + "a\"\n\"OK\"=\"Va bene\""), kLoadTooLarge);
+    EXPECT_FALSE(table.IsLoaded());
+    EXPECT_EQ(table.Translate("Cancel"), "Cancel");
+    EXPECT_EQ(table.Translate("OK"), "OK");
+
+    // Short lines that add up to more than the file bound.
+    std::string many;
+    while (many.size() <= kMaxLanguageFileBytes)
+        many += "\"Cancel\"=\"Annulla\"\n";
+    EXPECT_EQ(load(many), kLoadTooLarge);
+    EXPECT_FALSE(table.IsLoaded());
+}
+
 TEST_F(LanguageFixture, FindsLanguageFilesWithTheMarker)
 {
     std::string marker = LanguageFileMarker();

@@ -17,6 +17,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <sys/resource.h>
+#include <zlib.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -167,7 +172,7 @@ protected:
     {
         std::map<std::string, std::string> files;
         for (const std::string& name : FolderNames(data))
-            files[name] = data.read(name);
+            files[name] = fs::is_directory(data.file(name)) ? "<folder>" : data.read(name);
         return files;
     }
 
@@ -200,6 +205,16 @@ TEST(BackupNames, OnlyPlainNamesMayBeExtracted)
         EXPECT_FALSE(IsPlainEntryName(bad)) << bad;
     for (const char* good : {"MemPC.da_", "Talvoro.bkp", "..x.da_", "x"})
         EXPECT_TRUE(IsPlainEntryName(good)) << good;
+}
+
+TEST(BackupNames, OnlyStagedNamesAreExtracted)
+{
+    for (const char* staged : {"MemPC.da_", "Group1.me_", "Frase1.wa_", "Talvoro.bkp", "MEMPC.DA_", "x.Bkp", "a.b.wa_"})
+        EXPECT_TRUE(IsStagedEntryName(staged)) << staged;
+    for (const char* other : {"Talvoro", "Talvoro.ini", "English.lng", "MemPC.dat", ".bkp", "bkp", "x.bkp.ini",
+                              "sub/x.da_", "../x.da_", "..\\x.da_", "C:x.da_", "x.da_/", "xda_"})
+        EXPECT_FALSE(IsStagedEntryName(other)) << other;
+    EXPECT_FALSE(IsStagedEntryName(std::string("a\0b.da_", 7)));
 }
 
 TEST_F(BackupTest, BackupStoresTheDataFilesInGroupOrderUnderStagedNames)
@@ -404,16 +419,17 @@ TEST_F(BackupTest, InvalidArchivesAreRefusedAfterTheQuestionAndNothingIsWritten)
     struct Case {
         const char* what;
         std::string bytes;
+        const char* skipped; // the report of the entries passed over, or nothing
     };
     const Case cases[] = {
-        {"not a zip", "this is no archive"},
-        {"no entries", ZipBytes({})},
-        {"cut in half", whole.substr(0, whole.size() / 2)},
-        {"parent folder", ZipBytes({{"MemPC.da_", "ok"}, {"../escaped.da_", "evil"}})},
-        {"absolute path", ZipBytes({{"/tmp/escaped.da_", "evil"}})},
-        {"sub-folder", ZipBytes({{"sub/x.da_", "evil"}})},
-        {"backslash", ZipBytes({{"..\\x.da_", "evil"}})},
-        {"dot-dot", ZipBytes({{"..", "evil"}})},
+        {"not a zip", "this is no archive", nullptr},
+        {"no entries", ZipBytes({}), nullptr},
+        {"cut in half", whole.substr(0, whole.size() / 2), nullptr},
+        {"only hostile names",
+         ZipBytes({{"../escaped.da_", "evil"}, {"/tmp/escaped.da_", "evil"}, {"sub/x.da_", "evil"},
+                   {"..\\x.da_", "evil"}, {"..", "evil"}}),
+         "../escaped.da_\n/tmp/escaped.da_\nsub/x.da_\n..\\x.da_\n.."},
+        {"only live names", ZipBytes({{"Talvoro.ini", "[Setup]"}, {"Talvoro", "#!/bin/sh"}}), "Talvoro.ini\nTalvoro"},
     };
     const auto before = DataFiles();
     for (const Case& c : cases) {
@@ -421,15 +437,61 @@ TEST_F(BackupTest, InvalidArchivesAreRefusedAfterTheQuestionAndNothingIsWritten)
         prompter.shown.clear();
         prompter.answers = {IDYES};
         EXPECT_FALSE(backup.OnRestore()) << c.what;
-        ASSERT_EQ(prompter.shown.size(), 2u) << c.what;
-        EXPECT_EQ(prompter.shown[1].text, "Backup file not valid or damaged") << c.what;
-        EXPECT_EQ(prompter.shown[1].flags, MB_ICONSTOP);
+        ASSERT_EQ(prompter.shown.size(), c.skipped ? 3u : 2u) << c.what;
+        if (c.skipped) {
+            EXPECT_EQ(prompter.shown[1].text, std::string("These entries of the archive are not files of a backup and "
+                                                          "were not restored:\n") + c.skipped)
+                << c.what;
+        }
+        EXPECT_EQ(prompter.shown.back().text, "Backup file not valid or damaged") << c.what;
+        EXPECT_EQ(prompter.shown.back().flags, MB_ICONSTOP);
         EXPECT_EQ(DataFiles(), before) << c.what;
         EXPECT_FALSE(fs::exists(fs::path(data.path()).parent_path().parent_path() / "escaped.da_"));
     }
 }
 
-TEST_F(BackupTest, CorruptEntryStagesNothingAndKeepsEarlierStagedFiles)
+TEST_F(BackupTest, RestoreExtractsOnlyStagedNamesAndReportsTheRest)
+{
+    data.write("Talvoro", "the program");
+    data.write("English.lng", "the language");
+    const auto live = DataFiles();
+    WriteZip(target.file(kBackupArchiveName),
+             {{"Talvoro", "#!/bin/sh\nexit 1\n"}, {"Talvoro.ini", "[Setup]\r\nLanguage=evil\r\n"},
+              {"MEMPC.DA_", "restored memories"}, {"English.lng", "evil"}, {"sub/Split.da_", "evil"},
+              {"Split.da_", "restored presets"}, {".bkp", "no base name"}});
+    prompter.answers = {IDYES};
+    EXPECT_TRUE(backup.OnRestore());
+
+    ASSERT_EQ(prompter.shown.size(), 3u);
+    EXPECT_EQ(prompter.shown[1].text, "These entries of the archive are not files of a backup and were not "
+                                      "restored:\nTalvoro\nTalvoro.ini\nEnglish.lng\nsub/Split.da_\n.bkp");
+    EXPECT_EQ(prompter.shown[1].flags, MB_ICONEXCLAMATION);
+    EXPECT_EQ(prompter.shown[2].text.rfind("Restore archives and configuration performed.", 0), 0u);
+    auto expected = live;
+    expected["MEMPC.DA_"] = "restored memories";
+    expected["Split.da_"] = "restored presets";
+    EXPECT_EQ(DataFiles(), expected);
+    EXPECT_FALSE(fs::exists(data.file("sub")));
+}
+
+TEST_F(BackupTest, LongListOfSkippedEntriesIsCut)
+{
+    // Twenty names are listed, each of at most 80 bytes.
+    std::vector<std::pair<std::string, std::string>> entries{{"MemPC.da_", "m"}, {std::string(300, 'n'), "x"}};
+    for (int i = 0; i < 25; ++i)
+        entries.emplace_back("other" + std::to_string(i) + ".txt", "x");
+    WriteZip(target.file(kBackupArchiveName), entries);
+    prompter.answers = {IDYES};
+    EXPECT_TRUE(backup.OnRestore());
+    ASSERT_EQ(prompter.shown.size(), 3u);
+    const std::string& report = prompter.shown[1].text;
+    EXPECT_NE(report.find(":\n" + std::string(80, 'n') + "\nother0.txt\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nother18.txt\n... and 6 more"), std::string::npos) << report;
+    EXPECT_EQ(report.find("other19.txt"), std::string::npos) << report;
+    EXPECT_EQ(data.read("MemPC.da_"), "m");
+}
+
+TEST_F(BackupTest, CorruptEntryIsNotStagedAndTheEntriesBeforeItStay)
 {
     const std::string archive = target.file(kBackupArchiveName);
     std::string big(100000, '\0');
@@ -447,13 +509,14 @@ TEST_F(BackupTest, CorruptEntryStagesNothingAndKeepsEarlierStagedFiles)
         bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     target.write(kBackupArchiveName, bytes);
 
-    const auto before = DataFiles();
+    auto expected = DataFiles();
+    expected["MemPC.da_"] = "new";
     prompter.answers = {IDYES};
     EXPECT_FALSE(backup.OnRestore());
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[1].text.rfind("Error performing restore : Group1.me_", 0), 0u) << prompter.shown[1].text;
     EXPECT_EQ(prompter.shown[1].flags, MB_ICONSTOP);
-    EXPECT_TRUE(DataFiles() == before);
+    EXPECT_EQ(DataFiles(), expected);
     EXPECT_EQ(FolderNames(data), (std::set<std::string>{"Frase1.wav", "Group1.MEM", "MemPC.Dat", "MemPC.da_",
                                                         "Split.Dat", "Talvoro.ini", "nodot", "readme.txt"}));
 }
@@ -480,11 +543,17 @@ TEST_F(BackupTest, SecondRestoreOverwritesTheStagedFiles)
     WriteZip(target.file(kBackupArchiveName), {{"Split.da_", "first"}});
     prompter.answers = {IDYES};
     ASSERT_TRUE(backup.OnRestore());
-    WriteZip(target.file(kBackupArchiveName), {{"Split.da_", "second"}, {"Plain.txt", "plain"}});
+    WriteZip(target.file(kBackupArchiveName), {{"Split.da_", "second"}});
     prompter.answers = {IDYES};
     ASSERT_TRUE(backup.OnRestore());
     EXPECT_EQ(data.read("Split.da_"), "second");
-    EXPECT_EQ(data.read("Plain.txt"), "plain");
+    // An entry spelled in another case replaces the staged file too, so the
+    // next start finds one staged file for the live one.
+    WriteZip(target.file(kBackupArchiveName), {{"SPLIT.DA_", "third"}});
+    prompter.answers = {IDYES};
+    ASSERT_TRUE(backup.OnRestore());
+    EXPECT_EQ(data.read("Split.da_"), "third");
+    EXPECT_FALSE(data.exists("SPLIT.DA_"));
     EXPECT_EQ(data.read("Split.Dat"), "split presets");
 }
 
@@ -494,6 +563,229 @@ TEST_F(BackupTest, ArchiveIsFoundWithoutRegardToCase)
     prompter.answers = {IDYES};
     EXPECT_TRUE(backup.OnRestore());
     EXPECT_EQ(data.read("Split.da_"), "lower-case archive");
+}
+
+// Files may grow only to the given size in this process while the object
+// lives (a full disk as the writer sees it: EFBIG instead of a signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+std::string NoiseBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    unsigned seed = 7;
+    for (char& c : bytes)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+TEST_F(BackupTest, FailureHalfWayKeepsTheStagedFilesAndNeverTouchesALiveFile)
+{
+    data.write("English.lng", "the language");
+    struct Case {
+        const char* what;
+        std::function<void()> block; // makes the extraction of "Split.da_" fail
+        rlim_t fileSizeLimit;        // 0: none
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the staged name is taken by a folder",
+         [&] {
+             fs::create_directory(data.file("Split.da_"));
+             data.write("Split.da_/inside", "x");
+         },
+         0, data.file("Split.da_") + ": " + SystemErrorText(EISDIR)},
+        {"the disk takes no more", [] {}, 100000, data.file("Split.da_") + ": " + SystemErrorText(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        fs::remove(data.file("MemPC.da_"));
+        c.block();
+        WriteZip(target.file(kBackupArchiveName), {{"MemPC.da_", "staged first"},
+                                                   {"Talvoro.ini", "[Setup]\r\nLanguage=evil\r\n"},
+                                                   {"English.lng", "evil"},
+                                                   {"Split.da_", NoiseBytes(200000)}});
+        auto expected = DataFiles();
+        expected["MemPC.da_"] = "staged first";
+        prompter.shown.clear();
+        prompter.answers = {IDYES};
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit.emplace(c.fileSizeLimit);
+            EXPECT_FALSE(backup.OnRestore()) << c.what;
+        }
+        ASSERT_EQ(prompter.shown.size(), 3u) << c.what;
+        EXPECT_EQ(prompter.shown[1].text, "These entries of the archive are not files of a backup and were not "
+                                          "restored:\nTalvoro.ini\nEnglish.lng");
+        EXPECT_EQ(prompter.shown[2].text, "Error performing restore : " + c.error) << c.what;
+        EXPECT_EQ(prompter.shown[2].flags, MB_ICONSTOP);
+        // The live files are as they were, the staged file stays, no temporary file is left.
+        EXPECT_EQ(DataFiles(), expected) << c.what;
+        fs::remove_all(data.file("Split.da_"));
+    }
+}
+
+// A raw deflate stream of size zero bytes and the checksum of those bytes.
+std::pair<std::string, uLong> DeflatedZeros(std::uint64_t size)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::uint64_t left = size;;) {
+        const auto chunk = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+        left -= chunk;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), chunk);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = chunk;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+        if (left == 0)
+            break;
+    }
+    deflateEnd(&z);
+    return {out, crc};
+}
+
+// Writes an archive whose entries all hold the same deflated zeros.
+void WriteZeroBomb(const std::string& path, const std::vector<std::string>& names, std::uint64_t size)
+{
+    const auto [stream, crc] = DeflatedZeros(size);
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const std::string& name : names) {
+        ASSERT_EQ(zipOpenNewFileInZip2_64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                          Z_BEST_COMPRESSION, 1, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, stream.data(), static_cast<unsigned>(stream.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZipRaw64(zip, size, crc), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+TEST_F(BackupTest, ArchivesBeyondTheSizeBoundsStageNothing)
+{
+    const std::string archive = target.file(kBackupArchiveName);
+    const auto before = DataFiles();
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::uint64_t size;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"one entry too large", {"Bomb.da_"}, kMaxBackupEntryBytes + 1,
+         "Bomb.da_: larger than the 512 MB a backup may hold"},
+        {"too large together", {"A.da_", "B.da_", "C.da_", "D.da_", "E.wa_"}, kMaxBackupTotalBytes / 4,
+         archive + ": the files together are larger than the 2048 MB a backup may hold"},
+    };
+    for (const Case& c : cases) {
+        WriteZeroBomb(archive, c.names, c.size);
+        EXPECT_LT(fs::file_size(archive), 3u << 20) << c.what;
+        prompter.shown.clear();
+        prompter.answers = {IDYES};
+        EXPECT_FALSE(backup.OnRestore()) << c.what;
+        ASSERT_EQ(prompter.shown.size(), 2u) << c.what;
+        EXPECT_EQ(prompter.shown[1].text, "Error performing restore : " + c.error) << c.what;
+        EXPECT_EQ(DataFiles(), before) << c.what;
+    }
+}
+
+// Sets a little-endian 32-bit field of the bytes.
+void Patch32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+TEST_F(BackupTest, ArchiveEndingEarlyIsReportedWithItsOwnText)
+{
+    // A stored entry that claims more bytes than the file holds: the reader
+    // meets the file's end without a system error.
+    TempFolder scratch;
+    zipFile zip = zipOpen64(scratch.file("a.zip").c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, "Short.da_", nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0), ZIP_OK);
+    const std::string content(1000, 's');
+    ASSERT_EQ(zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    std::string bytes = scratch.read("a.zip");
+    const std::size_t local = bytes.find("PK\x03\x04");
+    const std::size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    const std::uint32_t claimed = 10u << 20;
+    Patch32(bytes, local + 18, claimed);
+    Patch32(bytes, local + 22, claimed);
+    Patch32(bytes, central + 20, claimed);
+    Patch32(bytes, central + 24, claimed);
+    target.write(kBackupArchiveName, bytes);
+
+    const auto before = DataFiles();
+    prompter.answers = {IDYES};
+    EXPECT_FALSE(backup.OnRestore());
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, "Error performing restore : Short.da_: the archive file ends early or cannot be read or written in full");
+    EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(BackupTest, BackupRefusesWhatARestoreWouldRefuse)
+{
+    // Sparse files: their size costs no disk space.
+    auto sparse = [&](const std::string& name, std::uint64_t size) {
+        std::ofstream(data.file(name), std::ios::binary).close();
+        fs::resize_file(data.file(name), size);
+    };
+    WriteZip(target.file(kBackupArchiveName), {{"Old.da_", "old"}});
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"one file too large", [&] { sparse("Huge.wav", kMaxBackupEntryBytes + 1); },
+         data.file("Huge.wav") + ": larger than the 512 MB a backup may hold"},
+        {"too large together",
+         [&] {
+             fs::remove(data.file("Huge.wav"));
+             for (const char* name : {"A.wav", "B.wav", "C.wav", "D.wav", "E.wav"})
+                 sparse(name, kMaxBackupTotalBytes / 4);
+         },
+         data.path() + ": the files together are larger than the 2048 MB a backup may hold"},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        prompter.shown.clear();
+        backup.OnBackup();
+        ASSERT_EQ(prompter.shown.size(), 1u) << c.what;
+        EXPECT_EQ(prompter.shown[0].text, "Error performing backup : " + c.error) << c.what;
+        EXPECT_EQ(EntryNames(target.file(kBackupArchiveName)), std::vector<std::string>{"Old.da_"}) << c.what;
+    }
 }
 
 } // namespace

@@ -11,14 +11,11 @@
 
 namespace talvoro::fuzz {
 
-inline const std::string& ScratchFile(const char* suffix)
+// The scratch path for this suffix: one per suffix and process.
+inline std::string ScratchFile(const char* suffix)
 {
-    static const std::string path = [suffix] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/talvoro-fuzz-" + std::to_string(::getpid()) +
-               suffix;
-    }();
-    return path;
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/talvoro-fuzz-" + std::to_string(::getpid()) + suffix;
 }
 
 inline void WriteScratch(const std::string& path, const std::uint8_t* data, std::size_t size)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build/fuzz and runs each for a bounded
-# time (FUZZ_SECONDS each, default 60). Exits non-zero on any finding.
+# time (FUZZ_SECONDS each, default 30, so that all targets together stay near
+# three minutes in CI). Exits non-zero on any finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-seconds="${FUZZ_SECONDS:-60}"
+seconds="${FUZZ_SECONDS:-30}"
 targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
+targets+=(split_file_fuzz driver_version_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -42,6 +44,28 @@ printf '[Setup\nFuzz=old\n=empty key\n[ ]\nx\n[Last]\nk=\x27q\x27\n' >"$corpus/o
 corpus="$build/corpus/backup_archive_fuzz"
 mkdir -p "$corpus"
 TALVORO_FUZZ_SEEDS="$corpus" "$build/fuzz/backup_archive_fuzz" -runs=0 "$corpus" >/dev/null 2>&1
+
+# Seeds of the split presets fuzzer: a file the program writes, stray and
+# empty lines, LF lines, separators without blanks and overlong splits.
+corpus="$build/corpus/split_file_fuzz"
+mkdir -p "$corpus"
+printf '20m ~ +1.500 ~ USB ~ ON\r\n40m ~ -600 ~ LSB ~ OFF\r\nAB C ~ -123.456.789 ~ RTTY ~ OFF\r\n' >"$corpus/written"
+printf 'not a record\r\n\r\nab ~ +5.000 ~ CW ~ on\nAb ~ +5.000 ~ CW ~ ON\r\r\n~ ~ ~\n' >"$corpus/stray-and-case"
+printf 'x~+1~FM~ON\n ~ 1234567890 ~ WFM ~ OFF\nCitt\xe0 ~ +600.000 ~ FM ~ OFF\n' >"$corpus/tight-and-long"
+
+# Seeds of the driver version fuzzer: objects with a version section for a
+# 64-bit, a 32-bit and two big-endian machines, then cut short in places.
+corpus="$build/corpus/driver_version_fuzz"
+mkdir -p "$corpus"
+printf '%s\n' '__attribute__((section(".talvoro_version"), used)) static const char block[] =' \
+  '  "FileDescription=Seed driver\nProductVersion=1, 2, 3, 4\nComments=seed";' >"$build/version-seed.c"
+for machine in x86_64-linux-gnu i386-linux-gnu powerpc-linux-gnu s390x-linux-gnu; do
+  clang --target="$machine" -c -Os -o "$corpus/$machine.o" "$build/version-seed.c"
+done
+whole=$(stat -c %s "$corpus/x86_64-linux-gnu.o")
+for length in 16 64 $((whole / 2)) $((whole - 40)) $((whole - 1)); do
+  head -c "$length" "$corpus/x86_64-linux-gnu.o" >"$corpus/cut-$length"
+done
 
 for target in "${targets[@]}"; do
   echo "== $target (${seconds} s)"

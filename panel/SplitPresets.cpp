@@ -201,10 +201,13 @@ void SplitRecordList::Parse(std::string_view bytes)
         // A line that is not a record would pair no description with its
         // line; it is kept aside so that a rewrite loses nothing.
         if (ParseSplitRecord(line))
-            Add(std::string(line));
+            m_records.push_back({RecordDescription(line), std::string(line)});
         else
             m_stray.emplace_back(line);
     }
+    // One sort at the end: inserting each line at its place would take time
+    // growing with the square of a large file's line count.
+    std::stable_sort(m_records.begin(), m_records.end(), RecordLess);
 }
 
 std::string SplitRecordList::Serialise() const

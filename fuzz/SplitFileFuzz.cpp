@@ -1,0 +1,71 @@
+// libFuzzer target: arbitrary bytes as the split presets file, loaded by the
+// split page, saved back by it and read again: no line is lost on the way.
+#include "FileFuzz.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "panel/SplitPresets.h"
+#include "platform/Files.h"
+#include "platform/ScriptedPrompter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace talvoro;
+
+// A record keeps its values through a save of what the page shows; CR in a
+// description becomes a blank.
+void CheckRecord(const std::string& line)
+{
+    const std::optional<SplitPreset> preset = ParseSplitRecord(line);
+    if (!preset)
+        std::abort(); // the list holds records only
+    const std::optional<SplitPreset> again = ParseSplitRecord(FormatSplitRecord(*preset));
+    std::string description = preset->description;
+    std::replace(description.begin(), description.end(), '\r', ' ');
+    if (!again || again->description != description || again->split != preset->split || again->mode != preset->mode ||
+        again->narrow != preset->narrow)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = fuzz::ScratchFile(".dat");
+    static const std::string iniPath = path + ".ini";
+    fuzz::WriteScratch(path, data, size);
+
+    CIni ini(iniPath);
+    CLanguageTable language;
+    ScriptedPrompter prompter;
+    CSplitPresets page(ini, language, prompter);
+    page.SetFile(path);
+    page.m_modes = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
+    page.LoadPresets();
+    if (!page.m_bLoaded || !page.m_strReadError.empty() || !prompter.shown.empty())
+        std::abort(); // a file that exists is read without a message
+    const std::vector<std::string> lines = page.m_records.Lines();
+    const std::vector<std::string> stray = page.m_records.StrayLines();
+    if (ReadSplitRecordLines(path) != lines)
+        std::abort();
+    for (const std::string& line : lines)
+        CheckRecord(line);
+    for (const std::string& line : stray)
+        if (line.empty() || line.find('\n') != std::string::npos || ParseSplitRecord(line))
+            std::abort();
+
+    // The page's save writes every record and stray line back; a second
+    // read and save changes nothing more.
+    if (!page.SavePresets() || !prompter.shown.empty())
+        std::abort();
+    std::string saved;
+    SplitRecordList again;
+    if (!ReadWholeFile(path, saved) || saved != page.m_records.Serialise() || !ReadSplitFile(path, again) ||
+        again.Lines() != lines || again.StrayLines() != stray || again.Serialise() != saved)
+        std::abort();
+    return 0;
+}

@@ -32,18 +32,6 @@ struct ToolTipIds {
     std::set<std::string> missing;   // "window class:id" of each id without text in the string table
 };
 
-// The main window's tips whose texts are still to be written: the string
-// table has none for them yet. Each one written is taken off this list.
-const std::set<std::string> kMainWindowTipsWithoutText = [] {
-    std::set<std::string> tips;
-    for (unsigned id : {1001u, 1002u, 1003u, 1004u, 1005u, 1006u, 1007u, 1011u, 1012u, 1013u, 1019u, 1050u, 1058u,
-                        1095u, 1167u, 1168u, 1187u, 1189u, 1192u, 1193u, 1196u, 1197u, 1198u, 1201u, 1202u, 1224u,
-                        1342u, 1343u, 1344u, 1345u, 1346u, 1347u, 1348u, 1349u, 1350u, 1351u, 1352u, 1362u, 1363u,
-                        1382u, 1397u, 1430u})
-        tips.insert("talvoro::CTalvoroDlg:" + std::to_string(id));
-    return tips;
-}();
-
 // The ids of every tooltip of the windows under root, or of every window.
 ToolTipIds Collect(const QWidget* root = nullptr)
 {
@@ -81,7 +69,7 @@ TEST_F(ToolTipIdsTest, TheMainWindowAndEveryWindowItCreatesHaveTheirTipTexts)
 {
     ToolTipIds ids;
     RunWindow([&](CTalvoroDlg&) { ids = Collect(); });
-    EXPECT_EQ(Listed(ids.missing), Listed(kMainWindowTipsWithoutText));
+    EXPECT_TRUE(ids.missing.empty()) << "ids without text: " << Listed(ids.missing);
     // The PTT window's tips are among them.
     for (unsigned id : {1215u, 151u, 1241u, 148u, 150u})
         EXPECT_EQ(ids.registered.count(id), 1u) << id;

@@ -7,7 +7,8 @@ bash "$root/scripts/deps.sh"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVORO_SANITIZE=ON
 cmake --build "$build"
-# The frame fuzzer runs for a bounded time and fails on any finding.
+# The fuzz targets (frames and every file reader) run for a bounded time and
+# fail on any finding.
 if [[ -x "$root/fuzz/run.sh" ]]; then
   bash "$root/fuzz/run.sh" > "$build/fuzz.log" 2>&1 || { tail -50 "$build/fuzz.log"; exit 1; }
   echo "fuzz: no finding (log in $build/fuzz.log)"

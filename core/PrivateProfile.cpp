@@ -52,9 +52,12 @@ std::vector<std::string_view> SplitLines(std::string_view bytes, std::string& eo
         std::size_t lf = bytes.find('\n');
         std::string_view line = bytes.substr(0, lf);
         bool hadLf = lf != std::string_view::npos;
-        if (hadLf && !line.empty() && line.back() == '\r')
+        // CRs ending a line belong to its line end, the last line's too: a
+        // rewritten file keeps the lines as they were read.
+        const bool cr = !line.empty() && line.back() == '\r';
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        else if (hadLf && first)
+        if (!cr && hadLf && first)
             eol = "\n";
         if (hadLf)
             first = false;

@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!ReadProfileValue(path, s, key))
                 std::abort(); // every listed key can be read
     }
-    // A write, and the file read again.
-    WriteProfileValue(path, "Setup", "Fuzz", std::string_view("value"));
-    ReadProfileSection(path, "Setup");
+    // A write that succeeds is read back.
+    if (WriteProfileValue(path, "Setup", "Fuzz", std::string_view("value")) &&
+        ReadProfileValue(path, "Setup", "Fuzz") != "value")
+        std::abort();
     return 0;
 }

@@ -250,3 +250,17 @@ TEST_F(IniFixture, SectionListing)
 }
 
 } // namespace
+
+// CRs ending a line, the last line's included, belong to its line end, for the
+// reads and for the write that rewrites the file: a value written is read back.
+TEST_F(IniFixture, CarriageReturnsEndingALineAreItsLineEnd)
+{
+    const char* files[] = {"[A]\nk=1\n[setup\r", "[A]\nk=1\n[setup\r\r", "[A]\nk=1\n[setup\r\r\nx=1\n",
+                           "[A]\r\nk=1\r\n[setup]\r"};
+    for (const char* text : files) {
+        dir.write("Talvoro.ini", text);
+        value("Setup", "Fuzz", "value");
+        EXPECT_EQ(ini.GetString("Setup", "Fuzz", "none"), "value") << text;
+        EXPECT_EQ(ini.GetString("A", "k", "none"), "1") << text;
+    }
+}

@@ -1,5 +1,7 @@
 #include "core/ui/WaitWithMessages.h"
 
+#include "core/ui/TalvoroApp.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -14,7 +16,14 @@ bool g_bWaitAborted = false;
 
 namespace {
 
-// Holds back close and quit requests while a wait is on the stack and hands
+// Only the main window's close is the program's: a dialog, a message box or a
+// separate window closes at any wait depth.
+bool IsProgramWindow(const QObject* target)
+{
+    return theApp && target == theApp->GetMainWindowWidget();
+}
+
+// Holds back the program's close and quit requests while a wait is on the stack and hands
 // them back to the event queue when the outermost wait returns.
 class DeferredRequests : public QObject {
 public:
@@ -47,11 +56,8 @@ protected:
             g_bWaitAborted = true;
             return true;
         }
-        if (event->type() == QEvent::Close && target->isWidgetType()) {
+        if (event->type() == QEvent::Close && IsProgramWindow(target)) {
             auto* w = static_cast<QWidget*>(target);
-            const auto type = w->windowType();
-            if (type != Qt::Window && type != Qt::Dialog)
-                return false; // tooltips and popups close as they like
             bool known = false;
             for (auto& c : closes)
                 known = known || c == w;

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -95,8 +96,13 @@ private:
     Prompter* m_pPrompter = &m_qtPrompter;
     MainWindowFactory m_createMainWindow;
     std::array<QPixmap, 3> m_bmpLink;
+    void ReleasePttByKey();
+
     bool m_bShift = false;
     bool m_bPttByKey = false; // the hot key keyed the transmitter
+    // A release of the hot key waits here briefly: X11 auto-repeat may send a
+    // release that is not flagged as a repeat, followed at once by a press.
+    QTimer m_pttRelease;
     int m_nExitCode = 0;
 };
 

@@ -82,6 +82,7 @@ TEST_F(KeyHookTest, HeldPttKeyTransmitsUntilReleasedAutoRepeatIgnored)
         }
         EXPECT_EQ(main.ptt, std::vector<bool>{true});
         Send(&sink, QEvent::KeyRelease, key);
+        EXPECT_TRUE(test::PumpUntil([&] { return main.ptt.size() == 2; }));
         EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
         EXPECT_EQ(sink.presses, 3) << "only the auto-repeat presses reach the window";
         EXPECT_EQ(sink.releases, 3);
@@ -108,7 +109,41 @@ TEST_F(KeyHookTest, KeyReleasesTransmitterKeyedFromTheButton)
     EXPECT_TRUE(main.ptt.empty());
     EXPECT_EQ(sink.presses, 1);
     Send(&sink, QEvent::KeyRelease, Qt::Key_Control);
+    EXPECT_TRUE(test::PumpUntil([&] { return !main.ptt.empty(); }));
     EXPECT_EQ(main.ptt, std::vector<bool>{false});
+}
+
+// What X11 sends for a held key: Release/Press pairs flagged as repeats, and
+// now and then a release that is not flagged, followed within a few
+// milliseconds by the press.
+TEST_F(KeyHookTest, AHeldPttKeyKeysOnceAndReleasesOnceWhateverTheRepeatsLookLike)
+{
+    main.pttKey = 123;
+    Send(&sink, QEvent::KeyPress, Qt::Key_F12);
+    for (int i = 0; i < 20; ++i) {
+        const bool flagged = i % 3 != 0;
+        Send(&sink, QEvent::KeyRelease, Qt::Key_F12, flagged);
+        Send(&sink, QEvent::KeyPress, Qt::Key_F12, flagged);
+        QCoreApplication::processEvents(); // events between the repeats
+    }
+    EXPECT_EQ(main.ptt, std::vector<bool>{true});
+    EXPECT_TRUE(main.tx);
+    Send(&sink, QEvent::KeyRelease, Qt::Key_F12);
+    EXPECT_TRUE(test::PumpUntil([&] { return main.ptt.size() >= 2; }));
+    WaitWithMessages(100); // nothing else comes later
+    EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
+}
+
+TEST_F(KeyHookTest, LosingTheFocusRightAfterTheReleaseReleasesAtOnce)
+{
+    main.pttKey = 17;
+    Send(&sink, QEvent::KeyPress, Qt::Key_Control);
+    Send(&sink, QEvent::KeyRelease, Qt::Key_Control);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
+    WaitWithMessages(100);
+    EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
 }
 
 TEST_F(KeyHookTest, FunctionKeysStepOnReleaseShiftSelectsUpward)
@@ -156,7 +191,8 @@ TEST_F(KeyHookTest, WorksInsideModalDialogsAndWaits)
     OnModal<CMyFontDialog>([&](CMyFontDialog* d) {
         QTest::keyPress(d, Qt::Key_F12);
         QTimer::singleShot(0, d, [d] { QTest::keyRelease(d, Qt::Key_F12); QTest::keyClick(d, Qt::Key_F9); });
-        WaitWithMessages(50);
+        for (int turn = 0; turn < 1000 && main.ptt.size() < 2; ++turn)
+            WaitWithMessages(10);
         d->accept();
     });
     dialog.DoModal();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 
 namespace talvoro {
 namespace {
@@ -59,6 +60,28 @@ TEST_F(ProgramOnSim, EveryEndingSignalClosesInOrder)
         EXPECT_EQ(m_ini.GetInt("CurrentSet", "Child", -1), 10) << "the settings are saved";
         std::filesystem::remove(m_root / "panel.txt");
     }
+}
+
+// A driver library whose DrvSendCommand never returns: the engine's stop gives
+// up on it after its wait, and SIGTERM still ends the program in order.
+TEST_F(ProgramOnSim, ADriverLibraryThatHangsDoesNotKeepTheProgramFromEnding)
+{
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(TALVORO_BINARY_DIR) / "Drivers" / "StuckDriver.so";
+    ASSERT_TRUE(fs::exists(built)) << built;
+    fs::create_directories(m_folder / "Drivers");
+    fs::copy_file(built, m_folder / "Drivers" / "StuckDriver.so");
+    ConfigureRadio();
+    m_ini.WriteInt("Setup", "Porta", 0);
+    m_ini.WriteString("Setup", "Driver", "StuckDriver.so - A driver that hangs");
+    m_ini.WriteInt("Setup", "Latency", 100); // no speed test: the panel comes up
+    const fs::path mark = m_root / "sending";
+    setenv("TALVORO_STUCK_DRIVER_MARK", mark.c_str(), 1);
+    Start();
+    unsetenv("TALVORO_STUCK_DRIVER_MARK");
+    ASSERT_TRUE(Until([&] { return !Panel().empty() && fs::exists(mark); })) << "the program did not come up";
+    ASSERT_TRUE(Terminate()) << m_exitStatus;
+    EXPECT_EQ(m_ini.GetInt("CurrentSet", "Child", -1), 10) << "the settings are saved";
 }
 
 } // namespace

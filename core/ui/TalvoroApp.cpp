@@ -76,7 +76,7 @@ bool CTalvoroApp::StartUp()
     if (IsRestartLaunch(m_args))
         WaitForRestartMutex();
 
-    m_paths = ProgramPathsFromExecutable(ExecutablePath());
+    m_paths = ProgramPathsFromExecutable(m_strExecutable.empty() ? ExecutablePath() : m_strExecutable);
     m_strAppFolder = m_paths.folder;
     m_profile.SetPath(CProfile::DefaultPath(m_paths.baseName));
     m_languageTable.SetHelpFile(m_paths.folder + m_paths.baseName + ".chm");

@@ -57,6 +57,10 @@ public:
     // Opens the help topic when the language file named a help file.
     void HtmlHelp(unsigned contextId);
 
+    // The executable whose folder and name start-up takes the program folder
+    // and the names of its files from; the running one unless set.
+    void SetExecutablePath(std::string path) { m_strExecutable = std::move(path); }
+
     // The window start-up runs; by default the placeholder main window.
     void SetMainWindowFactory(MainWindowFactory factory) { m_createMainWindow = std::move(factory); }
     QWidget* GetMainWindowWidget() const;
@@ -90,6 +94,7 @@ private:
     void LoadLinkBitmaps();
 
     std::vector<std::string> m_args;
+    std::string m_strExecutable;
     ProgramPaths m_paths;
     QtPrompter m_qtPrompter;
     QtUiBridge m_uiBridge;

@@ -162,13 +162,9 @@ bool CTalvoroApp::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ApplicationDeactivate:
         // The release of the hot key in another program never reaches this
         // one: do not leave the transmitter keyed by it.
-        if (m_pttRelease.isActive()) {
+        if (m_pttRelease.isActive() || (m_bPttByKey && m_pMainDlg && m_pMainDlg->IsTransmitting()))
             ReleasePttByKey();
-        } else {
-            if (m_bPttByKey && m_pMainDlg && m_pMainDlg->IsTransmitting())
-                m_pMainDlg->SetPtt(false);
-            m_bPttByKey = false;
-        }
+        m_bPttByKey = false;
         m_bShift = false;
         return false;
     default:
@@ -179,9 +175,9 @@ bool CTalvoroApp::eventFilter(QObject* watched, QEvent* event)
 void CTalvoroApp::ReleasePttByKey()
 {
     m_pttRelease.stop();
-    if (m_pMainDlg && m_pMainDlg->IsTransmitting())
-        m_pMainDlg->SetPtt(false);
     m_bPttByKey = false;
+    if (m_pMainDlg)
+        m_pMainDlg->SetPtt(false);
 }
 
 bool CTalvoroApp::PreTranslateMessage(QKeyEvent* event)

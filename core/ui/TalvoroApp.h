@@ -101,6 +101,7 @@ private:
     Prompter* m_pPrompter = &m_qtPrompter;
     MainWindowFactory m_createMainWindow;
     std::array<QPixmap, 3> m_bmpLink;
+    // The hot key's release, decided when the key went up while transmitting.
     void ReleasePttByKey();
 
     bool m_bShift = false;

@@ -23,8 +23,8 @@ bool IsProgramWindow(const QObject* target)
     return theApp && target == theApp->GetMainWindowWidget();
 }
 
-// Holds back the program's close and quit requests while a wait is on the stack and hands
-// them back to the event queue when the outermost wait returns.
+// Holds back the program's close and quit requests while a wait is on the
+// stack and hands them back to the event queue when the outermost wait returns.
 class DeferredRequests : public QObject {
 public:
     int depth = 0;

@@ -7,11 +7,14 @@
 #include "controls/ui/ButtonST.h"
 #include "link/ui/PTTSet.h"
 #include "link/ui/TxRx.h"
+#include "panel/UtilityModel.h"
+#include "panel/ui/Utility.h"
 
 #include "MainWindowRun.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -330,6 +333,38 @@ TEST_F(PttOnSimTest, ThePttSetupButtonGivesTheNextKeyingTheNewPort)
         EXPECT_EQ(OpenCount(m_ptt.SlavePath()), 0);
     });
     EXPECT_TRUE(m_prompter.shown.empty());
+}
+
+// A message box opened while Tune waits with the transmitter keyed closes when
+// answered, and Tune then ends as usual, releasing the transmitter.
+TEST_F(PttOnSimTest, AMessageBoxAnsweredDuringTuneClosesAndTuneStillReleases)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("TxRx", "TuneSec", 2);
+    m_app.SetPrompter(nullptr); // the real message boxes
+    RunWindow([&](CTalvoroDlg&) {
+        ASSERT_TRUE(test::PumpUntil([] { return pTxRx->isVisible(); }));
+        bool boxEnded = false, stuck = false, keyedMeanwhile = false;
+        test::OnModal<QMessageBox>([&](QMessageBox* box) {
+            keyedMeanwhile = m_query("ptt") == 1;
+            box->button(QMessageBox::No)->click();
+            QTimer::singleShot(3000, box, [&stuck, box] { // a box that cannot close
+                stuck = box->isVisible();
+                box->hide();
+            });
+        });
+        QTimer::singleShot(300, pUtility, [&] {
+            pUtility->findChild<QPushButton*>(QString("id%1").arg(IDC_UTILITY_RESET_POSITION))->click();
+            boxEnded = true;
+        });
+        pTxRx->TuneButton()->click(); // runs the tune, the box opens inside it
+        EXPECT_TRUE(test::PumpUntil([&] { return boxEnded; }));
+        EXPECT_TRUE(keyedMeanwhile);
+        EXPECT_FALSE(stuck) << "the message box did not close";
+        EXPECT_TRUE(test::PumpUntil([&] { return m_query("ptt") == 0; }));
+    });
+    m_app.SetPrompter(&m_prompter);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/ui/WaitWithMessages.h"
 
+#include "core/ui/MyFontDialog.h"
 #include "core/ui/TalvoroApp.h"
 
 #include <QApplication>
@@ -16,11 +17,13 @@ bool g_bWaitAborted = false;
 
 namespace {
 
-// Only the main window's close is the program's: a dialog, a message box or a
-// separate window closes at any wait depth.
-bool IsProgramWindow(const QObject* target)
+// Only a request to close the main window is the program's: a dialog, a
+// message box or a separate window closes at any wait depth, and so does the
+// main window when it ends its own run.
+bool IsProgramClose(const QObject* target)
 {
-    return theApp && target == theApp->GetMainWindowWidget();
+    const CMyFontDialog* main = theApp && theApp->m_pMainDlg ? &theApp->m_pMainDlg->GetDialog() : nullptr;
+    return main && target == main && !main->IsEndingItsRun();
 }
 
 // Holds back the program's close and quit requests while a wait is on the
@@ -56,7 +59,7 @@ protected:
             g_bWaitAborted = true;
             return true;
         }
-        if (event->type() == QEvent::Close && IsProgramWindow(target)) {
+        if (event->type() == QEvent::Close && IsProgramClose(target)) {
             auto* w = static_cast<QWidget*>(target);
             bool known = false;
             for (auto& c : closes)

@@ -32,13 +32,17 @@ class CountingWindow : public CMyFontDialog {
 public:
     int closes = 0;
     bool closedInsideWait = false;
+    bool refuseClose = false; // as the main window does once its shutdown runs
 
 protected:
     void closeEvent(QCloseEvent* e) override
     {
         ++closes;
         closedInsideWait = closedInsideWait || WaitDepth() > 0;
-        e->accept();
+        if (refuseClose)
+            e->ignore();
+        else
+            e->accept();
     }
 };
 
@@ -357,6 +361,26 @@ TEST(WaitWithMessages, TheMainWindowsCloseIsHeldBackWhileADialogRunsInsideAWait)
     EXPECT_TRUE(run.waitsAborted) << "the program's close ends the waits";
     EXPECT_TRUE(PumpUntil([&] { return window.closes == 1; }));
     EXPECT_FALSE(window.closedInsideWait);
+}
+
+// The main window's shutdown may run inside a wait (a button that restarts the
+// program, pressed while Tune waits): the window's own end of its run closes it.
+TEST(WaitWithMessages, TheMainWindowEndingItsOwnRunInsideAWaitEndsIt)
+{
+    ProgramRun program;
+    CountingWindow& window = program.main.window;
+    window.refuseClose = true;
+    bool stuck = false;
+    QTimer::singleShot(0, &window, [&] {
+        QTimer::singleShot(20, &window, [&] { window.EndDialog(IDCANCEL); });
+        QTimer::singleShot(3000, &window, [&] { // a window that cannot end
+            stuck = window.isVisible();
+            window.hide();
+        });
+        WaitWithMessages(200);
+    });
+    EXPECT_EQ(window.DoModal(), IDCANCEL);
+    EXPECT_FALSE(stuck);
 }
 
 } // namespace

@@ -28,18 +28,21 @@ bool IsRestartLaunch(const std::vector<std::string>& args)
 
 int WaitForRestartMutex()
 {
+    if (g_hRestartMutex >= 0)
+        return 1; // this instance holds it: waiting would never end
     int fd = OpenRestartLock(RestartLockPath());
     if (fd >= 0) {
         LockRestart(fd); // returns when the old instance has released it or ended
         UnlockRestart(fd);
         CloseRestartLock(fd);
     }
-    g_hRestartMutex = -1;
     return 1;
 }
 
 bool RestartProgram()
 {
+    if (g_hRestartMutex >= 0)
+        return false; // a restart of this instance is under way already
     int fd = OpenRestartLock(RestartLockPath());
     if (fd < 0)
         return false;
@@ -48,12 +51,14 @@ bool RestartProgram()
         LockRestart(fd);
         UnlockRestart(fd);
         CloseRestartLock(fd);
-        g_hRestartMutex = -1;
         return false;
     }
     g_hRestartMutex = fd;
-    std::string exe = ExecutablePath();
-    return !exe.empty() && StartProcess(exe, {exe, "--Restart"}) > 0;
+    const std::string exe = ExecutablePath();
+    if (!exe.empty() && StartProcess(exe, {exe, "--Restart"}) > 0)
+        return true;
+    ReleaseRestartMutex(); // nothing waits for this instance
+    return false;
 }
 
 bool ReleaseRestartMutex()

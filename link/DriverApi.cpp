@@ -53,12 +53,12 @@ DriverApi& DriverApi::Instance()
 
 bool DriverApi::IsLoaded() const
 {
-    return m_library.IsOpen();
+    return m_library->IsOpen();
 }
 
 bool DriverApi::HasEntry(const char* name) const
 {
-    return m_library.Symbol(name) != nullptr;
+    return m_library->Symbol(name) != nullptr;
 }
 
 bool DriverApi::LoadDriverDll(const std::string& path)
@@ -69,14 +69,15 @@ bool DriverApi::LoadDriverDll(const std::string& path)
     }
     m_strLastError.clear();
     std::string error;
-    std::unique_lock lock(m_sendLock);
-    if (!m_library.Open(path, &error)) {
+    std::lock_guard lock(m_sendLock);
+    m_library = std::make_shared<DynamicLibrary>();
+    if (!m_library->Open(path, &error)) {
         m_strLastError = fmt::format("The driver library {} cannot be loaded: {}", path, error);
         return false;
     }
     if (!Bind()) {
         m_entries = {};
-        m_library.Close();
+        m_library->Close();
         return false;
     }
     return true;
@@ -85,7 +86,7 @@ bool DriverApi::LoadDriverDll(const std::string& path)
 bool DriverApi::Bind()
 {
     Entries& e = m_entries;
-#define TALVORO_BIND(name) e.name = reinterpret_cast<decltype(e.name)>(m_library.Symbol(#name))
+#define TALVORO_BIND(name) e.name = reinterpret_cast<decltype(e.name)>(m_library->Symbol(#name))
     TALVORO_BIND(DrvInit);
     TALVORO_BIND(DrvStop);
     TALVORO_BIND(DrvGetBuffRx);
@@ -110,12 +111,12 @@ bool DriverApi::Bind()
 #undef TALVORO_BIND
     std::string missing;
     for (const char* name : kMandatory) {
-        if (!m_library.Symbol(name))
+        if (!m_library->Symbol(name))
             missing += missing.empty() ? name : fmt::format(", {}", name);
     }
     if (missing.empty())
         return true;
-    m_strLastError = fmt::format("The driver library {} lacks the entry points: {}.", m_library.Path(), missing);
+    m_strLastError = fmt::format("The driver library {} lacks the entry points: {}.", m_library->Path(), missing);
     return false;
 }
 
@@ -123,9 +124,10 @@ void DriverApi::UnloadDriverDll()
 {
     if (m_bStarted)
         DrvStop();
-    std::unique_lock lock(m_sendLock);
+    std::lock_guard lock(m_sendLock);
     m_entries = {};
-    m_library.Close();
+    // Closed here, or by a DrvSendCommand still running when it returns.
+    m_library = std::make_shared<DynamicLibrary>();
 }
 
 int DriverApi::DrvInit(const DrvHost* host)
@@ -145,10 +147,16 @@ void DriverApi::DrvStop()
 
 int DriverApi::DrvSendCommand(const std::uint8_t* frame, int length)
 {
-    std::shared_lock lock(m_sendLock);
-    if (!m_entries.DrvSendCommand || !frame || length <= 0)
+    std::shared_ptr<const DynamicLibrary> library;   // loaded until the call returns
+    decltype(m_entries.DrvSendCommand) send = nullptr;
+    {
+        std::lock_guard lock(m_sendLock);
+        library = m_library;
+        send = m_entries.DrvSendCommand;
+    }
+    if (!send || !frame || length <= 0)
         return 0;
-    return m_entries.DrvSendCommand(frame, length);
+    return send(frame, length);
 }
 
 const std::uint8_t* DriverApi::DrvGetBuffRx(long cookie)

@@ -9,7 +9,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <shared_mutex>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace talvoro {
@@ -31,7 +32,7 @@ public:
     // Stops a started library, frees it and forgets its entry points.
     void UnloadDriverDll();
     bool IsLoaded() const;
-    const std::string& GetPath() const { return m_library.Path(); }
+    const std::string& GetPath() const { return m_library->Path(); }
     // Why the last load failed; empty after a load that succeeded.
     const std::string& GetLastError() const { return m_strLastError; }
     // Whether the loaded library exports the named entry point.
@@ -42,7 +43,9 @@ public:
     // DrvInit with the three message ids; -1 when it cannot be called.
     int DrvInit(const DrvHost* host);
     void DrvStop();
-    // Any thread (the engine's); waits for an unload in progress, never races it.
+    // Any thread (the engine's); waits for a load or unload in progress, never
+    // races it. A call that never returns holds up no unload or later load: the
+    // library it runs in stays loaded until it returns.
     int DrvSendCommand(const std::uint8_t* frame, int length);
     const std::uint8_t* DrvGetBuffRx(long cookie);
     const std::uint8_t* DrvGetBuffAudio(long cookie);
@@ -96,12 +99,12 @@ private:
 
     bool Bind();
 
-    DynamicLibrary m_library;
+    std::shared_ptr<DynamicLibrary> m_library = std::make_shared<DynamicLibrary>();
     Entries m_entries;
     bool m_bStarted = false;
     std::string m_strLastError;
     std::function<void(int ms)> m_pause;
-    mutable std::shared_mutex m_sendLock;   // DrvSendCommand against load and unload
+    std::mutex m_sendLock;   // DrvSendCommand's look-up against load and unload
 };
 
 } // namespace talvoro

@@ -102,6 +102,8 @@ void CGestCommand::Stop(bool wait)
 {
     m_bStop.store(true);
     CThread::Stop(wait);
+    if (!IsRunning())
+        m_bBusy.store(false);   // also after a thread abandoned while sending
 }
 
 void CGestCommand::ClearQueues()
@@ -115,6 +117,7 @@ void CGestCommand::OnStarting()
 {
     ClearQueues();
     m_bStop.store(false);
+    m_bBusy.store(false);
     m_bIdle.store(true);
 }
 
@@ -209,8 +212,11 @@ void CGestCommand::CommandLoop()
 void CGestCommand::Send(const std::uint8_t* frame, int length)
 {
     if (!m_pSerialPort && !m_pSerial) {
-        if (m_driverSend)
-            m_driverSend(frame, length);
+        if (m_driverSend) {
+            // The library may never return: the call uses only this copy.
+            DriverSend send = m_driverSend;
+            CallOutside([&send, frame, length] { return send(frame, length); });
+        }
     } else if (m_nPortKind != 0) {
         m_pSerialPort->WriteToPort(frame, length);
     } else {

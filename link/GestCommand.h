@@ -49,6 +49,8 @@ public:
     bool IsIdle() const { return m_bIdle.load(); }
     bool IsBusy() const { return m_bBusy.load(); }
     // Sets the stop flag, then stops the thread, waiting up to 1000 ms when asked.
+    // A thread that a driver library keeps in DrvSendCommand past that wait is
+    // abandoned: the engine is stopped and can start again.
     void Stop(bool wait);
     void ClearQueues();
 

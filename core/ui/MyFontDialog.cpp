@@ -117,6 +117,15 @@ void CMyFontDialog::EndDialog(int result)
     done(result);
 }
 
+void CMyFontDialog::done(int result)
+{
+    const bool outer = !m_bEnding;
+    m_bEnding = true;
+    QDialog::done(result);
+    if (outer)
+        m_bEnding = false;
+}
+
 void CMyFontDialog::OnOK()
 {
     EndDialog(IDOK);

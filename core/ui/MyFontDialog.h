@@ -43,6 +43,10 @@ public:
 
     // Ends the modal run (or hides the modeless window) with the result.
     void EndDialog(int result);
+    void done(int result) override;
+    // True while the window ends its own run: the close this sends is no
+    // request to close it.
+    bool IsEndingItsRun() const { return m_bEnding; }
 
     // The help topic F1 opens.
     virtual unsigned GetHelpContextId() const { return m_nIDTemplate; }
@@ -64,6 +68,7 @@ private:
     int m_nPointSize = 0;
     unsigned m_nIDTemplate = 0;
     QPointer<QWidget> m_pOwner;
+    bool m_bEnding = false;
 };
 
 } // namespace talvoro

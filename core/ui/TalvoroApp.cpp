@@ -26,6 +26,10 @@ struct StepKey {
     int upButton, upStep;     // with Shift
 };
 
+// How long a release of the PTT hot key waits for a press that shows it was
+// the key repeating; X11 sends that press within a few milliseconds.
+constexpr int kPttReleaseDelayMs = 20;
+
 constexpr StepKey kStepKeys[] = {
     {Qt::Key_F2, 1226, -10000000, 1218, 10000000},
     {Qt::Key_F3, 1225, -1000000, 1217, 1000000},
@@ -44,6 +48,9 @@ CTalvoroApp::CTalvoroApp(std::vector<std::string> args) : m_args(std::move(args)
     theApp = this;
     m_createMainWindow = [](CTalvoroApp& app) { return std::make_unique<CPlaceholderDlg>(app); };
     m_languageTable.SetPrompter(m_pPrompter);
+    m_pttRelease.setSingleShot(true);
+    m_pttRelease.setInterval(kPttReleaseDelayMs);
+    connect(&m_pttRelease, &QTimer::timeout, this, &CTalvoroApp::ReleasePttByKey);
     qApp->installEventFilter(this);
 }
 
@@ -70,7 +77,7 @@ bool CTalvoroApp::StartUp()
     if (IsRestartLaunch(m_args))
         WaitForRestartMutex();
 
-    m_paths = ProgramPathsFromExecutable(ExecutablePath());
+    m_paths = ProgramPathsFromExecutable(m_strExecutable.empty() ? ExecutablePath() : m_strExecutable);
     m_strAppFolder = m_paths.folder;
     m_profile.SetPath(CProfile::DefaultPath(m_paths.baseName));
     m_languageTable.SetHelpFile(m_paths.folder + m_paths.baseName + ".chm");
@@ -158,8 +165,8 @@ bool CTalvoroApp::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ApplicationDeactivate:
         // The release of the hot key in another program never reaches this
         // one: do not leave the transmitter keyed by it.
-        if (m_bPttByKey && m_pMainDlg && m_pMainDlg->IsTransmitting())
-            m_pMainDlg->SetPtt(false);
+        if (m_pttRelease.isActive() || (m_bPttByKey && m_pMainDlg && m_pMainDlg->IsTransmitting()))
+            ReleasePttByKey();
         m_bPttByKey = false;
         m_bShift = false;
         return false;
@@ -168,16 +175,34 @@ bool CTalvoroApp::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+void CTalvoroApp::ReleasePttByKey()
+{
+    m_pttRelease.stop();
+    m_bPttByKey = false;
+    if (m_pMainDlg)
+        m_pMainDlg->SetPtt(false);
+}
+
 bool CTalvoroApp::PreTranslateMessage(QKeyEvent* event)
 {
-    if (!m_pMainDlg || event->isAutoRepeat())
+    if (!m_pMainDlg)
         return false;
     const int key = event->key();
     const int pttKey = QtKeyFromVirtualKey(m_pMainDlg->GetPttKey());
+    const bool isPttKey = pttKey != 0 && key == pttKey;
     const bool transmitting = m_pMainDlg->IsTransmitting();
 
+    if (isPttKey && event->type() == QEvent::KeyPress && m_pttRelease.isActive()) {
+        // The release just before was the held key repeating.
+        m_pttRelease.stop();
+        if (transmitting)
+            return true;
+    }
+    if (event->isAutoRepeat())
+        return false;
+
     if (event->type() == QEvent::KeyPress) {
-        if (pttKey != 0 && key == pttKey && !transmitting) {
+        if (isPttKey && !transmitting) {
             m_pMainDlg->SetPtt(true);
             m_bPttByKey = true;
             return true;
@@ -191,9 +216,8 @@ bool CTalvoroApp::PreTranslateMessage(QKeyEvent* event)
         m_bShift = false;
         return false;
     }
-    if (pttKey != 0 && key == pttKey && transmitting) {
-        m_pMainDlg->SetPtt(false);
-        m_bPttByKey = false;
+    if (isPttKey && transmitting) {
+        m_pttRelease.start(); // ReleasePttByKey unless a press follows at once
         return true;
     }
     for (const auto& step : kStepKeys) {

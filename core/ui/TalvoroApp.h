@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -56,6 +57,10 @@ public:
     // Opens the help topic when the language file named a help file.
     void HtmlHelp(unsigned contextId);
 
+    // The executable whose folder and name start-up takes the program folder
+    // and the names of its files from; the running one unless set.
+    void SetExecutablePath(std::string path) { m_strExecutable = std::move(path); }
+
     // The window start-up runs; by default the placeholder main window.
     void SetMainWindowFactory(MainWindowFactory factory) { m_createMainWindow = std::move(factory); }
     QWidget* GetMainWindowWidget() const;
@@ -89,14 +94,21 @@ private:
     void LoadLinkBitmaps();
 
     std::vector<std::string> m_args;
+    std::string m_strExecutable;
     ProgramPaths m_paths;
     QtPrompter m_qtPrompter;
     QtUiBridge m_uiBridge;
     Prompter* m_pPrompter = &m_qtPrompter;
     MainWindowFactory m_createMainWindow;
     std::array<QPixmap, 3> m_bmpLink;
+    // The hot key's release, decided when the key went up while transmitting.
+    void ReleasePttByKey();
+
     bool m_bShift = false;
     bool m_bPttByKey = false; // the hot key keyed the transmitter
+    // A release of the hot key waits here briefly: X11 auto-repeat may send a
+    // release that is not flagged as a repeat, followed at once by a press.
+    QTimer m_pttRelease;
     int m_nExitCode = 0;
 };
 

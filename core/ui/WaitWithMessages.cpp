@@ -1,5 +1,8 @@
 #include "core/ui/WaitWithMessages.h"
 
+#include "core/ui/MyFontDialog.h"
+#include "core/ui/TalvoroApp.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -14,8 +17,17 @@ bool g_bWaitAborted = false;
 
 namespace {
 
-// Holds back close and quit requests while a wait is on the stack and hands
-// them back to the event queue when the outermost wait returns.
+// Only a request to close the main window is the program's: a dialog, a
+// message box or a separate window closes at any wait depth, and so does the
+// main window when it ends its own run.
+bool IsProgramClose(const QObject* target)
+{
+    const CMyFontDialog* main = theApp && theApp->m_pMainDlg ? &theApp->m_pMainDlg->GetDialog() : nullptr;
+    return main && target == main && !main->IsEndingItsRun();
+}
+
+// Holds back the program's close and quit requests while a wait is on the
+// stack and hands them back to the event queue when the outermost wait returns.
 class DeferredRequests : public QObject {
 public:
     int depth = 0;
@@ -47,11 +59,8 @@ protected:
             g_bWaitAborted = true;
             return true;
         }
-        if (event->type() == QEvent::Close && target->isWidgetType()) {
+        if (event->type() == QEvent::Close && IsProgramClose(target)) {
             auto* w = static_cast<QWidget*>(target);
-            const auto type = w->windowType();
-            if (type != Qt::Window && type != Qt::Dialog)
-                return false; // tooltips and popups close as they like
             bool known = false;
             for (auto& c : closes)
                 known = known || c == w;

@@ -107,7 +107,9 @@ constexpr ButtonText kStateButtons[] = {
     {PanelButton::SMeter, "On/Off"}, {PanelButton::Polling, "Polling"}, {PanelButton::AutoUpdate, "Autoupdate"},
     {PanelButton::HookClipboard, "Hook Clipboard"}};
 
-// SIGTERM and SIGINT close the main window as its close box does.
+// These signals close the main window as its close box does: the transmitter
+// is released and the settings saved before the program ends.
+constexpr int kTermSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 int g_termPipe[2] = {-1, -1};
 
 void OnTermSignal(int)
@@ -164,8 +166,8 @@ CTalvoroDlg::~CTalvoroDlg()
     m_pProgress.reset();
     if (m_pTermNotifier) {
         delete m_pTermNotifier;
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
+        for (int signal : kTermSignals)
+            std::signal(signal, SIG_DFL);
         ::close(g_termPipe[0]);
         ::close(g_termPipe[1]);
         g_termPipe[0] = g_termPipe[1] = -1;
@@ -1152,13 +1154,13 @@ void CTalvoroDlg::WatchTermination()
         (void)!::read(g_termPipe[0], &c, 1);
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
-    std::signal(SIGTERM, OnTermSignal);
-    std::signal(SIGINT, OnTermSignal);
     // A parent may have started the program with these signals blocked.
     sigset_t termSignals;
     sigemptyset(&termSignals);
-    sigaddset(&termSignals, SIGTERM);
-    sigaddset(&termSignals, SIGINT);
+    for (int signal : kTermSignals) {
+        std::signal(signal, OnTermSignal);
+        sigaddset(&termSignals, signal);
+    }
     pthread_sigmask(SIG_UNBLOCK, &termSignals, nullptr);
 }
 

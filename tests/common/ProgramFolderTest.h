@@ -111,11 +111,12 @@ protected:
         return false;
     }
 
-    // Closes the program as SIGTERM does; true when it ended with status 0.
-    bool Terminate()
+    // Sends the signal (SIGTERM by default); true when the program then ended
+    // with status 0.
+    bool Terminate(int signal = SIGTERM)
     {
         if (m_program > 0)
-            kill(m_program, SIGTERM);
+            kill(m_program, signal);
         return Until([&] { return !Running(); }) && WIFEXITED(m_exitStatus) && WEXITSTATUS(m_exitStatus) == 0;
     }
 

@@ -125,4 +125,40 @@ TEST_F(RestartFixture, RestartWhileAnotherHoldsTheLockStartsNothing)
     EXPECT_EQ(log(), "holder released\ntry refused none\n");
 }
 
+TEST_F(RestartFixture, ASecondRestartAfterAFailedStartStartsTheProgram)
+{
+    const std::string copy = dir.file("Talvoro");
+    std::filesystem::copy_file(TEST_RESTART_HELPER, copy);
+    pid_t pid = StartProcess(copy, {copy, "twice", TEST_RESTART_HELPER});
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) { // waits on its own lock
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(ended) << log();
+    ASSERT_TRUE(waitFor([&] { return log().find("new started") != std::string::npos; })) << log();
+    EXPECT_EQ(log(), "first not started none\nsecond started\nold released\nnew started\n");
+}
+
+TEST_F(RestartFixture, ARestartUnderWayIsNotStartedAgainNorWaitedFor)
+{
+    // In a child, so that a wait on its own lock ends with the alarm.
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(20);
+        int fd = OpenRestartLock(RestartLockPath());
+        if (!TryLockRestart(fd))
+            _exit(2);
+        g_hRestartMutex = fd; // as after a restart that started its new instance
+        if (RestartProgram() || WaitForRestartMutex() != 1 || g_hRestartMutex != fd || !ReleaseRestartMutex())
+            _exit(3);
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    const int status = finish(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 } // namespace

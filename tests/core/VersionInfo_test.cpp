@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <string>
 #include <iterator>
 
 using namespace talvoro;
@@ -25,7 +27,21 @@ TEST(VersionInfo, VersionTextCases)
     }
     CVersionInfo none;
     EXPECT_EQ(GetVersionString(none), "Beta.0");
-    EXPECT_EQ(GetProgramVersionString(), "Beta.1");
+}
+
+// The program's version text follows the project's version as the build
+// configures it: "major.minor.<build><revision>", "Beta" for major 0.
+TEST(VersionInfo, TheProgramsVersionTextFollowsTheProjectVersion)
+{
+    unsigned major = 0, minor = 0, build = 0, revision = 0;
+    ASSERT_EQ(std::sscanf(TEST_PROJECT_VERSION, "%u.%u.%u.%u", &major, &minor, &build, &revision), 4)
+        << TEST_PROJECT_VERSION;
+    const CVersionInfo program = ProgramVersionInfo();
+    EXPECT_EQ(program.GetProductVersionMS(), std::to_string(major) + "." + std::to_string(minor));
+    EXPECT_EQ(program.GetProductVersionLS(), std::to_string(build) + "." + std::to_string(revision));
+    const std::string first = major < 1 ? "Beta" : std::to_string(major) + "." + std::to_string(minor);
+    const std::string last = std::to_string(std::stoul(std::to_string(build) + std::to_string(revision)));
+    EXPECT_EQ(GetProgramVersionString(), first + "." + last);
 }
 
 TEST(VersionInfo, ReadsTheSectionOfARealLibrary)

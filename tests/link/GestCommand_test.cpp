@@ -1,4 +1,5 @@
 #include "link/CivFrame.h"
+#include "link/DriverApi.h"
 #include "link/EngineTarget.h"
 #include "link/FrameListener.h"
 #include "link/GestCommand.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -416,6 +418,98 @@ TEST(EngineRouting, DriverLinkAndShortFrames)
     EXPECT_EQ(sends.load(), 1);
     EXPECT_EQ(target.Frames().size(), 1u);
     engine.Stop(true);
+}
+
+// A driver send that hangs until released.
+struct HangingSend {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+};
+
+// Releases what a failed test left hanging, so that the failure shows instead
+// of a test run that never ends.
+struct ReleaseOnFailure {
+    std::function<void()> release;
+    ~ReleaseOnFailure()
+    {
+        if (::testing::Test::HasFailure())
+            release();
+    }
+};
+
+TEST(EngineStop, ASendThatHangsIsAbandonedAfterTheWaitAndMayReturnAfterTheEngineIsGone)
+{
+    auto hang = std::make_shared<HangingSend>();
+    std::weak_ptr<HangingSend> watch = hang;
+    HangingSend* raw = hang.get();
+    auto engine = std::make_unique<CGestCommand>();
+    ReleaseOnFailure guard{[raw] { raw->released = true; }};
+    engine->Configure(nullptr, nullptr, 0, 100000, 5000, 0x58, nullptr, true);
+    engine->SetDriverSend([hang](const std::uint8_t*, int length) {
+        hang->entered = true;
+        while (!hang->released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return length;
+    });
+    hang.reset();
+    ASSERT_TRUE(engine->Start(nullptr));
+    engine->QueueCommand(kReadFreq.data(), 6, 0);
+    ASSERT_TRUE(WaitFor([&] { return raw->entered.load(); }));
+
+    engine->Stop(true);
+    ASSERT_FALSE(engine->IsRunning()) << "the stop gives up on the hanging thread";
+    EXPECT_FALSE(engine->IsBusy());
+
+    // The engine starts again and sends while the old thread still hangs.
+    std::atomic<int> sent{0};
+    engine->SetDriverSend([&sent](const std::uint8_t*, int length) {
+        ++sent;
+        return length;
+    });
+    ASSERT_TRUE(engine->Start(nullptr));
+    engine->QueueCommand(kReadFreq.data(), 6, 0);
+    EXPECT_TRUE(WaitFor([&] { return sent.load() > 0; }));
+    engine->Stop(true);
+    EXPECT_FALSE(engine->IsRunning());
+
+    // The hanging call returns once the engine is gone: its thread ends
+    // without touching the engine (the sanitizer would report it).
+    engine.reset();
+    raw->released = true;
+    EXPECT_TRUE(WaitFor([&] { return watch.expired(); }));
+}
+
+TEST(EngineStop, ADriverLibraryThatNeverReturnsHoldsUpNeitherTheStopNorTheUnload)
+{
+    const std::string path = std::string(TALVORO_DRIVER_DIR) + "/StuckDriver.so";
+    DriverApi api;
+    api.SetPause([](int) {});
+    ASSERT_TRUE(api.LoadDriverDll(path)) << api.GetLastError();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    auto calls = reinterpret_cast<int (*)()>(dlsym(handle, "StuckDriverCalls"));
+    auto release = reinterpret_cast<void (*)()>(dlsym(handle, "StuckDriverRelease"));
+    ASSERT_TRUE(calls && release);
+    const int before = calls();
+    ASSERT_EQ(api.DrvInit(nullptr), 1);
+
+    CGestCommand engine;
+    ReleaseOnFailure guard{release};
+    engine.Configure(nullptr, nullptr, 0, 100000, 5000, 0x58, nullptr, true);
+    engine.SetDriverSend([&api](const std::uint8_t* frame, int length) { return api.DrvSendCommand(frame, length); });
+    ASSERT_TRUE(engine.Start(nullptr));
+    engine.QueueCommand(kReadFreq.data(), 6, 0);
+    ASSERT_TRUE(WaitFor([&] { return calls() > before; }));
+
+    engine.Stop(true);
+    ASSERT_FALSE(engine.IsRunning());
+    api.UnloadDriverDll(); // a send is still running in the library
+    EXPECT_FALSE(api.IsLoaded());
+    // Another library loads and takes commands.
+    ASSERT_TRUE(api.LoadDriverDll(std::string(TALVORO_DRIVER_DIR) + "/MinimalDriver.so"));
+    EXPECT_GT(api.DrvSendCommand(kReadFreq.data(), 6), 0);
+    dlclose(handle);
+    // The stuck send is left running: the test program still ends.
 }
 
 } // namespace

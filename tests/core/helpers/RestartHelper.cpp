@@ -7,11 +7,18 @@
 //   --Restart           : waits for the lock, logs "new started".
 //   try                 : RestartProgram while another holds it; logs the
 //                         result and whether a lock is held.
+//   twice <original>    : run from a copy of this helper: removes its own
+//                         file, so the first RestartProgram cannot start it;
+//                         then puts <original> where the system now says the
+//                         executable is (its path plus " (deleted)") and
+//                         restarts again; logs both results, then releases.
 #include "core/Restart.h"
+#include "platform/Files.h"
 #include "platform/RestartLock.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -57,6 +64,18 @@ int main(int argc, char** argv)
     if (mode == "try") {
         bool started = RestartProgram();
         Log(std::string("try ") + (started ? "started" : "refused") + (g_hRestartMutex < 0 ? " none" : " held"));
+        return 0;
+    }
+    if (mode == "twice" && argc > 2) {
+        std::filesystem::remove(ExecutablePath());
+        const bool first = RestartProgram();
+        Log(std::string("first ") + (first ? "started" : "not started") + (g_hRestartMutex < 0 ? " none" : " held"));
+        std::filesystem::copy_file(argv[2], ExecutablePath());
+        const bool second = RestartProgram();
+        Log(std::string("second ") + (second ? "started" : "not started"));
+        usleep(200000); // give the new instance time to block on the lock
+        Log("old released");
+        ReleaseRestartMutex();
         return 0;
     }
     return 1;

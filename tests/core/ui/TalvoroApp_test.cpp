@@ -1,15 +1,19 @@
 #include "core/ui/TalvoroApp.h"
 
 #include "UiTestSupport.h"
+#include "core/ui/DlgLng.h"
 #include "core/ui/MyFontDialog.h"
+#include "platform/ScriptedPrompter.h"
 #include "core/ui/WaitWithMessages.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,9 +29,10 @@ public:
     bool tx = false;
     std::vector<bool> ptt;
     std::vector<std::pair<int, int>> steps;
+    std::pair<std::string, int> otherFont;
 
     CMyFontDialog& GetDialog() override { return dialog; }
-    void SetOtherFont(const std::string&, int) override {}
+    void SetOtherFont(const std::string& face, int size) override { otherFont = {face, size}; }
     int GetPttKey() const override { return pttKey; }
     bool IsTransmitting() const override { return tx; }
     void SetPtt(bool on) override
@@ -82,6 +87,7 @@ TEST_F(KeyHookTest, HeldPttKeyTransmitsUntilReleasedAutoRepeatIgnored)
         }
         EXPECT_EQ(main.ptt, std::vector<bool>{true});
         Send(&sink, QEvent::KeyRelease, key);
+        EXPECT_TRUE(test::PumpUntil([&] { return main.ptt.size() == 2; }));
         EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
         EXPECT_EQ(sink.presses, 3) << "only the auto-repeat presses reach the window";
         EXPECT_EQ(sink.releases, 3);
@@ -108,7 +114,41 @@ TEST_F(KeyHookTest, KeyReleasesTransmitterKeyedFromTheButton)
     EXPECT_TRUE(main.ptt.empty());
     EXPECT_EQ(sink.presses, 1);
     Send(&sink, QEvent::KeyRelease, Qt::Key_Control);
+    EXPECT_TRUE(test::PumpUntil([&] { return !main.ptt.empty(); }));
     EXPECT_EQ(main.ptt, std::vector<bool>{false});
+}
+
+// What X11 sends for a held key: Release/Press pairs flagged as repeats, and
+// now and then a release that is not flagged, followed within a few
+// milliseconds by the press.
+TEST_F(KeyHookTest, AHeldPttKeyKeysOnceAndReleasesOnceWhateverTheRepeatsLookLike)
+{
+    main.pttKey = 123;
+    Send(&sink, QEvent::KeyPress, Qt::Key_F12);
+    for (int i = 0; i < 20; ++i) {
+        const bool flagged = i % 3 != 0;
+        Send(&sink, QEvent::KeyRelease, Qt::Key_F12, flagged);
+        Send(&sink, QEvent::KeyPress, Qt::Key_F12, flagged);
+        QCoreApplication::processEvents(); // events between the repeats
+    }
+    EXPECT_EQ(main.ptt, std::vector<bool>{true});
+    EXPECT_TRUE(main.tx);
+    Send(&sink, QEvent::KeyRelease, Qt::Key_F12);
+    EXPECT_TRUE(test::PumpUntil([&] { return main.ptt.size() >= 2; }));
+    WaitWithMessages(100); // nothing else comes later
+    EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
+}
+
+TEST_F(KeyHookTest, LosingTheFocusRightAfterTheReleaseReleasesAtOnce)
+{
+    main.pttKey = 17;
+    Send(&sink, QEvent::KeyPress, Qt::Key_Control);
+    Send(&sink, QEvent::KeyRelease, Qt::Key_Control);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
+    WaitWithMessages(100);
+    EXPECT_EQ(main.ptt, (std::vector<bool>{true, false}));
 }
 
 TEST_F(KeyHookTest, FunctionKeysStepOnReleaseShiftSelectsUpward)
@@ -156,7 +196,8 @@ TEST_F(KeyHookTest, WorksInsideModalDialogsAndWaits)
     OnModal<CMyFontDialog>([&](CMyFontDialog* d) {
         QTest::keyPress(d, Qt::Key_F12);
         QTimer::singleShot(0, d, [d] { QTest::keyRelease(d, Qt::Key_F12); QTest::keyClick(d, Qt::Key_F9); });
-        WaitWithMessages(50);
+        for (int turn = 0; turn < 1000 && main.ptt.size() < 2; ++turn)
+            WaitWithMessages(10);
         d->accept();
     });
     dialog.DoModal();
@@ -222,6 +263,95 @@ TEST(TalvoroApp, TheApplicationObjectIsReachableWhileItExists)
         EXPECT_EQ(app.GetLinkBitmap(0).isNull(), true) << "bitmaps come with start-up";
     }
     EXPECT_EQ(theApp, nullptr);
+}
+
+// Start-up in this process, on a program folder of its own.
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        m_oldConfig = config ? std::optional<std::string>(config) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
+        app.SetExecutablePath(folder.Path("Talvoro"));
+        app.SetPrompter(&prompter);
+        app.SetMainWindowFactory([this](CTalvoroApp&) {
+            auto main = std::make_unique<FakeMainWindow>();
+            created = main.get();
+            return main;
+        });
+    }
+    void TearDown() override
+    {
+        if (m_oldConfig)
+            setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    void WriteLanguage() { test::WriteFile(folder.Path("English.lng"), LanguageFileMarker() + "\n\"A\"=\"B\"\n"); }
+
+    test::TempFolder folder;
+    ScriptedPrompter prompter;
+    CTalvoroApp app;
+    FakeMainWindow* created = nullptr; // the last main window made (gone after the run)
+
+private:
+    std::optional<std::string> m_oldConfig;
+};
+
+TEST_F(StartUpTest, AbortInTheLanguageChooserEndsTheProgram)
+{
+    WriteLanguage(); // a usable file, but none is chosen yet
+    bool chooserShown = false;
+    OnModal<CDlgLng>([&](CDlgLng* d) {
+        chooserShown = true;
+        d->findChild<QPushButton*>(QString("id%1").arg(CDlgLng::IDC_ABORT))->click();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(created, nullptr) << "no main window after Abort";
+    EXPECT_EQ(app.m_ini.GetString("Setup", "Language", "none"), "none");
+    EXPECT_EQ(app.m_ini.GetString("Setup", "TestWrite", ""), "") << "start-up ended before the write test";
+}
+
+TEST_F(StartUpTest, TheStoredFontsGoToTheMainWindowAndTheSeparateWindows)
+{
+    WriteLanguage();
+    CIni ini(folder.Path("Talvoro.ini"));
+    ini.WriteString("Setup", "Language", "English.lng");
+    CProfile profile(CProfile::DefaultPath("Talvoro"));
+    profile.WriteProfileString("CurrentSet", "FontMain", "DejaVu Serif");
+    profile.WriteProfileInt("CurrentSet", "FontSizeMain", 13);
+    profile.WriteProfileString("CurrentSet", "FontOther", "DejaVu Sans Mono");
+    profile.WriteProfileInt("CurrentSet", "FontSizeOther", 11);
+    QFont shown;
+    std::pair<std::string, int> other;
+    OnModal<CMyFontDialog>([&](CMyFontDialog* d) {
+        shown = d->font();
+        other = created->otherFont;
+        d->accept();
+    });
+    EXPECT_FALSE(app.InitInstance()) << "start-up always returns false";
+    EXPECT_EQ(shown.family().toStdString(), "DejaVu Serif");
+    EXPECT_EQ(shown.pointSize(), 13);
+    EXPECT_EQ(other, (std::pair<std::string, int>{"DejaVu Sans Mono", 11}));
+}
+
+TEST_F(StartUpTest, WithoutStoredFontsArial9IsUsed)
+{
+    WriteLanguage();
+    CIni(folder.Path("Talvoro.ini")).WriteString("Setup", "Language", "English.lng");
+    QFont shown;
+    std::pair<std::string, int> other;
+    OnModal<CMyFontDialog>([&](CMyFontDialog* d) {
+        shown = d->font();
+        other = created->otherFont;
+        d->accept();
+    });
+    app.InitInstance();
+    EXPECT_EQ(shown.family().toStdString(), "Arial");
+    EXPECT_EQ(shown.pointSize(), 9);
+    EXPECT_EQ(other, (std::pair<std::string, int>{"Arial", 9}));
 }
 
 } // namespace

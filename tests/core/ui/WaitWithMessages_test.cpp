@@ -1,30 +1,69 @@
 #include "core/ui/WaitWithMessages.h"
 
+#include "core/ui/MyFontDialog.h"
+#include "core/ui/TalvoroApp.h"
+#include "platform/qt/QtPrompter.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace talvoro {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class CountingWindow : public QWidget {
+// The program's main window: its close is the program's close.
+class CountingWindow : public CMyFontDialog {
 public:
     int closes = 0;
     bool closedInsideWait = false;
+    bool refuseClose = false; // as the main window does once its shutdown runs
 
 protected:
     void closeEvent(QCloseEvent* e) override
     {
         ++closes;
         closedInsideWait = closedInsideWait || WaitDepth() > 0;
-        e->accept();
+        if (refuseClose)
+            e->ignore();
+        else
+            e->accept();
     }
+};
+
+class ProgramMainWindow : public MainWindow {
+public:
+    CountingWindow window;
+    CMyFontDialog& GetDialog() override { return window; }
+    void SetOtherFont(const std::string&, int) override {}
+    int GetPttKey() const override { return 0; }
+    bool IsTransmitting() const override { return false; }
+    void SetPtt(bool) override {}
+    void StepFrequency(int, int) override {}
+};
+
+// The application object with main as its running main window.
+class ProgramRun {
+public:
+    ProgramRun() { app.m_pMainDlg = &main; }
+    ~ProgramRun() { app.m_pMainDlg = nullptr; }
+    CTalvoroApp app;
+    ProgramMainWindow main;
 };
 
 template <class Cond>
@@ -64,7 +103,8 @@ TEST(WaitWithMessages, ZeroWaitRunsWhatIsQueued)
 
 TEST(WaitWithMessages, PostedCloseEndsTheWaitAndIsDeliveredAfterwards)
 {
-    CountingWindow window;
+    ProgramRun run;
+    CountingWindow& window = run.main.window;
     window.show();
     Later(20, [&] { QCoreApplication::postEvent(&window, new QCloseEvent); });
     const auto start = Clock::now();
@@ -80,7 +120,8 @@ TEST(WaitWithMessages, PostedCloseEndsTheWaitAndIsDeliveredAfterwards)
 
 TEST(WaitWithMessages, CloseEndsEveryWaitOfTheChain)
 {
-    CountingWindow window;
+    ProgramRun run;
+    CountingWindow& window = run.main.window;
     window.show();
     bool innerResult = true;
     int depthInside = 0;
@@ -103,7 +144,8 @@ TEST(WaitWithMessages, CloseEndsEveryWaitOfTheChain)
 
 TEST(WaitWithMessages, WaitStartedWhileACloseIsPendingEndsAtOnce)
 {
-    CountingWindow window;
+    ProgramRun run;
+    CountingWindow& window = run.main.window;
     window.show();
     Later(10, [&] { QCoreApplication::postEvent(&window, new QCloseEvent); });
     EXPECT_FALSE(WaitWithMessages(60000));
@@ -160,6 +202,185 @@ TEST(WaitWithMessages, PopupsCloseFreelyDuringAWait)
     Later(10, [&] { popup.close(); });
     EXPECT_TRUE(WaitWithMessages(100));
     EXPECT_FALSE(popup.isVisible());
+}
+
+// What a body run inside two nested waits saw when it ended.
+struct NestedRun {
+    int depth = 0;
+    bool waitsAborted = false;
+};
+
+NestedRun InsideNestedWaits(const std::function<void()>& body)
+{
+    NestedRun run;
+    Later(0, [&] {
+        Later(0, [&] {
+            body();
+            run.depth = WaitDepth();
+            run.waitsAborted = g_bWaitAborted;
+            g_bWaitAborted = true; // the test is done: end both waits
+        });
+        WaitWithMessages(60000);
+    });
+    WaitWithMessages(60000);
+    return run;
+}
+
+// Acts once on the next modal window as soon as it is up. A window still up
+// 2 s later cannot close: it is hidden, which ends its modal run, and stuck set.
+void EndModal(const std::function<void(QWidget*)>& end, bool& stuck)
+{
+    auto* poll = new QTimer;
+    auto acted = std::make_shared<QPointer<QWidget>>();
+    auto since = std::make_shared<std::optional<Clock::time_point>>();
+    QObject::connect(poll, &QTimer::timeout, [poll, end, acted, since, &stuck] {
+        if (!*since) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible()) {
+                *acted = modal;
+                *since = Clock::now();
+                end(modal);
+            }
+            return;
+        }
+        if (*acted && (*acted)->isVisible() && Clock::now() - **since > std::chrono::seconds(2)) {
+            stuck = true;
+            (*acted)->hide();
+        }
+        if (!*acted || !(*acted)->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
+QPushButton* ButtonOf(QWidget* dialog, QDialogButtonBox::StandardButton which)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    return box ? box->button(which) : nullptr;
+}
+
+TEST(WaitWithMessages, ADialogEndsInsideNestedWaitsWhicheverWayItIsEnded)
+{
+    ProgramRun program; // a main window is up: only its close is the program's
+    program.main.window.show();
+    struct Case {
+        const char* way;
+        std::function<void(QWidget*)> end;
+        int result;
+    } cases[] = {
+        {"accept", [](QWidget* d) { static_cast<QDialog*>(d)->accept(); }, IDOK},
+        {"reject", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); }, IDCANCEL},
+        {"OK button", [](QWidget* d) { ButtonOf(d, QDialogButtonBox::Ok)->click(); }, IDOK},
+        {"Esc", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, IDCANCEL},
+        {"close", [](QWidget* d) { d->close(); }, IDCANCEL},
+        {"close box", [](QWidget* d) { d->windowHandle()->close(); }, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        CMyFontDialog dialog(700);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        bool stuck = false;
+        int result = -1;
+        EndModal(c.end, stuck);
+        const NestedRun run = InsideNestedWaits([&] { result = dialog.DoModal(); });
+        EXPECT_FALSE(stuck) << "the dialog did not close";
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(run.depth, 2);
+        EXPECT_FALSE(run.waitsAborted) << "a dialog's end is not the program's close";
+        EXPECT_EQ(program.main.window.closes, 0);
+        EXPECT_EQ(WaitDepth(), 0);
+    }
+}
+
+TEST(WaitWithMessages, AMessageBoxEndsInsideNestedWaits)
+{
+    ProgramRun program;
+    program.main.window.show();
+    QtPrompter prompter;
+    struct Case {
+        const char* way;
+        unsigned flags;
+        std::function<void(QWidget*)> end;
+        int answer;
+    } cases[] = {
+        {"No button", MB_YESNO,
+         [](QWidget* b) { static_cast<QMessageBox*>(b)->button(QMessageBox::No)->click(); }, IDNO},
+        {"Esc", MB_OKCANCEL, [](QWidget* b) { QTest::keyClick(b, Qt::Key_Escape); }, IDCANCEL},
+        {"close box", MB_OK, [](QWidget* b) { b->windowHandle()->close(); }, IDOK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        bool stuck = false;
+        int answer = -1;
+        EndModal(c.end, stuck);
+        const NestedRun run = InsideNestedWaits([&] { answer = prompter.messageBox("Reset the window positions?", c.flags, 0); });
+        EXPECT_FALSE(stuck) << "the message box did not close";
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(run.depth, 2);
+        EXPECT_FALSE(run.waitsAborted);
+        EXPECT_EQ(program.main.window.closes, 0);
+    }
+}
+
+TEST(WaitWithMessages, ASeparateWindowClosedByTheUserIsNotTheProgramsClose)
+{
+    ProgramRun program;
+    program.main.window.show();
+    QWidget separate(nullptr, Qt::Window);
+    separate.show();
+    Later(10, [&] { separate.windowHandle()->close(); });
+    EXPECT_TRUE(WaitWithMessages(200)) << "the wait runs its whole time";
+    EXPECT_FALSE(separate.isVisible());
+    EXPECT_EQ(program.main.window.closes, 0);
+}
+
+TEST(WaitWithMessages, TheMainWindowsCloseIsHeldBackWhileADialogRunsInsideAWait)
+{
+    ProgramRun program;
+    CountingWindow& window = program.main.window;
+    window.show();
+    bool stuck = false;
+    int result = -1;
+    int closesWhileUp = -1;
+    EndModal([&](QWidget* d) {
+        QCoreApplication::postEvent(&window, new QCloseEvent);
+        QTimer::singleShot(20, d, [&, d] {
+            closesWhileUp = window.closes;
+            static_cast<QDialog*>(d)->reject();
+        });
+    }, stuck);
+    CMyFontDialog dialog(700);
+    const NestedRun run = InsideNestedWaits([&] { result = dialog.DoModal(); });
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(closesWhileUp, 0);
+    EXPECT_TRUE(run.waitsAborted) << "the program's close ends the waits";
+    EXPECT_TRUE(PumpUntil([&] { return window.closes == 1; }));
+    EXPECT_FALSE(window.closedInsideWait);
+}
+
+// The main window's shutdown may run inside a wait (a button that restarts the
+// program, pressed while Tune waits): the window's own end of its run closes it.
+TEST(WaitWithMessages, TheMainWindowEndingItsOwnRunInsideAWaitEndsIt)
+{
+    ProgramRun program;
+    CountingWindow& window = program.main.window;
+    window.refuseClose = true;
+    bool stuck = false;
+    QTimer::singleShot(0, &window, [&] {
+        QTimer::singleShot(20, &window, [&] { window.EndDialog(IDCANCEL); });
+        QTimer::singleShot(3000, &window, [&] { // a window that cannot end
+            stuck = window.isVisible();
+            window.hide();
+        });
+        WaitWithMessages(200);
+    });
+    EXPECT_EQ(window.DoModal(), IDCANCEL);
+    EXPECT_FALSE(stuck);
 }
 
 } // namespace

@@ -518,6 +518,7 @@ TEST_F(TxRxTest, HeldHotKeyKeysThroughTheSwitchAndItsReleaseDropsTheLine)
     EXPECT_EQ(w->portsMade, 1);
     EXPECT_EQ(Count(w->own->ops, "dtr 1"), 1);
     SendKey(&focus, QEvent::KeyRelease, Qt::Key_F12);
+    EXPECT_TRUE(test::PumpUntil([&] { return !w->own->open; })) << "the release acts once no press follows";
     EXPECT_FALSE(w->own->dtr);
     EXPECT_FALSE(w->own->open);
     EXPECT_FALSE(w->IsTxButtonDown());
@@ -527,7 +528,7 @@ TEST_F(TxRxTest, HeldHotKeyKeysThroughTheSwitchAndItsReleaseDropsTheLine)
     SendKey(&focus, QEvent::KeyPress, Qt::Key_F12);
     w->ShowTransmitting(false);
     SendKey(&focus, QEvent::KeyRelease, Qt::Key_F12);
-    EXPECT_FALSE(w->own->open);
+    EXPECT_TRUE(test::PumpUntil([&] { return !w->own->open; }));
     EXPECT_FALSE(w->m_bTx);
     app.m_pMainDlg = nullptr;
 }

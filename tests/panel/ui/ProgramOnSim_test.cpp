@@ -1,9 +1,12 @@
 // The program itself, in a program folder of its own, on the simulated radio
 // served on a pseudo-terminal: it reaches the front panel, shows the radio's
-// frequency and closes in order on SIGTERM.
+// frequency and closes in order on SIGTERM, SIGINT, SIGHUP and SIGQUIT.
 #include "common/ProgramFolderTest.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
 
 namespace talvoro {
 namespace {
@@ -39,6 +42,46 @@ TEST_F(ProgramOnSim, ReachesTheFrontPanelShowingTheRadiosFrequencyAndClosesInOrd
     const std::string log = test::ReadWholeFile(m_root / "traffic.log");
     EXPECT_NE(log.find("COM Port : COM7,19200,8,N,1"), std::string::npos);
     EXPECT_NE(log.find("RX:FEFEE058030000251400FD"), std::string::npos);
+}
+
+// Closing the terminal, Ctrl+C, Ctrl+\ and a plain kill all end the program
+// in order: the shutdown runs to its end and saves the settings.
+TEST_F(ProgramOnSim, EveryEndingSignalClosesInOrder)
+{
+    const std::string pty = StartSim(TALVORO_SIM_PROGRAM);
+    ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
+    Configure(pty);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        m_ini.DeleteKey("CurrentSet", "Child");
+        Start();
+        ASSERT_TRUE(Until([&] { return PanelShows("id1000=14.250.000\n"); })) << Panel();
+        ASSERT_TRUE(Terminate(signal)) << m_exitStatus;
+        EXPECT_EQ(m_ini.GetInt("CurrentSet", "Child", -1), 10) << "the settings are saved";
+        std::filesystem::remove(m_root / "panel.txt");
+    }
+}
+
+// A driver library whose DrvSendCommand never returns: the engine's stop gives
+// up on it after its wait, and SIGTERM still ends the program in order.
+TEST_F(ProgramOnSim, ADriverLibraryThatHangsDoesNotKeepTheProgramFromEnding)
+{
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(TALVORO_BINARY_DIR) / "Drivers" / "StuckDriver.so";
+    ASSERT_TRUE(fs::exists(built)) << built;
+    fs::create_directories(m_folder / "Drivers");
+    fs::copy_file(built, m_folder / "Drivers" / "StuckDriver.so");
+    ConfigureRadio();
+    m_ini.WriteInt("Setup", "Porta", 0);
+    m_ini.WriteString("Setup", "Driver", "StuckDriver.so - A driver that hangs");
+    m_ini.WriteInt("Setup", "Latency", 100); // no speed test: the panel comes up
+    const fs::path mark = m_root / "sending";
+    setenv("TALVORO_STUCK_DRIVER_MARK", mark.c_str(), 1);
+    Start();
+    unsetenv("TALVORO_STUCK_DRIVER_MARK");
+    ASSERT_TRUE(Until([&] { return !Panel().empty() && fs::exists(mark); })) << "the program did not come up";
+    ASSERT_TRUE(Terminate()) << m_exitStatus;
+    EXPECT_EQ(m_ini.GetInt("CurrentSet", "Child", -1), 10) << "the settings are saved";
 }
 
 } // namespace

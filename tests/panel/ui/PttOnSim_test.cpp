@@ -7,18 +7,24 @@
 #include "controls/ui/ButtonST.h"
 #include "link/ui/PTTSet.h"
 #include "link/ui/TxRx.h"
+#include "panel/UtilityModel.h"
+#include "panel/ui/Utility.h"
 
 #include "MainWindowRun.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace talvoro {
 namespace {
@@ -74,6 +80,36 @@ protected:
     SimPtyServer m_ptt;
 };
 
+// Watches the driver library's switches while it lives: was the link ever
+// stopped while the transmitter was keyed?
+class KeyedStopWatch {
+public:
+    explicit KeyedStopWatch(int (*query)(const char*))
+        : m_thread([this, query] {
+              while (m_watching) {
+                  if (query("ptt") == 1 && query("started") == 0)
+                      m_stoppedWhileKeyed = true;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~KeyedStopWatch() { Stop(); }
+    // Ends the watch; true when the link was stopped while keyed.
+    bool Stop()
+    {
+        m_watching = false;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_stoppedWhileKeyed;
+    }
+
+private:
+    std::atomic<bool> m_watching{true};
+    std::atomic<bool> m_stoppedWhileKeyed{false};
+    std::thread m_thread;
+};
+
 TEST_F(PttOnSimTest, TheDriverKeysFromTheTxButtonAndExitReleasesBeforeTheLinkGoes)
 {
     UseDriver();
@@ -81,16 +117,7 @@ TEST_F(PttOnSimTest, TheDriverKeysFromTheTxButtonAndExitReleasesBeforeTheLinkGoe
     // The S-meter is read, and every reading is one of receive.
     m_app.m_ini.WriteInt("CurrentSet", "SMeterON", 1);
     m_app.m_ini.WriteInt("S-Meter", "Inferiore", 0);
-    // Watches the library's switches: was the link ever stopped while keyed?
-    std::atomic<bool> watching{true};
-    std::atomic<bool> stoppedWhileKeyed{false};
-    std::thread watcher([&] {
-        while (watching) {
-            if (m_query("ptt") == 1 && m_query("started") == 0)
-                stoppedWhileKeyed = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    KeyedStopWatch watch(m_query);
     CTalvoroDlg dlg(m_app);
     const bool ran = test::RunMainWindow(m_app, dlg, [&] {
         // The driver keys the transmitter: the placement shows the window.
@@ -117,8 +144,7 @@ TEST_F(PttOnSimTest, TheDriverKeysFromTheTxButtonAndExitReleasesBeforeTheLinkGoe
         ASSERT_EQ(m_query("ptt"), 1);
         static_cast<QPushButton*>(dlg.Control(IDC_EXIT))->click();
     });
-    watching = false;
-    watcher.join();
+    const bool stoppedWhileKeyed = watch.Stop();
     EXPECT_TRUE(ran);
     EXPECT_EQ(dlg.result(), IDCANCEL);
     // The release reached the library before the link stopped it.
@@ -126,6 +152,34 @@ TEST_F(PttOnSimTest, TheDriverKeysFromTheTxButtonAndExitReleasesBeforeTheLinkGoe
     EXPECT_EQ(m_query("started"), 0);
     EXPECT_FALSE(stoppedWhileKeyed);
     EXPECT_TRUE(m_prompter.shown.empty());
+}
+
+// The terminal closed, Ctrl+C, Ctrl+\ or a kill while keyed: the program ends
+// as its Exit button ends it, the transmitter released before the link goes.
+TEST_F(PttOnSimTest, AnEndingSignalWhileKeyedReleasesBeforeTheLinkGoes)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        KeyedStopWatch watch(m_query);
+        CTalvoroDlg dlg(m_app);
+        const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+            ASSERT_TRUE(test::PumpUntil([] { return pTxRx->isVisible(); }));
+            ClickTx();
+            ASSERT_EQ(m_query("ptt"), 1);
+            kill(getpid(), signal);
+            test::PumpUntil([&] { return !dlg.isVisible(); });
+        });
+        const bool stoppedWhileKeyed = watch.Stop();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(dlg.result(), IDCANCEL);
+        EXPECT_EQ(m_query("ptt"), 0);
+        EXPECT_EQ(m_query("started"), 0);
+        EXPECT_FALSE(stoppedWhileKeyed);
+        EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "Child", -1), 10) << "the settings are saved";
+        m_app.m_ini.DeleteKey("CurrentSet", "Child");
+    }
 }
 
 TEST_F(PttOnSimTest, WithThePttWindowSwitchedOffActivationLeavesItHidden)
@@ -279,6 +333,38 @@ TEST_F(PttOnSimTest, ThePttSetupButtonGivesTheNextKeyingTheNewPort)
         EXPECT_EQ(OpenCount(m_ptt.SlavePath()), 0);
     });
     EXPECT_TRUE(m_prompter.shown.empty());
+}
+
+// A message box opened while Tune waits with the transmitter keyed closes when
+// answered, and Tune then ends as usual, releasing the transmitter.
+TEST_F(PttOnSimTest, AMessageBoxAnsweredDuringTuneClosesAndTuneStillReleases)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("TxRx", "TuneSec", 2);
+    m_app.SetPrompter(nullptr); // the real message boxes
+    RunWindow([&](CTalvoroDlg&) {
+        ASSERT_TRUE(test::PumpUntil([] { return pTxRx->isVisible(); }));
+        bool boxEnded = false, stuck = false, keyedMeanwhile = false;
+        test::OnModal<QMessageBox>([&](QMessageBox* box) {
+            keyedMeanwhile = m_query("ptt") == 1;
+            box->button(QMessageBox::No)->click();
+            QTimer::singleShot(3000, box, [&stuck, box] { // a box that cannot close
+                stuck = box->isVisible();
+                box->hide();
+            });
+        });
+        QTimer::singleShot(300, pUtility, [&] {
+            pUtility->findChild<QPushButton*>(QString("id%1").arg(IDC_UTILITY_RESET_POSITION))->click();
+            boxEnded = true;
+        });
+        pTxRx->TuneButton()->click(); // runs the tune, the box opens inside it
+        EXPECT_TRUE(test::PumpUntil([&] { return boxEnded; }));
+        EXPECT_TRUE(keyedMeanwhile);
+        EXPECT_FALSE(stuck) << "the message box did not close";
+        EXPECT_TRUE(test::PumpUntil([&] { return m_query("ptt") == 0; }));
+    });
+    m_app.SetPrompter(&m_prompter);
 }
 
 } // namespace

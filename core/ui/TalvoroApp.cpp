@@ -168,7 +168,6 @@ bool CTalvoroApp::eventFilter(QObject* watched, QEvent* event)
         if (m_pttRelease.isActive() || (m_bPttByKey && m_pMainDlg && m_pMainDlg->IsTransmitting()))
             ReleasePttByKey();
         m_bPttByKey = false;
-        m_bShift = false;
         return false;
     default:
         return QObject::eventFilter(watched, event);
@@ -207,15 +206,9 @@ bool CTalvoroApp::PreTranslateMessage(QKeyEvent* event)
             m_bPttByKey = true;
             return true;
         }
-        if (key == Qt::Key_Shift)
-            m_bShift = true;
         return false;
     }
 
-    if (key == Qt::Key_Shift) {
-        m_bShift = false;
-        return false;
-    }
     if (isPttKey && transmitting) {
         m_pttRelease.start(); // ReleasePttByKey unless a press follows at once
         return true;

@@ -104,7 +104,6 @@ private:
     // The hot key's release, decided when the key went up while transmitting.
     void ReleasePttByKey();
 
-    bool m_bShift = false;
     bool m_bPttByKey = false; // the hot key keyed the transmitter
     // A release of the hot key waits here briefly: X11 auto-repeat may send a
     // release that is not flagged as a repeat, followed at once by a press.

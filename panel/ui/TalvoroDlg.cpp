@@ -77,6 +77,8 @@ constexpr int IDC_FREQUENCY_FRAME = 1312;
 constexpr int IDC_SLIDER_BAND = 1236;
 constexpr int IDC_SLIDER_GENERAL = 1250;
 constexpr unsigned kCmdAbout = 16;
+// How often a signal's close turns down the questions of the start-up.
+constexpr int kEndStartupDialogsMs = 50;
 // The longest other-VFO line, and the room a line edit keeps around its text.
 constexpr const char* kLongestOtherVfoLine = "VFO-B : 000.000.000  RTTY  N";
 constexpr int kLineEditPadding = 8;
@@ -649,7 +651,9 @@ void CTalvoroDlg::WarnTransceive()
     if (m_app.m_ini.GetInt("Setup", "36OFF", 0) != 0)
         return;
     m_app.GetPrompter().messageBox(m_app.m_languageTable.LoadTranslatedString(195), MB_OK | MB_ICONEXCLAMATION, 0);
-    m_app.m_ini.WriteInt("Setup", "36OFF", 1);
+    // Shown again next time when a signal took it away unread.
+    if (!m_bCloseRequested)
+        m_app.m_ini.WriteInt("Setup", "36OFF", 1);
 }
 
 bool CTalvoroDlg::IsSavedPositionUsable(int top, int bottom, int deskTop, int deskBottom)
@@ -1152,7 +1156,19 @@ void CTalvoroDlg::WatchTermination()
     connect(m_pTermNotifier, &QSocketNotifier::activated, this, [this] {
         char c = 0;
         (void)!::read(g_termPipe[0], &c, 1);
+        // Before the window has started nobody may be there to answer its
+        // questions: each one is turned down until the start-up ends.
+        if (!m_bStarted)
+            m_endStartupDialogs.start();
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    m_endStartupDialogs.setInterval(kEndStartupDialogsMs);
+    connect(&m_endStartupDialogs, &QTimer::timeout, this, [this] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (m_bStarted)
+            m_endStartupDialogs.stop();
+        else if (dialog && dialog != this)
+            dialog->reject();
     });
     // A parent may have started the program with these signals blocked.
     sigset_t termSignals;

@@ -242,6 +242,7 @@ private:
     QPointer<QSocketNotifier> m_pTermNotifier;
     bool m_bCloseRequested = false;   // closed before the window showed
     bool m_bStarted = false;          // the start-up has ended and the window shows
+    QTimer m_endStartupDialogs;       // a signal came before that: questions are turned down
     bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state
     bool m_bWaitCursor = false;
 

@@ -62,6 +62,21 @@ TEST_F(ProgramOnSim, EveryEndingSignalClosesInOrder)
     }
 }
 
+// A signal while the start-up asks a question (the transceive warning of a
+// first start) ends the program all the same, the question unanswered.
+TEST_F(ProgramOnSim, AnEndingSignalDuringAStartUpQuestionEndsTheProgram)
+{
+    const std::string pty = StartSim(TALVORO_SIM_PROGRAM);
+    ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
+    Configure(pty);
+    m_ini.DeleteKey("Setup", "36OFF");
+    Start();
+    // The link is open, so the start-up is at or before its questions.
+    ASSERT_TRUE(Until([&] { return test::ReadWholeFile(m_root / "traffic.log").find("COM Port") != std::string::npos; }));
+    ASSERT_TRUE(Terminate(SIGHUP)) << m_exitStatus;
+    EXPECT_EQ(m_ini.GetInt("Setup", "36OFF", 0), 0) << "the warning was never read";
+}
+
 // A driver library whose DrvSendCommand never returns: the engine's stop gives
 // up on it after its wait, and SIGTERM still ends the program in order.
 TEST_F(ProgramOnSim, ADriverLibraryThatHangsDoesNotKeepTheProgramFromEnding)

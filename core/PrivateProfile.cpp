@@ -35,14 +35,18 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
+char LowerAscii(char c)
 {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The file's lines (one CR before each LF dropped) and its line end.
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// The file's lines (the CRs ending each dropped) and its line end.
 std::vector<std::string_view> SplitLines(std::string_view bytes, std::string& eol)
 {
     std::vector<std::string_view> lines;
@@ -114,8 +118,7 @@ std::string LowerAscii(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = LowerAscii(c);
     return out;
 }
 

@@ -229,23 +229,6 @@ int CreateTemporary(const std::string& folder, std::string& path)
     return -1;
 }
 
-bool WriteAll(int fd, const char* p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            if (w == 0)
-                errno = EIO;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 // An entry of a staged name, located for extraction.
 struct StagedEntry {
     unz64_file_pos pos;
@@ -296,7 +279,7 @@ bool ExtractEntry(unzFile unz, const std::string& folder, const StagedEntry& ent
             ok = false;
             break;
         }
-        if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(n))) {
+        if (!WriteAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
             error = FileError(target, SystemErrorText(errno));
             ok = false;
             break;

@@ -33,6 +33,9 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
 // beside it (its name, ".tmp-" and six letters or digits); nothing else.
 void RemoveLeftoverTempFiles(const std::string& path);
 
+// Writes all the bytes to the descriptor; false with errno set when it cannot.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Reads a whole file; false when it cannot be opened or read (a folder too).
 bool ReadWholeFile(const std::string& path, std::string& bytes, int* error = nullptr);
 

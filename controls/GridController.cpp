@@ -1,4 +1,5 @@
 #include "controls/GridController.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <sstream>
@@ -733,20 +734,6 @@ void GridController::OnEditPaste()
         PasteTextToGrid(target, *text, true);
 }
 
-namespace {
-
-std::string Trim(const std::string& s)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const size_t last = s.find_last_not_of(blanks);
-    if (last == std::string::npos)
-        return {};
-    const size_t first = s.find_first_not_of(blanks);
-    return s.substr(first, last - first + 1);
-}
-
-} // namespace
-
 // Fields end at a tab; a line without tabs splits at commas. Rows the grid
 // copied itself (tab-separated) keep their decimal commas.
 bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bool bSelectPastedCells)
@@ -769,7 +756,7 @@ bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bo
         const char* separators = remaining.find('\t') != std::string::npos ? "\t" : ",";
         for (int field = 0; !remaining.empty(); field++) {
             const size_t sep = remaining.find_first_of(separators);
-            const std::string value = Trim(remaining.substr(0, sep));
+            const std::string value(Trim(remaining.substr(0, sep), kWhiteSpace));
             int col = target.col + field;
             while (col < GetColumnCount() && GetColumnWidth(col) == 0) {
                 col++;

@@ -33,7 +33,7 @@ void GridController::StopAutoScroll()
 
 bool GridController::InTextRect(int nRow, int nCol, GridPoint point)
 {
-    GridRect rect;
+    Rect rect;
     const CGridCellBase* cell = GetCell(nRow, nCol);
     if (!cell || !GetCellRect(nRow, nCol, rect) || !cell->GetTextRect(rect))
         return false;
@@ -47,7 +47,7 @@ bool GridController::MouseOverColumnResizeArea(GridPoint point)
     const CCellID cell = GetCellFromPt(point);
     if (!IsValid(cell)) {
         // Past the last column: its right end is a divider too.
-        GridRect vis;
+        Rect vis;
         GetVisibleNonFixedCellRange(&vis);
         return GetColumnCount() > 0 && point.x >= vis.right && point.x - vis.right < m_nResizeCaptureRange;
     }
@@ -64,7 +64,7 @@ bool GridController::MouseOverRowResizeArea(GridPoint point)
         return false;
     const CCellID cell = GetCellFromPt(point);
     if (!IsValid(cell)) {
-        GridRect vis;
+        Rect vis;
         GetVisibleNonFixedCellRange(&vis);
         return GetRowCount() > 0 && point.y >= vis.bottom && point.y - vis.bottom < m_nResizeCaptureRange;
     }
@@ -241,8 +241,8 @@ void GridController::OnMouseMove(GridPoint point, unsigned, bool leftDown)
             const CCellID id = GetCellFromPt(point);
             if (CGridCellBase* cell = GetCell(id.row, id.col)) {
                 cell->OnMouseOver();
-                GridRect cellRect;
-                GridRect textRect;
+                Rect cellRect;
+                Rect textRect;
                 if (m_bTitleTips && m_pHost && !cell->GetTipText().empty() && !cell->IsEditing() &&
                     GetCellRect(id.row, id.col, cellRect)) {
                     textRect = cellRect;
@@ -593,7 +593,7 @@ void GridController::OnEditCell(int nRow, int nCol, GridPoint point, unsigned nC
     if (!IsCellEditable(nRow, nCol))
         return;
     EnsureVisible(nRow, nCol);
-    GridRect rect;
+    Rect rect;
     if (!IsCellVisible(nRow, nCol) || !GetCellRect(nRow, nCol, rect))
         return;
     if (SendMessageToParent(GVN_BEGINLABELEDIT, nRow, nCol) < 0)

@@ -51,10 +51,10 @@ COLORREF ButtonLook::Foreground(const State& s) const
     return s.focused ? m_colors[BTNST_COLOR_FG_FOCUS] : m_colors[BTNST_COLOR_FG_OUT];
 }
 
-ControlRect ButtonLook::PlaceImage(const ControlRect& item, ControlRect& caption, bool hasCaption, int w, int h,
-                                   int clientWidth, bool pressedPush) const
+Rect ButtonLook::PlaceImage(const Rect& item, Rect& caption, bool hasCaption, int w, int h,
+                            int clientWidth, bool pressedPush) const
 {
-    ControlRect img{item.left, item.top, item.left + w, item.top + h};
+    Rect img{item.left, item.top, item.left + w, item.top + h};
     auto centreH = [&] { img.left = item.left + (item.Width() - w) / 2; };
     auto centreV = [&] { img.top = item.top + (item.Height() - h) / 2; };
     switch (m_nAlign) {

@@ -3,7 +3,7 @@
 // colours and image for a state, and where image and caption go.
 
 #include "controls/ColorRef.h"
-#include "controls/ControlRect.h"
+#include "core/Rect.h"
 
 #include <array>
 
@@ -39,8 +39,8 @@ public:
 
     // Places an image of w x h in `item`; narrows `caption` (which starts as
     // the item) to leave room for it. `clientWidth` is the button's width.
-    ControlRect PlaceImage(const ControlRect& item, ControlRect& caption, bool hasCaption, int w, int h,
-                           int clientWidth, bool pressedPush) const;
+    Rect PlaceImage(const Rect& item, Rect& caption, bool hasCaption, int w, int h,
+                    int clientWidth, bool pressedPush) const;
 
     int m_ptImageOrgX = 3;
     int m_ptImageOrgY = 3;

@@ -90,12 +90,12 @@ public:
     virtual void Reset() { m_nState = 0; }
 
     // Narrows a cell rectangle to its text part (no images here: unchanged).
-    virtual bool GetTextRect(GridRect&) const { return true; }
-    virtual bool GetTipTextRect(GridRect& rect) const { return GetTextRect(rect); }
+    virtual bool GetTextRect(Rect&) const { return true; }
+    virtual bool GetTipTextRect(Rect& rect) const { return GetTextRect(rect); }
     virtual GridSize GetTextExtent(const std::string& text) const;
     virtual GridSize GetCellExtent() const;
 
-    virtual bool Edit(int, int, const GridRect&, GridPoint, unsigned, unsigned) { return false; }
+    virtual bool Edit(int, int, const Rect&, GridPoint, unsigned, unsigned) { return false; }
     virtual bool ValidateEdit(const std::string&) { return true; }
     virtual void EndEdit() {}
     virtual void OnEndEdit() {}
@@ -138,12 +138,12 @@ public:
     bool IsEditing() const override { return m_bEditing; }
 
     void Reset() override;
-    bool Edit(int row, int col, const GridRect& rect, GridPoint point, unsigned id, unsigned ch) override;
+    bool Edit(int row, int col, const Rect& rect, GridPoint point, unsigned id, unsigned ch) override;
     void EndEdit() override;
     void OnEndEdit() override { m_bEditing = false; }
 
 protected:
-    bool OpenEditor(int row, int col, const GridRect& rect, unsigned style, unsigned ch);
+    bool OpenEditor(int row, int col, const Rect& rect, unsigned style, unsigned ch);
 
     std::string m_strText;
     std::intptr_t m_lParam = 0;
@@ -159,7 +159,7 @@ protected:
 
 class CGridCellNumeric : public CGridCell {
 public:
-    bool Edit(int row, int col, const GridRect& rect, GridPoint point, unsigned id, unsigned ch) override;
+    bool Edit(int row, int col, const Rect& rect, GridPoint point, unsigned id, unsigned ch) override;
 };
 
 class CGridDefaultCell : public CGridCell {

@@ -1,4 +1,5 @@
 #include "controls/GridController.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <sstream>
@@ -32,7 +33,7 @@ void GridController::StopAutoScroll()
 
 bool GridController::InTextRect(int nRow, int nCol, GridPoint point)
 {
-    GridRect rect;
+    Rect rect;
     const CGridCellBase* cell = GetCell(nRow, nCol);
     if (!cell || !GetCellRect(nRow, nCol, rect) || !cell->GetTextRect(rect))
         return false;
@@ -46,7 +47,7 @@ bool GridController::MouseOverColumnResizeArea(GridPoint point)
     const CCellID cell = GetCellFromPt(point);
     if (!IsValid(cell)) {
         // Past the last column: its right end is a divider too.
-        GridRect vis;
+        Rect vis;
         GetVisibleNonFixedCellRange(&vis);
         return GetColumnCount() > 0 && point.x >= vis.right && point.x - vis.right < m_nResizeCaptureRange;
     }
@@ -63,7 +64,7 @@ bool GridController::MouseOverRowResizeArea(GridPoint point)
         return false;
     const CCellID cell = GetCellFromPt(point);
     if (!IsValid(cell)) {
-        GridRect vis;
+        Rect vis;
         GetVisibleNonFixedCellRange(&vis);
         return GetRowCount() > 0 && point.y >= vis.bottom && point.y - vis.bottom < m_nResizeCaptureRange;
     }
@@ -240,8 +241,8 @@ void GridController::OnMouseMove(GridPoint point, unsigned, bool leftDown)
             const CCellID id = GetCellFromPt(point);
             if (CGridCellBase* cell = GetCell(id.row, id.col)) {
                 cell->OnMouseOver();
-                GridRect cellRect;
-                GridRect textRect;
+                Rect cellRect;
+                Rect textRect;
                 if (m_bTitleTips && m_pHost && !cell->GetTipText().empty() && !cell->IsEditing() &&
                     GetCellRect(id.row, id.col, cellRect)) {
                     textRect = cellRect;
@@ -592,7 +593,7 @@ void GridController::OnEditCell(int nRow, int nCol, GridPoint point, unsigned nC
     if (!IsCellEditable(nRow, nCol))
         return;
     EnsureVisible(nRow, nCol);
-    GridRect rect;
+    Rect rect;
     if (!IsCellVisible(nRow, nCol) || !GetCellRect(nRow, nCol, rect))
         return;
     if (SendMessageToParent(GVN_BEGINLABELEDIT, nRow, nCol) < 0)
@@ -733,20 +734,6 @@ void GridController::OnEditPaste()
         PasteTextToGrid(target, *text, true);
 }
 
-namespace {
-
-std::string Trim(const std::string& s)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const size_t last = s.find_last_not_of(blanks);
-    if (last == std::string::npos)
-        return {};
-    const size_t first = s.find_first_not_of(blanks);
-    return s.substr(first, last - first + 1);
-}
-
-} // namespace
-
 // Fields end at a tab; a line without tabs splits at commas. Rows the grid
 // copied itself (tab-separated) keep their decimal commas.
 bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bool bSelectPastedCells)
@@ -769,7 +756,7 @@ bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bo
         const char* separators = remaining.find('\t') != std::string::npos ? "\t" : ",";
         for (int field = 0; !remaining.empty(); field++) {
             const size_t sep = remaining.find_first_of(separators);
-            const std::string value = Trim(remaining.substr(0, sep));
+            const std::string value(Trim(remaining.substr(0, sep), kWhiteSpace));
             int col = target.col + field;
             while (col < GetColumnCount() && GetColumnWidth(col) == 0) {
                 col++;

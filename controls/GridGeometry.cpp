@@ -65,7 +65,7 @@ bool GridGeometry::GetCellOrigin(int nRow, int nCol, GridPoint& p)
     return true;
 }
 
-bool GridGeometry::GetCellRect(int nRow, int nCol, GridRect& rect)
+bool GridGeometry::GetCellRect(int nRow, int nCol, Rect& rect)
 {
     GridPoint p;
     if (!GetCellOrigin(nRow, nCol, p))
@@ -122,7 +122,7 @@ bool GridGeometry::IsCellVisible(int nRow, int nCol)
     return origin.x < m_ClientSize.cx && origin.y < m_ClientSize.cy;
 }
 
-CCellRange GridGeometry::GetVisibleNonFixedCellRange(GridRect* pRect)
+CCellRange GridGeometry::GetVisibleNonFixedCellRange(Rect* pRect)
 {
     const CCellID topLeft = GetTopleftNonFixedCell();
     int bottom = GetFixedRowHeight();
@@ -148,7 +148,7 @@ CCellRange GridGeometry::GetVisibleNonFixedCellRange(GridRect* pRect)
     return {topLeft.row, topLeft.col, std::min(row, GetRowCount() - 1), std::min(col, GetColumnCount() - 1)};
 }
 
-CCellRange GridGeometry::GetVisibleFixedCellRange(GridRect* pRect)
+CCellRange GridGeometry::GetVisibleFixedCellRange(Rect* pRect)
 {
     const CCellRange nonFixed = GetVisibleNonFixedCellRange(pRect);
     int right = 0;
@@ -166,7 +166,7 @@ void GridGeometry::ResetScrollBars()
     m_idTopLeftCell = CCellID();
     if (!m_bAllowDraw || m_ClientSize.cx <= 0 || m_ClientSize.cy <= 0)
         return;
-    GridRect rect{0, 0, m_ClientSize.cx, m_ClientSize.cy};
+    Rect rect{0, 0, m_ClientSize.cx, m_ClientSize.cy};
     if (IsVScrollShown())
         rect.right += m_nVBarWidth;
     if (IsHScrollShown())
@@ -313,7 +313,7 @@ void GridGeometry::EnsureVisible(int nRow, int nCol)
             OnVScroll(SB_LINEUP);
 
     // Cells wider or taller than what the first pass reached; bounded.
-    GridRect rect;
+    Rect rect;
     for (int i = 0; i < GetColumnCount() && GetCellRect(nRow, nCol, rect); i++) {
         if (!(rect.right > m_ClientSize.cx && rect.left > GetFixedColumnWidth() && IsHScrollShown()))
             break;

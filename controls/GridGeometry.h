@@ -39,12 +39,12 @@ public:
 
     CCellID GetTopleftNonFixedCell(bool bForceRecalculation = false);
     bool GetCellOrigin(int nRow, int nCol, GridPoint& p);
-    bool GetCellRect(int nRow, int nCol, GridRect& rect);
+    bool GetCellRect(int nRow, int nCol, Rect& rect);
     CCellID GetCellFromPt(GridPoint point, bool bAllowFixedCellCheck = true);
     GridPoint GetPointRelativeToCell(int nRow, int nCol, GridPoint point);
     bool IsCellVisible(int nRow, int nCol);
-    CCellRange GetVisibleNonFixedCellRange(GridRect* pRect = nullptr);
-    CCellRange GetVisibleFixedCellRange(GridRect* pRect = nullptr);
+    CCellRange GetVisibleNonFixedCellRange(Rect* pRect = nullptr);
+    CCellRange GetVisibleFixedCellRange(Rect* pRect = nullptr);
 
     void ResetScrollBars() override;
     void OnHScroll(int code, int trackPos = 0);

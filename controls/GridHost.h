@@ -24,14 +24,14 @@ public:
     virtual void SyncScrollBars() = 0;
 
     // In-place editor: open one over the cell; ask the open one to end.
-    virtual bool OpenEditor(int row, int col, const GridRect& rect, unsigned style, const std::string& text,
+    virtual bool OpenEditor(int row, int col, const Rect& rect, unsigned style, const std::string& text,
                             unsigned firstKey) = 0;
     virtual void ForwardCharToEditor(unsigned key) = 0;
     virtual void CloseEditor() = 0;
     virtual bool PasteIntoEditor() = 0;
 
     // The title tip over a cell whose text may be wider than the cell.
-    virtual void ShowTitleTip(int row, int col, const GridRect& textRect, const GridRect& cellRect) = 0;
+    virtual void ShowTitleTip(int row, int col, const Rect& textRect, const Rect& cellRect) = 0;
     virtual void HideTitleTip() = 0;
     // The auto-scroll tick while selecting with the button down.
     virtual void SetAutoScrollTimer(bool on) = 0;

@@ -148,7 +148,7 @@ void GridPrintLayout::AddCells(GridPrintBlock& block, const std::vector<int>& ro
         for (int col : cols) {
             const int w = Size(false, col);
             if (w > 0 && h > 0) {
-                const GridRect r{x, y, x + w - 1, y + h - 1};
+                const Rect r{x, y, x + w - 1, y + h - 1};
                 block.cells.push_back({row, col, r});
                 const int lineLeft = col == 0 ? r.left : r.left - 1;
                 const int lineTop = y == y0 ? r.top : r.top - 1;

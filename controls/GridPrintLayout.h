@@ -22,7 +22,7 @@ struct GridPrintDevice {
 struct GridPrintCell {
     int row = 0;
     int col = 0;
-    GridRect rect;         // last pixel as right and bottom
+    Rect rect;         // last pixel as right and bottom
     bool operator==(const GridPrintCell&) const = default;
 };
 
@@ -43,9 +43,9 @@ struct GridPrintPage {
     int number = 0;
     int firstRow = 0;      // the page's first non-fixed row and column
     int firstCol = 0;
-    GridRect header;       // right and bottom exclusive
-    GridRect footer;
-    GridRect table;        // headings and cells; drawing stays inside
+    Rect header;       // right and bottom exclusive
+    Rect footer;
+    Rect table;        // headings and cells; drawing stays inside
     std::string pageText;  // the footer format with page and count
     GridPrintBlock rowHeadings;
     GridPrintBlock columnHeadings;

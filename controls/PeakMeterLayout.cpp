@@ -21,7 +21,7 @@ PeakMeterLayout LayoutPeakMeter(const PeakMeterSettings& s, int width, int heigh
         const int bandTop = top0 + b * bandHeight;
         const int lit = n * levels[static_cast<size_t>(b)] / s.range;
         for (int i = 0; i < n; ++i) {
-            ControlRect r{i * ledWidth, bandTop, (i + 1) * ledWidth, bandTop + bandHeight};
+            Rect r{i * ledWidth, bandTop, (i + 1) * ledWidth, bandTop + bandHeight};
             if (s.grid && (i == g || i == n - 1))
                 out.gridLines.push_back({r.left + ledWidth / 2, bandTop, bandTop + bandHeight});
             if (n > 1)

@@ -3,7 +3,7 @@
 // from the left, lit ones green, yellow or red by zone.
 
 #include "controls/ColorRef.h"
-#include "controls/ControlRect.h"
+#include "core/Rect.h"
 
 #include <vector>
 
@@ -11,7 +11,7 @@ namespace talvoro {
 
 struct PeakMeterLayout {
     struct Led {
-        ControlRect rect;
+        Rect rect;
         COLORREF color;
         bool lit;
     };

@@ -16,11 +16,11 @@ double Fraction(int min, int max, int pos)
 
 } // namespace
 
-ControlRect ZipThumbRect(const ControlRect& client, int min, int max, int pos, int thumbWidth, int thumbHeight,
-                         bool vertical)
+Rect ZipThumbRect(const Rect& client, int min, int max, int pos, int thumbWidth, int thumbHeight,
+                  bool vertical)
 {
     const double f = Fraction(min, max, pos);
-    ControlRect r;
+    Rect r;
     if (!vertical) {
         r.left = client.left + static_cast<int>(std::trunc((client.Width() - 27) * f)) - thumbWidth / 2 + 13;
         r.right = r.left + thumbWidth;
@@ -35,7 +35,7 @@ ControlRect ZipThumbRect(const ControlRect& client, int min, int max, int pos, i
     return r;
 }
 
-int ZipPosFromCoord(const ControlRect& client, int min, int max, int coord, bool vertical)
+int ZipPosFromCoord(const Rect& client, int min, int max, int coord, bool vertical)
 {
     const int start = (vertical ? client.top : client.left) + 13;
     const int travel = (vertical ? client.Height() : client.Width()) - 27;
@@ -45,9 +45,9 @@ int ZipPosFromCoord(const ControlRect& client, int min, int max, int coord, bool
     return min + static_cast<int>(std::lround(f * (max - min)));
 }
 
-ControlRect ZipChannelRect(const ControlRect& client, int thumbWidth, int channelHeight)
+Rect ZipChannelRect(const Rect& client, int thumbWidth, int channelHeight)
 {
-    ControlRect r;
+    Rect r;
     r.left = 13 - thumbWidth / 2;
     r.top = 0;
     r.right = r.left + client.Width() + 2 * (thumbWidth / 2) - 26;

@@ -1,6 +1,7 @@
 #include "core/Ini.h"
 
 #include "core/PrivateProfile.h"
+#include "platform/Text.h"
 
 #include <fmt/format.h>
 
@@ -17,20 +18,6 @@ bool IsSpace(char c)
 std::string_view First64(const std::string& value)
 {
     return std::string_view(value).substr(0, 64);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 } // namespace

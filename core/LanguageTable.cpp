@@ -2,6 +2,7 @@
 
 #include "core/StringTable.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <sys/stat.h>
 
@@ -26,24 +27,8 @@ unsigned char UpperByte(char c)
     return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
 
-std::string_view TrimSpaces(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix)
-{
-    if (s.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (UpperByte(s[i]) != UpperByte(prefix[i]))
-            return false;
-    return true;
-}
+// Language files trim spaces only.
+constexpr std::string_view kLanguageBlanks = " ";
 
 int LoadError(int error)
 {
@@ -182,7 +167,7 @@ int CLanguageTable::LoadFile(const std::string& path, bool setHelp)
     bool haveHelp = false;
     unsigned current = 0;
     for (std::size_t n = 1; n < lines.size(); ++n) {
-        std::string_view line = TrimSpaces(lines[n]);
+        std::string_view line = Trim(lines[n], kLanguageBlanks);
         if (StartsWithNoCase(line, "HELP=")) {
             helpName = std::string(line.substr(5));
             haveHelp = true;
@@ -191,7 +176,7 @@ int CLanguageTable::LoadFile(const std::string& path, bool setHelp)
         std::size_t q = line.find("\"=");
         if (q == std::string_view::npos)
             continue;
-        std::string key = std::string(TrimSpaces(UnescapeText(q > 1 ? line.substr(1, q - 1) : std::string_view())));
+        std::string key = std::string(Trim(UnescapeText(q > 1 ? line.substr(1, q - 1) : std::string_view()), kLanguageBlanks));
         std::string translation;
         if (line.size() > q + 3)
             translation = UnescapeText(line.substr(q + 3, line.size() - 1 - (q + 3)));
@@ -229,7 +214,7 @@ std::string CLanguageTable::Translate(std::string_view text) const
 {
     if (!m_bLoaded || text.empty())
         return std::string(text);
-    text = TrimSpaces(text);
+    text = Trim(text, kLanguageBlanks);
     if (text.empty())
         return std::string();
     unsigned c = UpperByte(text[0]);

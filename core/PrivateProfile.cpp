@@ -1,6 +1,7 @@
 #include "core/PrivateProfile.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,31 +21,6 @@ namespace {
 struct Line {
     std::string_view text; // without its line end
 };
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 // The file's lines (the CRs ending each dropped) and its line end.
 std::vector<std::string_view> SplitLines(std::string_view bytes, std::string& eol)
@@ -112,14 +88,6 @@ void FindSection(const std::vector<std::string_view>& lines, std::string_view se
         if (EqualNoCase(*name, section))
             header = i;
     }
-}
-
-std::string LowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = LowerAscii(c);
-    return out;
 }
 
 // A file read once and indexed: the body of the first section of each name

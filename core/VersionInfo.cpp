@@ -4,6 +4,7 @@
 #include "core/ProgramVersion.h"
 #include "platform/ElfVersionSection.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <fmt/format.h>
 
@@ -15,14 +16,8 @@ constexpr const char* kKeys[] = {"CompanyName",  "FileDescription", "FileVersion
                                  "LegalCopyRight", "OriginalFileName", "ProductName",    "ProductVersion",
                                  "Comments",     "LegalTrademarks", "PrivateBuild",     "SpecialBuild"};
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
+// The blanks around a resource line's key and value.
+constexpr std::string_view kResourceBlanks = " \t\r";
 
 // Leading digits as a number; 0 without any.
 std::uint32_t LeadingNumber(std::string_view text)
@@ -43,7 +38,7 @@ void ParseVersionNumbers(std::string_view text, std::uint32_t& ms, std::uint32_t
     std::uint32_t parts[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4 && !text.empty(); ++i) {
         std::size_t dot = text.find_first_of(".,");
-        std::uint32_t v = LeadingNumber(Trim(text.substr(0, dot)));
+        std::uint32_t v = LeadingNumber(Trim(text.substr(0, dot), kResourceBlanks));
         parts[i] = v > 0xFFFF ? 0xFFFF : v;
         text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     }
@@ -85,9 +80,9 @@ bool CVersionInfo::OpenBlock(const std::string& name, std::string_view block)
         std::size_t eq = line.find('=');
         if (eq == std::string_view::npos)
             continue;
-        std::string key(Trim(line.substr(0, eq)));
+        std::string key(Trim(line.substr(0, eq), kResourceBlanks));
         if (!key.empty() && !m_values.count(key))
-            m_values.emplace(key, std::string(Trim(line.substr(eq + 1))));
+            m_values.emplace(key, std::string(Trim(line.substr(eq + 1), kResourceBlanks)));
     }
     if (m_values.empty())
         return false;

@@ -1,6 +1,7 @@
 #include "link/ComPortMap.h"
 
 #include "core/Profile.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,9 +18,7 @@ constexpr const char* kSection = "Ports";
 // n of "COM<n>" (any case), or 0.
 int ComNumber(const std::string& key)
 {
-    if (key.size() < 4 || std::toupper(static_cast<unsigned char>(key[0])) != 'C' ||
-        std::toupper(static_cast<unsigned char>(key[1])) != 'O' ||
-        std::toupper(static_cast<unsigned char>(key[2])) != 'M')
+    if (key.size() < 4 || !StartsWithNoCase(key, "COM"))
         return 0;
     int n = 0;
     for (std::size_t i = 3; i < key.size(); ++i) {

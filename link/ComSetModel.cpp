@@ -4,26 +4,15 @@
 #include "core/VersionInfo.h"
 #include "link/DriverList.h"
 #include "link/PortList.h"
+#include "platform/Text.h"
 
 #include <fmt/format.h>
-
-#include <strings.h>
 
 namespace talvoro {
 
 namespace {
 
 constexpr int kComLines = 50;
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-bool BeginsNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 // The number after the first three characters; 0 without digits.
 int PortNumber(std::string_view name)
@@ -101,7 +90,7 @@ void CComSetModel::FillDriverList(CIni& ini, const std::string& folder)
 int CComSetModel::FindValue(std::string_view text) const
 {
     for (std::size_t i = 0; i < m_arrValues.size(); ++i)
-        if (BeginsNoCase(m_arrValues[i], text))
+        if (StartsWithNoCase(m_arrValues[i], text))
             return static_cast<int>(i);
     return -1;
 }

@@ -3,26 +3,13 @@
 #include "core/LanguageTable.h"
 #include "link/DriverApi.h"
 #include "platform/Files.h"
-
-#include <cctype>
+#include "platform/Text.h"
 
 namespace talvoro {
 
 namespace {
 
 constexpr unsigned kIdsDriverError = 1305;
-
-bool EndsWithNoCase(std::string_view text, std::string_view end)
-{
-    if (text.size() < end.size())
-        return false;
-    text.remove_prefix(text.size() - end.size());
-    for (std::size_t i = 0; i < end.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(end[i])))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 

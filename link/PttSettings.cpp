@@ -1,11 +1,11 @@
 #include "link/PttSettings.h"
 
 #include "core/Ini.h"
+#include "platform/Text.h"
 
 #include <fmt/format.h>
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <utility>
 
@@ -17,20 +17,8 @@ constexpr std::array<std::pair<const char*, int>, 5> kKeys = {{
     {"NONE", 0}, {"CTRL", 17}, {"ALT GR", 18}, {"F11", 122}, {"F12", 123},
 }};
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+// The blanks around a number typed in a field.
+constexpr std::string_view kNumberBlanks = " \t\r\n";
 
 } // namespace
 
@@ -121,17 +109,14 @@ int CPttSettings::KeyCodeFromName(std::string_view name)
 int CPttSettings::FindLine(const std::vector<std::string>& lines, std::string_view text)
 {
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].size() >= text.size() && EqualNoCase(std::string_view(lines[i]).substr(0, text.size()), text))
+        if (StartsWithNoCase(lines[i], text))
             return static_cast<int>(i);
     return -1;
 }
 
 bool CPttSettings::ParseInteger(std::string_view text, int& value)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
+    text = Trim(text, kNumberBlanks);
     if (text.size() > 1 && text.front() == '+' && text[1] != '-')
         text.remove_prefix(1);
     if (text.empty())

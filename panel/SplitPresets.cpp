@@ -7,6 +7,7 @@
 #include "panel/PanelState.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,32 +21,12 @@ constexpr const char* kSelectedKey = "Corrente";
 constexpr const char* kSeparator = " ~ ";
 constexpr int kMaxSplitDigits = 9;
 
-unsigned char Lower(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
-int CompareNoCase(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return Lower(a[i]) < Lower(b[i]) ? -1 : 1;
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
-
 // The one order of the presets: description without regard to case, then
 // its exact bytes, then the whole line.
 bool RecordLess(const SplitRecordList::Record& a, const SplitRecordList::Record& b)
 {
-    if (const int c = CompareNoCase(a.description, b.description))
-        return c < 0;
+    if (!EqualNoCase(a.description, b.description))
+        return LessNoCase(a.description, b.description);
     if (a.description != b.description)
         return a.description < b.description;
     return a.line < b.line;
@@ -70,7 +51,7 @@ std::string CleanDescription(std::string_view text)
 std::uint8_t ModeCode(std::string_view mode)
 {
     for (int code = 0; code < kCivModeCount; ++code)
-        if (CompareNoCase(mode, kCivModeNames[code]) == 0)
+        if (EqualNoCase(mode, kCivModeNames[code]))
             return static_cast<std::uint8_t>(code);
     return 0;
 }
@@ -137,7 +118,7 @@ std::optional<SplitPreset> ParseSplitRecord(std::string_view line)
     preset.description = RecordDescription(line);
     preset.split = ParseSplitOffset(Between(line, p1 + 2, p2 - 1));
     preset.mode = std::string(Between(line, p2 + 2, p3 - 1));
-    preset.narrow = CompareNoCase(Between(line, p3 + 2, line.size()), "ON") == 0;
+    preset.narrow = EqualNoCase(Between(line, p3 + 2, line.size()), "ON");
     return preset;
 }
 
@@ -260,7 +241,7 @@ void SplitRecordList::Clear()
 int SplitRecordList::FindDescription(std::string_view description) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (CompareNoCase(m_records[static_cast<std::size_t>(i)].description, description) == 0)
+        if (EqualNoCase(m_records[static_cast<std::size_t>(i)].description, description))
             return i;
     return -1;
 }
@@ -268,7 +249,7 @@ int SplitRecordList::FindDescription(std::string_view description) const
 int SplitRecordList::FindLine(std::string_view line) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (CompareNoCase(m_records[static_cast<std::size_t>(i)].line, line) == 0)
+        if (EqualNoCase(m_records[static_cast<std::size_t>(i)].line, line))
             return i;
     return -1;
 }

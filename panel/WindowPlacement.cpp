@@ -9,7 +9,7 @@
 namespace talvoro {
 
 namespace {
-WindowPoint SnapNegative(WindowPoint p, const WindowRect& main)
+WindowPoint SnapNegative(WindowPoint p, const Rect& main)
 {
     if (p.x < 0)
         p.x = main.right;
@@ -19,12 +19,12 @@ WindowPoint SnapNegative(WindowPoint p, const WindowRect& main)
 }
 } // namespace
 
-WindowRect ClientRectOf(const WindowRect& frame, const FrameMargins& m)
+Rect ClientRectOf(const Rect& frame, const FrameMargins& m)
 {
     return {frame.left + m.left, frame.top + m.top, frame.right - m.right, frame.bottom - m.bottom};
 }
 
-WindowRect KeepWithin(WindowRect r, const WindowRect& area)
+Rect KeepWithin(Rect r, const Rect& area)
 {
     const int width = std::min(r.Width(), area.Width());
     const int height = std::min(r.Height(), area.Height());
@@ -35,9 +35,9 @@ WindowRect KeepWithin(WindowRect r, const WindowRect& area)
     return r;
 }
 
-WindowRect ReadWindowRect(const CProfile& profile, const std::string& section)
+Rect ReadWindowRect(const CProfile& profile, const std::string& section)
 {
-    WindowRect r;
+    Rect r;
     r.top = profile.GetProfileInt(section, "Top", 0);
     r.bottom = profile.GetProfileInt(section, "Bottom", 0);
     r.left = profile.GetProfileInt(section, "Left", 0);
@@ -45,7 +45,7 @@ WindowRect ReadWindowRect(const CProfile& profile, const std::string& section)
     return r;
 }
 
-bool IsRectStored(const WindowRect& r)
+bool IsRectStored(const Rect& r)
 {
     return r.top != 0 || r.bottom != 0;
 }
@@ -66,7 +66,7 @@ SatelliteRule SatelliteRuleFor(SatelliteWindow window, const CPanelState& s)
     return {s.m_bShowCustomKeys != 0 && !mini, false, "CustomKey"};
 }
 
-WindowPoint SatellitePosition(SatelliteWindow window, const WindowRect& stored, const WindowRect& main, int width,
+WindowPoint SatellitePosition(SatelliteWindow window, const Rect& stored, const Rect& main, int width,
                               int height)
 {
     WindowPoint p;
@@ -81,7 +81,7 @@ WindowPoint SatellitePosition(SatelliteWindow window, const WindowRect& stored, 
     return window == SatelliteWindow::Recorder ? p : SnapNegative(p, main);
 }
 
-WindowPoint MiniPanelPosition(const WindowRect& stored, const WindowRect& main)
+WindowPoint MiniPanelPosition(const Rect& stored, const Rect& main)
 {
     const WindowPoint p = IsRectStored(stored) ? WindowPoint{stored.left, stored.top} : WindowPoint{main.left, main.top};
     return SnapNegative(p, main);

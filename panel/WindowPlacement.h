@@ -3,6 +3,8 @@
 // and custom-key windows, the memory windows and the mini panel. Rectangles
 // are window frames in screen pixels, right and bottom exclusive.
 
+#include "core/Rect.h"
+
 #include <string>
 
 namespace talvoro {
@@ -10,16 +12,6 @@ namespace talvoro {
 class CIni;
 class CPanelState;
 class CProfile;
-
-struct WindowRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const WindowRect&) const = default;
-};
 
 struct WindowPoint {
     int x = 0;
@@ -36,15 +28,15 @@ struct FrameMargins {
 };
 
 // The client area of a window whose frame is `frame`.
-WindowRect ClientRectOf(const WindowRect& frame, const FrameMargins& margins);
+Rect ClientRectOf(const Rect& frame, const FrameMargins& margins);
 
 // The rectangle moved, and cut where it is larger, to lie within `area`.
-WindowRect KeepWithin(WindowRect r, const WindowRect& area);
+Rect KeepWithin(Rect r, const Rect& area);
 
 // The rectangle of a profile section ("Top", "Bottom", "Left", "Right", 0 when missing).
-WindowRect ReadWindowRect(const CProfile& profile, const std::string& section);
+Rect ReadWindowRect(const CProfile& profile, const std::string& section);
 // A rectangle counts as stored when its top or bottom is not 0.
-bool IsRectStored(const WindowRect& r);
+bool IsRectStored(const Rect& r);
 
 enum class SatelliteWindow { Ptt, Recorder, CustomKey };
 
@@ -61,12 +53,12 @@ SatelliteRule SatelliteRuleFor(SatelliteWindow window, const CPanelState& state)
 // below it, left edges level; custom keys: below it, right edges level). Then,
 // for the PTT and custom-key windows, a negative x becomes the main window's
 // right edge and a negative y its top.
-WindowPoint SatellitePosition(SatelliteWindow window, const WindowRect& stored, const WindowRect& main, int width,
+WindowPoint SatellitePosition(SatelliteWindow window, const Rect& stored, const Rect& main, int width,
                               int height);
 
 // The mini panel's corner: stored, else the main window's; a negative x or y
 // becomes the main window's right edge or top.
-WindowPoint MiniPanelPosition(const WindowRect& stored, const WindowRect& main);
+WindowPoint MiniPanelPosition(const Rect& stored, const Rect& main);
 
 // Whether the satellite stays shown while the main window is minimised:
 // the PTT window with ini "Setup"/"PTTFront", the recorder with

@@ -330,14 +330,14 @@ void CButtonST::paintEvent(QPaintEvent*)
     }
 
     // Image.
-    const ControlRect item{0, 0, width(), height()};
-    ControlRect caption = item;
+    const Rect item{0, 0, width(), height()};
+    Rect caption = item;
     const bool pressedPush = s.pressed && !isCheckable();
     const bool useActive = s.pressed || (!isCheckable() && s.mouseOver) || m_images[1].isNull();
     const QPixmap& image = useActive ? m_images[0] : m_images[1];
     if (!image.isNull()) {
         const QSize size = image.deviceIndependentSize().toSize();
-        const ControlRect ir =
+        const Rect ir =
             m_look.PlaceImage(item, caption, !text().isEmpty(), size.width(), size.height(), width(), pressedPush);
         if (disabled) {
             QStyleOption opt;

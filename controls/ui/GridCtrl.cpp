@@ -87,7 +87,7 @@ Qt::Alignment Alignment(unsigned format)
     return a;
 }
 
-QRect ToQRect(const GridRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)); }
+QRect ToQRect(const Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)); }
 
 // Raised heading edges: light along the top and left, dark along the right and bottom.
 void DrawRaisedEdges(QPainter& p, const QRect& r)
@@ -102,7 +102,7 @@ void DrawRaisedEdges(QPainter& p, const QRect& r)
 
 } // namespace
 
-bool DrawGridCell(QPainter& p, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col, GridRect rect,
+bool DrawGridCell(QPainter& p, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col, Rect rect,
                   bool printing)
 {
     const CGridDefaultCell* def = cell.GetDefaultCell();
@@ -298,7 +298,7 @@ void CGridCtrl::PostCommand()
 
 void CGridCtrl::RedrawCell(int row, int col)
 {
-    GridRect rect;
+    Rect rect;
     if (IsCellVisible(row, col) && GetCellRect(row, col, rect))
         viewport()->update(ToQRect(rect).adjusted(0, 0, 1, 1));
 }
@@ -369,7 +369,7 @@ void CGridCtrl::OnDraw(QPainter& p)
     SetClientSize({viewport()->width(), viewport()->height()});
     const int fixedWidth = GetFixedColumnWidth();
     const int fixedHeight = GetFixedRowHeight();
-    GridRect vis;
+    Rect vis;
     const CCellRange range = GetVisibleNonFixedCellRange(&vis);
     p.fillRect(viewport()->rect(), ToQColor(m_crGridBkColour));
     p.fillRect(QRect(0, 0, fixedWidth, fixedHeight), ToQColor(GetDefaultCell(true, true)->GetBackColor()));
@@ -386,7 +386,7 @@ void CGridCtrl::OnDraw(QPainter& p)
             if (GetRowHeight(r) <= 0)
                 continue;
             for (int c = c0; c <= c1; c++) {
-                GridRect rect;
+                Rect rect;
                 CGridCellBase* cell = GetCell(r, c);
                 if (!cell || GetColumnWidth(c) <= 0 || !GetCellRect(r, c, rect))
                     continue;
@@ -549,7 +549,7 @@ void CGridCtrl::changeEvent(QEvent* e)
     QAbstractScrollArea::changeEvent(e);
 }
 
-bool CGridCtrl::OpenEditor(int row, int col, const GridRect& rect, unsigned style, const std::string& text,
+bool CGridCtrl::OpenEditor(int row, int col, const Rect& rect, unsigned style, const std::string& text,
                            unsigned firstKey)
 {
     if (m_pEditor)
@@ -589,7 +589,7 @@ void CGridCtrl::OnEditorEnded(CInPlaceEdit* editor, const QString& text, unsigne
     OnEndInPlaceEdit(row, col, EncodeText(text, GetItemText(row, col)), lastKey, Flags(mods));
 }
 
-void CGridCtrl::ShowTitleTip(int row, int col, const GridRect& textRect, const GridRect& cellRect)
+void CGridCtrl::ShowTitleTip(int row, int col, const Rect& textRect, const Rect& cellRect)
 {
     if (!QApplication::activeWindow())
         return;
@@ -708,7 +708,7 @@ void CGridCtrl::OnPrint(QPainter& p, int pageNumber)
 
 void CGridCtrl::PrintHeader(QPainter& p, const GridPrintPage& page)
 {
-    const GridRect& r = page.header;
+    const Rect& r = page.header;
     GridFont bold = GridPrintLayout::PrinterFont();
     bold.weight = 700;
     p.setFont(ToQFont(bold));
@@ -721,7 +721,7 @@ void CGridCtrl::PrintHeader(QPainter& p, const GridPrintPage& page)
 
 void CGridCtrl::PrintFooter(QPainter& p, const GridPrintPage& page)
 {
-    const GridRect& r = page.footer;
+    const Rect& r = page.footer;
     GridFont bold = GridPrintLayout::PrinterFont();
     bold.weight = 700;
     p.setFont(ToQFont(bold));

@@ -82,12 +82,12 @@ private:
     void RedrawCell(int row, int col) override;
     void Refresh() override;
     void SyncScrollBars() override;
-    bool OpenEditor(int row, int col, const GridRect& rect, unsigned style, const std::string& text,
+    bool OpenEditor(int row, int col, const Rect& rect, unsigned style, const std::string& text,
                     unsigned firstKey) override;
     void ForwardCharToEditor(unsigned key) override;
     void CloseEditor() override;
     bool PasteIntoEditor() override;
-    void ShowTitleTip(int row, int col, const GridRect& textRect, const GridRect& cellRect) override;
+    void ShowTitleTip(int row, int col, const Rect& textRect, const Rect& cellRect) override;
     void HideTitleTip() override;
     void SetAutoScrollTimer(bool on) override;
     void SetClipboardText(const std::string& text) override;
@@ -114,7 +114,7 @@ private:
 // Draws one cell of a grid (screen or printer): the cell's look, the focus and
 // selection colours, heading edges and the sort arrow. rect is the cell's
 // rectangle with its last pixel as right and bottom.
-bool DrawGridCell(QPainter& p, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col, GridRect rect,
+bool DrawGridCell(QPainter& p, const CGridCtrl& grid, const CGridCellBase& cell, int row, int col, Rect rect,
                   bool printing);
 
 } // namespace talvoro

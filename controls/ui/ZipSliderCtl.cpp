@@ -16,7 +16,7 @@ namespace talvoro {
 
 namespace {
 
-QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 } // namespace
 
@@ -39,7 +39,7 @@ void CZipTransBitmap::DrawTransparent(QPainter& p, int x, int y) const
         p.drawPixmap(x, y, m_pixmap);
 }
 
-void CZipBackGroundBitmap::Create(const ControlRect& client, int channelBitmapId, int thumbWidth, const QColor& face)
+void CZipBackGroundBitmap::Create(const Rect& client, int channelBitmapId, int thumbWidth, const QColor& face)
 {
     m_pixmap = QPixmap(std::max(1, client.Width()), std::max(1, client.Height()));
     m_pixmap.fill(face);
@@ -114,20 +114,20 @@ void CZipSliderCtl::SetHandCursor()
         setCursor(*c);
 }
 
-ControlRect CZipSliderCtl::GetThumbRect() const
+Rect CZipSliderCtl::GetThumbRect() const
 {
     return ZipThumbRect(m_rcClient, minimum(), maximum(), sliderPosition(), m_thumb.Width(), m_thumb.Height(),
                         m_bVertical);
 }
 
-void CZipSliderCtl::InvalidateThumb(const ControlRect& before)
+void CZipSliderCtl::InvalidateThumb(const Rect& before)
 {
     update(ToQRect(before).united(ToQRect(GetThumbRect())));
 }
 
 void CZipSliderCtl::SetThumbPos(int pos)
 {
-    const ControlRect before = GetThumbRect();
+    const Rect before = GetThumbRect();
     setValue(pos);
     InvalidateThumb(before);
 }
@@ -141,7 +141,7 @@ void CZipSliderCtl::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     m_background.Draw(p, e->rect());
-    const ControlRect t = GetThumbRect();
+    const Rect t = GetThumbRect();
     (m_bDragging ? m_thumbActive : m_thumb).DrawTransparent(p, t.left, t.top);
     // Range labels at the channel's ends, baseline on the bottom edge.
     p.setPen(palette().color(QPalette::ButtonText));
@@ -170,7 +170,7 @@ void CZipSliderCtl::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const QPoint pt = e->position().toPoint();
-    const ControlRect before = GetThumbRect();
+    const Rect before = GetThumbRect();
     m_bButtonDown = true;
     m_bDragging = before.Contains(pt.x(), pt.y());
     Notify(WM_LBUTTONDOWN);
@@ -190,7 +190,7 @@ void CZipSliderCtl::mousePressEvent(QMouseEvent* e)
 void CZipSliderCtl::mouseMoveEvent(QMouseEvent* e)
 {
     if (m_bButtonDown && m_bDragging) {
-        const ControlRect before = GetThumbRect();
+        const Rect before = GetThumbRect();
         const QPoint pt = e->position().toPoint();
         const int coord = (m_bVertical ? pt.y() : pt.x()) - m_nGrabOffset;
         setSliderPosition(ZipPosFromCoord(m_rcClient, minimum(), maximum(), coord, m_bVertical));

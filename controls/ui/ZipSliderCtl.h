@@ -3,7 +3,7 @@
 // transparent thumb picture (another while dragged), the range's ends written
 // at the two ends, a hand cursor and mouse notifications to the parent.
 
-#include "controls/ControlRect.h"
+#include "core/Rect.h"
 
 #include <QPixmap>
 #include <QSlider>
@@ -27,7 +27,7 @@ private:
 // The pre-rendered background of one slider.
 class CZipBackGroundBitmap {
 public:
-    void Create(const ControlRect& client, int channelBitmapId, int thumbWidth, const QColor& face);
+    void Create(const Rect& client, int channelBitmapId, int thumbWidth, const QColor& face);
     void Draw(QPainter& p, const QRect& r) const;
     const QPixmap& Pixmap() const { return m_pixmap; }
 
@@ -47,7 +47,7 @@ public:
     void SetHandCursor();
     void EnableMouseNotify() { m_bNotifyMouse = true; setMouseTracking(true); }
     void SetThumbPos(int pos);
-    ControlRect GetThumbRect() const;
+    Rect GetThumbRect() const;
     // The current position as decimal text.
     std::string GetPosText() const;
     bool IsDragging() const { return m_bDragging; }
@@ -71,13 +71,13 @@ private:
     void FitSkin();
     QSize FitHint(QSize hint) const;
     void Notify(int message);
-    void InvalidateThumb(const ControlRect& before);
+    void InvalidateThumb(const Rect& before);
 
     CZipTransBitmap m_thumb;
     CZipTransBitmap m_thumbActive;
     CZipBackGroundBitmap m_background;
     // The client rectangle the background and thumb geometry were built for.
-    ControlRect m_rcClient;
+    Rect m_rcClient;
     int m_nChannelBitmap = 0;
     bool m_bSkinned = false;
     bool m_bButtonDown = false;

@@ -29,9 +29,9 @@ bool IsKnown(const FrameMargins& m)
     return m.left != 0 || m.top != 0 || m.right != 0 || m.bottom != 0;
 }
 
-void Apply(QWidget& w, const WindowRect& frame, bool withSize)
+void Apply(QWidget& w, const Rect& frame, bool withSize)
 {
-    const WindowRect client = ClientRectOf(frame, MarginsOf(w));
+    const Rect client = ClientRectOf(frame, MarginsOf(w));
     // The client area is placed: where the frame goes is then the window's own.
     if (withSize)
         w.setGeometry(client.left, client.top, client.Width(), client.Height());
@@ -43,7 +43,7 @@ void Apply(QWidget& w, const WindowRect& frame, bool withSize)
 // hidden, or a frame not told soon after the showing, ends the wait.
 class FrameFix : public QObject {
 public:
-    FrameFix(QWidget& w, const WindowRect& frame, bool withSize) : QObject(&w), m_frame(frame), m_bWithSize(withSize)
+    FrameFix(QWidget& w, const Rect& frame, bool withSize) : QObject(&w), m_frame(frame), m_bWithSize(withSize)
     {
         setObjectName(QString::fromLatin1(kFrameFixName));
         w.installEventFilter(this);
@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    WindowRect m_frame;
+    Rect m_frame;
     bool m_bWithSize;
 };
 
@@ -93,7 +93,7 @@ bool SaveWindowRect(const QWidget& window, CProfile& profile, const std::string&
     return true;
 }
 
-void RestoreWindowRect(QWidget& window, const WindowRect& frame, bool withSize)
+void RestoreWindowRect(QWidget& window, const Rect& frame, bool withSize)
 {
     const QString name = QString::fromLatin1(kFrameFixName);
     for (QObject* earlier : window.findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) {
@@ -110,7 +110,7 @@ void RestoreWindowRect(QWidget& window, const WindowRect& frame, bool withSize)
         new FrameFix(window, frame, withSize);
 }
 
-WindowRect AvailableArea(const WindowRect& r)
+Rect AvailableArea(const Rect& r)
 {
     const QScreen* screen = QGuiApplication::screenAt(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     if (!screen)

@@ -22,10 +22,10 @@ bool SaveWindowRect(const QWidget& window, CProfile& profile, const std::string&
 // withSize. A frame the window manager has not told yet (a window not yet
 // shown) is taken as none, and the window is put right once the frame is
 // known, so that saving and restoring never shifts or grows a window.
-void RestoreWindowRect(QWidget& window, const WindowRect& frame, bool withSize);
+void RestoreWindowRect(QWidget& window, const Rect& frame, bool withSize);
 
 // The available area (without task bars) of the screen that holds the
 // rectangle's centre, else of the primary screen.
-WindowRect AvailableArea(const WindowRect& r);
+Rect AvailableArea(const Rect& r);
 
 } // namespace talvoro

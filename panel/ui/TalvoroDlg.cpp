@@ -678,7 +678,7 @@ void CTalvoroDlg::RestorePosition()
             adjustSize();
         (void)winId();
         const QSize size = frameGeometry().size();
-        const WindowRect wanted{left, top, left + size.width(), top + size.height()};
+        const Rect wanted{left, top, left + size.width(), top + size.height()};
         RestoreWindowRect(*this, KeepWithin(wanted, AvailableArea(wanted)), false);
     }
 }

@@ -41,7 +41,7 @@ namespace {
 constexpr int kHandCursor = 207;
 constexpr int IDC_MINI = 1112;
 
-WindowRect FrameRect(const QWidget* w)
+Rect FrameRect(const QWidget* w)
 {
     const QRect r = w->frameGeometry();
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -77,9 +77,9 @@ QSize FrameSize(QWidget* w)
 }
 
 // A window of the size given at p, kept on the screen's available area.
-WindowRect OnScreen(WindowPoint p, QSize size)
+Rect OnScreen(WindowPoint p, QSize size)
 {
-    const WindowRect r{p.x, p.y, p.x + size.width(), p.y + size.height()};
+    const Rect r{p.x, p.y, p.x + size.width(), p.y + size.height()};
     return KeepWithin(r, AvailableArea(r));
 }
 
@@ -114,7 +114,7 @@ void ShowMemoryWindow(QWidget* w, QPushButton* toggle, const CProfile& profile, 
         return;
     }
     if (!placed) {
-        const WindowRect r = ReadWindowRect(profile, section);
+        const Rect r = ReadWindowRect(profile, section);
         if (IsRectStored(r))
             RestoreWindowRect(*w, KeepWithin(r, AvailableArea(r)), true);
         placed = 1;

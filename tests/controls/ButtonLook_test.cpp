@@ -49,8 +49,8 @@ TEST(ButtonLook, StateChoosesColours)
 
 TEST(ButtonLook, ImagePlacementByAlignment)
 {
-    const ControlRect item{0, 0, 100, 40};
-    struct Case { int align; bool caption; bool pressed; ControlRect img; ControlRect cap; };
+    const Rect item{0, 0, 100, 40};
+    struct Case { int align; bool caption; bool pressed; Rect img; Rect cap; };
     const Case cases[] = {
         {0, true, false, {3, 12, 19, 28}, {19, 0, 100, 40}},
         {0, false, false, {42, 12, 58, 28}, item},
@@ -63,8 +63,8 @@ TEST(ButtonLook, ImagePlacementByAlignment)
     for (const Case& c : cases) {
         ButtonLook look(kFace, kText);
         look.SetAlign(c.align);
-        ControlRect cap = item;
-        ControlRect img = look.PlaceImage(item, cap, c.caption, 16, 16, 100, c.pressed);
+        Rect cap = item;
+        Rect img = look.PlaceImage(item, cap, c.caption, 16, 16, 100, c.pressed);
         EXPECT_EQ(img, c.img) << c.align << c.caption;
         EXPECT_EQ(cap, c.cap) << c.align << c.caption;
     }

@@ -18,9 +18,9 @@ TEST(GridGeometry, OriginsHitTestsAndHiddenColumns)
     GridController grid;
     RecordingHost host;
     SetUpGrid(grid, host, 30, 20, 1, 1);
-    GridRect rect;
+    Rect rect;
     ASSERT_TRUE(grid.GetCellRect(2, 3, rect));
-    EXPECT_EQ(rect, GridRect(150, 40, 199, 59));
+    EXPECT_EQ(rect, Rect(150, 40, 199, 59));
     EXPECT_EQ(grid.GetCellFromPt({149, 40}), CCellID(2, 2));
     grid.SetColumnWidth(2, 0);
     EXPECT_EQ(grid.GetCellFromPt({100, 40}), CCellID(2, 3));
@@ -93,7 +93,7 @@ TEST(GridGeometry, EnsureVisible)
     EXPECT_EQ(grid.GetScrollPos(false), 0);
     EXPECT_EQ(grid.GetScrollPos(true), 0);
     grid.EnsureVisible(60, 15);
-    GridRect rect;
+    Rect rect;
     ASSERT_TRUE(grid.GetCellRect(60, 15, rect));
     EXPECT_LE(rect.right, 400);
     EXPECT_LE(rect.bottom, 200);

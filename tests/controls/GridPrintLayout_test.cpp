@@ -149,9 +149,9 @@ TEST(GridPrintLayout, PlacesHeaderTableAndFooterOnThePage)
 {
     Grid g(41, 13, 1, 1, 20, 100, true);
     const GridPrintPage page = g.Layout().LayOutPage(5);
-    EXPECT_EQ(page.header, (GridRect{28, 0, 28 + 520, 26}));
-    EXPECT_EQ(page.footer, (GridRect{28, 792 - 26, 28 + 520, 792}));
-    EXPECT_EQ(page.table, (GridRect{28, 39, 28 + 50 + 470, 39 + 20 + 694}));
+    EXPECT_EQ(page.header, (Rect{28, 0, 28 + 520, 26}));
+    EXPECT_EQ(page.footer, (Rect{28, 792 - 26, 28 + 520, 792}));
+    EXPECT_EQ(page.table, (Rect{28, 39, 28 + 50 + 470, 39 + 20 + 694}));
     ASSERT_FALSE(page.columnHeadings.cells.empty());
     EXPECT_EQ(page.columnHeadings.cells.front(), (GridPrintCell{0, 0, {28, 39, 77, 58}}));
     EXPECT_EQ(page.columnHeadings.cells[1], (GridPrintCell{0, 5, {78, 39, 177, 58}}));

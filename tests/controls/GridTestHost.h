@@ -48,7 +48,7 @@ public:
     void RedrawCell(int, int) override {}
     void Refresh() override {}
     void SyncScrollBars() override {}
-    bool OpenEditor(int row, int col, const GridRect&, unsigned style, const std::string& text, unsigned key) override
+    bool OpenEditor(int row, int col, const Rect&, unsigned style, const std::string& text, unsigned key) override
     {
         editor = Editor{row, col, style, text, key};
         return true;
@@ -56,7 +56,7 @@ public:
     void ForwardCharToEditor(unsigned) override {}
     void CloseEditor() override {}
     bool PasteIntoEditor() override { return true; }
-    void ShowTitleTip(int, int, const GridRect&, const GridRect&) override {}
+    void ShowTitleTip(int, int, const Rect&, const Rect&) override {}
     void HideTitleTip() override {}
     void SetAutoScrollTimer(bool) override {}
     void SetClipboardText(const std::string& text) override { clipboard = text; }

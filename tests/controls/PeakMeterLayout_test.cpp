@@ -54,7 +54,7 @@ TEST(PeakMeterLayout, UnlitLedsAndGridAreTheDarkenedBackground)
     EXPECT_EQ(l.gridLines[0].x, 9 * 10 + 5);
     EXPECT_EQ(l.gridLines[1].x, 17 * 10 + 5);
     // LEDs of width 185 / 18 = 10, inset 1 on the left; the rest stays empty.
-    EXPECT_EQ(l.leds[0].rect, (ControlRect{1, 0, 10, 20}));
+    EXPECT_EQ(l.leds[0].rect, (Rect{1, 0, 10, 20}));
     EXPECT_EQ(l.leds[17].rect.right, 180);
 }
 
@@ -65,7 +65,7 @@ TEST(PeakMeterLayout, BandsStackFromTheTopWithTheRemainderAbove)
     s.leds = 8;
     PeakMeterLayout l = LayoutPeakMeter(s, 80, 31, {100, 50, 0});
     ASSERT_EQ(l.leds.size(), 24u);
-    EXPECT_EQ(l.leds[0].rect, (ControlRect{1, 2, 10, 10}));
+    EXPECT_EQ(l.leds[0].rect, (Rect{1, 2, 10, 10}));
     EXPECT_EQ(l.leds[8].rect.top, 12);
     EXPECT_EQ(l.leds[7].lit, true);
     EXPECT_EQ(l.leds[8 + 3].lit, true);

@@ -7,17 +7,17 @@ namespace {
 
 TEST(ZipSliderGeometry, ThumbCentreTravelsFrom13To14PixelsInside)
 {
-    const ControlRect client{0, 0, 227, 30};
-    ControlRect atMin = ZipThumbRect(client, 1800000, 2000000, 1800000, 11, 20, false);
-    ControlRect atMax = ZipThumbRect(client, 1800000, 2000000, 2000000, 11, 20, false);
+    const Rect client{0, 0, 227, 30};
+    Rect atMin = ZipThumbRect(client, 1800000, 2000000, 1800000, 11, 20, false);
+    Rect atMax = ZipThumbRect(client, 1800000, 2000000, 2000000, 11, 20, false);
     EXPECT_EQ(atMin.left + 11 / 2, 13);
     EXPECT_EQ(client.right - (atMax.left + 11 / 2), 14);
     EXPECT_EQ(atMin.Width(), 11);
     EXPECT_EQ(atMin.bottom, 20);
-    ControlRect mid = ZipThumbRect(client, 0, 200, 100, 11, 20, false);
+    Rect mid = ZipThumbRect(client, 0, 200, 100, 11, 20, false);
     EXPECT_EQ(mid.left, 100 - 5 + 13);
 
-    ControlRect vert = ZipThumbRect({0, 0, 20, 127}, 0, 100, 100, 20, 9, true);
+    Rect vert = ZipThumbRect({0, 0, 20, 127}, 0, 100, 100, 20, 9, true);
     EXPECT_EQ(vert.top, 100 - 4 + 13);
     EXPECT_EQ(vert.right, 20);
     // An empty range does not divide by zero.
@@ -26,9 +26,9 @@ TEST(ZipSliderGeometry, ThumbCentreTravelsFrom13To14PixelsInside)
 
 TEST(ZipSliderGeometry, PositionFromCoordinateInvertsTheThumb)
 {
-    const ControlRect client{0, 0, 227, 30};
+    const Rect client{0, 0, 227, 30};
     for (int pos : {0, 37, 100, 200}) {
-        ControlRect r = ZipThumbRect(client, 0, 200, pos, 11, 20, false);
+        Rect r = ZipThumbRect(client, 0, 200, pos, 11, 20, false);
         EXPECT_EQ(ZipPosFromCoord(client, 0, 200, r.left + 5, false), pos);
     }
     EXPECT_EQ(ZipPosFromCoord(client, 0, 200, -50, false), 0);
@@ -37,7 +37,7 @@ TEST(ZipSliderGeometry, PositionFromCoordinateInvertsTheThumb)
 
 TEST(ZipSliderGeometry, ChannelSpansTheThumbTravel)
 {
-    ControlRect r = ZipChannelRect({0, 0, 227, 30}, 11, 8);
+    Rect r = ZipChannelRect({0, 0, 227, 30}, 11, 8);
     EXPECT_EQ(r.left, 8);
     EXPECT_EQ(r.Width(), 227 + 10 - 26);
     EXPECT_EQ(r.bottom, 8);

@@ -2,9 +2,12 @@
 #include "core/Profile.h"
 #include "link/ComSetModel.h"
 #include "link/PortList.h"
+#include "link/PttSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdlib.h>
@@ -139,6 +142,33 @@ TEST_F(ComSetLists, InitialSelection)
     // A driver no longer in the folder falls back to "Setup"/"Driver" (here COM1).
     f.m_strDriver = "Gone.so - x";
     EXPECT_EQ(model.InitialSelection(f, ini), 0);
+}
+
+// In a Turkish locale the C library does not pair 'I' with 'i'; the port
+// and driver lists still find a name typed in another case.
+TEST(ComSetModel, FindsNamesWithoutCaseInATurkishLocale)
+{
+    std::string pattern = (fs::temp_directory_path() / "talvoro-locale-XXXXXX").string();
+    const fs::path root = mkdtemp(pattern.data());
+    const std::string build = "localedef -i tr_TR -f UTF-8 '" + (root / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
+    (void)std::system(build.c_str());
+    setenv("LOCPATH", root.c_str(), 1);
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const bool turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+
+    CComSetModel model;
+    model.SetPortLines({}, {});
+    model.m_arrValues.push_back("QelDriver.so - Driver");
+    const int found = model.FindValue("QELDRIVER.SO");
+    const int line = CPttSettings::FindLine({"OFF", "Icom CI-V"}, "icom");
+
+    std::setlocale(LC_ALL, before.c_str());
+    unsetenv("LOCPATH");
+    fs::remove_all(root);
+    if (!turkish)
+        GTEST_SKIP() << "localedef could not build tr_TR.UTF-8";
+    EXPECT_EQ(found, static_cast<int>(model.m_arrValues.size()) - 1);
+    EXPECT_EQ(line, 1);
 }
 
 TEST_F(ComSetLists, OkCopiesTheValuesAndThePlainPortName)

@@ -15,14 +15,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The main window at (300, 200), 400 x 300.
-const WindowRect kMain{300, 200, 700, 500};
-const WindowRect kNone{};
+const Rect kMain{300, 200, 700, 500};
+const Rect kNone{};
 
 struct PlaceCase {
     const char* what;
     SatelliteWindow window;
-    WindowRect stored;
-    WindowRect main;
+    Rect stored;
+    Rect main;
     WindowPoint expected;
 };
 
@@ -58,11 +58,11 @@ TEST(WindowPlacement, SavingAndRestoringAFrameNeverMovesOrGrowsTheWindow)
     // A title bar of 24 and borders of 4: each run saves the frame and the
     // next gives the client area back.
     const FrameMargins margins{4, 24, 4, 4};
-    const WindowRect client{120, 80, 520, 380};
-    WindowRect shown = client;
+    const Rect client{120, 80, 520, 380};
+    Rect shown = client;
     for (int run = 0; run < 5; ++run) {
-        const WindowRect saved{shown.left - margins.left, shown.top - margins.top, shown.right + margins.right,
-                               shown.bottom + margins.bottom};
+        const Rect saved{shown.left - margins.left, shown.top - margins.top, shown.right + margins.right,
+                         shown.bottom + margins.bottom};
         shown = ClientRectOf(saved, margins);
     }
     EXPECT_EQ(shown, client);
@@ -70,10 +70,10 @@ TEST(WindowPlacement, SavingAndRestoringAFrameNeverMovesOrGrowsTheWindow)
 
 TEST(WindowPlacement, KeepWithinTheAreaMovesAndCutsOnlyWhatLiesOutside)
 {
-    const WindowRect area{0, 0, 1280, 994};   // a task bar takes the bottom of 1280 x 1024
+    const Rect area{0, 0, 1280, 994};   // a task bar takes the bottom of 1280 x 1024
     const struct {
         const char* what;
-        WindowRect r, expected;
+        Rect r, expected;
     } cases[] = {
         {"inside stays", {100, 100, 300, 200}, {100, 100, 300, 200}},
         {"past the right edge", {1200, 100, 1400, 200}, {1080, 100, 1280, 200}},
@@ -141,7 +141,7 @@ TEST_F(WindowPlacementSettings, StoredRectanglesAndTheMinimisedRuleComeFromTheSe
     profile.WriteProfileInt("TxRx", "Left", 11);
     profile.WriteProfileInt("TxRx", "Right", 111);
     profile.WriteProfileInt("TxRx", "Bottom", 70);
-    const WindowRect r = ReadWindowRect(profile, "TxRx");
+    const Rect r = ReadWindowRect(profile, "TxRx");
     EXPECT_EQ(r.left, 11);
     EXPECT_EQ(r.Width(), 100);
     EXPECT_EQ(r.Height(), 70);

@@ -318,7 +318,7 @@ TEST_F(GridFixture, WheelScrollsAndEnsureVisible)
         grid->SetRowHeight(r, 20);
     grid->ResetScrollBars();
     grid->EnsureVisible(90, 1);
-    GridRect rect;
+    Rect rect;
     ASSERT_TRUE(grid->GetCellRect(90, 1, rect));
     EXPECT_LE(rect.bottom, view()->height());
     grid->SetScrollPos(true, 400);

@@ -290,7 +290,7 @@ TEST(ZipSliderCtl, DraggedThumbPictureOnlyWhilePressedOnTheThumb)
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(150, 5));
 
     slider->SetThumbPos(1800000);
-    const ControlRect t = slider->GetThumbRect();
+    const Rect t = slider->GetThumbRect();
     EXPECT_EQ(t.left + t.Width() / 2, 13);
     QSignalSpy spy(slider, &CZipSliderCtl::mouseNotify);
     QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(t.left + 5, 10));
@@ -317,7 +317,7 @@ TEST(ZipSliderCtl, SkinAndThumbFollowTheSizeAfterTheSkinIsLoaded)
     parent.show();
     const QColor channelMiddle(230, 230, 230);   // row 3 of channel picture 285
     const QColor thumbBody(170, 170, 170);
-    const auto centre = [](const ControlRect& r) { return r.left + r.Width() / 2; };
+    const auto centre = [](const Rect& r) { return r.left + r.Width() / 2; };
     // Grown, then shrunk below it; width - 27 (the thumb's travel) divisible by two.
     for (int width : {427, 147}) {
         slider->resize(width, 40);
@@ -358,7 +358,7 @@ TEST(ZipSliderCtl, ALaidOutSliderSkinnedBeforeShowingSpansItsRowAndFitsThumbAndL
     EXPECT_EQ(slider->width(), parent.contentsRect().width() - layout->contentsMargins().left() -
                                    layout->contentsMargins().right());
     slider->SetThumbPos(7300000);
-    const ControlRect t = slider->GetThumbRect();
+    const Rect t = slider->GetThumbRect();
     EXPECT_EQ(t.left + t.Width() / 2, slider->width() - 14);
     // The thumb above the range labels' line.
     EXPECT_GE(slider->height(), t.Height() + slider->fontMetrics().height());

@@ -184,7 +184,7 @@ TEST_F(ScaleTest, TheThumbFollowsTheScalesSize)
     for (int width : {900, 400}) {
         page->resize(width, 300);
         QCoreApplication::processEvents();
-        const ControlRect r = scale->GetThumbRect();
+        const Rect r = scale->GetThumbRect();
         EXPECT_EQ(r.left + (r.right - r.left) / 2, scale->width() - 14) << width;
     }
 }
@@ -194,7 +194,7 @@ TEST_F(ScaleTest, ALeftReleaseTunesToTheThumb)
     app.m_ini.WriteInt("CurrentSet", "Bande", 2);
     auto page = ShowPage();
     CZipSliderCtl* scale = page->ScaleCtrl(1);   // 17 m
-    const ControlRect r = scale->GetThumbRect();
+    const Rect r = scale->GetThumbRect();
     const QPoint thumb((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     const QPoint target(scale->width() * 3 / 4, thumb.y());
     // Drag the thumb towards the right end and let go.

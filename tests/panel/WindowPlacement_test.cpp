@@ -1,5 +1,6 @@
 #include "panel/WindowPlacement.h"
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/Profile.h"
 #include "panel/PanelState.h"
@@ -123,15 +124,9 @@ TEST(WindowPlacement, ShowRulesFollowPortSwitchAndMiniMode)
 
 class WindowPlacementSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-place-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-    std::string Path(const std::string& name) const { return (m_root / name).string(); }
+    std::string Path(const std::string& name) const { return m_folder.file(name); }
 
-    fs::path m_root;
+    test::TempFolder m_folder;
 };
 
 TEST_F(WindowPlacementSettings, StoredRectanglesAndTheMinimisedRuleComeFromTheSettings)

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 namespace talvoro {
 namespace {

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <unistd.h>
 
 namespace talvoro {
 namespace {

@@ -4,14 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace talvoro {
 namespace {
-
-namespace fs = std::filesystem;
 
 class ListFilesTest : public ::testing::Test {
 protected:

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 namespace talvoro {
 namespace {

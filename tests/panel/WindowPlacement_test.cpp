@@ -7,13 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace talvoro {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The main window at (300, 200), 400 x 300.
 const WindowRect kMain{300, 200, 700, 500};

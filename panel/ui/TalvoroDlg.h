@@ -131,6 +131,9 @@ public:
     void Beep() override;
     void SetCompactLayout(bool compact) override;
 
+    // What the panel's logic was handed: this window, the link's services and the satellites.
+    const PanelContext& Context() const { return m_ctx; }
+
     // PanelObserver: a control of the panel state changed.
     void OnPanelChanged(int controlId) override;
 

@@ -5,6 +5,7 @@
 // on a pseudo-terminal by talvoro-sim. The test target defines TALVORO_EXE
 // and TALVORO_ENGLISH_LNG.
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/Profile.h"
 #include "platform/Process.h"
@@ -38,8 +39,6 @@ protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "talvoro-app-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
         m_folder = m_root / "Program Files";   // a path with a blank
         fs::create_directories(m_folder);
         fs::create_directories(m_root / "config" / "Quenbel" / "Talvoro");
@@ -61,7 +60,6 @@ protected:
         unsetenv("TALVORO_PANEL_DUMP");
         Kill(m_program);
         Kill(m_sim);
-        std::filesystem::remove_all(m_root);
     }
 
     static void Kill(pid_t& pid)
@@ -157,7 +155,9 @@ protected:
     std::string Panel() const { return ReadWholeFile(m_root / "panel.txt"); }
     bool PanelShows(const std::string& text) const { return Panel().find(text) != std::string::npos; }
 
-    std::filesystem::path m_root, m_folder;
+    TempFolder m_temp;
+    const std::filesystem::path& m_root = m_temp.root();
+    std::filesystem::path m_folder;
     CIni m_ini;
     CProfile m_profile;
     pid_t m_program = -1;

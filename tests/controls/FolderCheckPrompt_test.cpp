@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "controls/FolderCheck.h"
 #include "core/LanguageTable.h"
 #include "platform/Prompter.h"
@@ -33,22 +34,12 @@ private:
     std::vector<int> m_replies;
 };
 
-struct TempDir {
-    TempDir()
-    {
-        char tmpl[] = "/tmp/ensure_folder_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string path;
-};
-
 TEST(FolderCheckEnsure, AsksOnceAndCreatesTheWholePath)
 {
-    TempDir tmp;
+    test::TempFolder temp;
     CLanguageTable table;
     Answers yes({IDYES});
-    const std::string path = tmp.path + "/a/b";
+    const std::string path = temp.file("a/b");
     EXPECT_EQ(FolderCheck::EnsureFolderExists(path, table, yes), 0);
     ASSERT_EQ(yes.texts.size(), 1u);
     EXPECT_EQ(yes.texts[0], "Folder < " + path + " > does not exist, create ?");
@@ -61,11 +52,11 @@ TEST(FolderCheckEnsure, AsksOnceAndCreatesTheWholePath)
 
 TEST(FolderCheckEnsure, NoCreatesNothingAndErrorsAreReported)
 {
-    TempDir tmp;
+    test::TempFolder temp;
     CLanguageTable table;
     Answers no({IDNO});
-    EXPECT_EQ(FolderCheck::EnsureFolderExists(tmp.path + "/x", table, no), -1);
-    EXPECT_FALSE(fs::exists(tmp.path + "/x"));
+    EXPECT_EQ(FolderCheck::EnsureFolderExists(temp.file("x"), table, no), -1);
+    EXPECT_FALSE(fs::exists(temp.file("x")));
 
     Answers ok({});
     EXPECT_EQ(FolderCheck::EnsureFolderExists("relative", table, ok), 1);
@@ -73,11 +64,11 @@ TEST(FolderCheckEnsure, NoCreatesNothingAndErrorsAreReported)
     EXPECT_EQ(ok.texts[0], "Folder < relative > not valid.");
     EXPECT_EQ(ok.flags_[0], MB_OK | MB_ICONEXCLAMATION);
 
-    { FILE* f = fopen((tmp.path + "/file").c_str(), "w"); fclose(f); }
+    temp.write("file", "");
     Answers yes({IDYES});
-    EXPECT_EQ(FolderCheck::EnsureFolderExists(tmp.path + "/file/sub", table, yes), 2);
+    EXPECT_EQ(FolderCheck::EnsureFolderExists(temp.file("file/sub"), table, yes), 2);
     ASSERT_EQ(yes.texts.size(), 2u);
-    EXPECT_EQ(yes.texts[1], "Folder < " + tmp.path + "/file/sub > cannot be created.");
+    EXPECT_EQ(yes.texts[1], "Folder < " + temp.file("file/sub") + " > cannot be created.");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "controls/FolderCheck.h"
 
 #include <filesystem>
@@ -12,18 +13,8 @@ namespace fs = std::filesystem;
 
 class FolderCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/folder_check_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_root = tmpl;
-    }
-    void TearDown() override
-    {
-        chmod(m_root.c_str(), 0700);
-        fs::remove_all(m_root);
-    }
-    std::string m_root;
+    test::TempFolder m_temp;
+    const std::string m_root = m_temp.root().string();
 };
 
 TEST(FolderCheckNames, InvalidNames)

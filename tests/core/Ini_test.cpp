@@ -1,6 +1,6 @@
 #include "core/Ini.h"
 #include "core/PrivateProfile.h"
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 

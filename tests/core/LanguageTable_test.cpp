@@ -1,7 +1,7 @@
 #include "core/LanguageTable.h"
 #include "core/StringTable.h"
 #include "platform/ScriptedPrompter.h"
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 

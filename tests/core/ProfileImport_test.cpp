@@ -1,7 +1,7 @@
 #include "core/Ini.h"
 #include "core/Profile.h"
 #include "core/ProfileImport.h"
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/Profile.h"
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/Restart.h"
 #include "platform/Process.h"
 #include "platform/RestartLock.h"
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 

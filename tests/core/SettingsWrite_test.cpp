@@ -7,7 +7,7 @@
 #include "core/Startup.h"
 #include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 

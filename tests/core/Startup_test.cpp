@@ -4,7 +4,7 @@
 #include "core/ProfileImport.h"
 #include "core/Startup.h"
 #include "platform/ScriptedPrompter.h"
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/VersionInfo.h"
 #include "platform/ElfVersionSection.h"
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/Profile.h"
 #include "link/ComSetModel.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 namespace talvoro {
 namespace {
@@ -49,8 +49,8 @@ TEST(ComSetModel, PortsUpToFiftyReplaceTheirLineOthersAreAppended)
 
 TEST(ComSetModel, FillPortListEnumeratesAndEmptiesTheGlobalLists)
 {
-    std::string pattern = (fs::temp_directory_path() / "talvoro-comset-XXXXXX").string();
-    const fs::path root = mkdtemp(pattern.data());
+    test::TempFolder temp;
+    const fs::path& root = temp.root();
     fs::create_directories(root / "dev");
     std::ofstream(root / "dev" / "ttyUSB0") << "";
     std::ofstream(root / "pty") << "";
@@ -69,7 +69,6 @@ TEST(ComSetModel, FillPortListEnumeratesAndEmptiesTheGlobalLists)
     EXPECT_EQ(model.m_arrValues[50], "COM57");
     EXPECT_TRUE(g_comPortDescriptions.empty());
     EXPECT_TRUE(g_comPortNames.empty());
-    fs::remove_all(root);
 }
 
 TEST(ComSetModel, LineKinds)
@@ -130,7 +129,8 @@ TEST_F(ComSetLists, EnabledControlsFollowTheLine)
 
 TEST_F(ComSetLists, InitialSelection)
 {
-    CIni ini((fs::temp_directory_path() / "talvoro-comset-none" / "x.ini").string());
+    test::TempFolder temp;
+    CIni ini(temp.file("none/x.ini"));
     ComSetFields f;
     f.m_strPort = "COM5";
     EXPECT_EQ(model.InitialSelection(f, ini), 4);

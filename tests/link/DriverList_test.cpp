@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/VersionInfo.h"
 #include "link/ComSetModel.h"
@@ -7,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 namespace talvoro {
 namespace {
@@ -52,13 +52,8 @@ TEST(DriverList, ConfiguredFile)
 
 class DriverFolder : public ::testing::Test {
 protected:
-    fs::path root;
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-drvlist-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(root); }
+    test::TempFolder temp;
+    const fs::path& root = temp.root();
     void Add(const std::string& from, const std::string& folder, const std::string& name)
     {
         fs::create_directories(root / folder);

@@ -2,6 +2,7 @@
 // (SimRadio.so and its dummy copy QelDummy.so), a library with only the
 // mandatory entry points and one that lacks some of them.
 
+#include "common/TempFolder.h"
 #include "core/LanguageTable.h"
 #include "core/VersionInfo.h"
 #include "link/CivFrame.h"
@@ -55,27 +56,14 @@ private:
     int (*m_query)(const char*) = nullptr;
 };
 
-// A program folder of its own, with a Drivers folder.
-class ProgramFolder {
-public:
-    ProgramFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-driver-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~ProgramFolder() { fs::remove_all(m_path); }
-    // Copies a built library into <folder>/<drivers>/<name>.
-    std::string Add(const std::string& from, const std::string& drivers, const std::string& name)
-    {
-        fs::create_directories(m_path / drivers);
-        fs::copy_file(from, m_path / drivers / name, fs::copy_options::overwrite_existing);
-        return (m_path / drivers / name).string();
-    }
-    std::string Path() const { return m_path.string(); }
-
-private:
-    fs::path m_path;
-};
+// Copies a built library into <folder>/<drivers>/<name>.
+std::string AddDriver(const test::TempFolder& folder, const std::string& from, const std::string& drivers,
+                      const std::string& name)
+{
+    fs::create_directories(folder.root() / drivers);
+    fs::copy_file(from, folder.root() / drivers / name, fs::copy_options::overwrite_existing);
+    return (folder.root() / drivers / name).string();
+}
 
 // --- Binding -------------------------------------------------------------
 
@@ -265,25 +253,25 @@ TEST(DriverLinkSelection, SettingNamesSerialLibraryOrNothing)
 
 TEST(DriverLinkSelection, LoadsFromTheDriversFolderWithoutRegardToCase)
 {
-    ProgramFolder folder;
-    const std::string sim = folder.Add(kSimPath, "drivers", "simradio.SO");
-    const std::string dummy = folder.Add(kDummyPath, "drivers", "QELDUMMY.so");
+    test::TempFolder folder;
+    const std::string sim = AddDriver(folder, kSimPath, "drivers", "simradio.SO");
+    const std::string dummy = AddDriver(folder, kDummyPath, "drivers", "QELDUMMY.so");
 
     DriverApi api;
     api.SetPause([](int) {});
     bool isDummy = true;
-    EXPECT_TRUE(SelectLink(api, "SimRadio.so - Simulated radio", folder.Path(), &isDummy));
+    EXPECT_TRUE(SelectLink(api, "SimRadio.so - Simulated radio", folder.root().string(), &isDummy));
     EXPECT_EQ(api.GetPath(), sim);
     EXPECT_FALSE(isDummy);
 
-    EXPECT_TRUE(SelectLink(api, "QelDummy.so - Dummy", folder.Path() + "/", &isDummy));
+    EXPECT_TRUE(SelectLink(api, "QelDummy.so - Dummy", folder.path(), &isDummy));
     EXPECT_EQ(api.GetPath(), dummy);
     EXPECT_TRUE(isDummy);
 
     for (const char* setting : {"COM3", "com3", "SimRadio.so", "Missing.so - Nothing"}) {
         SCOPED_TRACE(setting);
         api.UnloadDriverDll();
-        EXPECT_FALSE(SelectLink(api, setting, folder.Path()));
+        EXPECT_FALSE(SelectLink(api, setting, folder.root().string()));
         EXPECT_FALSE(api.IsLoaded());
     }
     EXPECT_NE(api.GetLastError().find("Missing.so"), std::string::npos);

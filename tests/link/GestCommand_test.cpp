@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "link/CivFrame.h"
 #include "link/DriverApi.h"
 #include "link/EngineTarget.h"
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <unistd.h>
 
 namespace talvoro {
 namespace {
@@ -101,7 +101,8 @@ protected:
     test::TestBridge bridge;
     SimPtyServer sim{SimPtyOptions{0x58, 0, true, 2}};
     CTrafficLog log;
-    std::string logPath;
+    test::TempFolder temp;
+    std::string logPath = temp.file("engine.log");
     std::unique_ptr<CSerialEx> ex;
     std::unique_ptr<CSerialPort> port;
     CGestCommand engine;
@@ -110,8 +111,6 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(sim.Start(&error)) << error;
-        logPath = (std::filesystem::temp_directory_path() /
-                   ("talvoro_engine_" + std::to_string(::getpid()) + ".log")).string();
         ASSERT_TRUE(log.Create(logPath));
         target.engine = &engine;
     }
@@ -123,7 +122,6 @@ protected:
         ex.reset();
         port.reset();
         log.Close();
-        std::filesystem::remove(logPath);
     }
 
     void StartLink(int replyWaitCount = 5000, int idlePeriod = 100000)

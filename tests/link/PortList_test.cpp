@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "core/Profile.h"
 #include "link/ComPortMap.h"
 #include "link/LinkTestSupport.h"
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace talvoro {
 namespace {
@@ -18,14 +18,13 @@ namespace fs = std::filesystem;
 
 class PortList : public ::testing::Test {
 protected:
-    fs::path root;
+    test::TempFolder temp;
+    const fs::path& root = temp.root();
     PortEnumerationRoots roots;
     std::unique_ptr<CProfile> profile;
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("talvoro_portlist_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "dev" / "serial" / "by-id");
         roots.dev = (root / "dev").string();
         roots.sys = (root / "sys").string();
@@ -34,7 +33,6 @@ protected:
         g_comPortDescriptions.clear();
         g_comPortNames.clear();
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void Device(const std::string& name) { std::ofstream(root / "dev" / name) << ""; }
     void ById(const std::string& name, const std::string& target)

@@ -1,16 +1,15 @@
 // The PTT settings: key names and codes, port texts, what the dialog
 // enables, and the ini keys.
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "link/PttSettings.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace talvoro {
 namespace {
@@ -96,9 +95,9 @@ TEST(PttSettings, WhatTheDialogEnables)
 
 class PttSettingsIni : public ::testing::Test {
 protected:
-    fs::path path = fs::temp_directory_path() / fmt::format("pttset-{}.ini", ::getpid());
+    test::TempFolder temp;
+    fs::path path = temp.root() / "pttset.ini";
     CIni ini{path.string()};
-    void TearDown() override { fs::remove(path); }
     std::string File() const
     {
         std::ifstream in(path);

@@ -2,6 +2,7 @@
 // a pseudo-terminal) and a recording host; the Tune sequence over a scripted
 // wait; the transmit-time counters.
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "link/LinkTestSupport.h"
@@ -559,9 +560,8 @@ TEST(TxTime, CarriesSecondsAndMinutesOnBothTimes)
 
 TEST(TxTime, TotalKeptInTheIniFileAndResetByQuestion)
 {
-    namespace fs = std::filesystem;
-    const fs::path path = fs::temp_directory_path() / fmt::format("txtime-{}.ini", ::getpid());
-    CIni ini(path.string());
+    test::TempFolder temp;
+    CIni ini(temp.file("txtime.ini"));
     ini.WriteInt("TxRx", "TotalTimeS", 30);
     ini.WriteInt("TxRx", "TotalTimeM", 2);
     ini.WriteInt("TxRx", "TotalTimeO", -4);
@@ -574,7 +574,6 @@ TEST(TxTime, TotalKeptInTheIniFileAndResetByQuestion)
     EXPECT_EQ(ini.GetInt("TxRx", "TotalTimeS", -1), 1);
     EXPECT_EQ(ini.GetInt("TxRx", "TotalTimeM", -1), 3);
     EXPECT_EQ(ini.GetInt("TxRx", "TotalTimeO", -1), 0);
-    fs::remove(path);
 
     CLanguageTable language;
     ScriptedPrompter prompter;

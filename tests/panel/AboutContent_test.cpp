@@ -1,11 +1,11 @@
 #include "panel/AboutContent.h"
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace talvoro {
@@ -13,13 +13,9 @@ namespace {
 
 class AboutContentTest : public ::testing::Test {
 protected:
-    std::string folder = [] {
-        char pattern[] = "/tmp/talvoro-about-XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
-    CIni ini{folder + "/Talvoro.ini"};
+    test::TempFolder folder;
+    CIni ini{folder.file("Talvoro.ini")};
     CLanguageTable language;
-    void TearDown() override { std::filesystem::remove_all(folder); }
 };
 
 TEST_F(AboutContentTest, RunTimeLineFromTheStoredMinutes)

@@ -3,7 +3,7 @@
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "core/Startup.h"
-#include "core/TempFolder.h"
+#include "common/TempFolder.h"
 #include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
 

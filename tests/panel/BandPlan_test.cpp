@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,8 @@ namespace {
 
 class BandPlanTest : public ::testing::Test {
 protected:
-    std::string folder = [] {
-        char pattern[] = "/tmp/talvoro-band-XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
-    CIni ini{folder + "/Talvoro.ini"};
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    TempFolder folder;
+    CIni ini{folder.file("Talvoro.ini")};
 };
 
 TEST_F(BandPlanTest, AFreshIniGivesTheBuiltInDefaults)

@@ -1,18 +1,17 @@
 #include "panel/CustomKeys.h"
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "panel/FakePanelCommands.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace talvoro {
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 struct CommandCase {
@@ -45,9 +44,8 @@ TEST(CustomKeysTest, CommandsAreCheckedBeforeAnythingIsSent)
         {tooLong.c_str(), CustomCommandCheck::TooLong, {}},
     };
 
-    std::string pattern = (fs::temp_directory_path() / "talvoro-keys-XXXXXX").string();
-    const fs::path folder = mkdtemp(pattern.data());
-    CIni ini((folder / "Talvoro.ini").string());
+    test::TempFolder folder;
+    CIni ini(folder.file("Talvoro.ini"));
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(std::string("command \"") + c.command + "\"");
         Bytes bytes;
@@ -67,14 +65,12 @@ TEST(CustomKeysTest, CommandsAreCheckedBeforeAnythingIsSent)
             EXPECT_FALSE(panel.waits[0]);
         }
     }
-    fs::remove_all(folder);
 }
 
 TEST(CustomKeysTest, SixDefinitionsRoundTripThroughTheirIniKeys)
 {
-    std::string pattern = (fs::temp_directory_path() / "talvoro-keys-XXXXXX").string();
-    const fs::path folder = mkdtemp(pattern.data());
-    CIni ini((folder / "Talvoro.ini").string());
+    test::TempFolder folder;
+    CIni ini(folder.file("Talvoro.ini"));
 
     CCustomKeys keys;
     keys.Load(ini);   // no file: every value empty
@@ -99,7 +95,6 @@ TEST(CustomKeysTest, SixDefinitionsRoundTripThroughTheirIniKeys)
     EXPECT_TRUE(CCustomKeys::IsKey(1));
     EXPECT_TRUE(CCustomKeys::IsKey(6));
     EXPECT_FALSE(CCustomKeys::IsKey(7));
-    fs::remove_all(folder);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
-#include "core/TempFolder.h"
+#include "common/TempFolder.h"
 #include "link/CivFrame.h"
 #include "panel/BandPlan.h"
 #include "panel/PanelState.h"

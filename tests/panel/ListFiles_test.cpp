@@ -1,28 +1,21 @@
 #include "panel/ListFiles.h"
 
+#include "common/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace talvoro {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ListFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-list-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-    std::string Path(const std::string& name) const { return (m_root / name).string(); }
+    std::string Path(const std::string& name) const { return m_folder.file(name); }
     void Touch(const std::string& name) const { std::ofstream(Path(name)) << "x"; }
 
-    fs::path m_root;
+    test::TempFolder m_folder;
 };
 
 TEST_F(ListFilesTest, MatchesWithoutRegardToCaseAndReportsNoMatchAsZero)

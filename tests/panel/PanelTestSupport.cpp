@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace talvoro::test {
 
@@ -229,21 +227,8 @@ void SimDriver::ClearSent()
 
 // PanelRig -------------------------------------------------------------------
 
-namespace {
-
-std::string MakeFolder()
-{
-    char pattern[] = "/tmp/talvoro-panel-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made)
-        throw std::runtime_error("no temporary folder");
-    return made;
-}
-
-} // namespace
-
 PanelRig::PanelRig()
-    : folder(MakeFolder()), iniPath(folder + "/Talvoro.ini"), ini(iniPath),
+    : iniPath(folder + "/Talvoro.ini"), ini(iniPath),
       profile(folder + "/Quenbel/Talvoro/profile.ini"),
       context{state, bands, ini, profile, language, prompter, host, hooks, bridge}
 {
@@ -268,8 +253,6 @@ PanelRig::~PanelRig()
         link.reset();
     });
     Ui([] {});   // answers queued before the link went have run, finding no link
-    std::string command = "rm -rf '" + folder + "'";
-    [[maybe_unused]] int rc = std::system(command.c_str());
 }
 
 void PanelRig::PrepareDriverEngine()

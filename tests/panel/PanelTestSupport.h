@@ -4,6 +4,7 @@
 // backed by the simulated radio, and a rig that wires them to the real panel
 // logic on a private ini file and profile.
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
@@ -297,7 +298,8 @@ public:
     bool StartLikeTheWindow();
     std::string ReadFile(const std::string& path) const;
 
-    std::string folder;
+    TempFolder temp;
+    std::string folder = temp.root().string();
     std::string iniPath;
     CallLog log;
     LoopBridge bridge;

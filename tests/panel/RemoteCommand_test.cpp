@@ -1,5 +1,6 @@
 #include "panel/RemoteCommand.h"
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "panel/CustomKeys.h"
 #include "panel/FakePanelCommands.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +15,6 @@
 namespace talvoro {
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 const char* Name(PanelButton button)
@@ -36,11 +35,8 @@ class RemoteCommandTest : public ::testing::Test {
 protected:
     RemoteCommandTest()
     {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-remote-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        ini.SetPathName((folder / "Talvoro.ini").string());
+        ini.SetPathName(folder.file("Talvoro.ini"));
     }
-    ~RemoteCommandTest() override { fs::remove_all(folder); }
 
     // Each press is logged with the state the button had when it was pressed.
     int Send(int code, int value)
@@ -51,7 +47,7 @@ protected:
         return remote.OnRemoteCommand(code, value);
     }
 
-    fs::path folder;
+    test::TempFolder folder;
     CIni ini;
     test::FakePanelCommands panel;
 };

@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
@@ -10,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 namespace talvoro {
 namespace {
@@ -54,13 +54,10 @@ class SetupModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-setup-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         ini.SetPathName((root / "Talvoro.ini").string());
         profile.SetPath((root / "profile.ini").string());
         main.m_strDataFolder = root.string() + "/";
     }
-    void TearDown() override { fs::remove_all(root); }
 
     CSetupModel& Open()
     {
@@ -78,7 +75,8 @@ protected:
         return Open();
     }
 
-    fs::path root;
+    test::TempFolder temp;
+    const fs::path& root = temp.root();
     CIni ini;
     CProfile profile;
     CLanguageTable language;

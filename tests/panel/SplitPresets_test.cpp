@@ -2,7 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
-#include "core/TempFolder.h"
+#include "common/TempFolder.h"
 #include "panel/PanelState.h"
 #include "panel/RecordingPanelCommands.h"
 #include "platform/ScriptedPrompter.h"

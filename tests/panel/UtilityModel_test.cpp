@@ -1,5 +1,6 @@
 #include "panel/UtilityModel.h"
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace talvoro {
@@ -21,15 +21,12 @@ class UtilityModelTest : public ::testing::Test {
 protected:
     UtilityModelTest()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talvoro-utility-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        ini.SetPathName(folder + "/Talvoro.ini");
-        profile.SetPath(folder + "/profile.ini");
+        ini.SetPathName(folder.file("Talvoro.ini"));
+        profile.SetPath(folder.file("profile.ini"));
         model.m_pState = &state;
         model.m_pHost = &calls;
         model.m_pLifecycle = &calls;
     }
-    ~UtilityModelTest() override { std::filesystem::remove_all(folder); }
 
     std::vector<PrintJob> Print(std::array<bool, kPrintJobCount> ticked)
     {
@@ -38,7 +35,7 @@ protected:
         return ran;
     }
 
-    std::string folder;
+    test::TempFolder folder;
     CIni ini;
     CProfile profile;
     CLanguageTable language;

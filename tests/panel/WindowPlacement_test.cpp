@@ -1,18 +1,16 @@
 #include "panel/WindowPlacement.h"
 
+#include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/Profile.h"
 #include "panel/PanelState.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace talvoro {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The main window at (300, 200), 400 x 300.
 const Rect kMain{300, 200, 700, 500};
@@ -123,15 +121,9 @@ TEST(WindowPlacement, ShowRulesFollowPortSwitchAndMiniMode)
 
 class WindowPlacementSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-place-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-    std::string Path(const std::string& name) const { return (m_root / name).string(); }
+    std::string Path(const std::string& name) const { return m_folder.file(name); }
 
-    fs::path m_root;
+    test::TempFolder m_folder;
 };
 
 TEST_F(WindowPlacementSettings, StoredRectanglesAndTheMinimisedRuleComeFromTheSettings)

@@ -1,10 +1,11 @@
 #include "platform/PortEnumeration.h"
 
+#include "common/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace talvoro {
 namespace {
@@ -13,20 +14,18 @@ namespace fs = std::filesystem;
 
 class FakeTree : public ::testing::Test {
 protected:
-    fs::path root;
+    test::TempFolder temp;
+    const fs::path& root = temp.root();
     PortEnumerationRoots roots;
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("talvoro_ports_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "dev" / "serial" / "by-id");
         fs::create_directories(root / "sys");
         roots.dev = (root / "dev").string();
         roots.sys = (root / "sys").string();
         roots.isUart = [](const std::string& path) { return path.ends_with("ttyS2"); };
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void Device(const std::string& name) { std::ofstream(root / "dev" / name) << ""; }
     void SysType(const std::string& name, int type)

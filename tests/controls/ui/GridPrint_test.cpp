@@ -4,11 +4,11 @@
 #include "controls/ui/InPlaceEdit.h"
 
 #include "common/PdfPrintDialog.h"
+#include "common/TempFolder.h"
 
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ std::unique_ptr<CGridCtrl> MakeGrid(int rows, int cols)
 
 std::vector<PdfPage> PrintToPdf(CGridCtrl& grid)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("grid.pdf");
+    test::TempFolder dir;
+    const QString path = QString::fromStdString(dir.file("grid.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -149,8 +149,8 @@ TEST(GridPrint, SmallGridIsPageOneOfOneWithoutHeaderText)
 
 TEST(GridPrint, PrintGoesThroughThePrintDialogToAPdfFile)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("grid.pdf");
+    test::TempFolder dir;
+    const QString path = QString::fromStdString(dir.file("grid.pdf"));
     auto grid = MakeGrid(4, 3);
     bool offered = false;
     test::PrintNextDialogToPdf(path, &offered);

@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "controls/ui/PathDialog.h"
 #include "platform/Prompter.h"
 
@@ -57,23 +58,13 @@ void Type(CPathDialogSub& dlg, const QString& text)
     dlg.findChild<QLineEdit*>("fileNameEdit")->setText(text);
 }
 
-struct TempDir {
-    TempDir()
-    {
-        char tmpl[] = "/tmp/path_dialog_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string path;
-};
-
 TEST(PathDialog, RefusedPathKeepsTheBrowserOpenUntilAValidOne)
 {
-    TempDir tmp;
+    test::TempFolder temp;
     Answers answers({IDOK, IDYES});
-    CPathDialog picker("Recording folder", "Choose", tmp.path);
+    CPathDialog picker("Recording folder", "Choose", temp.root().string());
     picker.SetPrompter(&answers);
-    const std::string wanted = tmp.path + "/new/rec";
+    const std::string wanted = temp.file("new/rec");
     bool stillOpen = false;
     Drive({[](CPathDialogSub& d) { Type(d, "/bad?name"); d.accept(); },
            [&](CPathDialogSub& d) { stillOpen = d.isVisible(); Type(d, QString::fromStdString(wanted)); d.accept(); }});
@@ -88,38 +79,38 @@ TEST(PathDialog, RefusedPathKeepsTheBrowserOpenUntilAValidOne)
 
 TEST(PathDialog, NoToCreateKeepsItOpenAndCancelGivesMinusOne)
 {
-    TempDir tmp;
+    test::TempFolder temp;
     Answers answers({IDNO});
-    CPathDialog picker("", "", tmp.path);
+    CPathDialog picker("", "", temp.root().string());
     picker.SetPrompter(&answers);
     bool stillOpen = false;
-    Drive({[&](CPathDialogSub& d) { Type(d, QString::fromStdString(tmp.path + "/x")); d.accept(); },
+    Drive({[&](CPathDialogSub& d) { Type(d, QString::fromStdString(temp.file("x"))); d.accept(); },
            [&](CPathDialogSub& d) { stillOpen = d.isVisible(); d.reject(); }});
     EXPECT_EQ(picker.DoModal(), -1);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(answers.texts.size(), 1u);
-    EXPECT_FALSE(fs::exists(tmp.path + "/x"));
+    EXPECT_FALSE(fs::exists(temp.file("x")));
 }
 
 TEST(PathDialog, ExistingFolderIsAcceptedWithoutQuestion)
 {
-    TempDir tmp;
+    test::TempFolder temp;
     Answers answers({});
-    CPathDialog picker("", "", tmp.path);
+    CPathDialog picker("", "", temp.root().string());
     picker.SetPrompter(&answers);
     Drive({[&](CPathDialogSub& d) { Type(d, ""); d.accept(); }});
     EXPECT_EQ(picker.DoModal(), 1);
     EXPECT_TRUE(answers.texts.empty());
-    EXPECT_EQ(fs::canonical(picker.GetPathName()), fs::canonical(tmp.path));
+    EXPECT_EQ(fs::canonical(picker.GetPathName()), fs::canonical(temp.root().string()));
 }
 
 TEST(PathDialog, OkButtonOffersToCreateATypedFolder)
 {
-    TempDir tmp;
+    test::TempFolder temp;
     Answers answers({IDYES});
-    CPathDialog picker("", "", tmp.path);
+    CPathDialog picker("", "", temp.root().string());
     picker.SetPrompter(&answers);
-    const std::string wanted = tmp.path + "/new";
+    const std::string wanted = temp.file("new");
     bool enabled = false;
     Drive({[&](CPathDialogSub& d) {
         Type(d, QString::fromStdString(wanted));
@@ -137,17 +128,17 @@ TEST(PathDialog, OkButtonOffersToCreateATypedFolder)
 
 TEST(PathDialog, ATypedTrailingBlankIsKeptAndRefused)
 {
-    TempDir tmp;
+    test::TempFolder temp;
     Answers answers({IDOK});
-    CPathDialog picker("", "", tmp.path);
+    CPathDialog picker("", "", temp.root().string());
     picker.SetPrompter(&answers);
-    const std::string typed = tmp.path + "/name ";
+    const std::string typed = temp.file("name ");
     Drive({[&](CPathDialogSub& d) { Type(d, QString::fromStdString(typed)); d.accept(); },
            [&](CPathDialogSub& d) { d.reject(); }});
     EXPECT_EQ(picker.DoModal(), -1);
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_EQ(answers.texts[0], "Folder < " + typed + " > not valid.");
-    EXPECT_FALSE(fs::exists(tmp.path + "/name"));
+    EXPECT_FALSE(fs::exists(temp.file("name")));
 }
 
 } // namespace

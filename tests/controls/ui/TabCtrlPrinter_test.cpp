@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "controls/Printer.h"
 #include "controls/ui/PainterPrintSurface.h"
 #include "controls/ui/TabCtrlSSL.h"
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -114,9 +114,8 @@ TEST(TabCtrlSSL, EnterOnAPageClicksOnlyAFocusedButton)
 
 TEST(Printer, PrintsPagesToPdf)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString pdf = dir.filePath("list.pdf");
+    test::TempFolder dir;
+    const QString pdf = QString::fromStdString(dir.file("list.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);

@@ -22,13 +22,13 @@ protected:
     void SetUp() override
     {
         app.SetPrompter(&prompter);
-        app.m_strAppFolder = folder.Folder();
-        app.m_languageTable.SetHelpFile(folder.Path("Talvoro.chm"));
-        app.m_ini.SetPathName(folder.Path("Talvoro.ini"));
+        app.m_strAppFolder = folder.path();
+        app.m_languageTable.SetHelpFile(folder.file("Talvoro.chm"));
+        app.m_ini.SetPathName(folder.file("Talvoro.ini"));
     }
     void Language(const std::string& name, const std::string& entries = "\"Frequency\"=\"Frequenza\"\n")
     {
-        WriteFile(folder.Path(name), LanguageFileMarker() + "\n" + entries);
+        WriteFile(folder.file(name), LanguageFileMarker() + "\n" + entries);
     }
     static QComboBox* Combo(QWidget* d) { return d->findChild<QComboBox*>("id1003"); }
     static QPushButton* Button(QWidget* d, int id) { return d->findChild<QPushButton*>(QString("id%1").arg(id)); }
@@ -49,7 +49,7 @@ TEST_F(DlgLngTest, ListsUsableFilesSortedAndStoresTheBareName)
 {
     Language("zeta.lng");
     Language("alpha.lng");
-    WriteFile(folder.Path("broken.lng"), "no marker here\n\"Frequency\"=\"x\"\n");
+    WriteFile(folder.file("broken.lng"), "no marker here\n\"Frequency\"=\"x\"\n");
     CDlgLng dlg;
     QStringList items;
     QString title;
@@ -62,7 +62,7 @@ TEST_F(DlgLngTest, ListsUsableFilesSortedAndStoresTheBareName)
     EXPECT_EQ(title, "Talvoro - Select Language");
     EXPECT_EQ(items, (QStringList{"alpha", "zeta"}));
     EXPECT_EQ(app.m_ini.GetString("Setup", "Language", ""), "alpha.lng");
-    EXPECT_EQ(app.m_languageTable.GetFileName(), folder.Path("alpha.lng"));
+    EXPECT_EQ(app.m_languageTable.GetFileName(), folder.file("alpha.lng"));
     EXPECT_EQ(app.m_languageTable.Translate("Frequency"), "Frequenza");
     EXPECT_TRUE(prompter.shown.empty());
 }
@@ -74,7 +74,7 @@ TEST_F(DlgLngTest, FailedLoadKeepsItOpenAndASecondChoiceSucceeds)
     CDlgLng dlg;
     bool openAfterError = false;
     OnModal<CDlgLng>([&](CDlgLng* d) {
-        WriteFile(folder.Path("alpha.lng"), "lost its marker\n"); // spoilt after listing
+        WriteFile(folder.file("alpha.lng"), "lost its marker\n"); // spoilt after listing
         Button(d, CDlgLng::IDC_OK)->click();
         openAfterError = d->isVisible();
         Combo(d)->setCurrentIndex(1);

@@ -231,23 +231,23 @@ public slots:
 TEST(TalvoroApp, HelpOpensTheLanguagesHelpFileAtTheTopic)
 {
     test::TempFolder folder;
-    test::WriteFile(folder.Path("it.lng"), LanguageFileMarker() + "\nHELP=Talvoro_it.chm\n\"A\"=\"B\"\n");
-    test::WriteFile(folder.Path("en.lng"), LanguageFileMarker() + "\n\"A\"=\"C\"\n");
+    test::WriteFile(folder.file("it.lng"), LanguageFileMarker() + "\nHELP=Talvoro_it.chm\n\"A\"=\"B\"\n");
+    test::WriteFile(folder.file("en.lng"), LanguageFileMarker() + "\n\"A\"=\"C\"\n");
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     CTalvoroApp app;
-    app.m_languageTable.SetHelpFile(folder.Path("Talvoro.chm"));
+    app.m_languageTable.SetHelpFile(folder.file("Talvoro.chm"));
 
-    ASSERT_EQ(app.m_languageTable.LoadFile(folder.Path("en.lng"), true), 0);
+    ASSERT_EQ(app.m_languageTable.LoadFile(folder.file("en.lng"), true), 0);
     CMyFontDialog dialog(311);
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_TRUE(catcher.urls.empty()) << "no help file named: nothing opens";
 
-    ASSERT_EQ(app.m_languageTable.LoadFile(folder.Path("it.lng"), true), 0);
+    ASSERT_EQ(app.m_languageTable.LoadFile(folder.file("it.lng"), true), 0);
     QTest::keyClick(&dialog, Qt::Key_F1);
     ASSERT_EQ(catcher.urls.size(), 1u);
-    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), folder.Path("Talvoro_it.chm"));
+    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), folder.file("Talvoro_it.chm"));
     EXPECT_EQ(catcher.urls[0].fragment(), "311");
     QDesktopServices::unsetUrlHandler("file");
 }
@@ -272,8 +272,8 @@ protected:
     {
         const char* config = std::getenv("XDG_CONFIG_HOME");
         m_oldConfig = config ? std::optional<std::string>(config) : std::nullopt;
-        setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
-        app.SetExecutablePath(folder.Path("Talvoro"));
+        setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
+        app.SetExecutablePath(folder.file("Talvoro"));
         app.SetPrompter(&prompter);
         app.SetMainWindowFactory([this](CTalvoroApp&) {
             auto main = std::make_unique<FakeMainWindow>();
@@ -288,7 +288,7 @@ protected:
         else
             unsetenv("XDG_CONFIG_HOME");
     }
-    void WriteLanguage() { test::WriteFile(folder.Path("English.lng"), LanguageFileMarker() + "\n\"A\"=\"B\"\n"); }
+    void WriteLanguage() { test::WriteFile(folder.file("English.lng"), LanguageFileMarker() + "\n\"A\"=\"B\"\n"); }
 
     test::TempFolder folder;
     ScriptedPrompter prompter;
@@ -317,7 +317,7 @@ TEST_F(StartUpTest, AbortInTheLanguageChooserEndsTheProgram)
 TEST_F(StartUpTest, TheStoredFontsGoToTheMainWindowAndTheSeparateWindows)
 {
     WriteLanguage();
-    CIni ini(folder.Path("Talvoro.ini"));
+    CIni ini(folder.file("Talvoro.ini"));
     ini.WriteString("Setup", "Language", "English.lng");
     CProfile profile(CProfile::DefaultPath("Talvoro"));
     profile.WriteProfileString("CurrentSet", "FontMain", "DejaVu Serif");
@@ -340,7 +340,7 @@ TEST_F(StartUpTest, TheStoredFontsGoToTheMainWindowAndTheSeparateWindows)
 TEST_F(StartUpTest, WithoutStoredFontsArial9IsUsed)
 {
     WriteLanguage();
-    CIni(folder.Path("Talvoro.ini")).WriteString("Setup", "Language", "English.lng");
+    CIni(folder.file("Talvoro.ini")).WriteString("Setup", "Language", "English.lng");
     QFont shown;
     std::pair<std::string, int> other;
     OnModal<CMyFontDialog>([&](CMyFontDialog* d) {

@@ -65,9 +65,9 @@ std::string LanguageFile()
 TEST(TranslateDialog, TranslatesEveryDescendantAndTheTitle)
 {
     TempFolder folder;
-    WriteFile(folder.Path("it.lng"), LanguageFile());
+    WriteFile(folder.file("it.lng"), LanguageFile());
     CLanguageTable table;
-    ASSERT_EQ(table.LoadFile(folder.Path("it.lng"), false), 0);
+    ASSERT_EQ(table.LoadFile(folder.file("it.lng"), false), 0);
     Window w;
     TranslateDialog(&w.dialog, table);
     EXPECT_EQ(w.dialog.windowTitle(), QString::fromUtf8("Fréquence"));
@@ -141,8 +141,8 @@ TEST_F(ToolTipLocTest, TipsFollowTheSwitchAtEveryRequestInTheWindowsFont)
 TEST_F(ToolTipLocTest, TextsAreTranslatedAndAMissingIdGivesNoTip)
 {
     TempFolder folder;
-    WriteFile(folder.Path("it.lng"), LanguageFile());
-    ASSERT_EQ(app.m_languageTable.LoadFile(folder.Path("it.lng"), false), 0);
+    WriteFile(folder.file("it.lng"), LanguageFile());
+    ASSERT_EQ(app.m_languageTable.LoadFile(folder.file("it.lng"), false), 0);
     CToolTipLoc tips;
     ASSERT_TRUE(tips.Create(&dialog, &app.m_languageTable));
     tips.AddToolText(button, "Memory");

@@ -1,7 +1,9 @@
 #pragma once
-// Helpers of the window tests: temporary folders, files, running events until
-// a condition holds, and acting on the next modal window.
+// Helpers of the window tests: a temporary folder as the application's,
+// files, running events until a condition holds, and acting on the next
+// modal window.
 
+#include "common/TempFolder.h"
 #include "core/Profile.h"
 #include "core/ui/TalvoroApp.h"
 
@@ -11,35 +13,18 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 namespace talvoro::test {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talvoro-ui-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    // The folder, ending in "/".
-    std::string Folder() const { return m_path + "/"; }
-    std::string Path(const std::string& name) const { return Folder() + name; }
-
-private:
-    std::string m_path;
-};
-
 // The application on folder: its ini there, and a profile of its own, since
 // the COM-port map lives in the user's profile.
 inline void UseFolder(CTalvoroApp& app, const TempFolder& folder, Prompter* prompter)
 {
-    app.m_ini.SetPathName(folder.Path("Talvoro.ini"));
-    setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
+    app.m_ini.SetPathName(folder.file("Talvoro.ini"));
+    setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
     app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
     app.SetPrompter(prompter);
 }

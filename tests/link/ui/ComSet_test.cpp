@@ -39,22 +39,22 @@ class ComSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(folder.Path("dev"));
-        WriteFile(folder.Path("dev/ttyUSB0"), "");
-        std::filesystem::create_directories(folder.Path("drivers"));
-        WriteFile(folder.Path("drivers/Fake.so"), "not an ELF file");
-        roots.dev = folder.Path("dev");
-        roots.sys = folder.Path("sys");
+        std::filesystem::create_directories(folder.file("dev"));
+        WriteFile(folder.file("dev/ttyUSB0"), "");
+        std::filesystem::create_directories(folder.file("drivers"));
+        WriteFile(folder.file("drivers/Fake.so"), "not an ELF file");
+        roots.dev = folder.file("dev");
+        roots.sys = folder.file("sys");
         roots.isUart = [](const std::string&) { return false; };
-        ini.SetPathName(folder.Path("Talvoro.ini"));
-        profile.SetPath(folder.Path("profile.ini"));
+        ini.SetPathName(folder.file("Talvoro.ini"));
+        profile.SetPath(folder.file("profile.ini"));
     }
 
     // Runs the dialog; act sees it once it is up and closes it.
     int Run(const std::function<void(CComSet*)>& act)
     {
         CComSet dlg;
-        dlg.SetServices(&ini, &profile, &language, &prompter, folder.Folder());
+        dlg.SetServices(&ini, &profile, &language, &prompter, folder.path());
         dlg.SetPortRoots(roots);
         dlg.m_pSetup = &setup;
         OnModal<CComSet>([&](CComSet* d) { act(d); });
@@ -95,7 +95,7 @@ TEST_F(ComSetTest, ListsPortsThenDriversAndSelectsTheConfiguredPort)
         Click(d, 2);
     });
     ASSERT_EQ(lines.size(), 51);
-    EXPECT_EQ(lines[0], QString::fromStdString("COM1 - " + folder.Path("dev/ttyUSB0") + " "));
+    EXPECT_EQ(lines[0], QString::fromStdString("COM1 - " + folder.file("dev/ttyUSB0") + " "));
     EXPECT_EQ(lines[49], "COM50");
     EXPECT_EQ(lines[50], "Fake.so - Ver. .0");
     EXPECT_EQ(shown, "COM7");

@@ -22,7 +22,7 @@ using test::TempFolder;
 
 class PTTSetTest : public ::testing::Test {
 protected:
-    void SetUp() override { ini.SetPathName(folder.Path("Talvoro.ini")); }
+    void SetUp() override { ini.SetPathName(folder.file("Talvoro.ini")); }
 
     void Store(int port, int pin, int key, bool front, int tune, const std::string& on = "@[on]@",
                const std::string& off = "@[off]@")

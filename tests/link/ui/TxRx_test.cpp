@@ -120,8 +120,8 @@ class TxRxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ini.SetPathName(folder.Path("Talvoro.ini"));
-        profile.SetPath(folder.Path("profile.ini"));
+        ini.SetPathName(folder.file("Talvoro.ini"));
+        profile.SetPath(folder.file("profile.ini"));
         link.route.m_nPort = 3;
     }
     std::unique_ptr<TestTxRx> NewWindow()

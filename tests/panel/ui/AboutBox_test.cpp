@@ -29,7 +29,7 @@ namespace {
 
 class AboutBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override { app.m_ini.SetPathName(folder.Path("Talvoro.ini")); }
+    void SetUp() override { app.m_ini.SetPathName(folder.file("Talvoro.ini")); }
 
     std::unique_ptr<CAboutBox> ShowPage()
     {

@@ -28,7 +28,7 @@ TEST(AboutDlg, RunTime)
 
 class AboutDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { ini.SetPathName(folder.Path("Talvoro.ini")); }
+    void SetUp() override { ini.SetPathName(folder.file("Talvoro.ini")); }
 
     // The dialog's texts while it runs, by control id.
     std::map<int, QString> Run(QString* caption = nullptr)

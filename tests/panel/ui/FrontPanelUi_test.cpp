@@ -282,9 +282,9 @@ TEST_F(FrontPanelUiTest, AtTheDefaultSizeTheLinesAndThePagesShowWhole)
 
 TEST_F(FrontPanelUiTest, TheHelpButtonAndF1OpenTheirTopics)
 {
-    test::WriteFile(m_folder.Path("Help.lng"), LanguageFileMarker() + "\nHELP=Talvoro.chm\n");
-    m_app.m_languageTable.SetHelpFile(m_folder.Path("Talvoro.chm"));
-    ASSERT_EQ(m_app.m_languageTable.LoadFile(m_folder.Path("Help.lng"), true), 0);
+    test::WriteFile(m_folder.file("Help.lng"), LanguageFileMarker() + "\nHELP=Talvoro.chm\n");
+    m_app.m_languageTable.SetHelpFile(m_folder.file("Talvoro.chm"));
+    ASSERT_EQ(m_app.m_languageTable.LoadFile(m_folder.file("Help.lng"), true), 0);
     HelpViewer viewer;
     QDesktopServices::setUrlHandler("file", &viewer, "Open");
     RunWindow([&](CTalvoroDlg& dlg) {
@@ -294,7 +294,7 @@ TEST_F(FrontPanelUiTest, TheHelpButtonAndF1OpenTheirTopics)
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(viewer.pages.size(), 2);
     for (const QUrl& page : viewer.pages)
-        EXPECT_EQ(page.toLocalFile().toStdString(), m_folder.Path("Talvoro.chm"));
+        EXPECT_EQ(page.toLocalFile().toStdString(), m_folder.file("Talvoro.chm"));
     EXPECT_EQ(viewer.pages[0].fragment(), "100");
     EXPECT_EQ(viewer.pages[1].fragment(), "102");
 }

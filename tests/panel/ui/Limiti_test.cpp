@@ -27,7 +27,7 @@ public:
 class LimitiDialogTest : public ::testing::Test {
 protected:
     LimitiDialogTest()
-        : ini(folder.Path("Talvoro.ini").c_str())
+        : ini(folder.file("Talvoro.ini").c_str())
         , model(bands, state, ini, language, prompter, radio)
         , dialog(model, language)
     {
@@ -124,7 +124,7 @@ TEST_F(LimitiDialogTest, SaveWithTheCoverageReversedFocusesTheLowerLimit)
         Button(dlg, 2)->click();   // changed: 1093 answered Yes
     });
     EXPECT_EQ(prompter.shown.back().text, "Close the window loosing the changes?");
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("Talvoro.ini")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Talvoro.ini")));
 }
 
 } // namespace

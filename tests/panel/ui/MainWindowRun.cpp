@@ -44,7 +44,7 @@ bool RunMainWindow(CTalvoroApp& app, CTalvoroDlg& dlg, const std::function<void(
 void MainWindowTest::SetUp()
 {
     UseFolder(m_app, m_folder, &m_prompter);
-    m_app.m_strAppFolder = m_folder.Folder();
+    m_app.m_strAppFolder = m_folder.path();
 }
 
 void MainWindowTest::ConfigureRadio()
@@ -61,8 +61,8 @@ void MainWindowTest::UseDriver()
     // A copy of its own, so that every test meets a fresh radio.
     const std::string built = std::string(TALVORO_BINARY_DIR) + "/Drivers/SimRadio.so";
     ASSERT_TRUE(fs::exists(built)) << "build the simulated radio's driver library first: " << built;
-    fs::create_directories(m_folder.Path("Drivers"));
-    const std::string driver = m_folder.Path("Drivers/SimRadio.so");
+    fs::create_directories(m_folder.file("Drivers"));
+    const std::string driver = m_folder.file("Drivers/SimRadio.so");
     fs::copy_file(built, driver);
     ASSERT_TRUE(m_library.Open(driver));
     m_query = reinterpret_cast<int (*)(const char*)>(m_library.Symbol("SimDriverQuery"));

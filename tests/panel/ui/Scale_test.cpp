@@ -37,7 +37,7 @@ class ScaleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app.m_ini.SetPathName(folder.Path("Talvoro.ini"));
+        app.m_ini.SetPathName(folder.file("Talvoro.ini"));
         main.state.ShowFrequency(14200000);
     }
 

@@ -62,7 +62,7 @@ TEST_F(SplitOnSimTest, APresetSavedAndAppliedChangesTheOtherVfoModeAndSplitAndIs
         EXPECT_TRUE(m_prompter.shown.empty()) << m_prompter.shown.front().text;
     });
     // The shutdown wrote the presets file.
-    std::ifstream in(m_folder.Path("Split.Dat"), std::ios::binary);
+    std::ifstream in(m_folder.file("Split.Dat"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "dx ~ +5.000 ~ CW ~ ON\r\n");
     EXPECT_EQ(m_app.m_ini.GetInt("Split", "Corrente", -1), 0);
 }

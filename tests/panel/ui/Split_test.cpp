@@ -31,12 +31,12 @@ const std::string kFile = "20m ~ +1.500 ~ USB ~ ON\r\n"
 
 class SplitPageTest : public ::testing::Test {
 protected:
-    SplitPageTest() : ini(folder.Path("Talvoro.ini").c_str())
+    SplitPageTest() : ini(folder.file("Talvoro.ini").c_str())
     {
         main.state.m_nModel = 2;
         main.state.BuildModelModes();
         page.m_pMainDlg = &main;
-        page.m_strFile = folder.Path("Split.Dat");
+        page.m_strFile = folder.file("Split.Dat");
         page.m_pIni = &ini;
         page.m_pTable = &language;
         page.m_pPrompter = &prompter;
@@ -44,7 +44,7 @@ protected:
 
     void Open(const std::string& bytes, int stored = 0)
     {
-        test::WriteFile(folder.Path("Split.Dat"), bytes);
+        test::WriteFile(folder.file("Split.Dat"), bytes);
         ini.WriteInt("Split", "Corrente", stored);
         page.show();
         QApplication::setActiveWindow(&page);
@@ -165,7 +165,7 @@ TEST_F(SplitPageTest, SaveAddsThePresetInItsPlaceAndTheFileGetsItAtSaveTime)
 
     page.SavePresets();
     std::string bytes;
-    std::ifstream in(folder.Path("Split.Dat"), std::ios::binary);
+    std::ifstream in(folder.file("Split.Dat"), std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(bytes, "20m ~ +1.500 ~ USB ~ ON\r\n"
                      "30m dx ~ -2.500 ~ CW ~ ON\r\n"
@@ -267,7 +267,7 @@ TEST_F(SplitPageTest, ALegacyEncodedPresetSavedUnchangedStaysOnePresetWithItsByt
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(List()->count(), 1);
     page.SavePresets();
-    std::ifstream in(folder.Path("Split.Dat"), std::ios::binary);
+    std::ifstream in(folder.file("Split.Dat"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), legacy);
 }
 
@@ -284,9 +284,9 @@ TEST_F(SplitPageTest, WhatWasTypedSurvivesLeavingThePage)
 
 TEST_F(SplitPageTest, BeforeItIsShownThePageNeitherWritesNorForgetsTheFile)
 {
-    test::WriteFile(folder.Path("Split.Dat"), "b ~ +2 ~ USB ~ OFF\nnot a preset\na ~ +1 ~ USB ~ OFF\n");
+    test::WriteFile(folder.file("Split.Dat"), "b ~ +2 ~ USB ~ OFF\nnot a preset\na ~ +1 ~ USB ~ OFF\n");
     page.SavePresets();
-    std::ifstream in(folder.Path("Split.Dat"), std::ios::binary);
+    std::ifstream in(folder.file("Split.Dat"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
               "b ~ +2 ~ USB ~ OFF\nnot a preset\na ~ +1 ~ USB ~ OFF\n");
     EXPECT_EQ(page.RecordLines(), (std::vector<std::string>{"a ~ +1 ~ USB ~ OFF", "b ~ +2 ~ USB ~ OFF"}));

@@ -411,10 +411,10 @@ TEST_F(TalvoroDlgLookTest, TheQuestionsOfTheFrontPanel)
 
 TEST_F(TalvoroDlgLookTest, ListFilesFillsTheNamesWithoutRegardToCase)
 {
-    std::ofstream(m_folder.Path("Group.MEM")) << "x";
-    EXPECT_EQ(m_dlg->ListFiles(m_folder.Path("*.mem")), 1);
+    std::ofstream(m_folder.file("Group.MEM")) << "x";
+    EXPECT_EQ(m_dlg->ListFiles(m_folder.file("*.mem")), 1);
     EXPECT_EQ(m_dlg->m_arrFileNames, std::vector<std::string>{"Group.MEM"});
-    EXPECT_EQ(m_dlg->ListFiles(m_folder.Path("*.dat")), 0);
+    EXPECT_EQ(m_dlg->ListFiles(m_folder.file("*.dat")), 0);
     EXPECT_TRUE(m_dlg->m_arrFileNames.empty());
 }
 

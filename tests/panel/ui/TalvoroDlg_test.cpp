@@ -58,8 +58,6 @@ class TalvoroDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "talvoro-dlg-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
         m_app.m_ini.SetPathName((m_root / "Talvoro.ini").string());
         // The COM-port map lives in the user's profile.
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
@@ -72,7 +70,6 @@ protected:
     {
         if (m_master >= 0)
             close(m_master);
-        fs::remove_all(m_root);
     }
 
     // A configured radio on COM7, a pseudo-terminal nobody answers on.
@@ -110,7 +107,8 @@ protected:
         timer->start(50);
     }
 
-    fs::path m_root;
+    test::TempFolder m_temp;
+    const fs::path& m_root = m_temp.root();
     ScriptedPrompter m_prompter;
     CTalvoroApp m_app;
     int m_master = -1;

@@ -56,12 +56,12 @@ class TalvoroSetupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ini.SetPathName(folder.Path("Talvoro.ini"));
-        profile.SetPath(folder.Path("profile.ini"));
-        main.m_strDataFolder = folder.Folder();
-        std::filesystem::create_directories(folder.Path("dev"));
-        roots.dev = folder.Path("dev");
-        roots.sys = folder.Path("sys");
+        ini.SetPathName(folder.file("Talvoro.ini"));
+        profile.SetPath(folder.file("profile.ini"));
+        main.m_strDataFolder = folder.path();
+        std::filesystem::create_directories(folder.file("dev"));
+        roots.dev = folder.file("dev");
+        roots.sys = folder.file("sys");
         roots.isUart = [](const std::string&) { return false; };
     }
     void Valid()

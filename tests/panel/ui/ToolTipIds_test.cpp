@@ -84,7 +84,7 @@ public:
 TEST(ToolTipIds, TheDialogsOpenedOnDemandHaveTheirTipTexts)
 {
     test::TempFolder folder;
-    CIni ini(folder.Path("Talvoro.ini").c_str());
+    CIni ini(folder.file("Talvoro.ini").c_str());
     CLanguageTable language;
     ScriptedPrompter prompter;
     CBandPlan bands;

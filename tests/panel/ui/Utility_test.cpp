@@ -107,10 +107,10 @@ QString PdfText(const QString& path)
 class UtilityTest : public ::testing::Test {
 protected:
     UtilityTest()
-        : ini(folder.Path("Talvoro.ini").c_str())
-        , profile(folder.Path("profile.ini"))
+        : ini(folder.file("Talvoro.ini").c_str())
+        , profile(folder.file("profile.ini"))
     {
-        main.state.m_strDataFolder = folder.Path("data/");
+        main.state.m_strDataFolder = folder.file("data/");
         std::filesystem::create_directories(main.state.m_strDataFolder);
         split.lines = {"20m ~ +1.500 ~ USB ~ ON", "no tilde here", "40m DX ~ -5.000 ~ LSB ~ OFF"};
         skeds.lines = {"202501311545 ~ Contest start ~ 14.025.000 ~ CW ~ ON ~ 7.030.000 ~ LSB ~ OFF ~ SPLIT ~ "
@@ -125,7 +125,7 @@ protected:
             ++dialogs;
             if (cancelPrintDialog)
                 return nullptr;
-            pdfs.push_back(QString::fromStdString(folder.Path("print" + std::to_string(pdfs.size()) + ".pdf")));
+            pdfs.push_back(QString::fromStdString(folder.file("print" + std::to_string(pdfs.size()) + ".pdf")));
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setPageSize(QPageSize(QPageSize::A4));
@@ -265,7 +265,7 @@ TEST_F(UtilityTest, ThePageOwnPrintDialogPrintsAListToAPdfFile)
     page.show();
     Tick({1128});
     prompter.answers = {IDYES};
-    const QString path = QString::fromStdString(folder.Path("split.pdf"));
+    const QString path = QString::fromStdString(folder.file("split.pdf"));
     bool offered = false;
     test::PrintNextDialogToPdf(path, &offered);
     Click(1124);
@@ -359,7 +359,7 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     // Backup picks a folder that does not exist yet: the folder picker offers
     // to create it. Then the settings are saved and the archive written.
     test::WriteFile(main.state.m_strDataFolder + "Split.Dat", "20m ~ +1.500 ~ USB ~ ON\r\n");
-    const std::string target = folder.Path("backup");
+    const std::string target = folder.file("backup");
     Picked picked;
     PickFolder(target, &picked);
     prompter.shown.clear();
@@ -384,12 +384,12 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     EXPECT_EQ(main.log, std::vector<std::string>{"Shutdown"});
 
     // A folder without an archive: reported, the program goes on.
-    PickFolder(folder.Path("data"), &picked);
+    PickFolder(folder.file("data"), &picked);
     prompter.shown.clear();
     main.log.clear();
     Click(1027);
     EXPECT_EQ(prompter.Texts(),
-              std::vector<std::string>{"Folder < " + folder.Path("data") + " > doesn't contains any files of backup."});
+              std::vector<std::string>{"Folder < " + folder.file("data") + " > doesn't contains any files of backup."});
     EXPECT_TRUE(main.log.empty());
 }
 

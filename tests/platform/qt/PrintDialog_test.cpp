@@ -3,11 +3,11 @@
 #include "platform/qt/PrintDialog.h"
 
 #include "common/PdfPrintDialog.h"
+#include "common/TempFolder.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace talvoro {
@@ -15,8 +15,8 @@ namespace {
 
 TEST(PrintDialog, PrintsToThePdfFileTheOperatorNames)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("list.pdf");
+    test::TempFolder dir;
+    const QString path = QString::fromStdString(dir.file("list.pdf"));
     bool offered = false;
     test::PrintNextDialogToPdf(path, &offered);
     const std::unique_ptr<QPrinter> printer = ShowPrintDialog(nullptr, QStringLiteral("List"));

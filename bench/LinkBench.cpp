@@ -261,6 +261,11 @@ BENCHMARK(BM_FrequencyReadRoundTrip)->Arg(0)->Arg(1)->Iterations(200)->UseManual
 BENCHMARK(BM_SustainedReads)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCost)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Targets of the summary.
+constexpr double kRoundTripTarget = 1.10;   // x the wire time, at most
+constexpr double kSustainedTarget = 0.90;   // x the wire limit, at least
+constexpr double kIdleTarget = 1.0;         // % of one core, under
+
 void PrintSummary()
 {
     const double wire = WireMs();
@@ -269,12 +274,14 @@ void PrintSummary()
                 kBaud, kWireBytes, wire, limit);
     for (const auto& [kind, s] : g_summary) {
         auto verdict = [](bool ok) { return ok ? "ok" : "MISSED"; };
-        std::printf("%-12s round trip %.2f ms = %.2f x wire (target <= 1.25): %s\n", BackEnd(kind),
-                    s.medianRoundTripMs, s.medianRoundTripMs / wire, verdict(s.medianRoundTripMs <= 1.25 * wire));
-        std::printf("%-12s sustained %.1f reads/s = %.0f%% of the limit (target >= 80%%): %s\n", BackEnd(kind),
-                    s.readsPerSecond, s.readsPerSecond / limit * 100, verdict(s.readsPerSecond >= 0.8 * limit));
-        std::printf("%-12s idle %.2f%% of one core (target < 1%%): %s\n", BackEnd(kind), s.idleCorePercent,
-                    verdict(s.idleCorePercent < 1.0));
+        std::printf("%-12s round trip %.2f ms = %.2f x wire (target <= %.2f): %s\n", BackEnd(kind),
+                    s.medianRoundTripMs, s.medianRoundTripMs / wire, kRoundTripTarget,
+                    verdict(s.medianRoundTripMs <= kRoundTripTarget * wire));
+        std::printf("%-12s sustained %.1f reads/s = %.0f%% of the limit (target >= %.0f%%): %s\n", BackEnd(kind),
+                    s.readsPerSecond, s.readsPerSecond / limit * 100, kSustainedTarget * 100,
+                    verdict(s.readsPerSecond >= kSustainedTarget * limit));
+        std::printf("%-12s idle %.2f%% of one core (target < %.0f%%): %s\n", BackEnd(kind), s.idleCorePercent,
+                    kIdleTarget, verdict(s.idleCorePercent < kIdleTarget));
     }
 }
 

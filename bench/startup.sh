@@ -8,7 +8,8 @@
 #     on the visible front panel (after the speed test);
 #   - the CPU time the process spent until then (its own work; the rest of the
 #     wall time is waiting: the speed test, the reads and the radio's answers);
-#   - the CPU time per second of wall time while polling (over 10 s).
+#   - the CPU time per second of wall time while polling (over 10 s); target
+#     under 1.5 % of one core, 2 % with the heavy polling.
 # Each link kind runs twice: with the polling a fresh folder gives, and
 # ("-heavy") with the heaviest polling: "CurrentSet"/"SMeterON" = 1 (S-meter
 # and squelch reads) and "CurrentSet"/"Polling" = 1 (every switch read in turn).
@@ -27,6 +28,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Polling cost target, % of one core: the heavy set-up polls more.
+poll_target() { [[ $1 == *-heavy ]] && echo 2 || echo 1.5; }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now_ms() { date +%s%3N; }
@@ -55,12 +59,12 @@ run() {   # run NAME: the ini is already in $work/$1, the profile in $work/confi
   c1=$(cpu_ticks "$prog"); t1=$(now_ms)
   kill -TERM "$prog"; wait "$prog" 2>/dev/null || true; prog=""
   awk -v n="$name" -v wall=$((shown - start)) -v cpu="$startCpu" -v tk="$tick" \
-      -v dc=$((c1 - c0)) -v dt=$((t1 - t0)) 'BEGIN {
+      -v dc=$((c1 - c0)) -v dt=$((t1 - t0)) -v poll="$(poll_target "$name")" 'BEGIN {
     own = cpu * 1000 / tk
     printf "%-12s first frequency after %5d ms; own CPU %4d ms (target < 300 ms: %s), waiting %5d ms\n",
            n, wall, own, own < 300 ? "ok" : "MISSED", wall - own
     pct = dc * 100000 / tk / dt
-    printf "%-12s polling costs %.2f%% of one core (target < 2%%: %s)\n", n, pct, pct < 2 ? "ok" : "MISSED"
+    printf "%-12s polling costs %.2f%% of one core (target < %.1f%%: %s)\n", n, pct, poll, pct < poll ? "ok" : "MISSED"
   }'
 }
 

@@ -7,7 +7,6 @@
 #include "link/TrafficLog.h"
 #include "platform/UiBridge.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -15,6 +14,9 @@
 namespace talvoro {
 
 namespace {
+
+// The length of one turn of the engine's waits.
+constexpr long long kTurnMs = 1;
 
 long long NowMs()
 {
@@ -38,7 +40,7 @@ bool PushFrame(CFrameQueue& queue, const std::uint8_t* frame, int length, std::u
 
 } // namespace
 
-CGestCommand::CGestCommand() = default;
+CGestCommand::CGestCommand() : m_clock(NowMs) {}
 
 CGestCommand::~CGestCommand()
 {
@@ -95,7 +97,10 @@ bool CGestCommand::RouteReceivedFrame(const std::uint8_t* frame, int length)
 
 bool CGestCommand::PopDataFrame(std::uint8_t* buffer, int& length)
 {
-    return m_queueData.Pop(buffer, length);
+    if (!m_queueData.Pop(buffer, length))
+        return false;
+    ++m_nDataPops;
+    return true;
 }
 
 void CGestCommand::Stop(bool wait)
@@ -138,21 +143,25 @@ bool CGestCommand::HasLink() const
     return m_pSerialPort || m_pSerial || m_bDriverSend;
 }
 
-void CGestCommand::Pause() const
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-void CGestCommand::PauseLoop(long long lastIdle)
+void CGestCommand::SleepFor(long long ms)
 {
     using namespace std::chrono;
-    if (!m_bIdle.load() || m_queueReplies.GetCount() > 0) {
-        Pause();
+    SleepUntil(steady_clock::now() + milliseconds(ms));
+}
+
+void CGestCommand::PauseLoop(long long lastIdle, bool frameTaken)
+{
+    if (m_queueCommands.GetCount() > 0 || m_queueReplies.GetCount() > 0)
+        return;
+    if (m_queueData.GetCount() > 0) {
+        if (!frameTaken)
+            SleepFor(kTurnMs);   // the window takes none: try again a turn later
         return;
     }
-    // The loop's idle test passes once NowMs() reaches lastIdle + period + 1.
-    const steady_clock::time_point due{milliseconds(lastIdle + m_nIdlePeriod.load() + 1)};
-    SleepUntil(std::max(due, steady_clock::now() + milliseconds(1)));
+    // The loop's idle test passes once the clock reaches lastIdle + period + 1.
+    const long long left = lastIdle + m_nIdlePeriod.load() + 1 - Now();
+    if (left > 0)
+        SleepFor(left);
 }
 
 void CGestCommand::Notify(bool frame)
@@ -166,7 +175,7 @@ void CGestCommand::Notify(bool frame)
 
 void CGestCommand::CommandLoop()
 {
-    long long lastIdle = NowMs();
+    long long lastIdle = Now();
     if (!ShouldRun())
         return;
     while (!m_bStop.load()) {
@@ -194,16 +203,19 @@ void CGestCommand::CommandLoop()
             if (m_queueReplies.Pop(late, length))
                 PushFrame(m_queueData, late, length, 0);
         }
+        bool frameTaken = false;
         if (m_queueData.GetCount() > 0) {
             m_bIdle.store(false);
+            const long pops = m_nDataPops.load();
             Notify(true);
+            frameTaken = m_nDataPops.load() != pops;
         }
-        if (m_queueCommands.GetCount() == 0 && !m_bBusy.load() && NowMs() - lastIdle > m_nIdlePeriod.load()) {
+        if (m_queueCommands.GetCount() == 0 && !m_bBusy.load() && Now() - lastIdle > m_nIdlePeriod.load()) {
             Notify(false);
-            lastIdle = NowMs();
+            lastIdle = Now();
         }
         m_bIdle.store(m_queueCommands.GetCount() == 0 && !m_bBusy.load() && m_queueData.GetCount() == 0);
-        PauseLoop(lastIdle);
+        PauseLoop(lastIdle, frameTaken);
         if (!ShouldRun())
             break;
     }
@@ -228,40 +240,45 @@ bool CGestCommand::WaitReply(const std::uint8_t* sent, int length, std::uint8_t 
 {
     if (m_pLogFile)
         WriteFrameLog(m_pLogFile, sent, length, "TX:", tag);
-    int count = m_nReplyWaitCount.load();
+    // The wait count is a number of 1 ms turns: the wait ends that many
+    // milliseconds after the sending, however often a frame wakes it.
+    const long long deadline = Now() + m_nReplyWaitCount.load() * kTurnMs;
     if (!ShouldRun())
-        return count > 0;
+        return deadline > Now();
     std::uint8_t sentFrame[kCivMaxFrame] = {};
     std::memcpy(sentFrame, sent, static_cast<std::size_t>(length));
     for (;;) {
-        if (count <= 0)
+        const long long left = deadline - Now();
+        if (left <= 0)
             return false;
         if (m_bStop.load())
-            return count > 0;
-        if (m_queueReplies.GetCount() > 0) {
-            std::uint8_t frame[kCivMaxFrame] = {};
-            int received = kCivMaxFrame;
-            if (m_queueReplies.Pop(frame, received)) {
-                if (received < 5)
-                    continue;   // costs no turn
-                const bool echo = std::memcmp(frame + 4, sentFrame + 4, static_cast<std::size_t>(received - 4)) == 0;
-                if (!echo && IsCivFrame(frame, received)) {
-                    const std::uint8_t command = frame[kCivPosCommand];
-                    if (command == kCivNg || (command == kCivOk && tag == 1)) {
-                        if (m_pLogFile)
-                            WriteFrameLog(m_pLogFile, frame, received, "RX:", tag);
-                        return true;
-                    }
-                    PushFrame(m_queueData, frame, received, 0);
-                    if (std::memcmp(frame + 4, sentFrame + 4, static_cast<std::size_t>(length - 5)) == 0)
-                        return true;
-                }
-            }
+            return true;
+        if (m_queueReplies.GetCount() == 0) {
+            SleepFor(left);
+            if (!ShouldRun())
+                return deadline > Now();
+            continue;
         }
-        --count;
-        Pause();
-        if (!ShouldRun())
-            return count > 0;
+        std::uint8_t frame[kCivMaxFrame] = {};
+        int received = kCivMaxFrame;
+        if (!m_queueReplies.Pop(frame, received)) {
+            std::this_thread::yield();   // the reader is inside the queue
+            continue;
+        }
+        if (received < 5)
+            continue;
+        const bool echo = std::memcmp(frame + 4, sentFrame + 4, static_cast<std::size_t>(received - 4)) == 0;
+        if (echo || !IsCivFrame(frame, received))
+            continue;
+        const std::uint8_t command = frame[kCivPosCommand];
+        if (command == kCivNg || (command == kCivOk && tag == 1)) {
+            if (m_pLogFile)
+                WriteFrameLog(m_pLogFile, frame, received, "RX:", tag);
+            return true;
+        }
+        PushFrame(m_queueData, frame, received, 0);
+        if (std::memcmp(frame + 4, sentFrame + 4, static_cast<std::size_t>(length - 5)) == 0)
+            return true;
     }
 }
 

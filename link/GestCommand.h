@@ -22,6 +22,8 @@ class UiBridge;
 class CGestCommand : public CThread, public FrameListener {
 public:
     using DriverSend = std::function<int(const std::uint8_t* frame, int length)>;
+    // Milliseconds of a steady clock; the engine's waits and idle ticks count them.
+    using Clock = std::function<long long()>;
 
     CGestCommand();
     ~CGestCommand() override;
@@ -33,6 +35,8 @@ public:
                    int radioAddress, CTrafficLog* log, bool driverSend);
     // How a driver link sends (DrvSendCommand). Set before Start.
     void SetDriverSend(DriverSend send) { m_driverSend = std::move(send); }
+    // The clock the waits count (the steady clock unless replaced). Set before Start.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
     void SetTimings(int replyWaitCount, int idlePeriodMs);
     void SetReplyWaitCount(int count) { m_nReplyWaitCount.store(count); }
     void SetIdlePeriod(int ms);
@@ -71,11 +75,14 @@ private:
     void Send(const std::uint8_t* frame, int length);
     bool HasLink() const;
     void Notify(bool frame);
-    void Pause() const;
-    // The pause that ends a turn of the loop: with nothing to do, it lasts
-    // until the next idle tick is due, a frame is queued or received, or the
-    // engine stops.
-    void PauseLoop(long long lastIdle);
+    long long Now() const { return m_clock(); }
+    // Sleeps up to ms of real time, less when woken (a frame queued or
+    // received, a new idle period, a stop).
+    void SleepFor(long long ms);
+    // Ends a turn of the loop: no pause while the engine has work of its own
+    // or the window took the last frame handed to it; with nothing to do, it
+    // sleeps until the next idle tick is due or it is woken.
+    void PauseLoop(long long lastIdle, bool frameTaken);
 
     CFrameQueue m_queueCommands;
     CFrameQueue m_queueReplies;
@@ -89,6 +96,8 @@ private:
     CSerialPort* m_pSerialPort = nullptr;
     CSerial* m_pSerial = nullptr;
     DriverSend m_driverSend;
+    Clock m_clock;
+    std::atomic<long> m_nDataPops{0};
     CTrafficLog* m_pLogFile = nullptr;
     std::atomic<int> m_nRadioAddress{-1};
     std::atomic<bool> m_bBusy{false};

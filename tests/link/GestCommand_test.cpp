@@ -418,6 +418,108 @@ TEST(EngineRouting, DriverLinkAndShortFrames)
     engine.Stop(true);
 }
 
+// A clock the test moves by hand; each move wakes the engine so that it looks.
+struct ManualClock {
+    std::atomic<long long> now{0};
+    CGestCommand::Clock Reader()
+    {
+        return [this] { return now.load(); };
+    }
+};
+
+// A driver link on a hand-moved clock: a silent radio gets the frame again
+// when the clock has moved by the wait count, counted from each sending, and
+// not sooner however many frames wake the wait meanwhile.
+TEST(EngineClock, ReplyWaitCountsMillisecondsNotWakeUps)
+{
+    CGestCommand engine;
+    Target target;
+    test::TestBridge bridge;
+    ManualClock clock;
+    target.engine = &engine;
+    std::atomic<int> sends{0};
+    engine.SetDriverSend([&](const std::uint8_t*, int) { return ++sends, 0; });
+    engine.SetClock(clock.Reader());
+    engine.Configure(&target, &bridge, 0, 100000, 100, 0x58, nullptr, true);
+    ASSERT_TRUE(engine.Start(nullptr));
+    engine.QueueCommand(kReadFreq.data(), 6, 0);
+    ASSERT_TRUE(WaitFor([&] { return sends == 1; }));
+
+    const Bytes other = {0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x00, 0xFD};   // not the answer
+    const Bytes shortFrame = {0xFE, 0xFE, 0xE0, 0x58};
+    int routed = 0;
+    // Moves the clock, then routes one frame that the wait takes after it has
+    // read the clock: once the frame is through, the wait has seen the time.
+    auto moveTo = [&](long long ms) {
+        clock.now = ms;
+        engine.RouteReceivedFrame(other.data(), 7);
+        ++routed;
+        return WaitFor([&] { return engine.Data().GetCount() == routed && engine.Replies().GetCount() == 0; });
+    };
+    for (int i = 0; i < 50; ++i) {
+        engine.RouteReceivedFrame(shortFrame.data(), 4);
+        engine.RouteReceivedFrame(kReadFreq.data(), 6);   // the echo
+        engine.RouteReceivedFrame(other.data(), 7);
+        ++routed;
+    }
+    ASSERT_TRUE(WaitFor([&] { return engine.Data().GetCount() == routed && engine.Replies().GetCount() == 0; }));
+    EXPECT_EQ(sends.load(), 1);
+    ASSERT_TRUE(moveTo(99));
+    EXPECT_EQ(sends.load(), 1);
+    clock.now = 100;
+    engine.Wake();
+    ASSERT_TRUE(WaitFor([&] { return sends == 2; }));
+
+    ASSERT_TRUE(moveTo(199));   // the second wait counts from the resend
+    EXPECT_EQ(sends.load(), 2);
+    clock.now = 200;
+    engine.Wake();
+    ASSERT_TRUE(WaitFor([&] { return sends == 3; }));
+
+    engine.Stop(true);   // a stop ends the wait though the clock stands still
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(sends.load(), 3);
+}
+
+// Idle ticks on a hand-moved clock: one when more than the period has passed
+// since the end of the previous tick's handler, none sooner.
+TEST(EngineClock, IdleTickCountsFromTheEndOfThePreviousHandler)
+{
+    CGestCommand engine;
+    Target target;
+    test::TestBridge bridge;
+    ManualClock clock;
+    target.engine = &engine;
+    target.onIdle = [&] { clock.now += 50; };   // a handler that takes 50 ms
+    engine.SetClock(clock.Reader());
+    engine.Configure(&target, &bridge, 0, 300, 200, 0x58, nullptr, false);
+    ASSERT_TRUE(engine.Start(nullptr));
+
+    const Bytes fromRadio = {0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x00, 0xFD};
+    std::size_t handed = 0;
+    // Moves the clock, then hands the window one frame: once it is taken, the
+    // loop has made its idle test at that time.
+    auto moveTo = [&](long long ms) {
+        clock.now = ms;
+        engine.RouteReceivedFrame(fromRadio.data(), 7);
+        ++handed;
+        return WaitFor([&] { return target.Frames().size() == handed && engine.IsIdle(); });
+    };
+    ASSERT_TRUE(moveTo(0));   // the loop has begun at 0
+    ASSERT_TRUE(moveTo(300));
+    EXPECT_EQ(target.idles.load(), 0);
+    clock.now = 301;
+    engine.Wake();
+    ASSERT_TRUE(WaitFor([&] { return target.idles == 1; }));
+    ASSERT_TRUE(moveTo(651));   // the handler ended at 351
+    EXPECT_EQ(target.idles.load(), 1);
+    clock.now = 652;
+    engine.Wake();
+    ASSERT_TRUE(WaitFor([&] { return target.idles == 2; }));
+    EXPECT_EQ(target.idles.load(), 2);
+    engine.Stop(true);
+}
+
 // A driver send that hangs until released.
 struct HangingSend {
     std::atomic<bool> entered{false};

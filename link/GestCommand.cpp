@@ -5,6 +5,7 @@
 #include "link/Serial.h"
 #include "link/SerialPort.h"
 #include "link/TrafficLog.h"
+#include "platform/Clock.h"
 #include "platform/UiBridge.h"
 
 #include <chrono>
@@ -17,12 +18,6 @@ namespace {
 
 // The length of one turn of the engine's waits.
 constexpr long long kTurnMs = 1;
-
-long long NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // A push that meets the other thread inside the queue is tried again at once
 // (the push itself never waits); a full ring or a bad length is final.

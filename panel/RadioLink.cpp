@@ -12,6 +12,7 @@
 #include "panel/DriverLink.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
+#include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
 #include <algorithm>
@@ -70,12 +71,6 @@ constexpr std::uint8_t kFunctionReads[] = {kCivPreamp, kCivAgc, kCivNoiseBlanker
                                            kCivToneSquelch, kCivVox, kCivBreakIn, kCivCompressor};
 
 enum class TestWait { Idle, Stopped, TimedOut };
-
-long long NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 } // namespace
 

@@ -1,0 +1,83 @@
+#pragma once
+// What each radio model is: one record of data per model, in the order the
+// configuration dialog lists them (the index is the "Setup"/"RTX" value).
+// Every rule that depends on the model reads it here.
+
+#include "link/CivFrame.h"
+
+#include <array>
+#include <cstdint>
+
+namespace talvoro {
+
+// The meaning of one of the two function buttons beside VOX (Tone and TSQL
+// on most models).
+struct ModelFunctionButton {
+    std::uint8_t civCode;   // sub-command of 16
+    const char* caption;
+    unsigned toolTipId;
+};
+
+struct RadioModel {
+    int index;
+    const char* name;          // English name; string nameId is its translation
+    unsigned nameId;
+    const char* address;       // default CI-V address, as the dialog shows it
+    int lowerLimit;            // Hz, when no limits are stored
+    int upperLimit;
+    int modeCount;             // the model's modes are the CI-V mode codes below this
+    bool extensions;           // G extensions on by default, and the dialog lets them be chosen
+    bool duplex;               // DUP+, DUP-, the offset and DUP Set
+    bool inCaption;            // the main window's caption names the model
+    ModelFunctionButton tone;
+    ModelFunctionButton toneSquelch;
+};
+
+enum RadioModelIndex : int { kIc706 = 0, kIc706Mk2, kIc706Mk2G, kIc718, kModelOther, kModelCount };
+
+namespace detail {
+inline constexpr ModelFunctionButton kToneButton{kCivTone, "Tone", 1194};
+inline constexpr ModelFunctionButton kToneSquelchButton{kCivToneSquelch, "TSQL", 1195};
+inline constexpr ModelFunctionButton kNrButton{kCivNr, "NR", 1302};
+inline constexpr ModelFunctionButton kAnfButton{kCivAnf, "ANF", 1301};
+inline constexpr int kLowest = 30000;
+inline constexpr int kAllModes = kCivModeCount;   // LSB, USB, AM, CW, RTTY, FM, WFM
+inline constexpr int kNoFm = 5;                   // without FM and WFM
+} // namespace detail
+
+inline constexpr std::array<RadioModel, kModelCount> kRadioModels = {{
+    {kIc706, "IC706", 200, "48", detail::kLowest, 199999999, detail::kAllModes, false, true, true,
+     detail::kToneButton, detail::kToneSquelchButton},
+    {kIc706Mk2, "IC706MKII", 201, "4e", detail::kLowest, 199999999, detail::kAllModes, false, true, true,
+     detail::kToneButton, detail::kToneSquelchButton},
+    {kIc706Mk2G, "IC706MKII/G", 202, "58", detail::kLowest, 469999999, detail::kAllModes, true, true, true,
+     detail::kToneButton, detail::kToneSquelchButton},
+    // Noise reduction and auto notch in place of tone and tone squelch.
+    {kIc718, "IC718", 203, "5e", detail::kLowest, 29999999, detail::kNoFm, true, false, true, detail::kNrButton,
+     detail::kAnfButton},
+    {kModelOther, "OTHER", 204, "00", detail::kLowest, 469999999, detail::kAllModes, true, true, false,
+     detail::kToneButton, detail::kToneSquelchButton},
+}};
+
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kRadioModels.size(); ++i)
+            if (kRadioModels[i].index != static_cast<int>(i))
+                return false;
+        return true;
+    }(),
+    "each record sits at its own index");
+
+constexpr bool IsRadioModel(int index)
+{
+    return index >= 0 && index < kModelCount;
+}
+
+// The record of a model index; anything outside the table (none chosen, or an
+// unknown value in the settings) is treated as "OTHER".
+constexpr const RadioModel& RadioModelOf(int index)
+{
+    return kRadioModels[static_cast<std::size_t>(IsRadioModel(index) ? index : kModelOther)];
+}
+
+} // namespace talvoro

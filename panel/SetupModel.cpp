@@ -134,6 +134,17 @@ void CSetupModel::Load()
     m_nLatency = ini.GetInt("Setup", "Latency", 0);
 }
 
+std::string CSetupModel::AddressHint()
+{
+    std::string hint;
+    for (int i = 0; i < kModelOther; ++i) {
+        if (i > 0)
+            hint += i % 2 == 0 ? "\n" : " - ";
+        hint += fmt::format("{} = {}", kRadioModels[i].name, kRadioModels[i].address);
+    }
+    return hint;
+}
+
 void CSetupModel::OnModelChange(int selection)
 {
     m_nModel = selection;

@@ -88,6 +88,9 @@ public:
     void Load();
     // The name of a model index, translated; "" outside the model table.
     std::string ModelName(int index) const;
+    // The default addresses of the named models, two to a line, as the
+    // dialog shows them beside the address.
+    static std::string AddressHint();
     // A new model: address text, G extensions and the check box's state.
     void OnModelChange(int selection);
 

@@ -163,7 +163,7 @@ CTalvoroSetup::CTalvoroSetup(SetupServices services, QWidget* parent)
     radio->addWidget(m_chkExtensions, 0, 1);
     radio->addWidget(label("CI-V Address :"), 1, 0);
     radio->addWidget(address, 1, 1);
-    radio->addWidget(label("IC706 = 48 - IC706MKII = 4e\nIC706MKII/G = 58 - IC718 = 5e"), 2, 0, 1, 2);
+    radio->addWidget(label(CSetupModel::AddressHint().c_str()), 2, 0, 1, 2);
 
     // S-meter.
     auto* smeterBox = new QGroupBox(QStringLiteral("Setting S-Meter"), this);

@@ -22,7 +22,7 @@ struct RadioModel {
     int index;
     const char* name;          // English name; string nameId is its translation
     unsigned nameId;
-    const char* address;       // default CI-V address, as the dialog shows it
+    std::uint8_t address;      // default CI-V address
     int lowerLimit;            // Hz, when no limits are stored
     int upperLimit;
     int modeCount;             // the model's modes are the CI-V mode codes below this
@@ -46,16 +46,16 @@ inline constexpr int kNoFm = 5;                   // without FM and WFM
 } // namespace detail
 
 inline constexpr std::array<RadioModel, kModelCount> kRadioModels = {{
-    {kIc706, "IC706", 200, "48", detail::kLowest, 199999999, detail::kAllModes, false, true, true,
+    {kIc706, "IC706", 200, 0x48, detail::kLowest, 199999999, detail::kAllModes, false, true, true,
      detail::kToneButton, detail::kToneSquelchButton},
-    {kIc706Mk2, "IC706MKII", 201, "4e", detail::kLowest, 199999999, detail::kAllModes, false, true, true,
+    {kIc706Mk2, "IC706MKII", 201, 0x4e, detail::kLowest, 199999999, detail::kAllModes, false, true, true,
      detail::kToneButton, detail::kToneSquelchButton},
-    {kIc706Mk2G, "IC706MKII/G", 202, "58", detail::kLowest, 469999999, detail::kAllModes, true, true, true,
+    {kIc706Mk2G, "IC706MKII/G", 202, 0x58, detail::kLowest, 469999999, detail::kAllModes, true, true, true,
      detail::kToneButton, detail::kToneSquelchButton},
     // Noise reduction and auto notch in place of tone and tone squelch.
-    {kIc718, "IC718", 203, "5e", detail::kLowest, 29999999, detail::kNoFm, true, false, true, detail::kNrButton,
+    {kIc718, "IC718", 203, 0x5e, detail::kLowest, 29999999, detail::kNoFm, true, false, true, detail::kNrButton,
      detail::kAnfButton},
-    {kModelOther, "OTHER", 204, "00", detail::kLowest, 469999999, detail::kAllModes, true, true, false,
+    {kModelOther, "OTHER", 204, 0x00, detail::kLowest, 469999999, detail::kAllModes, true, true, false,
      detail::kToneButton, detail::kToneSquelchButton},
 }};
 

@@ -38,6 +38,12 @@ int NumberAfterCom(std::string_view text)
     return n;
 }
 
+// An address as the dialog shows it: two lower-case hexadecimal digits.
+std::string AddressText(std::uint8_t address)
+{
+    return fmt::format("{:02x}", address);
+}
+
 int Lighten(int v, int add, int limit)
 {
     v &= 0xFF;
@@ -140,7 +146,7 @@ std::string CSetupModel::AddressHint()
     for (int i = 0; i < kModelOther; ++i) {
         if (i > 0)
             hint += i % 2 == 0 ? "\n" : " - ";
-        hint += fmt::format("{} = {}", kRadioModels[i].name, kRadioModels[i].address);
+        hint += kRadioModels[i].name + std::string(" = ") + AddressText(kRadioModels[i].address);
     }
     return hint;
 }
@@ -152,7 +158,7 @@ void CSetupModel::OnModelChange(int selection)
     const RadioModel& model = RadioModelOf(selection);
     m_bExtensions = model.extensions ? 1 : 0;
     m_bExtensionsEnabled = model.extensions;
-    m_strAddress = model.address;
+    m_strAddress = AddressText(model.address);
 }
 
 std::string CSetupModel::DriverFileName() const

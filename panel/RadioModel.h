@@ -46,17 +46,22 @@ inline constexpr int kNoFm = 5;                   // without FM and WFM
 } // namespace detail
 
 inline constexpr std::array<RadioModel, kModelCount> kRadioModels = {{
-    {kIc706, "IC706", 200, 0x48, detail::kLowest, 199999999, detail::kAllModes, false, true, true,
-     detail::kToneButton, detail::kToneSquelchButton},
-    {kIc706Mk2, "IC706MKII", 201, 0x4e, detail::kLowest, 199999999, detail::kAllModes, false, true, true,
-     detail::kToneButton, detail::kToneSquelchButton},
-    {kIc706Mk2G, "IC706MKII/G", 202, 0x58, detail::kLowest, 469999999, detail::kAllModes, true, true, true,
-     detail::kToneButton, detail::kToneSquelchButton},
+    {.index = kIc706, .name = "IC706", .nameId = 200, .address = 0x48, .lowerLimit = detail::kLowest,
+     .upperLimit = 199999999, .modeCount = detail::kAllModes, .extensions = false, .duplex = true, .inCaption = true,
+     .tone = detail::kToneButton, .toneSquelch = detail::kToneSquelchButton},
+    {.index = kIc706Mk2, .name = "IC706MKII", .nameId = 201, .address = 0x4e, .lowerLimit = detail::kLowest,
+     .upperLimit = 199999999, .modeCount = detail::kAllModes, .extensions = false, .duplex = true, .inCaption = true,
+     .tone = detail::kToneButton, .toneSquelch = detail::kToneSquelchButton},
+    {.index = kIc706Mk2G, .name = "IC706MKII/G", .nameId = 202, .address = 0x58, .lowerLimit = detail::kLowest,
+     .upperLimit = 469999999, .modeCount = detail::kAllModes, .extensions = true, .duplex = true, .inCaption = true,
+     .tone = detail::kToneButton, .toneSquelch = detail::kToneSquelchButton},
     // Noise reduction and auto notch in place of tone and tone squelch.
-    {kIc718, "IC718", 203, 0x5e, detail::kLowest, 29999999, detail::kNoFm, true, false, true, detail::kNrButton,
-     detail::kAnfButton},
-    {kModelOther, "OTHER", 204, 0x00, detail::kLowest, 469999999, detail::kAllModes, true, true, false,
-     detail::kToneButton, detail::kToneSquelchButton},
+    {.index = kIc718, .name = "IC718", .nameId = 203, .address = 0x5e, .lowerLimit = detail::kLowest,
+     .upperLimit = 29999999, .modeCount = detail::kNoFm, .extensions = true, .duplex = false, .inCaption = true,
+     .tone = detail::kNrButton, .toneSquelch = detail::kAnfButton},
+    {.index = kModelOther, .name = "OTHER", .nameId = 204, .address = 0x00, .lowerLimit = detail::kLowest,
+     .upperLimit = 469999999, .modeCount = detail::kAllModes, .extensions = true, .duplex = true, .inCaption = false,
+     .tone = detail::kToneButton, .toneSquelch = detail::kToneSquelchButton},
 }};
 
 static_assert(

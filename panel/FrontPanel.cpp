@@ -7,6 +7,7 @@
 #include "panel/PanelContext.h"
 #include "panel/PanelHost.h"
 #include "panel/RadioLink.h"
+#include "panel/RadioModel.h"
 #include "platform/Prompter.h"
 
 namespace talvoro {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kModeFm = 5;
 constexpr int kModeWfm = 6;
-constexpr int kIc718 = 3;
 constexpr int kMinOffsetKHz = 1;
 constexpr int kMaxOffsetKHz = 9999;
 constexpr int kAttenuatorWaitMs = 100;
@@ -229,14 +229,12 @@ void CFrontPanel::OnNoiseBlanker()
 
 void CFrontPanel::OnTone()
 {
-    // The IC718 has noise reduction in its place.
-    ToggleFunction(PanelButton::Tone, m_ctx.state.m_nModel == kIc718 ? kCivNr : kCivTone);
+    ToggleFunction(PanelButton::Tone, RadioModelOf(m_ctx.state.m_nModel).tone.civCode);
 }
 
 void CFrontPanel::OnToneSquelch()
 {
-    // The IC718 has the auto notch in its place.
-    ToggleFunction(PanelButton::Tsql, m_ctx.state.m_nModel == kIc718 ? kCivAnf : kCivToneSquelch);
+    ToggleFunction(PanelButton::Tsql, RadioModelOf(m_ctx.state.m_nModel).toneSquelch.civCode);
 }
 
 void CFrontPanel::OnVox()

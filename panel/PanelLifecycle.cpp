@@ -11,6 +11,7 @@
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
 #include "panel/RadioLink.h"
+#include "panel/RadioModel.h"
 #include "platform/Prompter.h"
 
 #include <fmt/format.h>
@@ -58,7 +59,7 @@ void CPanelLifecycle::ReadVersionG()
     if (versionG == 0 || versionG == 1) {
         s.m_bExtensions = static_cast<std::uint8_t>(versionG);
     } else if (versionG == 2) {
-        s.m_bExtensions = s.m_nModel == 0 || s.m_nModel == 1 ? 0 : 1;
+        s.m_bExtensions = RadioModelOf(s.m_nModel).extensions ? 1 : 0;
         m_ctx.ini.WriteInt("Setup", "VersioneG", s.m_bExtensions);
     }
 }
@@ -338,8 +339,8 @@ std::string CPanelLifecycle::BuildCaption(const std::string& titleAndVersion, bo
 {
     const CPanelState& s = m_ctx.state;
     std::string caption = titleAndVersion;
-    if (s.m_nModel >= 0 && s.m_nModel < 4)
-        caption += "  -  RTX: " + m_ctx.language.LoadTranslatedString(200 + s.m_nModel);
+    if (const RadioModel& model = RadioModelOf(s.m_nModel); model.inCaption)
+        caption += "  -  RTX: " + m_ctx.language.LoadTranslatedString(model.nameId);
     if (forSetup) {
         if (const int beta = m_ctx.ini.GetInt("Setup", "Beta", 0))
             caption += fmt::format(" BETA {}", beta);

@@ -1,6 +1,7 @@
 #include "panel/PanelState.h"
 
 #include "link/CivFrame.h"
+#include "panel/RadioModel.h"
 
 namespace talvoro {
 
@@ -120,13 +121,10 @@ const ControlView& CPanelState::View(int controlId) const
 void CPanelState::BuildModelModes()
 {
     m_arrModelModes.clear();
-    for (std::size_t i = 0; i < m_arrModeNames.size(); ++i) {
-        if (m_arrModeNames[i].empty())
-            continue;
-        if (m_nModel == 3 && i >= 5)
-            continue;   // the IC718 has no FM
-        m_arrModelModes.push_back(m_arrModeNames[i]);
-    }
+    const std::size_t count = static_cast<std::size_t>(RadioModelOf(m_nModel).modeCount);
+    for (std::size_t i = 0; i < m_arrModeNames.size() && i < count; ++i)
+        if (!m_arrModeNames[i].empty())
+            m_arrModelModes.push_back(m_arrModeNames[i]);
 }
 
 } // namespace talvoro

@@ -229,7 +229,7 @@ public:
     // Mode names: all seven plus "" (index = CI-V mode code), and the model's list.
     std::vector<std::string> m_arrModeNames;
     std::vector<std::string> m_arrModelModes;
-    // Rebuilds the model's list: the non-empty names, without "FM" and "WFM" for the IC718.
+    // Rebuilds the model's list: the non-empty names of the model's modes.
     void BuildModelModes();
 
     // Tuning and bands

@@ -12,6 +12,7 @@
 #include "panel/DriverLink.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
+#include "panel/RadioModel.h"
 #include "platform/Clock.h"
 #include "platform/SerialDevice.h"
 
@@ -783,7 +784,7 @@ void CRadioLink::DispatchReply(const std::uint8_t* f, int n)
     case CIV_TRANSCEIVER_ID:
         if (n < 8)
             return;
-        s.m_bExtensions = f[6] == 0x58 ? 1 : 0;
+        s.m_bExtensions = f[6] == kRadioModels[kIc706Mk2G].address ? 1 : 0;
         break;
     default:
         break;

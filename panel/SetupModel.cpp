@@ -7,6 +7,7 @@
 #include "link/DriverApi.h"
 #include "link/DriverLink.h"
 #include "panel/PanelState.h"
+#include "panel/RadioModel.h"
 #include "platform/Prompter.h"
 
 #include <fmt/format.h>
@@ -17,14 +18,6 @@
 namespace talvoro {
 
 namespace {
-
-struct ModelRow {
-    const char* address;
-    int extensions;
-};
-// IC706, IC706MKII, IC706MKII/G, IC718, OTHER.
-constexpr ModelRow kModels[CSetupModel::kModelCount] = {
-    {"48", 0}, {"4e", 0}, {"58", 1}, {"5e", 1}, {"00", 1}};
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -43,6 +36,12 @@ int NumberAfterCom(std::string_view text)
         n = n * 10 + (text[i] - '0');
     }
     return n;
+}
+
+// An address as the dialog shows it: two lower-case hexadecimal digits.
+std::string AddressText(std::uint8_t address)
+{
+    return fmt::format("{:02x}", address);
 }
 
 int Lighten(int v, int add, int limit)
@@ -68,10 +67,11 @@ CSetupModel::CSetupModel(SetupServices services) : m_svc(std::move(services))
 
 std::string CSetupModel::ModelName(int index) const
 {
-    if (index < 0 || index >= kModelCount)
+    if (!IsRadioModel(index))
         return {};
-    std::string name = m_svc.language.LoadTranslatedString(200 + static_cast<unsigned>(index));
-    return name.empty() && index == 4 ? m_svc.language.Translate("OTHER") : name;
+    const RadioModel& model = RadioModelOf(index);
+    std::string name = m_svc.language.LoadTranslatedString(model.nameId);
+    return name.empty() && index == kModelOther ? m_svc.language.Translate(model.name) : name;
 }
 
 void CSetupModel::Load()
@@ -83,7 +83,7 @@ void CSetupModel::Load()
     m_bExtensions = ini.GetInt("Setup", "VersioneG", 0);
     m_nModel = ini.GetInt("Setup", "RTX", -1);
     m_strModel = ModelName(m_nModel);
-    m_bExtensionsEnabled = m_nModel != 0 && m_nModel != 1;
+    m_bExtensionsEnabled = RadioModelOf(m_nModel).extensions;
     m_strParity = ini.GetString("Setup", "Parita", "N");
     const int pttPort = ini.GetInt("Setup", "PTTPorta", 0);
     m_strPttPort = pttPort > 0 ? fmt::format("COM{}", pttPort) : "OFF";
@@ -140,14 +140,25 @@ void CSetupModel::Load()
     m_nLatency = ini.GetInt("Setup", "Latency", 0);
 }
 
+std::string CSetupModel::AddressHint()
+{
+    std::string hint;
+    for (int i = 0; i < kModelOther; ++i) {
+        if (i > 0)
+            hint += i % 2 == 0 ? "\n" : " - ";
+        hint += kRadioModels[i].name + std::string(" = ") + AddressText(kRadioModels[i].address);
+    }
+    return hint;
+}
+
 void CSetupModel::OnModelChange(int selection)
 {
     m_nModel = selection;
     m_strModel = ModelName(selection);
-    const int row = selection >= 0 && selection <= 3 ? selection : 4;
-    m_bExtensions = kModels[row].extensions;
-    m_bExtensionsEnabled = kModels[row].extensions != 0;
-    m_strAddress = kModels[row].address;
+    const RadioModel& model = RadioModelOf(selection);
+    m_bExtensions = model.extensions ? 1 : 0;
+    m_bExtensionsEnabled = model.extensions;
+    m_strAddress = AddressText(model.address);
 }
 
 std::string CSetupModel::DriverFileName() const
@@ -314,7 +325,7 @@ CSetupModel::OkResult CSetupModel::OnOK()
     }
 
     ini.WriteInt("Setup", "RTX", m_nModel);
-    if (m_nModel < 0 || m_nModel >= kModelCount) {
+    if (!IsRadioModel(m_nModel)) {
         Stop(1303);
         return {false, IDC_MODEL};
     }

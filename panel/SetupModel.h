@@ -1,6 +1,6 @@
 #pragma once
 // What the configuration dialog decides: the settings it reads (with its own
-// defaults), the port rule, the model table, the three summaries, OK's checks
+// defaults), the port rule, the model choice, the three summaries, OK's checks
 // and write order (key by key: a failed check leaves the keys before it
 // written), the restore of defaults and the restart mark of the main window.
 
@@ -81,14 +81,16 @@ class CSetupModel : public ComSetFields, public ComSetOwner {
 public:
     // Control ids the checks put the focus on.
     enum { IDC_ADDRESS = 1025, IDC_MODEL = 1209 };
-    static constexpr int kModelCount = 5;
 
     explicit CSetupModel(SetupServices services);
 
     // Reads every setting (the port rule included) and builds the summaries.
     void Load();
-    // The model name of index 0..4, translated.
+    // The name of a model index, translated; "" outside the model table.
     std::string ModelName(int index) const;
+    // The default addresses of the named models, two to a line, as the
+    // dialog shows them beside the address.
+    static std::string AddressHint();
     // A new model: address text, G extensions and the check box's state.
     void OnModelChange(int selection);
 

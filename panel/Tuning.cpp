@@ -8,6 +8,7 @@
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
 #include "panel/RadioLink.h"
+#include "panel/RadioModel.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,7 +28,6 @@ constexpr int kScaleWidth = 1000000;
 constexpr int kScaleHalf = kScaleWidth / 2;
 // The scale's range is kept in int: a frequency beyond this is not shown on it.
 constexpr std::int64_t kScaleHighest = INT_MAX - kScaleWidth;
-constexpr int kIc718 = 3;
 constexpr int kDupSetButton = 1053;
 
 // Band menu items the upper limit takes away: row, and the lowest upper limit
@@ -76,19 +76,6 @@ std::string RangeText(std::int64_t lower, std::int64_t upper)
         return format.FormatDigits(std::to_string(std::max<std::int64_t>(v, 0)), caret);
     };
     return "Range:" + grouped(lower) + " Hz\n" + grouped(upper) + " Hz";
-}
-
-int ModelUpperLimit(int model)
-{
-    switch (model) {
-    case 0:
-    case 1:
-        return 199999999;
-    case kIc718:
-        return 29999999;
-    default:
-        return 469999999;
-    }
 }
 
 CTuning::CTuning(PanelContext& context, CRadioLink& link) : m_ctx(context), m_link(link) {}
@@ -279,10 +266,11 @@ void CTuning::ConfigureForModel()
     CPanelState& s = m_ctx.state;
     const int lower = m_ctx.ini.GetInt("Setup", "LimiteInferiore", 0);
     const int upper = m_ctx.ini.GetInt("Setup", "LimiteSuperiore", 0);
+    const RadioModel& model = RadioModelOf(s.m_nModel);
     if (lower < 0 || upper <= lower) {
         // Not stored, or impossible: the model's own limits.
-        s.m_nLowerLimit = kModelLowerLimit;
-        s.m_nUpperLimit = ModelUpperLimit(s.m_nModel);
+        s.m_nLowerLimit = model.lowerLimit;
+        s.m_nUpperLimit = model.upperLimit;
     } else {
         s.m_nLowerLimit = lower;
         s.m_nUpperLimit = upper;
@@ -298,17 +286,14 @@ void CTuning::ConfigureForModel()
 
     s.SetText(s.m_strRange, RangeText(s.m_nLowerLimit, s.m_nUpperLimit), IDC_RANGE);
 
-    const bool duplex = s.m_nModel != kIc718;
     for (int id : {PanelButtonId(PanelButton::DupPlus), PanelButtonId(PanelButton::DupMinus), int(IDC_OFFSET),
                    kDupSetButton})
-        s.ShowControl(id, duplex);
-    const int tone = PanelButtonId(PanelButton::Tone);
-    const int tsql = PanelButtonId(PanelButton::Tsql);
-    // The IC718 has noise reduction and auto notch in place of tone and tone squelch.
-    s.SetCaption(tone, duplex ? "Tone" : "NR");
-    s.SetToolTip(tone, EnglishString(duplex ? 1194 : 1302));
-    s.SetCaption(tsql, duplex ? "TSQL" : "ANF");
-    s.SetToolTip(tsql, EnglishString(duplex ? 1195 : 1301));
+        s.ShowControl(id, model.duplex);
+    for (const auto& [button, meaning] :
+         {std::pair{PanelButton::Tone, model.tone}, std::pair{PanelButton::Tsql, model.toneSquelch}}) {
+        s.SetCaption(PanelButtonId(button), meaning.caption);
+        s.SetToolTip(PanelButtonId(button), EnglishString(meaning.toolTipId));
+    }
 
     s.BuildModelModes();
     s.Changed(IDM_MODE_MENU);

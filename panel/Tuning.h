@@ -61,8 +61,6 @@ int WheelStep(int x, const StepButtonEdges& plusLeftEdges);
 std::string RangeText(std::int64_t lower, std::int64_t upper);
 
 // The frequency limits of a model when the stored ones are impossible.
-int ModelUpperLimit(int model);
-constexpr int kModelLowerLimit = 30000;
 
 class CTuning {
 public:

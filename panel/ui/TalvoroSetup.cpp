@@ -10,6 +10,7 @@
 #include "core/ui/TranslateDialog.h"
 #include "link/ui/ComSet.h"
 #include "panel/PanelState.h"
+#include "panel/RadioModel.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 
@@ -162,7 +163,7 @@ CTalvoroSetup::CTalvoroSetup(SetupServices services, QWidget* parent)
     radio->addWidget(m_chkExtensions, 0, 1);
     radio->addWidget(label("CI-V Address :"), 1, 0);
     radio->addWidget(address, 1, 1);
-    radio->addWidget(label("IC706 = 48 - IC706MKII = 4e\nIC706MKII/G = 58 - IC718 = 5e"), 2, 0, 1, 2);
+    radio->addWidget(label(CSetupModel::AddressHint().c_str()), 2, 0, 1, 2);
 
     // S-meter.
     auto* smeterBox = new QGroupBox(QStringLiteral("Setting S-Meter"), this);
@@ -290,8 +291,8 @@ void CTalvoroSetup::OnInitDialog()
 {
     TranslateDialog(this, m_svc.language);
     m_cmbModel->clear();
-    for (int i = 0; i < CSetupModel::kModelCount; ++i)
-        m_cmbModel->addItem(DecodeText(m_model.ModelName(i)));
+    for (const RadioModel& model : kRadioModels)
+        m_cmbModel->addItem(DecodeText(m_model.ModelName(model.index)));
     m_fontsMain->FillComboBox(m_cmbFontMain);
     m_fontsOther->FillComboBox(m_cmbFontOther);
 
@@ -323,7 +324,7 @@ void CTalvoroSetup::ControlsFromModel()
         static_cast<QLineEdit*>(Control(f.id))->setText(DecodeText(m_model.*f.member));
     for (const CheckField& f : kCheckFields)
         static_cast<QCheckBox*>(Control(f.id))->setChecked(m_model.*f.member != 0);
-    m_cmbModel->setCurrentIndex(m_model.m_nModel >= 0 && m_model.m_nModel < CSetupModel::kModelCount ? m_model.m_nModel : -1);
+    m_cmbModel->setCurrentIndex(IsRadioModel(m_model.m_nModel) ? m_model.m_nModel : -1);
     m_chkExtensions->setEnabled(m_model.m_bExtensionsEnabled);
 }
 

@@ -153,6 +153,17 @@ TEST_F(LifecycleTest, DerivedSettings)
     EXPECT_EQ(rig.state.m_arrModelModes, (std::vector<std::string>{"LSB", "USB", "AM", "CW", "RTTY"}));
 }
 
+TEST_F(LifecycleTest, TheCaptionNamesEveryModelButOther)
+{
+    const std::pair<int, const char*> cases[] = {{0, "T  -  RTX: IC706"}, {1, "T  -  RTX: IC706MKII"},
+                                                 {2, "T  -  RTX: IC706MKII/G"}, {3, "T  -  RTX: IC718"},
+                                                 {4, "T"}, {-1, "T"}, {9, "T"}};
+    for (const auto& [model, caption] : cases) {
+        rig.state.m_nModel = model;
+        EXPECT_EQ(rig.lifecycle->BuildCaption("T", false), caption) << model;
+    }
+}
+
 TEST_F(LifecycleTest, MissingKeysTakeTheirDefaults)
 {
     // Only what the configuration check needs: every other key is missing.

@@ -185,6 +185,11 @@ TEST_F(SetupModelTest, ModelTable)
     EXPECT_FALSE(Open().m_bExtensionsEnabled);
 }
 
+TEST(SetupModelHint, TheAddressHintGivesEachNamedModelsDefaultAddress)
+{
+    EXPECT_EQ(CSetupModel::AddressHint(), "IC706 = 48 - IC706MKII = 4e\nIC706MKII/G = 58 - IC718 = 5e");
+}
+
 TEST_F(SetupModelTest, Addresses)
 {
     struct Case {

@@ -9,20 +9,15 @@
 #include "panel/PanelState.h"
 #include "panel/RadioModel.h"
 #include "platform/Prompter.h"
+#include "platform/Text.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <strings.h>
 
 namespace talvoro {
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 // The whole number after "COM"; 0 without digits.
 int NumberAfterCom(std::string_view text)
@@ -314,11 +309,7 @@ CSetupModel::OkResult CSetupModel::OnOK()
     ini.WriteInt("Setup", "DTR", m_nDtr);
     ini.WriteInt("Setup", "PortaModo", m_nPortMode);
 
-    std::string address = m_strAddress;
-    for (char& c : address)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    const int civ = ParseAddress(address);
+    const int civ = ParseAddress(LowerAscii(m_strAddress));
     if (civ < 1 || civ > 255) {
         Stop(143);
         return {false, IDC_ADDRESS};

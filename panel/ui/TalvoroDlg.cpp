@@ -556,6 +556,9 @@ void CTalvoroDlg::FitLayout()
 
 bool CTalvoroDlg::OnInitDialog()
 {
+    // A closing signal is taken in order from here on, through the settings
+    // load and its questions too.
+    WatchTermination();
     TranslateDialog(this, m_app.m_languageTable);
     m_state.m_strDataFolder = m_app.m_strAppFolder;
 
@@ -567,7 +570,6 @@ bool CTalvoroDlg::OnInitDialog()
     // Every window of the program shows its icon.
     QApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(ProgramIcon());
-    WatchTermination();
 
     CreateSatelliteWindows();
     m_meter->SetBands(1, 18);

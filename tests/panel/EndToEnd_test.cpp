@@ -1,32 +1,19 @@
 // The panel logic on the real engine and serial back-ends, talking to the
 // simulated radio on a raw pseudo-terminal.
-#include "RunningPanel.h"
-
-#include "tools/SimPtyServer.h"
-
-#include <gtest/gtest.h>
+#include "PanelOnSimPty.h"
 
 namespace talvoro::test {
 namespace {
 
-class EndToEndTest : public ::testing::TestWithParam<int>, public RunningPanel {
+class EndToEndTest : public PanelOnSimPty {
 protected:
     void SetUp() override
     {
-        SimPtyOptions options;
-        options.turnaroundMs = 30;   // five reads take well over 105 ms
-        sim = std::make_unique<SimPtyServer>(options);
-        std::string error;
-        ASSERT_TRUE(sim->Start(&error)) << error;
+        StartSim();
+        ASSERT_FALSE(HasFatalFailure());
         rig.WriteSerialConfig(7, sim->SlavePath(), GetParam());
         rig.ini.WriteString("Setup", "Log", rig.folder + "/traffic.log");
     }
-    void TearDown() override
-    {
-        rig.Ui([&] { rig.lifecycle->Shutdown(); });
-        sim->Stop();
-    }
-    std::unique_ptr<SimPtyServer> sim;
 };
 
 TEST_P(EndToEndTest, StartMeasureReadPollSyncAndClose)

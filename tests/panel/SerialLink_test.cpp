@@ -1,7 +1,7 @@
 // The CI-V port as the link start opens it (line rules, on a fake device), and
 // a radio that vanishes and comes back on the same device path (real
 // pseudo-terminals served by the simulated radio).
-#include "RunningPanel.h"
+#include "PanelOnSimPty.h"
 
 #include "common/FakeSerialDevice.h"
 #include "link/Serial.h"
@@ -86,23 +86,15 @@ TEST(CatPortLines, OpeningNeverRaisesThePttLineNorPulsesALineAndSetsUpBeforeWrit
 
 // The radio sits behind a stable name, as /dev/serial/by-id gives a USB
 // interface: the name points at the pseudo-terminal of the moment.
-class VanishingRadio : public ::testing::TestWithParam<int>, public RunningPanel {
+class VanishingRadio : public PanelOnSimPty {
 protected:
     void SetUp() override
     {
-        SimPtyOptions options;
-        options.turnaroundMs = 30;   // five reads take well over 105 ms
-        sim = std::make_unique<SimPtyServer>(options);
-        std::string error;
-        ASSERT_TRUE(sim->Start(&error)) << error;
+        StartSim();
+        ASSERT_FALSE(HasFatalFailure());
         byId = rig.folder + "/usb-Radio_CI-V-if00-port0";
         PointByIdAtRadio();
         rig.WriteSerialConfig(7, byId, GetParam());
-    }
-    void TearDown() override
-    {
-        rig.Ui([&] { rig.lifecycle->Shutdown(); });
-        sim->Stop();
     }
     void PointByIdAtRadio()
     {
@@ -118,7 +110,6 @@ protected:
         });
         return n;
     }
-    std::unique_ptr<SimPtyServer> sim;
     std::string byId;
 };
 

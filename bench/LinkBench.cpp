@@ -12,6 +12,8 @@
 #include "platform/UiBridge.h"
 #include "tools/SimPtyServer.h"
 
+#include "bench/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -290,11 +292,5 @@ void PrintSummary()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    talvoro::PrintSummary();
-    return 0;
+    return talvoro::RunBenchmarks(argc, argv, talvoro::PrintSummary);
 }

@@ -9,6 +9,8 @@
 #include "core/LanguageTable.h"
 #include "core/PrivateProfile.h"
 
+#include "bench/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -149,9 +151,5 @@ void Summary()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    talvoro::Summary();
-    return 0;
+    return talvoro::RunBenchmarks(argc, argv, talvoro::Summary);
 }

@@ -3,6 +3,8 @@
 // against the target is printed after the benchmark table.
 #include "panel/SplitPresets.h"
 
+#include "bench/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -77,9 +79,5 @@ void Summary()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    talvoro::Summary();
-    return 0;
+    return talvoro::RunBenchmarks(argc, argv, talvoro::Summary);
 }

@@ -64,6 +64,7 @@ constexpr std::uint8_t kCivReadId = 0x00;
 // Mode codes 0..6 and their names; filter 01 normal, 02 narrow.
 constexpr int kCivModeCount = 7;
 extern const char* const kCivModeNames[kCivModeCount];
+constexpr std::uint8_t kCivModeAm = 0x02, kCivModeFm = 0x05, kCivModeWfm = 0x06;
 constexpr std::uint8_t kCivFilterNormal = 0x01, kCivFilterNarrow = 0x02;
 
 // Name of a mode code, or "" when the code is not a mode.

@@ -1,4 +1,4 @@
-#include "panel/RadioLink.h"
+#include "panel/FrameSender.h"
 
 #include <gtest/gtest.h>
 

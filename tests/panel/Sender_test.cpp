@@ -182,7 +182,7 @@ TEST_F(EngineTest, PollStepsReadWhatThePhaseAndTheSwitchesSay)
     for (const PollCase& c : cases) {
         SCOPED_TRACE(c.name);
         CPanelState& s = rig.state;
-        rig.link->m_nPollPhase = 0;
+        rig.link->m_poller.m_nPollPhase = 0;
         s.SetState(PanelButton::Polling, c.ticked);
         s.m_bSMeterOn = c.sMeter;
         s.m_bExtensions = c.extensions;
@@ -210,7 +210,7 @@ TEST_F(EngineTest, NothingIsPolledWhileAFrequencyIsSetOrTuned)
     s.m_bSettingFrequency = 0;
     s.m_bTuningStep = 1;
     s.SetState(PanelButton::Polling, false);
-    rig.link->m_nPollPhase = 1;
+    rig.link->m_poller.m_nPollPhase = 1;
     rig.Ui([&] { rig.link->PollStep(); });
     Settle();
     EXPECT_EQ(Sent(), (Commands{"1502"}));

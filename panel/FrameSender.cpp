@@ -1,0 +1,216 @@
+#include "panel/FrameSender.h"
+
+#include "core/LanguageTable.h"
+#include "panel/PanelContext.h"
+#include "panel/PanelHost.h"
+#include "panel/PanelState.h"
+#include "panel/RadioLink.h"
+#include "panel/RemoteCode.h"
+
+#include <cstring>
+#include <optional>
+
+namespace talvoro {
+
+namespace {
+
+constexpr int kEngineIdleTurns = 5000;
+
+// The broadcast code of a function switch set with command 16, if it has one.
+std::optional<RemoteCode> FunctionSetCode(std::uint8_t sub)
+{
+    switch (sub) {
+    case kCivPreamp: return kRcPre;
+    case kCivAgc: return kRcAgc;
+    case kCivNoiseBlanker: return kRcNb;
+    case kCivTone: return kRcTone;
+    case kCivToneSquelch: return kRcTsql;
+    case kCivVox: return kRcVox;
+    case kCivBreakIn: return kRcBreakIn;
+    case kCivCompressor: return kRcComp;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool BuildCommandFrame(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, std::uint8_t address,
+                       std::int64_t shownHz, std::int64_t offsetKHz, CommandFrame& out)
+{
+    out = CommandFrame{};
+    std::uint8_t* f = out.bytes;
+    f[0] = kCivPreamble;
+    f[1] = kCivPreamble;
+    f[2] = address;
+    f[3] = kCivController;
+    f[4] = command;
+    int n = 5;
+    auto needs = [&](bool ok) { return ok && data != nullptr; };
+
+    switch (command) {
+    case CIV_SET_FREQ:
+        if (!needs(true))
+            return false;
+        f[n++] = sub;
+        for (int i = 0; i < 4; ++i)
+            f[n++] = data[i];
+        out.tag = 1;
+        out.broadcasts.emplace_back(kRcFrequency, static_cast<int>(shownHz));
+        out.updateFrequency = true;
+        break;
+    case CIV_SET_MODE:
+        if (!needs(true))
+            return false;
+        f[n++] = sub;
+        f[n++] = data[0];
+        out.tag = 1;
+        out.broadcasts.emplace_back(kRcMode, sub + 1);
+        out.broadcasts.emplace_back(kRcFilter, data[0] - 1);
+        break;
+    case CIV_VFO:
+        f[n++] = sub;
+        out.tag = 1;
+        // A=B and the exchange leave the VFO in use as it is: nothing to tell.
+        if (sub == kCivVfoA)
+            out.broadcasts.emplace_back(kRcSelectVfoA, 1);
+        else if (sub == kCivVfoB)
+            out.broadcasts.emplace_back(kRcSelectVfoB, 1);
+        break;
+    case CIV_MEMORY_MODE:
+    case CIV_MEMORY_WRITE:
+    case CIV_MEMORY_TO_VFO:
+    case CIV_MEMORY_CLEAR:
+        out.tag = 1;
+        break;
+    case CIV_SET_OFFSET:
+        if (!needs(true))
+            return false;
+        f[n++] = sub;
+        f[n++] = data[0];
+        f[n++] = data[1];
+        out.tag = 1;
+        out.broadcasts.emplace_back(kRcOffset, static_cast<int>(offsetKHz));
+        break;
+    case CIV_SCAN:
+    case CIV_STEP:
+        f[n++] = sub;
+        out.tag = 1;
+        break;
+    case CIV_SPLIT:
+        f[n++] = sub;
+        out.tag = 1;
+        if (sub == kCivDuplexMinus) {
+            out.broadcasts.emplace_back(kRcDupMinus, 1);
+        } else if (sub == kCivDuplexPlus) {
+            out.broadcasts.emplace_back(kRcDupPlus, 1);
+        } else if (sub == kCivSplitOff || sub == kCivSplitOn) {
+            out.broadcasts.emplace_back(kRcSplit, sub);
+        } else if (sub == kCivSimplex) {
+            out.broadcasts.emplace_back(kRcDupPlus, 0);
+            out.broadcasts.emplace_back(kRcDupMinus, 0);
+        }
+        break;
+    case CIV_ATTENUATOR:
+        if (sub != kCmdRead) {
+            f[n++] = sub;
+            out.tag = 1;
+            out.broadcasts.emplace_back(kRcAtt, sub == kCivAttOn ? 1 : 0);
+        }
+        break;
+    case CIV_LEVEL:
+    case CIV_TRANSCEIVER_ID:
+        f[n++] = sub;
+        break;
+    case CIV_FUNCTION:
+        if (!needs(true))
+            return false;
+        f[n++] = sub;
+        if (data[0] != kCmdRead) {
+            const std::uint8_t d = data[0];
+            f[n++] = d;
+            out.tag = 1;
+            if (const auto code = FunctionSetCode(sub))
+                out.broadcasts.emplace_back(*code, sub == kCivAgc ? (d == 1 ? 1 : 0) : d);
+        }
+        break;
+    case kCmdVfoMode:
+        f[4] = CIV_VFO;
+        out.tag = 1;
+        break;
+    case kCmdSelectChannel:
+        if (!needs(true))
+            return false;
+        f[4] = CIV_MEMORY_MODE;
+        f[n++] = sub;
+        f[n++] = data[0];
+        out.tag = 1;
+        break;
+    case kCmdRaw:
+        if (!needs(sub >= 1 && sub <= kMaxRawBytes))
+            return false;
+        std::memcpy(f + 4, data, sub);
+        n = 4 + sub;
+        out.tag = 1;
+        break;
+    default:   // reads 00 to 04, 0C and every command not listed: no sub-command
+        break;
+    }
+    f[n++] = kCivEnd;
+    out.length = n;
+    return true;
+}
+
+void CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+{
+    CPanelState& s = m_ctx.state;
+    if (!m_link.HasLink())
+        return;
+    CGestCommand& engine = m_link.m_gestCommand;
+    CommandFrame frame;
+    if (!BuildCommandFrame(command, sub, data, s.m_nCivAddress, s.GetFrequency(), s.m_editOffset.GetValue(), frame))
+        return;
+    for (const auto& [code, value] : frame.broadcasts)
+        m_ctx.satellites.integration->BroadcastState(code, value);
+    if (frame.updateFrequency)
+        m_ctx.satellites.integration->UpdateFrequency(static_cast<double>(s.GetFrequency()));
+    if (s.m_bOffLine && !s.m_bLatencyTest)
+        return;
+    engine.QueueCommand(frame.bytes, frame.length, frame.tag);
+    if (!wait)
+        return;
+    int n = 10 * s.m_Delay;
+    for (;;) {
+        if (s.m_bClosing)
+            break;
+        m_ctx.host.PumpMessages();
+        m_ctx.host.Pause(1);
+        --n;
+        // A stopped engine sends nothing more: waiting longer changes nothing.
+        if (engine.IsIdle() || n <= 0 || !engine.IsRunning())
+            break;
+    }
+    if (n < 1)
+        m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
+}
+
+bool CFrameSender::WaitEngineIdle()
+{
+    const CGestCommand& engine = m_link.m_gestCommand;
+    int n = kEngineIdleTurns;
+    for (;;) {
+        if (m_ctx.state.m_bClosing)
+            return false;
+        m_ctx.host.PumpMessages();
+        m_ctx.host.Pause(1);
+        --n;
+        if (engine.IsIdle())
+            return true;
+        if (n <= 0 || !engine.IsRunning())
+            break;
+    }
+    if (n <= 0)
+        m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", kEngineIdleTurns));
+    return false;
+}
+
+} // namespace talvoro

@@ -1,0 +1,60 @@
+#pragma once
+// The frame sender: builds the CI-V frame of a command, tells the state it
+// sets to the mini panel and the registered windows, queues it on the command
+// engine with its acknowledge tag and, when asked, waits for the engine.
+
+#include "link/CivFrame.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace talvoro {
+
+class CRadioLink;
+struct PanelContext;
+
+// A frame SendCommand builds: bytes, length and acknowledge tag, and the
+// broadcasts (code, value) it makes before queuing.
+struct CommandFrame {
+    std::uint8_t bytes[kCivMaxFrame] = {};
+    int length = 0;
+    std::uint8_t tag = 0;   // 1: the radio's FB ends the engine's wait
+    std::vector<std::pair<int, int>> broadcasts;
+    bool updateFrequency = false;   // the DDE frequency items take the shown frequency
+};
+
+// Sub-command of 11, or data of 16, that makes the command a read.
+constexpr std::uint8_t kCmdRead = 0xFF;
+// Command argument 46 (VFO mode, sent as 07) and 51 (memory channel, sent as 08).
+constexpr std::uint8_t kCmdVfoMode = 0x46;
+constexpr std::uint8_t kCmdSelectChannel = 0x51;
+constexpr std::uint8_t kCmdRaw = 0xFE;
+// A raw command carries at most this many bytes (command byte onward).
+constexpr int kMaxRawBytes = kCivMaxFrame - 5;
+
+// Builds the frame of (command, sub-command, data) for the radio at address;
+// shownHz and offsetKHz are what the panel shows (for the broadcasts of 05 and
+// 0D). False (nothing to send) for a raw command longer than kMaxRawBytes or
+// with no data.
+bool BuildCommandFrame(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, std::uint8_t address,
+                       std::int64_t shownHz, std::int64_t offsetKHz, CommandFrame& out);
+
+class CFrameSender {
+public:
+    // link: its engine takes the frames, its log the timeouts.
+    CFrameSender(PanelContext& context, CRadioLink& link) : m_ctx(context), m_link(link) {}
+
+    // Does nothing without a port or driver link; off line (outside the speed
+    // test) only the broadcasts are made. With wait, runs the window messages
+    // until the engine is idle, at most 10 x m_Delay turns of 1 ms.
+    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
+    // Waits for the engine to be idle, up to 5000 turns; false when it was not.
+    bool WaitEngineIdle();
+
+private:
+    PanelContext& m_ctx;
+    CRadioLink& m_link;
+};
+
+} // namespace talvoro

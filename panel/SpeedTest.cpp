@@ -1,0 +1,113 @@
+#include "panel/SpeedTest.h"
+
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "link/CivFrame.h"
+#include "panel/DriverLink.h"
+#include "panel/PanelContext.h"
+#include "panel/PanelHost.h"
+#include "panel/PanelState.h"
+#include "panel/RadioLink.h"
+#include "platform/Clock.h"
+
+namespace talvoro {
+
+namespace {
+
+constexpr int kLatencyTurns = 5000;
+constexpr int kLatencyReads = 5;
+constexpr int kLatencyRerunBelowMs = 105;
+constexpr int kLatencyMaxRuns = 5;
+constexpr int kDummyDriverLatencyMs = 100;
+
+enum class TestWait { Idle, Stopped, TimedOut };
+
+} // namespace
+
+int CSpeedTest::MeasureLatency()
+{
+    CPanelState& s = m_ctx.state;
+    if (s.m_bDummyDriver)
+        return kDummyDriverLatencyMs;
+    s.m_bLatencyTest = 1;
+    s.SetText(s.m_strLatency, "", IDC_LATENCY);
+    const int fixed = m_ctx.ini.GetInt("Setup", "Latency", 0);
+    if (fixed > 0) {
+        s.SetText(s.m_strLatency, m_ctx.language.FormatText("%d ms", fixed), IDC_LATENCY);
+        s.m_bLatencyTest = 0;
+        return fixed;
+    }
+    const std::uint8_t polling = s.m_bPollingEnabled;
+    s.m_bPollingEnabled = 0;
+    s.m_bSettingFrequency = 1;
+    const bool driverAudio = s.m_bDriverLink && s.m_bDriverAudio && m_ctx.driver;
+    if (driverAudio)
+        m_ctx.driver->AudioStop();
+    m_ctx.host.OpenProgress(m_ctx.language.LoadTranslatedString(1358), 1, kLatencyReads + 1, false, true);
+
+    // A very fast link is measured again, a few times at most.
+    int latency = -1;
+    for (int run = 0; run < kLatencyMaxRuns; ++run) {
+        latency = RunLatencyTest();
+        if (latency < 0 || latency >= kLatencyRerunBelowMs)
+            break;
+    }
+
+    s.m_bLatencyTest = 0;
+    if (latency >= 0)
+        s.SetText(s.m_strLatency, m_ctx.language.FormatText("%d ms", latency), IDC_LATENCY);
+    s.m_bPollingEnabled = polling;
+    s.m_bSettingFrequency = 0;
+    if (driverAudio)
+        m_ctx.driver->AudioStart();
+    m_ctx.host.CloseProgress();
+    return latency;
+}
+
+int CSpeedTest::RunLatencyTest()
+{
+    CPanelState& s = m_ctx.state;
+    CGestCommand& engine = m_link.m_gestCommand;
+    // Ends on the test's stops, or when the engine is idle; the turns are 1 ms each.
+    auto waitIdle = [&]() {
+        for (int turn = 0; turn < kLatencyTurns; ++turn) {
+            if (s.m_bClosing || m_ctx.host.IsProgressAborted() || s.m_bOffLine || !m_link.IsDriverConnected() ||
+                !engine.IsRunning())
+                return TestWait::Stopped;
+            m_ctx.host.PumpMessages();
+            m_ctx.host.Pause(1);
+            if (engine.IsIdle())
+                return TestWait::Idle;
+        }
+        return TestWait::TimedOut;
+    };
+
+    m_ctx.host.SetProgressPos(1);
+    m_ctx.host.WaitWithMessages(1000);
+    if (engine.IsRunning())
+        engine.SetTimings(10, 10000);
+    TestWait result = waitIdle();
+    if (result != TestWait::Idle) {
+        if (result == TestWait::TimedOut)
+            m_link.Log(m_ctx.language.FormatText("Timeout attesa svuotamento buffer nel test di velocit\xE0\r\n"));
+        return -1;
+    }
+    if (engine.IsRunning())
+        engine.SetTimings(1000, 10000);
+    const long long start = NowMs();
+    for (int i = 0; i < kLatencyReads; ++i) {
+        m_ctx.host.SetProgressPos(i + 2);
+        m_link.SendCommand(CIV_READ_FREQ, 0, nullptr, false);
+        result = waitIdle();
+        if (result != TestWait::Idle) {
+            if (result == TestWait::TimedOut)
+                m_link.Log(m_ctx.language.FormatText("Timeout invio comando nel test di velocit\xE0\r\n"));
+            return -1;
+        }
+    }
+    const int latency = static_cast<int>(NowMs() - start);
+    m_link.Log(m_ctx.language.FormatText("\r\nTimeout calcolato:%dms\r\n", latency));
+    return latency;
+}
+
+} // namespace talvoro

@@ -37,7 +37,8 @@ void CPoller::PollStep()
         return;
     const bool g = s.m_bExtensions != 0;
     if (s.m_bSMeterOn && g) {
-        if (s.m_nMode == kCivModeAm || s.m_nMode == kCivModeFm || s.m_nMode == kCivModeWfm)   // the modes with a squelch
+        // The modes with a squelch.
+        if (s.m_nMode == kCivModeAm || s.m_nMode == kCivModeFm || s.m_nMode == kCivModeWfm)
             m_sender.SendCommand(CIV_LEVEL, kCivSquelchStatus, nullptr, false);
         m_sender.SendCommand(CIV_LEVEL, kCivSMeter, nullptr, false);
     }

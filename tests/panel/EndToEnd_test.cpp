@@ -2,6 +2,8 @@
 // simulated radio on a raw pseudo-terminal.
 #include "PanelOnSimPty.h"
 
+#include "panel/RemoteCode.h"
+
 namespace talvoro::test {
 namespace {
 
@@ -34,7 +36,7 @@ TEST_P(EndToEndTest, StartMeasureReadPollSyncAndClose)
     sim->Radio().SetFrequency(7100000);
     EXPECT_TRUE(PanelShows([&] { return rig.state.GetFrequency() == 7100000; }));
     const auto casts = rig.integration.Broadcasts();
-    EXPECT_GE(std::count(casts.begin(), casts.end(), std::pair{0, 7100000}), 1);
+    EXPECT_GE(std::count(casts.begin(), casts.end(), std::pair<int, int>{kRcFrequency, 7100000}), 1);
 
     sim->Radio().SetFrequency(7150000);
     rig.Ui([&] { rig.lifecycle->OnSync(); });
@@ -73,7 +75,7 @@ TEST_P(EndToEndTest, ARadioThatNeverAnswersGoesOffLineAndSyncBringsItBack)
     sim->ClearReceived();
     const std::uint8_t narrow = 0x02;
     rig.Ui([&] { rig.link->SendCommand(0x06, 0x01, &narrow, true); });
-    EXPECT_EQ(rig.integration.Broadcasts(), (std::vector<std::pair<int, int>>{{2, 2}, {4, 1}}));
+    EXPECT_EQ(rig.integration.Broadcasts(), (std::vector<std::pair<int, int>>{{kRcMode, 2}, {kRcFilter, 1}}));
 
     sim->SetFaults({});
     rig.Ui([&] { rig.lifecycle->OnSync(); });

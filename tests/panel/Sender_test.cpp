@@ -1,6 +1,7 @@
 #include "PanelTestSupport.h"
 
 #include "link/CivFrame.h"
+#include "panel/RemoteCode.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(EngineTest, OffLineKeepsFramesOffTheEngineButNotTheirBroadcasts)
     rig.Ui([&] { rig.link->SendCommand(0x16, 0x02, &on, false); });
     Settle();
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{24, 1}}));
+    EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{kRcPre, 1}}));
 
     rig.state.m_bLatencyTest = 1;
     rig.Ui([&] { rig.link->SendCommand(0x03, 0, nullptr, false); });

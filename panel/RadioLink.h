@@ -72,6 +72,7 @@ public:
     void OnDriverBuffer(const std::uint8_t* bytes, int count);
     void OnDriverAudio(const std::uint8_t* bytes, int size);
     void DispatchReply(const std::uint8_t* f, int n) { m_dispatcher.DispatchReply(f, n); }
+    void ClearFunctionStateFlags() { m_dispatcher.ClearFunctionStateFlags(); }
 
     // The poller.
     void PollStep() { m_poller.PollStep(); }

@@ -208,10 +208,10 @@ void CReplyDispatcher::OnFunction(const std::uint8_t* f, int n)
         if (sw.sub != f[5])
             continue;
         const std::uint8_t off = sw.sub == kCivAgc ? 0x02 : 0x00;   // AGC: 01 fast, 02 slow
-        if (state == 0x01)
-            SetFunction(sw.button, sw.code, true);
-        else if (state == off)
-            SetFunction(sw.button, sw.code, false);
+        if (state != 0x01 && state != off)
+            break;
+        SetFunction(sw.button, sw.code, state == 0x01);
+        m_functionStatesReceived.set(static_cast<std::size_t>(sw.button));
         break;
     }
 }

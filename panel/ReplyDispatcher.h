@@ -7,6 +7,7 @@
 
 #include "panel/PanelState.h"
 
+#include <bitset>
 #include <cstdint>
 
 namespace talvoro {
@@ -20,6 +21,14 @@ public:
     // f: a whole frame of n bytes from the radio.
     void DispatchReply(const std::uint8_t* f, int n);
 
+    // The received-flags of the eight function states of command 16, by
+    // button: set when a reply sets the button on or off, kept until cleared.
+    void ClearFunctionStateFlags() { m_functionStatesReceived.reset(); }
+    bool IsFunctionStateReceived(PanelButton button) const
+    {
+        return m_functionStatesReceived.test(static_cast<std::size_t>(button));
+    }
+
 private:
     void OnFrequency(const std::uint8_t* f, int n);
     void OnMode(const std::uint8_t* f, int n);
@@ -30,6 +39,7 @@ private:
     void Broadcast(int code, int value);
 
     PanelContext& m_ctx;
+    std::bitset<kPanelButtonCount> m_functionStatesReceived;
 };
 
 } // namespace talvoro

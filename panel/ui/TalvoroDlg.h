@@ -108,6 +108,7 @@ public:
     void ToggleSplit() override;
     int EnsureVfoKnown() override;
     void ReadRadioState(bool wait) override;
+    void ClearFunctionStateFlags() { m_link.ClearFunctionStateFlags(); }
     void UpdateStatusLine() override;
     void UpdateReverseButton() override;
     void RestoreDuplexButtons() override;

@@ -1,6 +1,8 @@
+#include "PanelOnSimPty.h"
 #include "PanelTestSupport.h"
 
 #include "link/CivFrame.h"
+#include "panel/FrameSender.h"
 #include "panel/RemoteCode.h"
 
 #include <gtest/gtest.h>
@@ -223,9 +225,18 @@ TEST_F(EngineTest, NothingIsPolledWhileAFrequencyIsSetOrTuned)
 
 TEST_F(EngineTest, ReadingTheSwitchesWaitsForEachAndRestoresPolling)
 {
+    SimRadioState radio = rig.driver.radio.State();
+    radio.functions[kCivAgc] = 0x02;   // slow
+    rig.driver.radio.SetState(radio);
     rig.state.m_bPollingEnabled = 1;
-    rig.Ui([&] { rig.link->ReadFunctionStates(true); });
+    rig.Ui([&] {
+        rig.link->ClearFunctionStateFlags();
+        rig.link->ReadFunctionStates(true);
+    });
     EXPECT_EQ(Sent(), (Commands{"11", "1602", "1612", "1622", "1642", "1643", "1646", "1647", "1644", "0C"}));
+    for (PanelButton button : {PanelButton::Pre, PanelButton::Agc, PanelButton::Nb, PanelButton::Tone,
+                               PanelButton::Tsql, PanelButton::Vox, PanelButton::BkIn, PanelButton::Comp})
+        EXPECT_TRUE(rig.link->m_dispatcher.IsFunctionStateReceived(button)) << PanelButtonId(button);
     EXPECT_EQ(rig.state.m_bPollingEnabled, 1);
     EXPECT_EQ(rig.state.m_bSettingFrequency, 0);
     EXPECT_EQ(rig.state.m_editOffset.GetValue(), 600);   // the answers reached the panel
@@ -291,6 +302,52 @@ TEST_F(EngineTest, ASerialErrorRereadsTheFrequencyOnce)
     });
     EXPECT_EQ(rig.link->m_gestCommand.Commands().GetCount(), 0);
 }
+
+// The set commands of the memory operations on the wire: each is tagged for
+// the radio's FB, so a waited one ends on the acknowledge and reaches the
+// radio once; an untagged one would be sent again after every reply wait.
+class SenderOnTheWire : public PanelOnSimPty {
+protected:
+    void SetUp() override
+    {
+        StartSim();
+        ASSERT_FALSE(HasFatalFailure());
+        rig.WriteSerialConfig(7, sim->SlavePath(), GetParam());
+    }
+};
+
+TEST_P(SenderOnTheWire, MemoryClearAndVfoModeEndTheirWaitOnTheAcknowledge)
+{
+    SimMemoryChannel stored;
+    stored.blank = false;
+    sim->Radio().SetChannel(7, stored);
+    ASSERT_TRUE(StartUp());
+    const std::uint8_t channel = 0x07;
+    struct Step {
+        const char* name;
+        std::uint8_t command;
+        std::uint8_t sub;
+        const std::uint8_t* data;
+        std::uint8_t onWire;   // the command byte the radio receives
+    };
+    const Step steps[] = {
+        {"memory mode", CIV_MEMORY_MODE, 0, nullptr, CIV_MEMORY_MODE},
+        {"select channel 7", kCmdSelectChannel, 0x00, &channel, CIV_MEMORY_MODE},
+        {"memory clear", CIV_MEMORY_CLEAR, 0, nullptr, CIV_MEMORY_CLEAR},
+        {"VFO mode", kCmdVfoMode, 0, nullptr, CIV_VFO},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = sim->Radio().CommandCount(step.onWire);
+        rig.Ui([&] { rig.link->SendCommand(step.command, step.sub, step.data, true); });
+        EXPECT_EQ(sim->Radio().CommandCount(step.onWire), before + 1);
+    }
+    EXPECT_TRUE(sim->Radio().Channel(7).blank);
+    EXPECT_FALSE(sim->Radio().State().memoryMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, SenderOnTheWire, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "SerialEx" : "SerialPort"; });
 
 } // namespace
 } // namespace talvoro::test

@@ -21,6 +21,7 @@ inline constexpr unsigned kStrGroupRenamePrompt = 1297; // "New name for <%s> :"
 inline constexpr unsigned kStrGroupExists = 1298;     // "Group already exists <%s>."
 inline constexpr unsigned kStrGroupNameNotValid = 9600; // "The name <%s> cannot be used for a group of memories."
 inline constexpr unsigned kStrGroupCopyFailed = 9601;   // "Impossible to copy the group of memories : %1"
+inline constexpr unsigned kStrGroupDeleteFailed = 9602; // "Impossible to delete the file of the group : %1"
 
 // "MemPC.Dat" for "_base" (any case), else the name plus ".MEM".
 std::string GroupFileName(std::string_view group);
@@ -57,7 +58,7 @@ public:
     GroupResult CheckNewName(std::string_view name) const;
     // Copies the old group's file to the new name, then removes the old file.
     // When the copy fails the old file is untouched; when the removal fails
-    // both stay.
+    // both stay (message 9602).
     GroupResult Rename(std::string_view oldName, std::string_view newName) const;
     // Copies the source group's file (a group without a file gives an empty one).
     GroupResult Clone(std::string_view source, std::string_view newName) const;

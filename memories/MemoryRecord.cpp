@@ -201,7 +201,7 @@ std::string MemoryLineText(const MemoryRecord& record)
     std::string line;
     for (const std::string& cell : record) {
         for (char c : cell)
-            line += c == '~' ? ' ' : c;
+            line += (c == '~' || c == '\n') ? ' ' : c;
         line += kFieldSeparator;
         if (line.size() < kMinLineLength)
             line.append(kMinLineLength - line.size(), ' ');

@@ -82,8 +82,8 @@ std::string ToneText(std::uint32_t tenths);
 std::uint32_t ReadToneText(std::string_view text);
 
 // The memory line: each of the 20 cells followed by " ~ ", with the filler
-// blanks after a description shorter than 3 bytes, ending in LF. A '~' in a
-// cell is written as a blank.
+// blanks after a description shorter than 3 bytes, ending in LF. A '~' or a
+// line feed in a cell is written as a blank.
 std::string MemoryLineText(const MemoryRecord& record);
 // One line (without its LF; a final CR is ignored). False for an empty line
 // or one without '~' (skipped). Reads what MemoryLineText wrote back to the

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
-targets+=(split_file_fuzz driver_version_fuzz)
+targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -66,6 +66,15 @@ whole=$(stat -c %s "$corpus/x86_64-linux-gnu.o")
 for length in 16 64 $((whole / 2)) $((whole - 40)) $((whole - 1)); do
   head -c "$length" "$corpus/x86_64-linux-gnu.o" >"$corpus/cut-$length"
 done
+
+# Seeds of the memory file fuzzer: a group file the program writes, short
+# descriptions, CR LF, tight separators; a CSV with chosen separators.
+corpus="$build/corpus/memory_file_fuzz"
+mkdir -p "$corpus"
+printf 'Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n' >"$corpus/written"
+printf 'a ~    +7.050 ~ CW ~ ON ~ \r\n ~     ~ \r\nab~c~~ d ~ +600 ~ \nno separator\nCitt\xe0 ~ 1 ~ \n' >"$corpus/short-and-tight"
+printf ';,H0;H1;\nRome;145750000;FM;OFF;0;LSB;OFF;NOSPLIT;VFO A;DUP-;600;OFF;OFF;OFF;OFF;OFF;OFF;OFF;OFF;88,5;\r\nrome;7050000\n' >"$corpus/csv"
+printf '|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
 
 for target in "${targets[@]}"; do
   echo "== $target (${seconds} s)"

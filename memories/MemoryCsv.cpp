@@ -29,7 +29,7 @@ std::string ImportedCell(int column, const std::string& field, char decimalSep)
     if (IsNumberColumn(column))
         return FrequencyText(ReadFrequencyText(CsvStripSeparators(field)));
     if (column == kMemToneValue)
-        return TildeToBlank(CsvReplaceChar(field, std::string_view(&decimalSep, 1), ","));
+        return CsvReplaceChar(TildeToBlank(field), std::string_view(&decimalSep, 1), ",");
     return TildeToBlank(field);
 }
 
@@ -72,7 +72,10 @@ std::string CsvReplaceChar(std::string_view text, std::string_view from, std::st
 
 bool CsvSeparatorsValid(std::string_view fieldSep, std::string_view decimalSep)
 {
-    return fieldSep.size() == 1 && decimalSep.size() == 1 && LowerAscii(fieldSep[0]) != LowerAscii(decimalSep[0]);
+    auto usable = [](std::string_view sep) {
+        return sep.size() == 1 && sep[0] != '\n' && sep[0] != '\r' && !(sep[0] >= '0' && sep[0] <= '9');
+    };
+    return usable(fieldSep) && usable(decimalSep) && LowerAscii(fieldSep[0]) != LowerAscii(decimalSep[0]);
 }
 
 std::string NormalizeCsvPath(std::string_view path)

@@ -42,7 +42,8 @@ inline constexpr unsigned kStrCsvFileMissing = 187;   // "The file <%s> not exis
 inline constexpr unsigned kStrCsvOverwrite = 188;     // "The file <%s> exist.\n\nOverwrite ?"
 inline constexpr unsigned kStrCsvSameSeparators = 1378; // "The character separator of fields and decimal must be different"
 
-// The separators are usable: each exactly one byte, and different ignoring case.
+// The separators are usable: each exactly one byte, neither a line end nor a
+// digit (numbers travel as digits), and different ignoring case.
 bool CsvSeparatorsValid(std::string_view fieldSep, std::string_view decimalSep);
 // The path ending in ".csv": the extension of the file name replaced (or
 // ".csv" appended when the file name has no '.'); a '.' in a folder's name is

@@ -68,7 +68,8 @@ TEST(CsvOptions, SeparatorsMustBeOneByteEachAndDifferent)
         bool valid;
     } cases[] = {
         {";", ",", true}, {",", ".", true}, {"\t", ".", true}, {"", "", false}, {"", ",", false},
-        {";", "", false}, {"a", "A", false}, {";;", ",", false}, {";", ";", false},
+        {";", "", false}, {"a", "A", false}, {";;", ",", false}, {";", ";", false}, {"\n", ",", false},
+        {";", "\r", false}, {"0", ",", false}, {";", "5", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CsvSeparatorsValid(c.field, c.decimal), c.valid) << "'" << c.field << "' '" << c.decimal << "'";

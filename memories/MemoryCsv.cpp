@@ -1,8 +1,13 @@
 #include "memories/MemoryCsv.h"
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <utility>
 
@@ -87,6 +92,31 @@ std::string NormalizeCsvPath(std::string_view path)
     const std::size_t dot = path.find_last_of('.');
     const bool dotInName = dot != std::string_view::npos && dot >= nameStart;
     return std::string(path.substr(0, dotInName ? dot : path.size())) + std::string(kCsvExtension);
+}
+
+unsigned CheckCsvStart(bool import, std::string_view fieldSep, std::string_view decimalSep, const std::string& path,
+                       std::string* errorText)
+{
+    if (!CsvSeparatorsValid(fieldSep, decimalSep))
+        return kStrCsvSameSeparators;
+    if (path.size() < kCsvMinPathLength)
+        return kStrCsvPathNotValid;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (fd >= 0) {
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+            error = EISDIR;
+        ::close(fd);
+    }
+    if (error == ENOENT)
+        return import ? kStrCsvFileMissing : 0;
+    if (error != 0) {
+        if (errorText)
+            *errorText = SystemErrorText(error);
+        return kStrCsvImportFailed;
+    }
+    return import ? 0 : kStrCsvOverwrite;
 }
 
 std::string ExportMemoriesCsv(const std::array<std::string, kMemoryColumns>& headings,

@@ -2,9 +2,14 @@
 // export and import with chosen separators.
 #include "memories/MemoryCsv.h"
 
+#include "common/TempFolder.h"
+#include "platform/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <limits>
 
 namespace talvoro {
@@ -93,6 +98,37 @@ TEST(CsvOptions, OnlyTheFileNamesExtensionIsReplaced)
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeCsvPath(c.in), c.out) << c.in;
     EXPECT_LT(NormalizeCsvPath("a.csv").size(), kCsvMinPathLength);
+}
+
+TEST(CsvOptions, StartChecksSeparatorsPathAndFileInOrder)
+{
+    test::TempFolder dir;
+    dir.write("there.csv", "x");
+    std::filesystem::create_directory(dir.file("folder.csv"));
+    const std::string there = dir.file("there.csv");
+    const std::string missing = dir.file("missing.csv");
+    const struct {
+        bool import;
+        std::string_view field, decimal;
+        std::string path;
+        unsigned message;
+    } cases[] = {
+        {true, "", "", there, kStrCsvSameSeparators},
+        {true, ";", "", there, kStrCsvSameSeparators},
+        {false, ";", ";", "x", kStrCsvSameSeparators}, // separators come first
+        {true, ";", ",", "a.csv", kStrCsvPathNotValid},
+        {true, ";", ",", there, 0},
+        {true, ";", ",", missing, kStrCsvFileMissing},
+        {false, ";", ",", missing, 0},
+        {false, ";", ",", there, kStrCsvOverwrite},
+        {true, ";", ",", dir.file("folder.csv"), kStrCsvImportFailed},
+        {false, ";", ",", dir.file("folder.csv"), kStrCsvImportFailed},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(CheckCsvStart(c.import, c.field, c.decimal, c.path, &error), c.message) << c.path;
+        EXPECT_EQ(error, c.message == kStrCsvImportFailed ? SystemErrorText(EISDIR) : "");
+    }
 }
 
 TEST(CsvExport, HeadingThenOneLineOfTwentyFieldsPerMemory)

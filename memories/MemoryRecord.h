@@ -87,7 +87,8 @@ std::uint32_t ReadToneText(std::string_view text);
 std::string MemoryLineText(const MemoryRecord& record);
 // One line (without its LF; a final CR is ignored). False for an empty line
 // or one without '~' (skipped). Reads what MemoryLineText wrote back to the
-// same cells: the writer's filler blanks are not part of the VFO-A cell.
+// same cells: the writer's filler blanks are not part of the VFO-A cell, and
+// VFO-A, VFO-B and the offset lose their leading '+' signs.
 bool ParseMemoryLine(std::string_view line, MemoryRecord& record);
 
 // A whole memory file's bytes: the lines it can use, in file order.
@@ -117,6 +118,9 @@ std::string MemoryCaption(std::string_view caption, std::string_view path);
 // digits form, column 19 by the decimal number (',' as the point), every
 // other column byte by byte, case-sensitively. <0, 0, >0.
 int CompareMemoryCells(int column, std::string_view a, std::string_view b);
+// The direction of a sort request (1 ascending, 0 descending, -1 toggle:
+// descending when the column is the last sort's and that was ascending).
+bool SortAscending(int direction, int column, int lastColumn, bool lastAscending);
 // Stable sort of the list by the column; nothing for a column that does not exist.
 void SortMemories(std::vector<MemoryRecord>& records, int column, bool ascending);
 // Index of the first memory whose description equals the text ignoring case; -1 when none.

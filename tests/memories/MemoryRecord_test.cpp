@@ -330,6 +330,13 @@ TEST(MemoryComparison, SortingIsStableBothWays)
     SortMemories(rows, kMemoryColumns, true); // no such column
     EXPECT_EQ(names(), "13524");
 
+    // A heading click toggles the column that is sorted ascending, and sorts any other ascending.
+    EXPECT_FALSE(SortAscending(-1, 2, 2, true));
+    EXPECT_TRUE(SortAscending(-1, 2, 2, false));
+    EXPECT_TRUE(SortAscending(-1, 3, 2, true));
+    EXPECT_FALSE(SortAscending(0, 3, 2, true));
+    EXPECT_TRUE(SortAscending(1, 2, 2, true));
+
     EXPECT_EQ(FindMemory(rows, "4"), 4);
     rows[2][kMemDescription] = "Rome RPT";
     EXPECT_EQ(FindMemory(rows, "rome rpt"), 2);

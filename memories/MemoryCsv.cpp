@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::string_view kCsvExtension = ".csv";
 
-bool IsNumberColumn(int column)
-{
-    return column == kMemVfoA || column == kMemVfoB || column == kMemOffset;
-}
-
 std::string TildeToBlank(std::string text)
 {
     std::replace(text.begin(), text.end(), '~', ' ');
@@ -31,7 +26,7 @@ std::string TildeToBlank(std::string text)
 // A field of a file as the cell takes it.
 std::string ImportedCell(int column, const std::string& field, char decimalSep)
 {
-    if (IsNumberColumn(column))
+    if (IsMemoryNumberColumn(column))
         return FrequencyText(ReadFrequencyText(CsvStripSeparators(field)));
     if (column == kMemToneValue)
         return CsvReplaceChar(TildeToBlank(field), std::string_view(&decimalSep, 1), ",");
@@ -40,7 +35,7 @@ std::string ImportedCell(int column, const std::string& field, char decimalSep)
 
 std::string ExportedCell(int column, const std::string& cell, char decimalSep)
 {
-    if (IsNumberColumn(column))
+    if (IsMemoryNumberColumn(column))
         return CsvStripSeparators(cell);
     if (column == kMemToneValue)
         return CsvReplaceChar(cell, ",", std::string_view(&decimalSep, 1));

@@ -49,12 +49,6 @@ std::string Without(std::string_view text, char drop)
     return out;
 }
 
-// Whether the column holds a frequency or an offset (a leading '+' is dropped on reading).
-bool IsNumberColumn(int column)
-{
-    return column == kMemVfoA || column == kMemVfoB || column == kMemOffset;
-}
-
 } // namespace
 
 std::string FrequencyText(std::uint64_t hz)
@@ -232,7 +226,7 @@ bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
             while (filler-- > 0 && !field.empty() && field.front() == ' ')
                 field.remove_prefix(1);
         }
-        if (IsNumberColumn(column))
+        if (IsMemoryNumberColumn(column))
             while (!field.empty() && field.front() == '+')
                 field.remove_prefix(1);
         record[std::size_t(column)] = std::string(field);
@@ -301,7 +295,7 @@ std::string MemoryCaption(std::string_view caption, std::string_view path)
 
 int CompareMemoryCells(int column, std::string_view a, std::string_view b)
 {
-    if (IsNumberColumn(column))
+    if (IsMemoryNumberColumn(column))
         return CompareIntegerText(a, b);
     if (column == kMemToneValue)
         return CompareDecimalText(a, b);

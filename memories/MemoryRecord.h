@@ -40,6 +40,13 @@ inline constexpr unsigned kStrMemoryHeading0 = 500;
 
 using MemoryRecord = std::array<std::string, kMemoryColumns>;
 
+// The columns that hold a frequency or an offset: compared as integers, read
+// without a leading '+', carried as digits in CSV files.
+constexpr bool IsMemoryNumberColumn(int column)
+{
+    return column == kMemVfoA || column == kMemVfoB || column == kMemOffset;
+}
+
 // Cell texts. Readers compare without regard to case.
 
 // Whole hertz grouped by '.' every three digits from the right; 0 is "0".

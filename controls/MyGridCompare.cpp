@@ -8,7 +8,7 @@ namespace talvoro {
 namespace {
 
 // Compared as digit strings: no overflow however long the number.
-std::string Digits(const std::string& text)
+std::string Digits(std::string_view text)
 {
     std::string digits;
     for (char ch : text)
@@ -18,7 +18,7 @@ std::string Digits(const std::string& text)
     return first == std::string::npos ? std::string() : digits.substr(first);
 }
 
-double Decimal(const std::string& text)
+double Decimal(std::string_view text)
 {
     std::string number;
     for (char ch : text) {
@@ -32,25 +32,31 @@ double Decimal(const std::string& text)
 
 } // namespace
 
-int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t)
+int CompareIntegerText(std::string_view a, std::string_view b)
 {
-    if (!a || !b)
-        return 0;
-    const std::string x = Digits(a->GetText());
-    const std::string y = Digits(b->GetText());
+    const std::string x = Digits(a);
+    const std::string y = Digits(b);
     if (x.size() != y.size())
         return x.size() < y.size() ? -1 : 1;
     const int result = x.compare(y);
     return (result > 0) - (result < 0);
 }
 
+int CompareDecimalText(std::string_view a, std::string_view b)
+{
+    const double x = Decimal(a);
+    const double y = Decimal(b);
+    return (x > y) - (x < y);
+}
+
+int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t)
+{
+    return a && b ? CompareIntegerText(a->GetText(), b->GetText()) : 0;
+}
+
 int CompareCellDecimal(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t)
 {
-    if (!a || !b)
-        return 0;
-    const double x = Decimal(a->GetText());
-    const double y = Decimal(b->GetText());
-    return (x > y) - (x < y);
+    return a && b ? CompareDecimalText(a->GetText(), b->GetText()) : 0;
 }
 
 } // namespace talvoro

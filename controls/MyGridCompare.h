@@ -4,8 +4,13 @@
 #include "controls/GridCell.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace talvoro {
+
+// The same comparisons on plain texts: <0, 0, >0.
+int CompareIntegerText(std::string_view a, std::string_view b);
+int CompareDecimalText(std::string_view a, std::string_view b);
 
 // The digits alone read as a whole number ("1.250" is 1250, "-5" is 5).
 int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t = 0);

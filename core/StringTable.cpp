@@ -77,6 +77,9 @@ constexpr StringEntry kStrings[] = {
     {183, "Confirm the importation of the memories from %s. \n\nATTENTION: the actual memories will be overwritings.\n\nContinue ?"},
     {184, "Error in import memory from the file : %1"},
     {185, "Talvoro - Export Memory"},
+    {186, "File name not valid"},
+    {187, "The file <%s> not exist"},
+    {188, "The file <%s> exist.\n\nOverwrite ?"},
     {193, "Unable to save the file : %1"},
     {194, "The program is installed to a folder without writing rights.\n\nUninstall the program and reinstall it in a folder with rights of writing (ex. C:\\Quenbel) or run the program in administrator mode (see Windows Help for information).\n\n"},
     {195, "For a proper functioning put off the parameter 36 (CI-V TRN) in Initial Set Mode of the IC-706"},
@@ -252,8 +255,10 @@ constexpr StringEntry kStrings[] = {
     {1288, "Phrase %d not present, please register"},
     {1289, "Wait for scanning resumption after the SQL closes"},
     {1294, "Delete the group <%s> ?"},
+    {1295, "The base group cannot be cancelled or modified"},
     {1296, "Name for the new group:"},
     {1297, "New name for <%s> :"},
+    {1298, "Group already exists <%s>."},
     {1301, "ON/OFF Auto Notch"},
     {1302, "ON/OFF Noise Reduction"},
     {1303, "Select the RTX"},
@@ -307,6 +312,7 @@ constexpr StringEntry kStrings[] = {
     {1363, "Recall/Save Third band stacking"},
     {1364, "Recall frequency and operating mode."},
     {1365, "Save frequency and operating mode."},
+    {1378, "The character separator of fields and decimal must be different"},
     {1381, "Transmit"},
     {1382, "Reverse the duplex: swap the transmit and receive frequencies"},
     {1383, "Open the preset scans"},
@@ -367,6 +373,9 @@ constexpr StringEntry kStrings[] = {
     {9308, "ZIP error %1"},
     {9309, "the data is incomplete"},
     {9400, "The settings could not be saved in %1:\n%2\n\nThe file keeps what it held before; changes are lost until it can be written again (free some disk space, or allow writing to the file)."},
+    {9600, "The name <%s> cannot be used for a group of memories."},
+    {9601, "Impossible to copy the group of memories : %1"},
+    {9602, "Impossible to delete the file of the group : %1"},
 };
 
 } // namespace

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build/fuzz and runs each for a bounded
-# time (FUZZ_SECONDS each, default 30, so that all targets together stay near
-# three minutes in CI). Exits non-zero on any finding.
+# time (FUZZ_SECONDS each, default 30; they run side by side). Exits non-zero on
+# any finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
-targets+=(split_file_fuzz driver_version_fuzz)
+targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -67,9 +67,34 @@ for length in 16 64 $((whole / 2)) $((whole - 40)) $((whole - 1)); do
   head -c "$length" "$corpus/x86_64-linux-gnu.o" >"$corpus/cut-$length"
 done
 
-for target in "${targets[@]}"; do
-  echo "== $target (${seconds} s)"
+# Seeds of the memory file fuzzer: a group file the program writes, short
+# descriptions, CR LF, tight separators; a CSV with chosen separators.
+corpus="$build/corpus/memory_file_fuzz"
+mkdir -p "$corpus"
+printf 'Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n' >"$corpus/written"
+printf 'a ~    +7.050 ~ CW ~ ON ~ \r\n ~     ~ \r\nab~c~~ d ~ +600 ~ \nno separator\nCitt\xe0 ~ 1 ~ \n' >"$corpus/short-and-tight"
+printf ';,H0;H1;\nRome;145750000;FM;OFF;0;LSB;OFF;NOSPLIT;VFO A;DUP-;600;OFF;OFF;OFF;OFF;OFF;OFF;OFF;OFF;88,5;\r\nrome;7050000\n' >"$corpus/csv"
+printf '|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
+
+# The targets run side by side, each logging to its own file.
+mkdir -p "$build/logs"
+run_target() {
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target"
+    "$build/fuzz/$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$1-" "$build/corpus/$1" >"$build/logs/$1.log" 2>&1
+}
+declare -A pids
+failed=0
+for target in "${targets[@]}"; do
+  mkdir -p "$build/corpus/$target"
+  run_target "$target" &
+  pids[$target]=$!
 done
+for target in "${targets[@]}"; do
+  if wait "${pids[$target]}"; then
+    echo "== $target (${seconds} s): no finding"
+  else
+    echo "== $target: FINDING"; tail -40 "$build/logs/$target.log"; failed=1
+  fi
+done
+exit "$failed"

@@ -37,6 +37,9 @@ TEST(LanguageText, UnescapeAndScramble)
     EXPECT_EQ(ScrambleText(ScrambleText("Marker text")), "Marker text");
     EXPECT_EQ(ScrambleText("Z"), "");
     EXPECT_EQ(ScrambleText(""), "");
+    // Zero bytes give the key itself, byte 0 again at the ninth; a zero result ends the text.
+    EXPECT_EQ(ScrambleText(std::string(9, '\0')), "\x5A\x13\xC7\xE2\x9B\x04\xD6\x6F\x5A");
+    EXPECT_EQ(ScrambleText("A\x13" "B"), "\x1B");
     EXPECT_EQ(LanguageFileMarker(), "Talvoro Language File");
 }
 

@@ -1,0 +1,332 @@
+#include "memories/MemoryRecord.h"
+
+#include "controls/MyGridCompare.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+namespace talvoro {
+
+namespace {
+
+constexpr std::string_view kFieldSeparator = " ~ ";
+// A line is filled with blanks to this length after each field.
+constexpr std::size_t kMinLineLength = 6;
+constexpr std::string_view kBaseFileName = "MemPC";
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The leading decimal integer after blanks, saturated; 0 when there is none.
+std::uint64_t LeadingInteger(std::string_view text, std::size_t* end = nullptr)
+{
+    std::size_t i = text.find_first_not_of(kWhiteSpace);
+    if (i == std::string_view::npos)
+        i = text.size();
+    std::uint64_t value = 0;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        const unsigned digit = static_cast<unsigned>(text[i] - '0');
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    if (end)
+        *end = i;
+    return value;
+}
+
+std::string Without(std::string_view text, char drop)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != drop)
+            out += c;
+    return out;
+}
+
+} // namespace
+
+std::string FrequencyText(std::uint64_t hz)
+{
+    const std::string digits = std::to_string(hz);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += '.';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::uint64_t ReadFrequencyText(std::string_view text)
+{
+    return LeadingInteger(Without(text, '.'));
+}
+
+std::string_view ModeText(int code)
+{
+    return code >= 0 && code < static_cast<int>(kMemoryModeNames.size()) ? kMemoryModeNames[std::size_t(code)]
+                                                                         : std::string_view();
+}
+
+int ReadModeText(std::string_view text)
+{
+    for (std::size_t i = 0; i < kMemoryModeNames.size(); ++i)
+        if (EqualNoCase(text, kMemoryModeNames[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view SwitchText(bool on)
+{
+    return on ? "ON" : "OFF";
+}
+
+bool ReadSwitchText(std::string_view text)
+{
+    return EqualNoCase(text, "ON");
+}
+
+std::string_view SplitText(bool on)
+{
+    return on ? "SPLIT" : "NOSPLIT";
+}
+
+bool ReadSplitText(std::string_view text)
+{
+    return EqualNoCase(text, "SPLIT");
+}
+
+std::string_view ActiveVfoText(bool vfoB)
+{
+    return vfoB ? "VFO B" : "VFO A";
+}
+
+bool ReadActiveVfoIsB(std::string_view text)
+{
+    return !EqualNoCase(text, "VFO A");
+}
+
+std::string_view DuplexText(MemoryDuplex duplex)
+{
+    switch (duplex) {
+    case MemoryDuplex::Plus:
+        return "DUP+";
+    case MemoryDuplex::Minus:
+        return "DUP-";
+    case MemoryDuplex::None:
+        break;
+    }
+    return "NODUP";
+}
+
+MemoryDuplex ReadDuplexText(std::string_view text)
+{
+    if (EqualNoCase(text, "DUP+"))
+        return MemoryDuplex::Plus;
+    if (EqualNoCase(text, "DUP-"))
+        return MemoryDuplex::Minus;
+    return MemoryDuplex::None;
+}
+
+std::string OffsetText(std::uint64_t khz)
+{
+    return khz == 0 ? std::string("DEF") : FrequencyText(khz);
+}
+
+std::uint64_t ReadOffsetText(std::string_view text)
+{
+    return ReadFrequencyText(text);
+}
+
+std::string_view AttPreText(MemoryAttPre value)
+{
+    switch (value) {
+    case MemoryAttPre::Att:
+        return "ATT";
+    case MemoryAttPre::Pre:
+        return "PRE";
+    case MemoryAttPre::Off:
+        break;
+    }
+    return "OFF";
+}
+
+MemoryAttPre ReadAttPreText(std::string_view text)
+{
+    if (EqualNoCase(text, "ATT"))
+        return MemoryAttPre::Att;
+    if (EqualNoCase(text, "PRE"))
+        return MemoryAttPre::Pre;
+    return MemoryAttPre::Off;
+}
+
+std::string ToneText(std::uint32_t tenths)
+{
+    if (tenths == 0)
+        return "NO";
+    return std::to_string(tenths / 10) + ',' + std::to_string(tenths % 10);
+}
+
+std::uint32_t ReadToneText(std::string_view text)
+{
+    const std::string plain = Without(text, '.');
+    std::size_t end = 0;
+    const std::uint64_t whole = LeadingInteger(plain, &end);
+    unsigned tenths = 0;
+    if (end < plain.size() && plain[end] == ',' && end + 1 < plain.size() && IsDigit(plain[end + 1])) {
+        tenths = static_cast<unsigned>(plain[end + 1] - '0');
+        if (end + 2 < plain.size() && IsDigit(plain[end + 2]) && plain[end + 2] >= '5')
+            ++tenths; // rounded to the tenth
+    }
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (whole >= kMax / 10)
+        return static_cast<std::uint32_t>(kMax);
+    return static_cast<std::uint32_t>(whole * 10 + tenths);
+}
+
+std::string MemoryLineText(const MemoryRecord& record)
+{
+    std::string line;
+    for (const std::string& cell : record) {
+        for (char c : cell)
+            line += (c == '~' || c == '\n') ? ' ' : c;
+        line += kFieldSeparator;
+        if (line.size() < kMinLineLength)
+            line.append(kMinLineLength - line.size(), ' ');
+    }
+    line += '\n';
+    return line;
+}
+
+bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    std::size_t p = line.find('~');
+    if (line.empty() || p == std::string_view::npos)
+        return false;
+    record = MemoryRecord{};
+    // The description is what comes before its separator's blank.
+    record[kMemDescription] = std::string(line.substr(0, p > 0 ? p - 1 : 0));
+    for (int column = 1; column < kMemoryColumns; ++column) {
+        const std::size_t q = line.find('~', p + 1);
+        if (q == std::string_view::npos)
+            break;
+        // Between the two separators, less the blank at each end.
+        std::string_view field = q >= p + 3 ? line.substr(p + 2, q - p - 3) : std::string_view();
+        if (column == kMemVfoA && record[kMemDescription].size() + kFieldSeparator.size() < kMinLineLength) {
+            // The writer's filler blanks after a short description.
+            std::size_t filler = kMinLineLength - kFieldSeparator.size() - record[kMemDescription].size();
+            while (filler-- > 0 && !field.empty() && field.front() == ' ')
+                field.remove_prefix(1);
+        }
+        if (IsMemoryNumberColumn(column))
+            while (!field.empty() && field.front() == '+')
+                field.remove_prefix(1);
+        record[std::size_t(column)] = std::string(field);
+        p = q;
+    }
+    return true;
+}
+
+std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes)
+{
+    std::vector<MemoryRecord> records;
+    MemoryRecord record;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        if (ParseMemoryLine(line, record))
+            records.push_back(std::move(record));
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return records;
+}
+
+std::string MemoryFileText(const std::vector<MemoryRecord>& records)
+{
+    std::string bytes;
+    for (const MemoryRecord& record : records)
+        bytes += MemoryLineText(record);
+    return bytes;
+}
+
+MemoryLoad LoadMemoryFile(const std::string& path, std::vector<MemoryRecord>& records, std::string* errorText)
+{
+    records.clear();
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(path, bytes, &error)) {
+        if (errorText)
+            *errorText = SystemErrorText(error);
+        return error == ENOENT ? MemoryLoad::Missing : MemoryLoad::Unreadable;
+    }
+    records = ParseMemoryFile(bytes);
+    return MemoryLoad::Loaded;
+}
+
+bool SaveMemoryFile(const std::string& path, const std::vector<MemoryRecord>& records, std::string* errorText)
+{
+    return ReplaceFileAtomically(path, MemoryFileText(records), errorText);
+}
+
+std::string MemoryFileBaseName(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
+std::string MemoryCaption(std::string_view caption, std::string_view path)
+{
+    const std::string base = MemoryFileBaseName(path);
+    std::string out(caption);
+    if (!EqualNoCase(base, kBaseFileName))
+        out += " - " + base;
+    return out;
+}
+
+int CompareMemoryCells(int column, std::string_view a, std::string_view b)
+{
+    if (IsMemoryNumberColumn(column))
+        return CompareIntegerText(a, b);
+    if (column == kMemToneValue)
+        return CompareDecimalText(a, b);
+    const int result = a.compare(b);
+    return (result > 0) - (result < 0);
+}
+
+bool SortAscending(int direction, int column, int lastColumn, bool lastAscending)
+{
+    if (direction < 0)
+        return !(column == lastColumn && lastAscending);
+    return direction != 0;
+}
+
+void SortMemories(std::vector<MemoryRecord>& records, int column, bool ascending)
+{
+    if (column < 0 || column >= kMemoryColumns)
+        return;
+    const std::size_t c = std::size_t(column);
+    std::stable_sort(records.begin(), records.end(), [&](const MemoryRecord& x, const MemoryRecord& y) {
+        const int result = CompareMemoryCells(column, x[c], y[c]);
+        return ascending ? result < 0 : result > 0;
+    });
+}
+
+int FindMemory(const std::vector<MemoryRecord>& records, std::string_view description)
+{
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (EqualNoCase(records[i][kMemDescription], description))
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace talvoro

@@ -19,6 +19,11 @@ constexpr int kLatencyReads = 5;
 constexpr int kLatencyRerunBelowMs = 105;
 constexpr int kLatencyMaxRuns = 5;
 constexpr int kDummyDriverLatencyMs = 100;
+// The engine's reply wait while the queue drains before the test, then for
+// the test's reads; its idle period keeps the polling's reads out meanwhile.
+constexpr int kDrainReplyWait = 10;
+constexpr int kTestReplyWait = 1000;
+constexpr int kTestIdlePeriodMs = 10000;
 
 enum class TestWait { Idle, Stopped, TimedOut };
 
@@ -85,7 +90,7 @@ int CSpeedTest::RunLatencyTest()
     m_ctx.host.SetProgressPos(1);
     m_ctx.host.WaitWithMessages(1000);
     if (engine.IsRunning())
-        engine.SetTimings(10, 10000);
+        engine.SetTimings(kDrainReplyWait, kTestIdlePeriodMs);
     TestWait result = waitIdle();
     if (result != TestWait::Idle) {
         if (result == TestWait::TimedOut)
@@ -93,7 +98,7 @@ int CSpeedTest::RunLatencyTest()
         return -1;
     }
     if (engine.IsRunning())
-        engine.SetTimings(1000, 10000);
+        engine.SetTimings(kTestReplyWait, kTestIdlePeriodMs);
     const long long start = NowMs();
     for (int i = 0; i < kLatencyReads; ++i) {
         m_ctx.host.SetProgressPos(i + 2);

@@ -59,4 +59,11 @@ int CompareCellDecimal(const CGridCellBase* a, const CGridCellBase* b, std::intp
     return a && b ? CompareDecimalText(a->GetText(), b->GetText()) : 0;
 }
 
+bool SortAscending(int direction, int column, int lastColumn, bool lastAscending)
+{
+    if (direction < 0)
+        return !(column == lastColumn && lastAscending);
+    return direction != 0;
+}
+
 } // namespace talvoro

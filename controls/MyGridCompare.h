@@ -17,4 +17,8 @@ int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intp
 // The digits with ',' as the decimal point ("7,050" is 7.05, "7.050" is 7050).
 int CompareCellDecimal(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t = 0);
 
+// The direction of a sort request (1 ascending, 0 descending, -1 a heading
+// click: descending when the column is the last sort's and that was ascending).
+bool SortAscending(int direction, int column, int lastColumn, bool lastAscending);
+
 } // namespace talvoro

@@ -28,13 +28,14 @@ int CompareColumn(int column, const std::string& a, const std::string& b)
     }
 }
 
-} // namespace
-
+// The first piece of a line: time stamp and value, each followed by " ~ ".
 std::string ScanLogLineHead(const ScanLogEntry& e)
 {
     return fmt::format("{:02d} ~ {:02d} ~ {:04d} ~ {:02d}:{:02d}:{:02d} ~ {:9d} ~ ", e.day, e.month, e.year, e.hour,
                        e.minute, e.second, e.value);
 }
+
+} // namespace
 
 std::string ScanLogLine(const ScanLogEntry& e)
 {

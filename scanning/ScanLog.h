@@ -26,9 +26,7 @@ struct ScanLogEntry {
     long long audioLength = 0;
 };
 
-// The first piece of a line: time stamp and value, each followed by " ~ ".
-std::string ScanLogLineHead(const ScanLogEntry& entry);
-// The whole line, ended by a line feed; fixed formats, never translated.
+// The line, ended by a line feed; fixed formats, never translated.
 std::string ScanLogLine(const ScanLogEntry& entry);
 
 enum ScanLogColumn : int {

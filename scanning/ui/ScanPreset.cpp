@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 #include "scanning/ScanSteps.h"
+#include "scanning/ui/ScanControls.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -64,26 +65,14 @@ CScanPreset::CScanPreset(std::string path, std::vector<std::string> modes, long 
     SetControlId(m_grid, IDC_PRESET_GRID);
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_PRESET_DESCRIPTION);
-    for (auto [edit, id] : {std::pair{&m_editStart, IDC_PRESET_START}, std::pair{&m_editEnd, IDC_PRESET_END}}) {
-        *edit = new CNumEdit;
-        SetControlId(*edit, id);
-        (*edit)->SetOptions(0, ',', '.', 0, 9, false, false, false);
-        (*edit)->setAlignment(Qt::AlignRight);
-    }
+    m_editStart = MakeScanFrequencyEdit(IDC_PRESET_START);
+    m_editEnd = MakeScanFrequencyEdit(IDC_PRESET_END);
     m_cbMode = new QComboBox;
     SetControlId(m_cbMode, IDC_PRESET_MODE);
     m_cbStep = new QComboBox;
     SetControlId(m_cbStep, IDC_PRESET_STEP);
-    for (const ScanStep& step : kScanSteps)
-        m_cbStep->addItem(DecodeText(step.text));
-    m_btnFilter = new CButtonST;
-    SetControlId(m_btnFilter, IDC_PRESET_FILTER);
-    m_btnFilter->setText(QStringLiteral("Filter"));
-    m_btnFilter->setCheckable(true);
-    m_btnFilter->SetBitmapResources(220, 0, 219);
-    m_btnFilter->SetDrawBorder(false);
-    m_btnFilter->SetBtnCursor(207);
-    m_btnFilter->SetAlign(3);
+    FillStepList(m_cbStep);
+    m_btnFilter = MakeScanCheckButton("Filter", IDC_PRESET_FILTER);
 
     auto* select = MakeIdButton("Select", IDC_PRESET_SELECT);
     auto* save = MakeIdButton("Save", IDC_PRESET_SAVE);

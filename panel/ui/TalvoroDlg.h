@@ -120,6 +120,10 @@ public:
     void SetMode(int index) override;
     void SelectBand(int row, std::int64_t hz) override;
     void UpdateBandDisplay() override;
+    void UpdateFrequencyScale(int lower, int upper, std::int64_t hz) override
+    {
+        m_tuning.UpdateFrequencyScale(lower, upper, hz);
+    }
     void ConfigureForModel() override;
 
     // Look and the windows around the panel (TalvoroDlgLook.cpp).

@@ -24,8 +24,9 @@ constexpr int kAttenuatorWaitMs = 100;
 constexpr int kBroadcastVfo = 75;
 
 // The controls the S-meter switch-off disables and EnableFunctionControls enables.
-constexpr int kFunctionControls[] = {1029, 1030, 1034, 1035, 1036, 1037, 1538,
-                                     1539, 1544, 1048, 1049, 1051, IDC_DUP_SET, IDC_OFFSET};
+constexpr int kFunctionControls[] = {IDC_SMETER_SWITCH, IDC_ATT,  IDC_PRE,      IDC_AGC,       IDC_NB,
+                                     IDC_TONE,          IDC_TSQL, IDC_VOX,      IDC_BKIN,      IDC_COMP,
+                                     IDC_DUP_PLUS,      IDC_DUP_MINUS, IDC_DUP_SET, IDC_OFFSET};
 
 // A number as the panel's numeric fields show it: whole units, "." between groups.
 std::string DisplayText(const PanelNumber& number)

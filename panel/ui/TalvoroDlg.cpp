@@ -76,14 +76,22 @@ constexpr int kTabPageInset = 4;
 
 // Control: tooltip string, at start-up and for the function controls.
 constexpr std::pair<int, unsigned> kToolTips[] = {
-    {1015, 1008}, {1028, 1009}, {1040, 1010}, {3, 1011},    {1031, 1014}, {1032, 1015}, {4, 1013},    {1094, 1017},
-    {1111, 1012}, {1052, 1019}, {5, 1050},    {7, 1382},    {6, 1058},    {1041, 1095}, {1143, 1167}, {1144, 1168},
-    {1180, 1224}, {1210, 1001}, {1212, 1002}, {1213, 1003}, {1214, 1004}, {1215, 1005}, {1216, 1006}, {1217, 1007},
-    {1218, 1343}, {1219, 1342}, {1211, 1350}, {1220, 1344}, {1221, 1345}, {1222, 1351}, {1223, 1348}, {1224, 1346},
-    {1225, 1352}, {1226, 1349}, {1227, 1347}, {1000, 1353}, {1236, 1354}, {1250, 1354}, {1054, 1355}, {1055, 1362},
-    {1056, 1363}, {1038, 1397}, {1112, 1430}, {1029, 1187}, {1030, 1188}, {1033, 1189}, {1034, 1191}, {1035, 1192},
-    {1036, 1193}, {1037, 1194}, {1538, 1195}, {1539, 1196}, {1544, 1197}, {1048, 1198}, {1049, 1199}, {1051, 1200},
-    {1053, 1201}, {1009, 1202}};
+    {IDC_MODE, 1008},          {IDC_FILTER, 1009},         {IDC_SPLIT, 1010},           {IDC_SET_RTX, 1011},
+    {IDC_VFO_A, 1014},         {IDC_VFO_B, 1015},          {IDC_VFO_EQUAL, 1013},       {IDC_EXIT, 1017},
+    {IDC_SYNC, 1012},          {IDC_BAND_BUTTON, 1019},    {IDC_STORE, 1050},           {IDC_REVERSE, 1382},
+    {IDC_STORE_RADIO, 1058},   {IDC_HOOK_CLIPBOARD, 1095}, {IDC_CLOCK_LOCAL, 1167},     {IDC_CLOCK_UTC, 1168},
+    {IDC_HELP, 1224},          {StepButtonId(1), 1001},    {StepButtonId(10), 1002},    {StepButtonId(100), 1003},
+    {StepButtonId(1000), 1004}, {StepButtonId(10000), 1005}, {StepButtonId(100000), 1006},
+    {StepButtonId(1000000), 1007}, {StepButtonId(10000000), 1343}, {StepButtonId(100000000), 1342},
+    {StepButtonId(-1), 1350},  {StepButtonId(-10), 1344},  {StepButtonId(-100), 1345},  {StepButtonId(-1000), 1351},
+    {StepButtonId(-10000), 1348}, {StepButtonId(-100000), 1346}, {StepButtonId(-1000000), 1352},
+    {StepButtonId(-10000000), 1349}, {StepButtonId(-100000000), 1347},
+    {IDC_FREQUENCY, 1353},     {IDC_SCALE_BAND, 1354},     {IDC_SCALE_GENERAL, 1354},   {IDC_BAND_STACK_1, 1355},
+    {IDC_BAND_STACK_2, 1362},  {IDC_BAND_STACK_3, 1363},   {IDC_POLLING, 1397},         {IDC_MINI, 1430},
+    {IDC_SMETER_SWITCH, 1187}, {IDC_ATT, 1188},            {IDC_AUTO_UPDATE, 1189},     {IDC_PRE, 1191},
+    {IDC_AGC, 1192},           {IDC_NB, 1193},             {IDC_TONE, 1194},            {IDC_TSQL, 1195},
+    {IDC_VOX, 1196},           {IDC_BKIN, 1197},           {IDC_COMP, 1198},            {IDC_DUP_PLUS, 1199},
+    {IDC_DUP_MINUS, 1200},     {IDC_DUP_SET, 1201},        {IDC_OFFSET, 1202}};
 
 // These signals close the main window as its close box does: the transmitter
 // is released and the settings saved before the program ends.
@@ -358,7 +366,7 @@ bool CTalvoroDlg::OnInitDialog()
     m_app.m_languageTable.FormatString2(stationText, 106, m_state.m_strCallSign,
                                         m_app.m_ini.GetString("Setup", "Operatore", ""));
     static_cast<CColorStaticST*>(Control(IDC_STATION))->setText(DecodeText(stationText));
-    static_cast<CColorStaticST*>(Control(1006))->setText(QStringLiteral("50"));
+    static_cast<CColorStaticST*>(Control(IDC_LABEL_50))->setText(QStringLiteral("50"));
     FormatNumbers();
     FitLayout();
 

@@ -84,18 +84,20 @@ void CTalvoroDlg::BuildControls()
             connect(button, &QPushButton::clicked, this, [this, which] { OnFrontPanelButton(PanelButtonId(which)); });
     }
     const std::pair<int, const char*> plainButtons[] = {
-        {4, "VFO A=B"},  {3, "Set RTX"},   {5, "Store"},  {6, "Store R."}, {7, "Reverse"}, {1111, "Sync."},
-        {1094, "Exit"},  {1180, "Help"},   {1053, "DUP Set"}, {1112, "Mini"},  {1054, "1"},       {1055, "2"},
-        {1056, "3"},     {1015, "Mode"},   {1052, "Band"}};
+        {IDC_VFO_EQUAL, "VFO A=B"}, {IDC_SET_RTX, "Set RTX"},     {IDC_STORE, "Store"},
+        {IDC_STORE_RADIO, "Store R."}, {IDC_REVERSE, "Reverse"},  {IDC_SYNC, "Sync."},
+        {IDC_EXIT, "Exit"},         {IDC_HELP, "Help"},           {IDC_DUP_SET, "DUP Set"},
+        {IDC_MINI, "Mini"},         {IDC_BAND_STACK_1, "1"},      {IDC_BAND_STACK_2, "2"},
+        {IDC_BAND_STACK_3, "3"},    {IDC_MODE, "Mode"},           {IDC_BAND_BUTTON, "Band"}};
     for (const auto& [id, text] : plainButtons)
         MakeButton(id, text);
     for (int id : {int(IDC_VFO_EQUAL), int(IDC_SET_RTX), int(IDC_STORE), int(IDC_STORE_RADIO), int(IDC_REVERSE),
                    int(IDC_DUP_SET)})
         connect(static_cast<CMyBtnST*>(Control(id)), &QPushButton::clicked, this,
                 [this, id] { OnFrontPanelButton(id); });
-    connect(static_cast<CMyBtnST*>(Control(1111)), &QPushButton::clicked, this, [this] { m_lifecycle.OnSync(); });
-    connect(static_cast<CMyBtnST*>(Control(1094)), &QPushButton::clicked, this, [this] { m_lifecycle.OnExit(); });
-    connect(static_cast<CMyBtnST*>(Control(1180)), &QPushButton::clicked, this, [] {
+    connect(static_cast<CMyBtnST*>(Control(IDC_SYNC)), &QPushButton::clicked, this, [this] { m_lifecycle.OnSync(); });
+    connect(static_cast<CMyBtnST*>(Control(IDC_EXIT)), &QPushButton::clicked, this, [this] { m_lifecycle.OnExit(); });
+    connect(static_cast<CMyBtnST*>(Control(IDC_HELP)), &QPushButton::clicked, this, [] {
         if (theApp)
             theApp->HtmlHelp(100);
     });
@@ -130,7 +132,7 @@ void CTalvoroDlg::BuildControls()
 
     m_editOtherVfo = Make<CNumEdit>(IDC_OTHER_VFO);
     m_editOtherVfo->setReadOnly(true);
-    m_editRangeFormat = Make<CNumEdit>(1046);
+    m_editRangeFormat = Make<CNumEdit>(IDC_RANGE_FORMAT);
     m_editRangeFormat->hide();
     m_editOffset = Make<CNumEdit>(IDC_OFFSET);
     m_editOffset->setMaximumWidth(90);
@@ -139,10 +141,10 @@ void CTalvoroDlg::BuildControls()
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
     }
-    for (int id : {int(IDC_SQL_LAMP), int(IDC_STATION), int(IDC_LATENCY), 1289, int(IDC_RANGE), 1006})
+    for (int id : {int(IDC_SQL_LAMP), int(IDC_STATION), int(IDC_LATENCY), int(IDC_STACK_LABEL), int(IDC_RANGE), int(IDC_LABEL_50)})
         Make<CColorStaticST>(id);
     static_cast<CColorStaticST*>(Control(IDC_SQL_LAMP))->setText(QStringLiteral("SQL"));
-    static_cast<CColorStaticST*>(Control(1289))->setText(QStringLiteral("Stack"));
+    static_cast<CColorStaticST*>(Control(IDC_STACK_LABEL))->setText(QStringLiteral("Stack"));
     for (int id : {IDC_LAMP_RX, IDC_LAMP_TX}) {
         auto* lamp = Make<QLabel>(id);
         lamp->setFixedSize(14, 5);
@@ -181,7 +183,7 @@ void CTalvoroDlg::BuildControls()
         connect(static_cast<CMyBtnST*>(Control(id)), &CButtonST::menuCommand, this, &CTalvoroDlg::OnMenuCommand);
     // The band-stacking registers 1 to 3.
     for (int n = 1; n <= kBandStackCount; ++n)
-        connect(static_cast<CMyBtnST*>(Control(1053 + n)), &QPushButton::clicked, this,
+        connect(static_cast<CMyBtnST*>(Control(IDC_BAND_STACK_1 + n - 1)), &QPushButton::clicked, this,
                 [this, n] { m_tuning.OnBandStack(n); });
 
     // Layout.
@@ -194,12 +196,14 @@ void CTalvoroDlg::BuildControls()
     top->addWidget(Control(IDC_CLOCK_UTC), 1);
 
     auto* vfo = new QGridLayout;
-    const int vfoIds[][3] = {{1031, 1032, 4}, {1040, 1015, 1028}, {1052, 1111, 3}};
+    const int vfoIds[][3] = {{IDC_VFO_A, IDC_VFO_B, IDC_VFO_EQUAL},
+                             {IDC_SPLIT, IDC_MODE, IDC_FILTER},
+                             {IDC_BAND_BUTTON, IDC_SYNC, IDC_SET_RTX}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             vfo->addWidget(Control(vfoIds[r][c]), r, c);
     auto* stack = new QHBoxLayout;
-    for (int id : {1289, 1054, 1055, 1056})
+    for (int id : {IDC_STACK_LABEL, IDC_BAND_STACK_1, IDC_BAND_STACK_2, IDC_BAND_STACK_3})
         stack->addWidget(Control(id));
     vfo->addLayout(stack, 3, 0, 1, 3);
     vfo->addWidget(Control(IDC_RANGE), 4, 0, 1, 3);
@@ -212,7 +216,7 @@ void CTalvoroDlg::BuildControls()
     lines->addWidget(Control(IDC_STATUS_LINE), 0, 0, 1, 2);
     lines->addWidget(Control(IDC_OTHER_VFO_LINE), 1, 0);
     lines->addWidget(m_editOtherVfo, 1, 1);
-    lines->addWidget(Control(1029), 2, 0);
+    lines->addWidget(Control(IDC_SMETER_SWITCH), 2, 0);
     auto* meterRow = new QHBoxLayout;
     meterRow->addWidget(m_meter, 1);
     meterRow->addWidget(Control(IDC_SQL_LAMP));
@@ -220,21 +224,23 @@ void CTalvoroDlg::BuildControls()
     lines->addLayout(meterRow, 2, 1);
 
     // The extension panel: the function switches of the G extensions.
-    m_panelExtension = Make<QWidget>(1173);
+    m_panelExtension = Make<QWidget>(IDC_EXTENSION_PANEL);
     auto* ext = new QGridLayout(m_panelExtension);
     ext->setContentsMargins(0, 0, 0, 0);
-    const int extIds[] = {1030, 1034, 1035, 1036, 1037, 1538, 1539, 1544, 1048, 1049, 1051, 1053};
-    for (int i = 0; i < 12; ++i)
+    const int extIds[] = {IDC_ATT,  IDC_PRE,  IDC_AGC,  IDC_NB,       IDC_TONE,      IDC_TSQL,
+                          IDC_VOX,  IDC_BKIN, IDC_COMP, IDC_DUP_PLUS, IDC_DUP_MINUS, IDC_DUP_SET};
+    for (int i = 0; i < static_cast<int>(std::size(extIds)); ++i)
         ext->addWidget(Control(extIds[i]), i / 4, i % 4);
     ext->addWidget(m_editOffset, 3, 0, 1, 2);
-    ext->addWidget(Control(1006), 3, 2);
+    ext->addWidget(Control(IDC_LABEL_50), 3, 2);
 
     auto* middle = new QHBoxLayout;
     middle->addLayout(lines, 1);
     middle->addWidget(m_panelExtension);
 
     auto* commands = new QHBoxLayout;
-    for (int id : {5, 6, 7, 1033, 1038, 1041, 1112, 1180, 1094})
+    for (int id : {int(IDC_STORE), int(IDC_STORE_RADIO), int(IDC_REVERSE), int(IDC_AUTO_UPDATE), int(IDC_POLLING),
+                   int(IDC_HOOK_CLIPBOARD), int(IDC_MINI), int(IDC_HELP), int(IDC_EXIT)})
         commands->addWidget(Control(id));
 
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 // The mini panel and the custom keys with the real main window on the
 // simulated radio served on a raw pseudo-terminal.
 #include "panel/ui/TalvoroDlg.h"
+#include "panel/ui/TalvoroDlgIds.h"
 
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
@@ -68,7 +69,7 @@ TEST_F(MiniPanelOnSimTest, TheMiniPanelFollowsTheMainPanelAndTunesTheRadio)
         EXPECT_FALSE(mini.Button(CTalvoroMini::IDC_VFO_A)->GetState());
 
         // "Mini" on the main window puts the panel in its place; "Full" brings it back.
-        static_cast<QPushButton*>(dlg.Control(1112))->click();
+        static_cast<QPushButton*>(dlg.Control(IDC_MINI))->click();
         EXPECT_TRUE(test::PumpUntil([&] { return mini.isVisible() && !dlg.isVisible(); }));
         mini.Button(CTalvoroMini::IDC_FULL)->click();
         EXPECT_TRUE(test::PumpUntil([&] { return !mini.isVisible() && dlg.isVisible(); }));
@@ -78,7 +79,7 @@ TEST_F(MiniPanelOnSimTest, TheMiniPanelFollowsTheMainPanelAndTunesTheRadio)
 TEST_F(MiniPanelOnSimTest, ExitOnTheMiniPanelClosesTheProgram)
 {
     RunWindow([&](CTalvoroDlg& dlg) {
-        static_cast<QPushButton*>(dlg.Control(1112))->click();
+        static_cast<QPushButton*>(dlg.Control(IDC_MINI))->click();
         ASSERT_TRUE(test::PumpUntil([&] { return pTalvoroMini->isVisible(); }));
         pTalvoroMini->Button(CTalvoroMini::IDC_EXIT)->click();
         EXPECT_TRUE(test::PumpUntil([&] { return QApplication::activeModalWidget() != &dlg; }));

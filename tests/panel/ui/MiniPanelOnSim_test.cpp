@@ -6,6 +6,7 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
 #include "panel/CustomKeys.h"
+#include "panel/RemoteCode.h"
 #include "panel/ui/CustomKey.h"
 #include "panel/ui/ManualInput.h"
 #include "panel/ui/TalvoroMini.h"
@@ -96,9 +97,9 @@ TEST_F(MiniPanelOnSimTest, CustomKeysReachTheRadioByClickAndByRemoteCommand)
         pCustomKey->LoadKeys();
         pCustomKey->KeyButton(1)->click();
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 1; }));
-        EXPECT_EQ(dlg.OnRemoteCommand(110, 5), 0);
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcCustomKey, 5), 0);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 0; }));
-        EXPECT_EQ(dlg.OnRemoteCommand(110, 6), -1);
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcCustomKey, 6), -1);
         EXPECT_TRUE(m_prompter.shown.empty());
     });
 }

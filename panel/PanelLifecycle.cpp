@@ -12,6 +12,7 @@
 #include "panel/PanelState.h"
 #include "panel/RadioLink.h"
 #include "panel/RadioModel.h"
+#include "panel/RemoteCode.h"
 #include "platform/Prompter.h"
 
 #include <fmt/format.h>
@@ -502,7 +503,7 @@ void CPanelLifecycle::Shutdown()
     host.AbortWaits();
 
     if (sat.integration->HasRegisteredWindows()) {
-        sat.integration->BroadcastState(12, 0);
+        sat.integration->BroadcastState(kRcClose, 0);
         sat.integration->FreeRegisteredWindows();
     }
     host.CloseSatelliteWindows();

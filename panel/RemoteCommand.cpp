@@ -2,6 +2,7 @@
 
 #include "panel/CustomKeys.h"
 #include "panel/PanelCommands.h"
+#include "panel/RemoteCode.h"
 
 namespace talvoro {
 
@@ -13,31 +14,31 @@ CRemoteCommand::CRemoteCommand(PanelCommands& panel, const CIni& ini, std::funct
 int CRemoteCommand::OnRemoteCommand(int code, int value)
 {
     switch (code) {
-    case 1:   // tune to the value in Hz
+    case kRcSetFrequency:   // tune to the value in Hz
         if (value < 0)
             return -1;
         m_panel.State().ShowFrequency(value);
         m_panel.ApplyFrequency();
         return 0;
-    case 2:   // the mode, 1 LSB ... 7 WFM
+    case kRcMode:   // the mode, 1 LSB ... 7 WFM
         return m_panel.State().m_nMode <= 6 ? m_panel.State().m_nMode + 1 : -1;
-    case 3:   // mode 1 LSB ... 7 WFM
+    case kRcSetMode:   // mode 1 LSB ... 7 WFM
         if (value >= 1 && value <= 7)
             m_panel.SetMode(value - 1);
         return 0;
-    case 5:   // the filter as code 4 reports it: 2 narrow, 1 normal
+    case kRcSetFilter:   // the filter as kRcFilter reports it: 2 narrow, 1 normal
         return PressSwitch(PanelButton::Filter, value >= 2, false);
-    case 9:
+    case kRcSelectVfoA:
         m_panel.SelectVfoA();
         return 0;
-    case 10:
+    case kRcSelectVfoB:
         m_panel.SelectVfoB();
         return 0;
-    case 23:
+    case kRcSetAtt:
         return PressSwitch(PanelButton::Att, value != 0, true);
-    case 25:
+    case kRcSetPre:
         return PressSwitch(PanelButton::Pre, value != 0, true);
-    case 110:
+    case kRcCustomKey:
         return SendCustomKey(value);
     default:
         return -1;

@@ -213,6 +213,13 @@ private:
     void RefreshButton(PanelButton button);
     void ApplyView(int controlId, const ControlView& view);
     void ShowNumber(CNumEdit* edit, const PanelNumber& number);
+    // A line edit's or a label's text.
+    void ShowText(int id, const std::string& text);
+    void ShowFrequency();
+    void ShowModeText();
+    void ShowSMeterBar();
+    void ShowLinkLamps();
+    void ShowCaption();
     void DumpPanel() const;
     void WatchTermination();
 

@@ -4,6 +4,7 @@
 #include "core/Ini.h"
 #include "panel/CustomKeys.h"
 #include "panel/FakePanelCommands.h"
+#include "panel/RemoteCode.h"
 
 #include <gtest/gtest.h>
 
@@ -63,31 +64,31 @@ struct CodeCase {
 TEST_F(RemoteCommandTest, CodesRunTheirOperationsAndReply)
 {
     const std::vector<CodeCase> cases = {
-        {1, 7050000, false, 0, {"ApplyFrequency 7050000"}},
-        {1, 0, false, 0, {"ApplyFrequency 0"}},
-        {1, -7050000, false, -1, {}},
-        {3, 1, false, 0, {"SetMode 0"}},
-        {3, 7, false, 0, {"SetMode 6"}},
-        {3, 0, false, 0, {}},
-        {3, 8, false, 0, {}},
-        {3, -1, false, 0, {}},
+        {kRcSetFrequency, 7050000, false, 0, {"ApplyFrequency 7050000"}},
+        {kRcSetFrequency, 0, false, 0, {"ApplyFrequency 0"}},
+        {kRcSetFrequency, -7050000, false, -1, {}},
+        {kRcSetMode, 1, false, 0, {"SetMode 0"}},
+        {kRcSetMode, 7, false, 0, {"SetMode 6"}},
+        {kRcSetMode, 0, false, 0, {}},
+        {kRcSetMode, 8, false, 0, {}},
+        {kRcSetMode, -1, false, 0, {}},
         // The filter as code 4 reports it; the handler switches it over.
-        {5, 0, false, 0, {"press Filter dark"}},
-        {5, 1, false, 0, {"press Filter dark"}},
-        {5, 2, false, 0, {"press Filter lit"}},
-        {5, 99, false, 0, {"press Filter lit"}},
-        {5, -3, false, 0, {"press Filter dark"}},
-        {9, 1, false, 0, {"SelectVfoA"}},
-        {9, 0, false, 0, {"SelectVfoA"}},
-        {10, 1, false, 0, {"SelectVfoB"}},
+        {kRcSetFilter, 0, false, 0, {"press Filter dark"}},
+        {kRcSetFilter, 1, false, 0, {"press Filter dark"}},
+        {kRcSetFilter, 2, false, 0, {"press Filter lit"}},
+        {kRcSetFilter, 99, false, 0, {"press Filter lit"}},
+        {kRcSetFilter, -3, false, 0, {"press Filter dark"}},
+        {kRcSelectVfoA, 1, false, 0, {"SelectVfoA"}},
+        {kRcSelectVfoA, 0, false, 0, {"SelectVfoA"}},
+        {kRcSelectVfoB, 1, false, 0, {"SelectVfoB"}},
         // The caller's current state; the handler switches it over.
-        {23, 0, true, 0, {"press Att dark"}},
-        {23, 1, true, 0, {"press Att lit"}},
-        {23, 5, true, 0, {"press Att lit"}},
-        {23, 1, false, -1, {}},
-        {25, 0, true, 0, {"press Pre dark"}},
-        {25, 1, true, 0, {"press Pre lit"}},
-        {25, 0, false, -1, {}},
+        {kRcSetAtt, 0, true, 0, {"press Att dark"}},
+        {kRcSetAtt, 1, true, 0, {"press Att lit"}},
+        {kRcSetAtt, 5, true, 0, {"press Att lit"}},
+        {kRcSetAtt, 1, false, -1, {}},
+        {kRcSetPre, 0, true, 0, {"press Pre dark"}},
+        {kRcSetPre, 1, true, 0, {"press Pre lit"}},
+        {kRcSetPre, 0, false, -1, {}},
         // Codes not handled.
         {-1, 0, true, -1, {}},
         {8, 0, true, -1, {}},
@@ -116,13 +117,13 @@ TEST_F(RemoteCommandTest, CustomKeyValuesZeroToFivePressKeysOneToSix)
     for (int value = 0; value < kCustomKeyCount; ++value) {
         SCOPED_TRACE("value " + std::to_string(value));
         panel.frames.clear();
-        EXPECT_EQ(Send(110, value), 0);
+        EXPECT_EQ(Send(kRcCustomKey, value), 0);
         ASSERT_EQ(panel.frames.size(), 1u);
         EXPECT_EQ(panel.frames[0], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0x1C, static_cast<std::uint8_t>(value + 1), 0xFD}));
     }
     panel.frames.clear();
     for (int value : {6, 7, -1, INT_MAX, INT_MIN})
-        EXPECT_EQ(Send(110, value), -1) << value;
+        EXPECT_EQ(Send(kRcCustomKey, value), -1) << value;
     EXPECT_TRUE(panel.frames.empty());
 }
 
@@ -131,12 +132,12 @@ TEST_F(RemoteCommandTest, ACustomKeyThatCannotBeSentRepliesMinusOne)
     CCustomKeys::Write(ini, 1, {"Odd", "07B"});
     CCustomKeys::Write(ini, 2, {"Not hex", "07Z0"});
     CCustomKeys::Write(ini, 4, {"Good", "07B0"});
-    EXPECT_EQ(Send(110, 0), -1);
-    EXPECT_EQ(Send(110, 1), -1);
-    EXPECT_EQ(Send(110, 2), -1);   // never defined
+    EXPECT_EQ(Send(kRcCustomKey, 0), -1);
+    EXPECT_EQ(Send(kRcCustomKey, 1), -1);
+    EXPECT_EQ(Send(kRcCustomKey, 2), -1);   // never defined
     EXPECT_TRUE(panel.frames.empty());
     // The ini file is read at each press: a key written since is sent.
-    EXPECT_EQ(Send(110, 3), 0);
+    EXPECT_EQ(Send(kRcCustomKey, 3), 0);
     ASSERT_EQ(panel.frames.size(), 1u);
     EXPECT_EQ(panel.frames[0], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0x07, 0xB0, 0xFD}));
 }

@@ -134,12 +134,19 @@ private:
     bool IsDriverAudio() const { return m_driverAudio && m_driverAudio(); }
     void RefreshFormatTexts();
     void CloseFile();
-    void EndPlayback();
+    bool QueueInputBuffer();
+    bool QueueOutputBlock(int& result);
+    // Closes a recording whose buffers have all come back and tells the window.
+    void FinishRecording();
+    // Runs a call later through the device queue, unless the engine is gone.
+    void PostSafe(std::function<void()> call);
+    void PostPlayDone();
 
     AudioSystem* m_pSystem = nullptr;
     const CProfile* m_pProfile = nullptr;
     std::function<bool()> m_driverAudio;
     AudioEngineListener* m_pWindow = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     std::string m_strRecordFile;
     WaveFileWriter m_writer;
@@ -150,10 +157,14 @@ private:
     std::uint32_t m_nPlayLength = 0;
     bool m_bDeviceOpen = false;
     int m_nCurrentBuffer = 0;
+    // The chosen format, and that of the open device and file (a played or
+    // appended file's own format, which does not replace the chosen one).
     FormatRecord m_format{};
+    WaveFormat m_activeFormat;
     std::unique_ptr<std::uint8_t[]> m_buffers[2];
     unsigned m_nBufferLength = 0;
-    unsigned m_nQueued = 0; // blocks handed to the device and not yet back
+    unsigned m_nQueued = 0; // buffers handed to the device and not yet back
+    int m_nCloseCode = 0;   // why the recording being closed stopped
     std::unique_ptr<AudioInput> m_input;
     std::unique_ptr<AudioOutput> m_output;
     std::string m_strFormatTag;
@@ -161,6 +172,11 @@ private:
     bool m_bInitialized = false;
     std::string m_strPlayFile;
     std::uint32_t m_nStartOffset = 0;
+    std::uint64_t m_nDataStart = 0;   // file offset of the played file's first audio byte
+    bool m_bDataRelative = true;      // playback positions count from the data start
+    std::uint32_t m_nPositionBase = 0; // position of the playback's first byte
+    std::uint32_t m_nRangeEnd = 0;    // position of the end of the range played
+    unsigned m_nPlayGeneration = 0;
     bool m_bSeeking = false;
     CWaveDevice m_inputDevice;
     CWaveDevice m_outputDevice;

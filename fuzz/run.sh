@@ -9,6 +9,7 @@ seconds="${FUZZ_SECONDS:-30}"
 targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
 targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
 targets+=(scan_file_fuzz)
+targets+=(wave_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -83,6 +84,15 @@ mkdir -p "$corpus"
 printf '20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \n' >"$corpus/written"
 printf 'a~b~~ c ~ \r\n\nno separator\n ~  ~ \xe8 \t ~ \n' >"$corpus/tight"
 printf '10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \n10 ~ 12 ~ 2026 ~ 04:00:00 ~         7 ~  ~ -1 ~ 0 ~ \n' >"$corpus/log"
+# Seeds of the wave file fuzzer: a short PCM file, one with a "fact" and a
+# LIST chunk and odd data, a compressed one, and one whose data runs past its end.
+corpus="$build/corpus/wave_file_fuzz"
+mkdir -p "$corpus"
+fmt16='fmt \x10\x00\x00\x00\x01\x00\x01\x00\x11\x2b\x00\x00\x11\x2b\x00\x00\x01\x00\x08\x00'
+printf "RIFF\x2d\x00\x00\x00WAVE${fmt16}data\x05\x00\x00\x00\x80\x81\x82\x83\x84\x00" >"$corpus/pcm"
+printf "RIFF\x3c\x00\x00\x00WAVE${fmt16}fact\x04\x00\x00\x00\x03\x00\x00\x00LIST\x02\x00\x00\x00abdata\x03\x00\x00\x00\x01\x02\x03\x00" >"$corpus/chunks"
+printf 'RIFF\x32\x00\x00\x00WAVEfmt \x14\x00\x00\x00\x31\x00\x01\x00\x40\x1f\x00\x00\x59\x06\x00\x00\x41\x00\x00\x00\x02\x00\x40\x01data\x02\x00\x00\x00\xaa\xbb' >"$corpus/compressed"
+printf "RIFF\x00\x00\x00\x00WAVE${fmt16}data\xff\xff\x00\x00\x10\x20\x30" >"$corpus/past-the-end"
 
 # The targets run side by side, each logging to its own file.
 mkdir -p "$build/logs"

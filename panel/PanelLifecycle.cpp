@@ -473,6 +473,8 @@ void CPanelLifecycle::Shutdown()
         return;   // already closing (a wait below runs other handlers)
     host.SetWaitCursor(true);
     s.m_bClosing = 1;
+    // The keyer first, so no phrase keys the transmitter again during the waits below.
+    sat.audio->StopKeyer();
     m_link.EnablePolling(false);
     ReleaseTransmitter();
     m_link.StopEngine(true);

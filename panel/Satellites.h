@@ -49,6 +49,7 @@ public:
     virtual void RunAudioSet(bool driver) { (void)driver; }
     virtual void EnablePhraseButtons(int enable) { (void)enable; }   // CAutoCQ
     virtual void SaveAutoCQPauses() {}
+    virtual void StopKeyer() {}                 // CAutoCQ: a running phrase ends, the transmitter released
 };
 
 // Scanners and schedules.

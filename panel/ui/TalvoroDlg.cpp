@@ -267,8 +267,10 @@ void CTalvoroDlg::CreateSatelliteWindows()
     separate(pTxRx, false);
     pTxRx->SetLink(this);
     separate(pAudioRecorder, false);
+    pAudioRecorder->SetMainWindow(this);
     pAutoCQ->m_pMainDlg = pPlugIn->m_pMainDlg = pScale->m_pMainDlg = this;
     page(pAutoCQ);
+    pAutoCQ->SetMainWindow(this);
     page(pPlugIn);
     page(pScale);
     pTalvoroMini->m_pMainDlg = this;
@@ -566,10 +568,12 @@ void CTalvoroDlg::RunSetupDialog()
     // The driver link is closed by now; the driver's own setup gets a host
     // record of its own, so its help requests still reach the window.
     DriverApiSetupDriver driver(DriverApi::Instance(), m_driverLink.SetupHost());
+    SetupAudioEngine audio;
     CTalvoroSetup dlg(SetupServices{m_app.m_ini, m_app.m_profile, m_app.m_languageTable, m_app.GetPrompter(),
-                                    m_state, driver, nullptr, [this](int ms) { Pause(ms); },
+                                    m_state, driver, &audio, [this](int ms) { Pause(ms); },
                                     [this](bool on) { SetWaitCursor(on); }},
                       this);
+    dlg.m_runAudioSettings = [this](bool driverLink) { m_services.RunAudioSet(driverLink); };
     dlg.m_runPttSettings = [this, &dlg](CSetupModel& setup, bool driverLink) {
         PttSetFields fields;
         fields.m_strPttPort = setup.m_strPttPort;

@@ -66,6 +66,12 @@ void CSatelliteServices::BlinkMemoryMode()
         pDlgMemRadio->BlinkMemoryMode();
 }
 
+void CSatelliteServices::StoreStateInPcMemory()
+{
+    if (pDlgMem)
+        pDlgMem->StoreRadioState();
+}
+
 bool CSatelliteServices::IsRecordDown() const
 {
     return pAudioRecorder && pAudioRecorder->IsRecordDown();

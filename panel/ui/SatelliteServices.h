@@ -26,6 +26,7 @@ public:
     bool IsRadioMemToggleOn() const override;
     bool IsRadioMemVisible() const override;
     void BlinkMemoryMode() override;
+    void StoreStateInPcMemory() override;
 
     // Audio.
     bool IsRecordDown() const override;

@@ -255,7 +255,7 @@ void CTalvoroDlg::CreateSatelliteWindows()
     }
     pScan->m_pMainDlg = pScanSoft->m_pMainDlg = pSplit->m_pMainDlg = pMem->m_pMainDlg = this;
     pMem->FillGroupList(1);
-    pDlgMem->m_strFile = data + pMem->GetGroupFileName();
+    pDlgMem->m_strFilePath = data + pMem->GetGroupFileName();
     pDlgMem->m_pMainDlg = pDlgMemRadio->m_pMainDlg = this;
     separate(pDlgMem, false);
     separate(pDlgMemRadio, false);

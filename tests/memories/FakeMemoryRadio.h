@@ -47,6 +47,8 @@ public:
         for (int i = 4; i < frame.length - 1; ++i)
             text += fmt::format("{}{:02X}", text.empty() ? "" : " ", frame.bytes[i]);
         log.push_back(text);
+        if (beforeCommand)
+            beforeCommand(text);
         if (silent)
             return !wait;
         const auto answers = sim.HandleFrame(frame.bytes, static_cast<std::size_t>(frame.length));
@@ -70,7 +72,11 @@ public:
         if (wait)
             ReadFrequencyAndMode();
     }
-    void ReadFunctionStates(bool) override { log.emplace_back("function reads"); }
+    void ReadFunctionStates(bool) override
+    {
+        log.emplace_back("function reads");
+        SendCommand(0x0C, 0, nullptr, true);
+    }
     void ClearFunctionStateFlags() override {}
     void SetDuplexOffset(int kHz) override { log.push_back(fmt::format("0D {}", kHz)); }
     void EnablePolling(bool on) override
@@ -144,6 +150,7 @@ public:
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> broadcasts;
     std::function<void()> duringWait;
+    std::function<void(const std::string&)> beforeCommand;
     std::function<void(const std::string&)> afterCommand;
     int vfoAnswer = 1;
     bool answerYes = true;
@@ -183,6 +190,11 @@ private:
                 hz = hz * 100 + (f[std::size_t(i)] >> 4) * 10 + (f[std::size_t(i)] & 0x0F);
             if (hz != state.GetFrequency() || state.m_editFrequency.empty)
                 state.ShowFrequency(hz);
+        } else if (command == 0x0C && f.size() == 9) {
+            std::int64_t hundreds = 0;
+            for (int i = 7; i >= 5; --i)
+                hundreds = hundreds * 100 + (f[std::size_t(i)] >> 4) * 10 + (f[std::size_t(i)] & 0x0F);
+            state.ShowOffset(hundreds / 10);
         } else if (command == 0x04 && f.size() == 8 && f[5] <= 6) {
             state.m_nMode = f[5];
             state.m_strModeText = state.m_arrModeNames[f[5]];

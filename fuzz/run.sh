@@ -77,6 +77,9 @@ printf 'Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DU
 printf 'a ~    +7.050 ~ CW ~ ON ~ \r\n ~     ~ \r\nab~c~~ d ~ +600 ~ \nno separator\nCitt\xe0 ~ 1 ~ \n' >"$corpus/short-and-tight"
 printf ';,H0;H1;\nRome;145750000;FM;OFF;0;LSB;OFF;NOSPLIT;VFO A;DUP-;600;OFF;OFF;OFF;OFF;OFF;OFF;OFF;OFF;88,5;\r\nrome;7050000\n' >"$corpus/csv"
 printf '|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
+printf '05 ~ Repeater ~ 145.600.000 ~ FM ~ OFF ~ 145.000.000 ~ FM ~ OFF ~ NOSPLIT ~ DUP- ~ ON ~ OFF ~ 88,5 ~ \n07 ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-written"
+printf '5 ~ +x ~ +7.050.000 ~ CW ~\r\n12~ y ~\n05~ z ~\n99 ~ a ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-tight"
+printf 'Nr;D;\n7;Short;14250000\r\n05;R;145600000;FM;OFF;0;;OFF;NOSPLIT;DUP-;ON;OFF;88,5;\n' >"$corpus/radio-csv"
 
 # Seeds of the scan file fuzzer: presets and log lines, short and tight lines, CR LF.
 corpus="$build/corpus/scan_file_fuzz"

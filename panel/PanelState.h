@@ -237,6 +237,9 @@ public:
     std::uint8_t m_bRadioMemPlaced = 0;
     std::uint8_t m_bExiting = 0;
     std::uint8_t m_bClosing = 0;
+    // A memory transfer (read, write, synchronisation, VFO snapshot) runs:
+    // other memory operations, remote memory codes and schedules wait or are refused.
+    std::uint8_t m_bMemoryTransfer = 0;
     std::uint8_t m_bLatencyTest = 1;
     std::uint8_t m_bPollingEnabled = 0;
     std::uint8_t m_bConfigChanged = 0;

@@ -8,6 +8,7 @@ build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
 targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
+targets+=(startup_file_fuzz plugin_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -75,6 +76,22 @@ printf 'Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DU
 printf 'a ~    +7.050 ~ CW ~ ON ~ \r\n ~     ~ \r\nab~c~~ d ~ +600 ~ \nno separator\nCitt\xe0 ~ 1 ~ \n' >"$corpus/short-and-tight"
 printf ';,H0;H1;\nRome;145750000;FM;OFF;0;LSB;OFF;NOSPLIT;VFO A;DUP-;600;OFF;OFF;OFF;OFF;OFF;OFF;OFF;OFF;88,5;\r\nrome;7050000\n' >"$corpus/csv"
 printf '|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
+
+# Seeds of the start-up list fuzzer: lines the editor and the plug-in manager
+# write, LF lines, short and broken lines, a last line without its end.
+corpus="$build/corpus/startup_file_fuzz"
+mkdir -p "$corpus"
+printf '"Log"="/opt/log/log"=" "\r\n"Decoder"="/usr/bin/dec"="-a \"b c\""\r\n"Plug"="/p"=""\r\n' >"$corpus/written"
+printf '"a"="\n"\n""="x"=""\n "b"="c"="d"\n"e"="f"\n"g"="h"="i"' >"$corpus/broken"
+
+# Seeds of the plug-in description fuzzer: a file the manager writes, LF
+# lines, one line, a line without its end.
+corpus="$build/corpus/plugin_file_fuzz"
+mkdir -p "$corpus"
+printf 'Log book\r\n/opt/log/log\r\n' >"$corpus/written"
+printf 'tip\n/p\nmore\n' >"$corpus/lf"
+printf 'one line\r\n' >"$corpus/one-line"
+printf 'no end' >"$corpus/no-end"
 
 # The targets run side by side, each logging to its own file.
 mkdir -p "$build/logs"

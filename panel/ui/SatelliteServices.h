@@ -11,9 +11,10 @@ class CSatelliteServices : public MemoryServices,
                            public AudioServices,
                            public ScanServices,
                            public PttServices,
-                           public SplitServices {
+                           public SplitServices,
+                           public IntegrationServices {
 public:
-    // The record the logic takes; integration stays the no-op one.
+    // The record the logic takes.
     Satellites AsSatellites();
 
     // Memories.
@@ -52,6 +53,9 @@ public:
 
     // Split presets.
     void SavePresets() override;
+
+    // Integration: the programs of the start-up list, from the program folder.
+    void LaunchStartupPrograms() override;
 };
 
 } // namespace talvoro

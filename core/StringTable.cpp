@@ -417,6 +417,7 @@ constexpr StringEntry kStrings[] = {
     {9600, "The name <%s> cannot be used for a group of memories."},
     {9601, "Impossible to copy the group of memories : %1"},
     {9602, "Impossible to delete the file of the group : %1"},
+    {9800, "The name <%s> cannot be used for a Plug-In."},
 };
 
 } // namespace

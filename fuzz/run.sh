@@ -10,6 +10,7 @@ targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuz
 targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
 targets+=(scan_file_fuzz)
 targets+=(wave_file_fuzz)
+targets+=(startup_file_fuzz plugin_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -96,6 +97,22 @@ printf "RIFF\x2d\x00\x00\x00WAVE${fmt16}data\x05\x00\x00\x00\x80\x81\x82\x83\x84
 printf "RIFF\x3c\x00\x00\x00WAVE${fmt16}fact\x04\x00\x00\x00\x03\x00\x00\x00LIST\x02\x00\x00\x00abdata\x03\x00\x00\x00\x01\x02\x03\x00" >"$corpus/chunks"
 printf 'RIFF\x32\x00\x00\x00WAVEfmt \x14\x00\x00\x00\x31\x00\x01\x00\x40\x1f\x00\x00\x59\x06\x00\x00\x41\x00\x00\x00\x02\x00\x40\x01data\x02\x00\x00\x00\xaa\xbb' >"$corpus/compressed"
 printf "RIFF\x00\x00\x00\x00WAVE${fmt16}data\xff\xff\x00\x00\x10\x20\x30" >"$corpus/past-the-end"
+
+# Seeds of the start-up list fuzzer: lines the editor and the plug-in manager
+# write, LF lines, short and broken lines, a last line without its end.
+corpus="$build/corpus/startup_file_fuzz"
+mkdir -p "$corpus"
+printf '"Log"="/opt/log/log"=" "\r\n"Decoder"="/usr/bin/dec"="-a \"b c\""\r\n"Plug"="/p"=""\r\n' >"$corpus/written"
+printf '"a"="\n"\n""="x"=""\n "b"="c"="d"\n"e"="f"\n"g"="h"="i"' >"$corpus/broken"
+
+# Seeds of the plug-in description fuzzer: a file the manager writes, LF
+# lines, one line, a line without its end.
+corpus="$build/corpus/plugin_file_fuzz"
+mkdir -p "$corpus"
+printf 'Log book\r\n/opt/log/log\r\n' >"$corpus/written"
+printf 'tip\n/p\nmore\n' >"$corpus/lf"
+printf 'one line\r\n' >"$corpus/one-line"
+printf 'no end' >"$corpus/no-end"
 
 # The targets run side by side, each logging to its own file.
 mkdir -p "$build/logs"

@@ -4,6 +4,7 @@
 #include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
 #include "core/ui/TalvoroApp.h"
+#include "integration/StartupList.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -25,6 +26,7 @@ Satellites CSatelliteServices::AsSatellites()
     s.scan = this;
     s.ptt = this;
     s.split = this;
+    s.integration = this;
     return s;
 }
 
@@ -252,6 +254,12 @@ void CSatelliteServices::SavePresets()
 {
     if (pSplit)
         pSplit->SavePresets();
+}
+
+void CSatelliteServices::LaunchStartupPrograms()
+{
+    if (theApp)
+        talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
 }
 
 } // namespace talvoro

@@ -13,9 +13,10 @@ class CSatelliteServices : public MemoryServices,
                            public AudioServices,
                            public ScanServices,
                            public PttServices,
-                           public SplitServices {
+                           public SplitServices,
+                           public IntegrationServices {
 public:
-    // The record the logic takes; integration stays the no-op one.
+    // The record the logic takes.
     Satellites AsSatellites();
 
     // Memories.
@@ -65,6 +66,9 @@ public:
 
     // Split presets.
     void SavePresets() override;
+
+    // Integration: the programs of the start-up list, from the program folder.
+    void LaunchStartupPrograms() override;
 };
 
 // The configuration dialog's own engine, only to show the recording format.

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
-targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
+targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz remote_text_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -75,6 +75,17 @@ printf 'Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DU
 printf 'a ~    +7.050 ~ CW ~ ON ~ \r\n ~     ~ \r\nab~c~~ d ~ +600 ~ \nno separator\nCitt\xe0 ~ 1 ~ \n' >"$corpus/short-and-tight"
 printf ';,H0;H1;\nRome;145750000;FM;OFF;0;LSB;OFF;NOSPLIT;VFO A;DUP-;600;OFF;OFF;OFF;OFF;OFF;OFF;OFF;OFF;88,5;\r\nrome;7050000\n' >"$corpus/csv"
 printf '|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
+
+# Seeds of the remote text fuzzer: the first byte picks the reader (0
+# clipboard, 1 copied data, 2 execute string).
+corpus="$build/corpus/remote_text_fuzz"
+mkdir -p "$corpus"
+printf '\x0014025.0 CW' >"$corpus/clipboard"
+printf '\x0314.025,5 kHz' >"$corpus/clipboard-comma"
+printf '\x00@[on]@' >"$corpus/ptt"
+printf '\x011A0500' >"$corpus/copy-data"
+printf '\x02000xcvrfreqmode<xcvrfreq:9>14.250,5<xcvrmode:3>USB' >"$corpus/tagged"
+printf '\x02000setsplitON' >"$corpus/execute"
 
 # The targets run side by side, each logging to its own file.
 mkdir -p "$build/logs"

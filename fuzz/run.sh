@@ -11,6 +11,7 @@ targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
 targets+=(scan_file_fuzz)
 targets+=(wave_file_fuzz)
 targets+=(startup_file_fuzz plugin_file_fuzz)
+targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz remote_text_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -113,6 +114,17 @@ printf 'Log book\r\n/opt/log/log\r\n' >"$corpus/written"
 printf 'tip\n/p\nmore\n' >"$corpus/lf"
 printf 'one line\r\n' >"$corpus/one-line"
 printf 'no end' >"$corpus/no-end"
+
+# Seeds of the remote text fuzzer: the first byte picks the reader (0
+# clipboard, 1 copied data, 2 execute string).
+corpus="$build/corpus/remote_text_fuzz"
+mkdir -p "$corpus"
+printf '\x0014025.0 CW' >"$corpus/clipboard"
+printf '\x0314.025,5 kHz' >"$corpus/clipboard-comma"
+printf '\x00@[on]@' >"$corpus/ptt"
+printf '\x011A0500' >"$corpus/copy-data"
+printf '\x02000xcvrfreqmode<xcvrfreq:9>14.250,5<xcvrmode:3>USB' >"$corpus/tagged"
+printf '\x02000setsplitON' >"$corpus/execute"
 
 # The targets run side by side, each logging to its own file.
 mkdir -p "$build/logs"

@@ -200,6 +200,7 @@ public:
     int m_nPortMode = 0;
     int m_nPttPort = 0;
     int m_nPttPin = 0;
+    int m_nAuxPort = 0;                   // auxiliary port a remote client opened; 0 none
     std::string m_strPttCopyOn;
     std::string m_strPttCopyOff;
     int m_bPttFront = 1;

@@ -15,6 +15,7 @@
 #include "core/ui/ToolTipLoc.h"
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
+#include "integration/ui/IntegrationLink.h"
 #include "integration/ui/OnAir.h"
 #include "integration/ui/PlugIn.h"
 #include "link/ui/NoPort.h"
@@ -141,10 +142,13 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
 
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_lifecycle.OnTimer(m_state.m_nTimerId); });
+    StartRemoteService();
 }
 
 CTalvoroDlg::~CTalvoroDlg()
 {
+    // No other program reaches the window from here on.
+    m_integration->StopBus();
     m_timer.stop();
     m_state.SetObserver(nullptr);
     m_link.StopEngine(true);
@@ -373,6 +377,7 @@ bool CTalvoroDlg::OnInitDialog()
     FitLayout();
 
     m_state.SetState(PanelButton::HookClipboard, m_app.m_ini.GetInt("CurrentSet", "Cluster", 0) != 0);
+    JoinClipboardChain();
     m_state.SetState(PanelButton::AutoUpdate, m_app.m_ini.GetInt("CurrentSet", "AutoAggiorna", 0) != 0);
     m_state.m_bSMeterOn = m_app.m_ini.GetInt("CurrentSet", "SMeterON", 1);
     m_state.SetState(PanelButton::SMeter, m_state.m_bSMeterOn != 0);
@@ -668,10 +673,6 @@ void CTalvoroDlg::CloseSatelliteWindows()
         pCustomKey->close();
 }
 
-void CTalvoroDlg::LeaveClipboardChain()
-{
-    // The clipboard input arrives with the integration subsystem.
-}
 
 void CTalvoroDlg::SaveWindowRect()
 {

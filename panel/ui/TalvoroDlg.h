@@ -36,6 +36,7 @@ class QSocketNotifier;
 namespace talvoro {
 
 class CButtonST;
+class CIntegrationLink;
 class CColorStaticST;
 class CGCColorEdit;
 class CMyBtnST;
@@ -161,6 +162,14 @@ public:
     Q_INVOKABLE void OnExit();
     // Where the panel's logic broadcasts its state changes.
     IntegrationServices& RemoteBroadcasts();
+    // Offers the remote commands on the session bus, when it is there.
+    void StartRemoteService();
+    // The clipboard hook (TalvoroDlgClipboard.cpp): the window follows the
+    // clipboard from its start; the Hook Clipboard button decides whether a
+    // new text is read (as a transmit switch or a frequency).
+    void JoinClipboardChain();
+    void OnHookClipboard();
+    void ProcessClipboard();
     // Runs a front-panel button's handler, as a click does.
     void PressButton(PanelButton button);
 
@@ -174,6 +183,8 @@ public:
     CPanelState m_state;
     CBandPlan m_bands;
     CSatelliteServices m_services;
+    // The state broadcast and the bus service (TalvoroDlgRemote.cpp).
+    std::unique_ptr<CIntegrationLink> m_integration;
 
     CNumEdit* m_editFrequency = nullptr;
     CNumEdit* m_editOtherVfo = nullptr;
@@ -261,6 +272,7 @@ private:
     QTimer m_endStartupDialogs;       // a signal came before that: questions are turned down
     bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state
     bool m_bWaitCursor = false;
+    QMetaObject::Connection m_clipboardHook;
 
     // Look and window handling (TalvoroDlgLook.cpp)
 public:

@@ -50,6 +50,16 @@ public:
     virtual void EnablePhraseButtons(int enable) { (void)enable; }   // CAutoCQ
     virtual void SaveAutoCQPauses() {}
     virtual void StopKeyer() {}                 // CAutoCQ: a running phrase ends, the transmitter released
+    // The recorder's operations for other subsystems (CAudioRecorder::StartStopRecording,
+    // Pause, the engine's GetPosition): 0 or the recorder's code; 1 without a recorder.
+    virtual int StartStopRecording(bool start, const std::string& file, const std::string& folder, bool append,
+                                   bool appendOnlyIfPresent)
+    {
+        (void)start; (void)file; (void)folder; (void)append; (void)appendOnlyIfPresent;
+        return 1;
+    }
+    virtual void PauseRecorder(bool pause) { (void)pause; }
+    virtual int RecorderPosition() { return -1; }
 };
 
 // Scanners and schedules.

@@ -6,15 +6,20 @@
 
 #include "audio/FakeAudioSystem.h"
 #include "audio/ui/AudioRecorder.h"
+#include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
 #include "controls/ui/ButtonST.h"
 
 #include "MainWindowRun.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace talvoro {
@@ -112,6 +117,93 @@ TEST_F(AudioOnSimTest, RecordPlayBackThenRecordAPhraseAndTransmitIt)
         EXPECT_TRUE(pAutoCQ->Control(IDC_AUTOCQ_TRANSMIT1 + 1)->isEnabled());
     });
     EXPECT_TRUE(ran);
+    EXPECT_EQ(m_query("ptt"), 0);
+}
+
+// The recorder not yet set up: the start-up asks, the audio settings run
+// and their OK switches the recorder on; the keyer's page follows the switch.
+TEST_F(AudioOnSimTest, TheStartUpOffersTheAudioSettingsAndTheirOkSwitchesTheRecorderOn)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.DeleteKey("AudioRecorder", "Abilitato");
+    m_prompter.answers = {IDYES};
+    bool settingsShown = false;
+    test::OnModal<CAudioSet>([&](CAudioSet* set) {
+        settingsShown = true;
+        EXPECT_TRUE(set->Control(IDC_AUDIOSET_ENABLE)->isEnabled());
+        static_cast<QLineEdit*>(set->Control(IDC_AUDIOSET_FOLDER))->setText(QString::fromStdString(m_folder.path()));
+        static_cast<QPushButton*>(set->findChild<QWidget*>("id1"))->click();
+    });
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        EXPECT_TRUE(settingsShown);
+        ASSERT_FALSE(m_prompter.shown.empty());
+        EXPECT_EQ(m_prompter.shown[0].text, "Change the audio parameters ?");
+        EXPECT_EQ(m_app.m_ini.GetString("AudioRecorder", "Abilitato"), "1");
+        EXPECT_EQ(m_app.m_profile.GetProfileString("AudioRecorder", "AudioInput"), "  Default");
+        EXPECT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
+        EXPECT_TRUE(pAudioRecorder->Engine().IsInitialized());
+        EXPECT_TRUE(pAutoCQ->Control(IDC_AUTOCQ_LOOP1)->isEnabled());
+    });
+    EXPECT_TRUE(ran);
+
+    // Switched off: the page is inert.
+    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 0);
+    CTalvoroDlg off(m_app);
+    EXPECT_TRUE(test::RunMainWindow(m_app, off, [&] {
+        EXPECT_FALSE(pAudioRecorder->isVisible());
+        for (int id : {int(IDC_AUTOCQ_RECORD1), int(IDC_AUTOCQ_TRANSMIT1), IDC_AUTOCQ_LOOP1 + 3, IDC_AUTOCQ_PAUSE1 + 2})
+            EXPECT_FALSE(pAutoCQ->Control(id)->isEnabled()) << id;
+    }));
+}
+
+// A close of the program during a loop's pause: the loop ends released and
+// the transmitter is not keyed again.
+TEST_F(AudioOnSimTest, ClosingDuringALoopPauseKeysNothingAgain)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 1);
+    m_app.m_ini.WriteInt("AutoCQ", "Pausa1", 3);
+    // Watches the driver's switch from the close request on.
+    std::atomic<bool> closing{false}, watching{true}, keyedAfterClose{false};
+    std::thread watch([&] {
+        while (watching) {
+            if (closing && m_query("ptt") == 1)
+                keyedAfterClose = true;
+            std::this_thread::yield();
+        }
+    });
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
+        // A phrase to loop.
+        ASSERT_EQ(pAudioRecorder->StartStopRecording(1, "Frase1.wav", "", 0, 0), 0);
+        m_audio.Input()->Capture(std::vector<std::uint8_t>(3000, 0x19));
+        pAudioRecorder->StartStopRecording(0, "AUTO", "", 0, 0);
+        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+
+        Click(IDC_AUTOCQ_LOOP1);
+        ASSERT_EQ(m_query("ptt"), 1);
+        bool closedInPause = false;
+        QTimer::singleShot(300, &dlg, [&] {
+            // In the pause: released, then the program is asked to close.
+            closedInPause = pAutoCQ->Keyer()->m_bLooping && m_query("ptt") == 0;
+            closing = true;
+            dlg.close();
+        });
+        m_audio.Output()->PlayAll();
+        DeliverUntil([&] { return closing && !pAutoCQ->Keyer()->m_bLooping; });
+        EXPECT_TRUE(closedInPause);
+        EXPECT_FALSE(pAutoCQ->Keyer()->m_bLooping);
+        EXPECT_EQ(m_query("ptt"), 0);
+    });
+    watching = false;
+    watch.join();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(keyedAfterClose);
     EXPECT_EQ(m_query("ptt"), 0);
 }
 

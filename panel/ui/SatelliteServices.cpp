@@ -193,6 +193,19 @@ int CSatelliteServices::RecorderPosition()
     return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
 }
 
+bool CSatelliteServices::IsRecordOnSquelch() const
+{
+    return pAudioRecorder && pAudioRecorder->Model().m_bSquelchBox;
+}
+
+void CSatelliteServices::SetRecordOnSquelch(bool on)
+{
+    if (!pAudioRecorder)
+        return;
+    pAudioRecorder->Model().m_bSquelchBox = on;
+    pAudioRecorder->Refresh();
+}
+
 SetupAudioEngine::SetupAudioEngine()
 {
     m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);
@@ -219,7 +232,12 @@ void CSatelliteServices::SaveSkeds()
 void CSatelliteServices::StopSoftScan()
 {
     if (pScanSoft)
-        pScanSoft->m_nStop = 1;
+        pScanSoft->StopScan();
+}
+
+bool CSatelliteServices::CloseAfterSoftScan()
+{
+    return pScanSoft && pScanSoft->CloseAfterScan();
 }
 
 bool CSatelliteServices::CheckDueSkeds(int utcMinute, const std::string& key)

@@ -51,12 +51,15 @@ public:
                            bool appendOnlyIfPresent) override;
     void PauseRecorder(bool pause) override;
     int RecorderPosition() override;
+    bool IsRecordOnSquelch() const override;
+    void SetRecordOnSquelch(bool on) override;
 
     // Scanning.
     void SaveScanSettings() override;
     void SaveScanSoftSettings() override;
     void SaveSkeds() override;
     void StopSoftScan() override;
+    bool CloseAfterSoftScan() override;
     bool CheckDueSkeds(int utcMinute, const std::string& key) override;
 
     // PTT window.

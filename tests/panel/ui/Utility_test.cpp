@@ -3,6 +3,7 @@
 
 #include "panel/ui/Utility.h"
 
+#include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "controls/ui/PathDialog.h"
 #include "controls/ui/ProgressDlg.h"
@@ -358,7 +359,7 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     test::OnModal<CLimiti>([&opened](CLimiti* dlg) {
         opened = true;
         EXPECT_EQ(dlg->Edit(IDC_LIMITI_GENERAL_LOWER)->text(), "1.800.000");
-        dlg->findChild<QPushButton*>("id2")->click();
+        FindControl<QPushButton>(dlg, IDCANCEL)->click();
     });
     Click(IDC_UTILITY_LIMITS);
     EXPECT_TRUE(opened);

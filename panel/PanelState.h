@@ -200,6 +200,7 @@ public:
     int m_nPortMode = 0;
     int m_nPttPort = 0;
     int m_nPttPin = 0;
+    int m_nAuxPort = 0;                   // auxiliary port a remote client opened; 0 none
     std::string m_strPttCopyOn;
     std::string m_strPttCopyOff;
     int m_bPttFront = 1;
@@ -237,6 +238,9 @@ public:
     std::uint8_t m_bRadioMemPlaced = 0;
     std::uint8_t m_bExiting = 0;
     std::uint8_t m_bClosing = 0;
+    // A memory transfer (read, write, synchronisation, VFO snapshot) runs:
+    // other memory operations, remote memory codes and schedules wait or are refused.
+    std::uint8_t m_bMemoryTransfer = 0;
     std::uint8_t m_bLatencyTest = 1;
     std::uint8_t m_bPollingEnabled = 0;
     std::uint8_t m_bConfigChanged = 0;

@@ -15,6 +15,7 @@
 #include "core/ui/ToolTipLoc.h"
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
+#include "integration/ui/IntegrationLink.h"
 #include "integration/ui/OnAir.h"
 #include "integration/ui/PlugIn.h"
 #include "link/ui/NoPort.h"
@@ -141,10 +142,13 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
 
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_lifecycle.OnTimer(m_state.m_nTimerId); });
+    StartRemoteService();
 }
 
 CTalvoroDlg::~CTalvoroDlg()
 {
+    // No other program reaches the window from here on.
+    m_integration->StopBus();
     m_timer.stop();
     m_state.SetObserver(nullptr);
     m_link.StopEngine(true);
@@ -255,7 +259,7 @@ void CTalvoroDlg::CreateSatelliteWindows()
     }
     pScan->m_pMainDlg = pScanSoft->m_pMainDlg = pSplit->m_pMainDlg = pMem->m_pMainDlg = this;
     pMem->FillGroupList(1);
-    pDlgMem->m_strFile = data + pMem->GetGroupFileName();
+    pDlgMem->m_strFilePath = data + pMem->GetGroupFileName();
     pDlgMem->m_pMainDlg = pDlgMemRadio->m_pMainDlg = this;
     separate(pDlgMem, false);
     separate(pDlgMemRadio, false);
@@ -267,8 +271,10 @@ void CTalvoroDlg::CreateSatelliteWindows()
     separate(pTxRx, false);
     pTxRx->SetLink(this);
     separate(pAudioRecorder, false);
+    pAudioRecorder->SetMainWindow(this);
     pAutoCQ->m_pMainDlg = pPlugIn->m_pMainDlg = pScale->m_pMainDlg = this;
     page(pAutoCQ);
+    pAutoCQ->SetMainWindow(this);
     page(pPlugIn);
     page(pScale);
     pTalvoroMini->m_pMainDlg = this;
@@ -371,6 +377,7 @@ bool CTalvoroDlg::OnInitDialog()
     FitLayout();
 
     m_state.SetState(PanelButton::HookClipboard, m_app.m_ini.GetInt("CurrentSet", "Cluster", 0) != 0);
+    JoinClipboardChain();
     m_state.SetState(PanelButton::AutoUpdate, m_app.m_ini.GetInt("CurrentSet", "AutoAggiorna", 0) != 0);
     m_state.m_bSMeterOn = m_app.m_ini.GetInt("CurrentSet", "SMeterON", 1);
     m_state.SetState(PanelButton::SMeter, m_state.m_bSMeterOn != 0);
@@ -566,10 +573,12 @@ void CTalvoroDlg::RunSetupDialog()
     // The driver link is closed by now; the driver's own setup gets a host
     // record of its own, so its help requests still reach the window.
     DriverApiSetupDriver driver(DriverApi::Instance(), m_driverLink.SetupHost());
+    SetupAudioEngine audio;
     CTalvoroSetup dlg(SetupServices{m_app.m_ini, m_app.m_profile, m_app.m_languageTable, m_app.GetPrompter(),
-                                    m_state, driver, nullptr, [this](int ms) { Pause(ms); },
+                                    m_state, driver, &audio, [this](int ms) { Pause(ms); },
                                     [this](bool on) { SetWaitCursor(on); }},
                       this);
+    dlg.m_runAudioSettings = [this](bool driverLink) { m_services.RunAudioSet(driverLink); };
     dlg.m_runPttSettings = [this, &dlg](CSetupModel& setup, bool driverLink) {
         PttSetFields fields;
         fields.m_strPttPort = setup.m_strPttPort;
@@ -664,10 +673,6 @@ void CTalvoroDlg::CloseSatelliteWindows()
         pCustomKey->close();
 }
 
-void CTalvoroDlg::LeaveClipboardChain()
-{
-    // The clipboard input arrives with the integration subsystem.
-}
 
 void CTalvoroDlg::SaveWindowRect()
 {

@@ -79,7 +79,7 @@ void CTalvoroDlg::BuildControls()
         CMyBtnST* button = MakeButton(PanelButtonId(b.button), b.text);
         const PanelButton which = b.button;
         if (which == PanelButton::HookClipboard)
-            connect(button, &QPushButton::clicked, this, [this, which] { RefreshButton(which); });
+            connect(button, &QPushButton::clicked, this, [this] { OnHookClipboard(); });
         else
             connect(button, &QPushButton::clicked, this, [this, which] { OnFrontPanelButton(PanelButtonId(which)); });
     }

@@ -10,6 +10,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "memories/PcMemories.h"
+#include "memories/ui/ImportExport.h"
 #include "memories/ui/Liste.h"
 #include "panel/RecordingPanelCommands.h"
 #include "platform/ScriptedPrompter.h"
@@ -173,6 +174,41 @@ TEST_F(DlgMemTest, PrintsTheListWithItsTitleToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("List program Memories")));
     EXPECT_TRUE(text.contains(QStringLiteral("Rome rpt")));
     EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+}
+
+TEST_F(DlgMemTest, ExportsAndImportsTheListAsCsvWithTheChosenSeparators)
+{
+    const std::string csv = folder.file("list.csv");
+    dlg.m_csvOptions = [&](CImportExport& options) {
+        options.m_strPath = csv;
+        options.m_strFieldSep = "\t";
+        options.m_strDecimalSep = ".";
+        return IDOK;
+    };
+    dlg.findChild<QPushButton*>(QStringLiteral("id1143"))->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Memories exported in " + csv);
+    const std::string exported = Read("list.csv");
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 4);
+    EXPECT_EQ(exported.rfind("Description\tVFO-A\t", 0), 0u);
+    EXPECT_NE(exported.find("Rome rpt\t145750000\tFM\t"), std::string::npos);
+    EXPECT_EQ(ini.GetString("Memorie", "LastFileCsv", ""), csv);
+
+    // Back in, changed: an existing memory (any case) is updated, a new one appended.
+    std::ofstream(csv, std::ios::binary) << "heading\n"
+                                         << "ROME RPT\t145.775.000\tFM\n"
+                                         << "New one\t7.100.000\tCW\tON\t\n"
+                                         << "\n";
+    prompter.shown.clear();
+    prompter.answers = {IDYES};
+    dlg.findChild<QPushButton*>(QStringLiteral("id1144"))->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Twenty", "New one"}));
+    EXPECT_EQ(Grid().GetItemText(2, 1), "145.775.000");
+    EXPECT_EQ(Grid().GetItemText(2, 3), "");        // the field after the last one is emptied
+    EXPECT_EQ(Grid().GetItemText(2, 9), "DUP-");    // the others kept
+    EXPECT_EQ(Grid().GetItemText(4, 3), "ON");
+    EXPECT_NE(Read("Contest.MEM").find("New one ~ 7.100.000 ~ CW ~ ON"), std::string::npos);
 }
 
 } // namespace

@@ -97,8 +97,16 @@ void CMem::Resolve()
         m_pPrompter = &theApp->GetPrompter();
 }
 
+void CMem::showEvent(QShowEvent* event)
+{
+    CTabPageSSL::showEvent(event);
+    if (!m_bInitialised)
+        OnInitDialog();
+}
+
 bool CMem::OnInitDialog()
 {
+    m_bInitialised = true;
     Resolve();
     TranslateDialog(this, Table());
     m_toolTip.Create(this, &Table());

@@ -8,6 +8,7 @@
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryGroups.h"
 #include "memories/MemoryRecord.h"
+#include "memories/MemoryTransfer.h"
 #include "memories/ui/DlgMem.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
@@ -221,6 +222,8 @@ void CMem::Message(unsigned id, const std::string& text, unsigned flags)
 
 void CMem::OnGroupChange()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     if (!pDlgMem)
         return;
     const std::string path = Groups().FilePath(GetSelectedGroup());
@@ -233,6 +236,8 @@ void CMem::OnGroupChange()
 
 void CMem::OnNewGroup()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     std::string name;
     if (!AskName(Table().LoadTranslatedString(kStrGroupNewPrompt), name))
         return;
@@ -265,6 +270,8 @@ void CMem::OnNewGroup()
 
 void CMem::OnDeleteGroup()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     const std::string group = SelectedEntry();
     if (group.empty())
         return;
@@ -286,6 +293,8 @@ void CMem::OnDeleteGroup()
 
 void CMem::OnRenameGroup()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     const std::string group = SelectedEntry();
     if (group.empty())
         return;
@@ -322,6 +331,8 @@ void CMem::OnRenameGroup()
 
 void CMem::OnCloneGroup()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     const std::string source = SelectedEntry();
     if (source.empty())
         return;

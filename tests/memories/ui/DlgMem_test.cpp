@@ -145,6 +145,10 @@ TEST_F(DlgMemTest, SortsByHeadingAndEditsACellThroughItsPickList)
 TEST_F(DlgMemTest, ActiveSendsTheSelectedMemoryAndSaveStoresTheEditor)
 {
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(2, 0));   // Rome rpt
+    main.state.m_bMemoryTransfer = 1;   // a transfer with the radio's channels runs
+    dlg.findChild<QPushButton*>(QStringLiteral("id1043"))->click();
+    EXPECT_TRUE(main.frames.empty());
+    main.state.m_bMemoryTransfer = 0;
     dlg.findChild<QPushButton*>(QStringLiteral("id1043"))->click();
     EXPECT_EQ(main.frames.front(), "07 00");
     EXPECT_EQ(std::count(main.frames.begin(), main.frames.end(), "0F 11"), 1);

@@ -124,7 +124,7 @@ TEST_F(DlgMemTest, SortsByHeadingAndEditsACellThroughItsPickList)
     QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, At(2, 2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return picked; }, 10000));
     QApplication::processEvents();
-    if (QWidget* editor = QApplication::focusWidget(); editor && editor != Grid().viewport())
+    if (CInPlaceEdit* editor = Grid().GetEditor())
         QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_EQ(Grid().GetItemText(2, 2), "CW");
     EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("id1077"))->currentText(), QStringLiteral("CW"));

@@ -14,6 +14,8 @@ namespace {
 
 // How often the output is fed and checked for played blocks.
 constexpr int kOutputPollMs = 20;
+// How often a recording checks that its device is still there.
+constexpr int kPresencePollMs = 250;
 
 QList<QAudioDevice> Devices(bool input)
 {
@@ -53,15 +55,18 @@ public:
             if (state == QAudio::StoppedState && m_source.error() != QAudio::NoError && !m_failed)
                 Fail(DeviceCode(m_source.error()));
         });
-        // A device that leaves the system ends the recording.
+        // A device that leaves the system ends the recording (the sound server
+        // would move the stream to another device without a word).
         m_deviceId = device.id();
-        QObject::connect(&m_devices, &QMediaDevices::audioInputsChanged, &m_context, [this] {
+        m_presence.setInterval(kPresencePollMs);
+        QObject::connect(&m_presence, &QTimer::timeout, &m_context, [this] {
             const auto inputs = QMediaDevices::audioInputs();
             const bool present = std::any_of(inputs.begin(), inputs.end(),
                                              [this](const QAudioDevice& d) { return d.id() == m_deviceId; });
             if (!present && !m_failed)
                 Fail(kDeviceBadId);
         });
+        m_presence.start();
     }
     ~QtAudioInput() override
     {
@@ -147,6 +152,7 @@ private:
     void Fail(int code)
     {
         m_failed = true;
+        m_presence.stop();
         if (m_io)
             ReadAvailable();
         // Buffers holding audio come back first, then the error.
@@ -165,7 +171,7 @@ private:
     AudioSystem& m_system;
     AudioDeviceEvents& m_events;
     QObject m_context;
-    QMediaDevices m_devices;
+    QTimer m_presence;
     QAudioSource m_source;
     QByteArray m_deviceId;
     QIODevice* m_io = nullptr;
@@ -263,9 +269,14 @@ private:
         std::uint64_t end; // the block's end among all bytes written
     };
 
+    // What has left the speaker: what was handed over less what the sound
+    // server still holds (the sink's own count may run ahead of the sound).
     std::uint64_t PlayedBytes() const
     {
-        return static_cast<std::uint64_t>(m_sink.processedUSecs()) * m_bytesPerSec / 1000000;
+        const qsizetype held = std::max<qsizetype>(0, m_sink.bufferSize() - m_sink.bytesFree());
+        const std::uint64_t handedOver = m_written > static_cast<std::uint64_t>(held) ? m_written - held : 0;
+        const auto counted = static_cast<std::uint64_t>(m_sink.processedUSecs()) * m_bytesPerSec / 1000000;
+        return std::min(handedOver, counted);
     }
 
     void Pump()

@@ -8,6 +8,7 @@ build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
 targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
+targets+=(scan_file_fuzz)
 targets+=(wave_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
@@ -76,6 +77,13 @@ printf 'Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DU
 printf 'a ~    +7.050 ~ CW ~ ON ~ \r\n ~     ~ \r\nab~c~~ d ~ +600 ~ \nno separator\nCitt\xe0 ~ 1 ~ \n' >"$corpus/short-and-tight"
 printf ';,H0;H1;\nRome;145750000;FM;OFF;0;LSB;OFF;NOSPLIT;VFO A;DUP-;600;OFF;OFF;OFF;OFF;OFF;OFF;OFF;OFF;88,5;\r\nrome;7050000\n' >"$corpus/csv"
 printf '|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
+
+# Seeds of the scan file fuzzer: presets and log lines, short and tight lines, CR LF.
+corpus="$build/corpus/scan_file_fuzz"
+mkdir -p "$corpus"
+printf '20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \n' >"$corpus/written"
+printf 'a~b~~ c ~ \r\n\nno separator\n ~  ~ \xe8 \t ~ \n' >"$corpus/tight"
+printf '10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \n10 ~ 12 ~ 2026 ~ 04:00:00 ~         7 ~  ~ -1 ~ 0 ~ \n' >"$corpus/log"
 
 # Seeds of the wave file fuzzer: a short PCM file, one with a "fact" and a
 # LIST chunk and odd data, a compressed one, and one whose data runs past its end.

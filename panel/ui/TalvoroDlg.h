@@ -148,6 +148,7 @@ public:
     void RunSetup() override { m_lifecycle.RunSetup(); }
     void SaveSettings() override { m_lifecycle.SaveSettings(); }
     void Shutdown() override { m_lifecycle.Shutdown(); }
+    void Sync() override { m_lifecycle.OnSync(); }
 
     // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
     // another program or from the mini panel, and its reply; like the Exit

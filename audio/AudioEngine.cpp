@@ -548,15 +548,19 @@ int CAudioEngine::GetPosition()
     return 0;
 }
 
+bool CAudioEngine::GetDeviceTimeMs(long long& ms)
+{
+    if (m_nState == kAudioPlaying && m_output)
+        return m_output->GetPositionMs(ms);
+    if (m_nState == kAudioRecording && m_input)
+        return m_input->GetPositionMs(ms);
+    return false;
+}
+
 std::string CAudioEngine::GetTimeText()
 {
     long long ms = 0;
-    bool ok = false;
-    if (m_nState == kAudioPlaying && m_output)
-        ok = m_output->GetPositionMs(ms);
-    else if (m_nState == kAudioRecording && m_input)
-        ok = m_input->GetPositionMs(ms);
-    return ok ? TimeText(ms) : std::string();
+    return GetDeviceTimeMs(ms) ? TimeText(ms) : std::string();
 }
 
 } // namespace talvoro

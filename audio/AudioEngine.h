@@ -113,6 +113,9 @@ public:
     // Position.
     int GetPosition();
     std::string GetTimeText();
+    // The running device's own time (input since its last start, output since
+    // the playback started); false when idle or when the device cannot say.
+    bool GetDeviceTimeMs(long long& ms);
 
     // State: idle, recording or playing. The voice keyer marks the engine as
     // playing while it waits between two passes (SetState).

@@ -152,22 +152,21 @@ TEST_F(QtAudioTest, PlayedSoundIsRecordedBack)
     WaveFormat got;
     const std::vector<std::int16_t> samples = Samples(recorded, got);
     EXPECT_EQ(got, format);
-    // The tone, not silence: about 1.5 s of loud samples whose zero crossings give 440 Hz.
-    std::size_t first = samples.size(), last = 0, loud = 0;
+    // The tone, not silence: its 660 periods (a gap from a late feed moves the
+    // rest, it loses nothing) and as many loud samples as 1.5 s of it hold.
+    std::size_t loud = 0;
+    int crossings = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) > kLoud) {
-            first = std::min(first, i);
-            last = i;
-            ++loud;
-        }
+        loud += std::abs(samples[i]) > kLoud;
+        if (i > 0)
+            crossings += (samples[i - 1] < 0) != (samples[i] < 0);
     }
     ASSERT_GT(loud, 0u) << "the recording holds only silence";
-    const double seconds = static_cast<double>(last - first) / kRate;
-    EXPECT_NEAR(seconds, kToneSeconds, 0.1);
-    int crossings = 0;
-    for (std::size_t i = first + 1; i <= last; ++i)
-        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-    EXPECT_NEAR(crossings / 2.0 / seconds, kToneHz, kToneHz * 0.05);
+    const double periods = kToneHz * kToneSeconds;
+    EXPECT_NEAR(crossings / 2.0, periods, periods * 0.03);
+    // A sine of amplitude 12000 is above 3000 for 84 % of the time.
+    const double toneSamples = kRate * kToneSeconds;
+    EXPECT_NEAR(static_cast<double>(loud), toneSamples * 0.84, toneSamples * 0.05);
 }
 
 // The input device leaves the system while it records: a code, and what was

@@ -242,12 +242,18 @@ void CAudioEngine::StopRecord()
 
 int CAudioEngine::PauseRecord(bool pause)
 {
-    if (m_writer.IsOpen())
-        m_writer.PatchSizes();
-    if (!m_input)
+    if (!m_input) {
+        if (m_writer.IsOpen())
+            m_writer.PatchSizes();
         return kDeviceInvalidHandle;
-    // Paused, the buffers come back and are queued again, since the state stays recording.
-    return pause ? m_input->Reset() : m_input->Start();
+    }
+    if (!pause)
+        return m_input->Start();
+    // The buffers come back, are written (the sizes with them) and are queued
+    // again, since the state stays recording: the position is exact on return.
+    const int rc = m_input->Reset();
+    m_pSystem->DeliverPending();
+    return rc;
 }
 
 int CAudioEngine::WriteRecorded(unsigned count)

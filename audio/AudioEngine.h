@@ -95,6 +95,7 @@ public:
     // Recording.
     int StartRecord(AudioEngineListener* window, const std::string& path, bool append);
     void StopRecord();
+    // Pausing writes what the device captured before it returns.
     int PauseRecord(bool pause);
     int WriteRecorded(unsigned count);
     int WriteBytes(const void* bytes, unsigned count);

@@ -415,14 +415,14 @@ bool CAudioEngine::QueueOutputBlock(int& result)
 {
     result = kAudioOk;
     if (m_nBytesRead >= m_nPlayLength) {
-        m_nDataLeft = 0;
+        EndOfData();
         return true;
     }
     const unsigned wanted = std::min<std::uint32_t>(m_nBufferLength, m_nPlayLength - m_nBytesRead);
     std::uint8_t* buffer = m_buffers[m_nCurrentBuffer].get();
     const unsigned got = m_reader.Read(buffer, wanted);
     if (got == 0) { // the file holds no more: the end of the data
-        m_nDataLeft = 0;
+        EndOfData();
         return true;
     }
     m_nBytesRead += got;
@@ -433,6 +433,13 @@ bool CAudioEngine::QueueOutputBlock(int& result)
     ++m_nQueued;
     m_nCurrentBuffer ^= 1;
     return true;
+}
+
+void CAudioEngine::EndOfData()
+{
+    if (m_nDataLeft && m_output)
+        m_output->EndOfData();
+    m_nDataLeft = 0;
 }
 
 int CAudioEngine::QueueOutput()

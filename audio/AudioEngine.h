@@ -140,6 +140,8 @@ private:
     void CloseFile();
     bool QueueInputBuffer();
     bool QueueOutputBlock(int& result);
+    // The last block is queued: no data left, and the device is told.
+    void EndOfData();
     // Closes a recording whose buffers have all come back and tells the window.
     void FinishRecording();
     // Runs a call later through the device queue, unless the engine is gone.

@@ -184,7 +184,8 @@ class QtAudioOutput : public AudioOutput {
 public:
     QtAudioOutput(AudioSystem& system, const QAudioDevice& device, const QAudioFormat& format,
                   const WaveFormat& wave, AudioDeviceEvents& events)
-        : m_system(system), m_events(events), m_sink(device, format), m_bytesPerSec(wave.nAvgBytesPerSec)
+        : m_system(system), m_events(events), m_sink(device, format), m_bytesPerSec(wave.nAvgBytesPerSec),
+          m_blockAlign(std::max<qsizetype>(1, wave.nBlockAlign)), m_silence(wave.wBitsPerSample == 8 ? '\x80' : 0)
     {
         QObject::connect(&m_sink, &QAudioSink::stateChanged, &m_context, [this](QAudio::State state) {
             const QAudio::Error error = m_sink.error();
@@ -249,9 +250,15 @@ public:
         return kDeviceOk;
     }
 
+    void EndOfData() override
+    {
+        m_endOfData = true;
+        Pump();
+    }
+
     bool GetPositionBytes(std::uint64_t& bytes) override
     {
-        bytes = std::min(PlayedBytes(), m_written);
+        bytes = std::min(PlayedBytes(), m_queuedEnd);
         return true;
     }
 
@@ -295,12 +302,24 @@ private:
             if (q.written < q.bytes.size())
                 break;
         }
+        // After the last block, silence pushes it out of a sound server that
+        // waits for more before it starts playing.
+        const bool allWritten = m_queue.empty() || m_queue.back().written == m_queue.back().bytes.size();
+        if (m_endOfData && allWritten && !m_queue.empty() && !m_paused) {
+            const qsizetype room = m_sink.bytesFree() - m_sink.bytesFree() % m_blockAlign;
+            if (room > 0) {
+                const QByteArray silence(room, m_silence);
+                const qint64 n = m_io->write(silence);
+                if (n > 0)
+                    m_written += static_cast<std::uint64_t>(n);
+            }
+        }
         // A block is done once the sink has played past its end, or when the
         // sink ran dry with everything handed over.
         const bool drained = m_sink.state() == QAudio::IdleState && !m_paused;
         const std::uint64_t played = PlayedBytes();
         while (!m_queue.empty() && m_queue.front().written == m_queue.front().bytes.size() &&
-               (played >= m_queue.front().end || (drained && m_written == m_queuedEnd))) {
+               (played >= m_queue.front().end || (drained && m_written >= m_queuedEnd))) {
             GiveBack(m_queue.front().buffer);
             m_queue.pop_front();
         }
@@ -325,6 +344,8 @@ private:
     QAudioSink m_sink;
     QTimer m_timer;
     std::uint32_t m_bytesPerSec;
+    qsizetype m_blockAlign;
+    char m_silence; // the value of a silent sample byte
     QIODevice* m_io = nullptr;
     std::deque<Queued> m_queue;
     std::uint64_t m_queuedEnd = 0; // bytes of all blocks written to us
@@ -332,6 +353,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_paused = false;
     bool m_failed = false;
+    bool m_endOfData = false;
 };
 
 } // namespace

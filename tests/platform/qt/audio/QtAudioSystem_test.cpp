@@ -50,7 +50,6 @@ std::vector<std::int16_t> Samples(const std::string& path, WaveFormat& format)
 
 constexpr std::uint32_t kRate = 44100;
 constexpr double kToneHz = 440;
-constexpr double kToneSeconds = 1.5;
 constexpr int kAmplitude = 12000;
 constexpr int kLoud = 3000;
 
@@ -75,6 +74,7 @@ protected:
         ASSERT_EQ(recorder.SetFormat(format.data(), format.size()), 0);
     }
     std::string Path(const char* name) const { return folder.path() + "/" + name; }
+    void PlayAndRecordBack(double toneSeconds);
 
     static test::PrivatePulseAudio* pulse;
     test::TempFolder folder;
@@ -113,15 +113,17 @@ TEST_F(QtAudioTest, DevicesByName)
     EXPECT_EQ(input, nullptr);
 }
 
-// A tone played to the null sink comes back through the remapped source.
-TEST_F(QtAudioTest, PlayedSoundIsRecordedBack)
+// A tone played to the null sink comes back through the remapped source,
+// whole: its periods are counted (a gap from a late feed moves the rest, it
+// loses nothing) and its loud samples.
+void QtAudioTest::PlayAndRecordBack(double toneSeconds)
 {
     const WaveFormat format = WaveFormat::Pcm(kRate, 16, 1);
     const std::string tone = Path("tone.wav");
     {
         WaveFileWriter writer;
         ASSERT_EQ(writer.Create(tone, MakeFormatRecord(format)), 0);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * kToneSeconds));
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * toneSeconds));
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
         ASSERT_TRUE(writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()),
@@ -142,7 +144,7 @@ TEST_F(QtAudioTest, PlayedSoundIsRecordedBack)
     ASSERT_TRUE(WaitFor([&] { return playListener.playDone == 1; }));
     EXPECT_EQ(player.GetState(), kAudioIdle);
     // Everything played has reached the file once it holds more than the tone.
-    const int enough = static_cast<int>(recorder.GetPosition() + kRate * 2 * kToneSeconds);
+    const int enough = static_cast<int>(recorder.GetPosition() + kRate * 2 * std::max(toneSeconds, 0.5));
     ASSERT_TRUE(WaitFor([&] { return recorder.GetPosition() > enough; }));
     recorder.StopRecord();
     ASSERT_TRUE(WaitFor([&] { return !listener.closed.empty(); }));
@@ -152,8 +154,6 @@ TEST_F(QtAudioTest, PlayedSoundIsRecordedBack)
     WaveFormat got;
     const std::vector<std::int16_t> samples = Samples(recorded, got);
     EXPECT_EQ(got, format);
-    // The tone, not silence: its 660 periods (a gap from a late feed moves the
-    // rest, it loses nothing) and as many loud samples as 1.5 s of it hold.
     std::size_t loud = 0;
     int crossings = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -162,12 +162,17 @@ TEST_F(QtAudioTest, PlayedSoundIsRecordedBack)
             crossings += (samples[i - 1] < 0) != (samples[i] < 0);
     }
     ASSERT_GT(loud, 0u) << "the recording holds only silence";
-    const double periods = kToneHz * kToneSeconds;
-    EXPECT_NEAR(crossings / 2.0, periods, periods * 0.03);
+    const double periods = kToneHz * toneSeconds;
+    EXPECT_NEAR(crossings / 2.0, periods, periods * 0.03 + 1);
     // A sine of amplitude 12000 is above 3000 for 84 % of the time.
-    const double toneSamples = kRate * kToneSeconds;
+    const double toneSamples = kRate * toneSeconds;
     EXPECT_NEAR(static_cast<double>(loud), toneSamples * 0.84, toneSamples * 0.05);
 }
+
+TEST_F(QtAudioTest, PlayedSoundIsRecordedBack) { PlayAndRecordBack(1.5); }
+
+// A sound shorter than the sound server's buffer plays whole too.
+TEST_F(QtAudioTest, ShortSoundIsPlayedWhole) { PlayAndRecordBack(0.1); }
 
 // The input device leaves the system while it records: a code, and what was
 // recorded stays in a file that plays.

@@ -1,6 +1,7 @@
 #include "platform/qt/audio/QtAudioSystem.h"
 
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QAudioSource>
 #include <QMediaDevices>
 #include <QPointer>
@@ -16,6 +17,8 @@ namespace {
 constexpr int kOutputPollMs = 20;
 // How often a recording checks that its device is still there.
 constexpr int kPresencePollMs = 250;
+// A playback that plays nothing for this long has lost its device.
+constexpr qint64 kOutputStallMs = 5000;
 
 QList<QAudioDevice> Devices(bool input)
 {
@@ -193,6 +196,7 @@ public:
                 Fail(DeviceCode(error));
         });
         m_timer.setInterval(kOutputPollMs);
+        m_sinceProgress.start();
         QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { Pump(); });
     }
     ~QtAudioOutput() override
@@ -318,6 +322,13 @@ private:
         // sink ran dry with everything handed over.
         const bool drained = m_sink.state() == QAudio::IdleState && !m_paused;
         const std::uint64_t played = PlayedBytes();
+        if (played != m_lastPlayed || m_paused || m_queue.empty()) {
+            m_lastPlayed = played;
+            m_sinceProgress.restart();
+        } else if (m_sinceProgress.elapsed() > kOutputStallMs) {
+            Fail(kDeviceError);
+            return;
+        }
         while (!m_queue.empty() && m_queue.front().written == m_queue.front().bytes.size() &&
                (played >= m_queue.front().end || (drained && m_written >= m_queuedEnd))) {
             GiveBack(m_queue.front().buffer);
@@ -354,6 +365,8 @@ private:
     bool m_paused = false;
     bool m_failed = false;
     bool m_endOfData = false;
+    std::uint64_t m_lastPlayed = 0;
+    QElapsedTimer m_sinceProgress;
 };
 
 } // namespace

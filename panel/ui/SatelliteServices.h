@@ -11,10 +11,9 @@ class CSatelliteServices : public MemoryServices,
                            public AudioServices,
                            public ScanServices,
                            public PttServices,
-                           public SplitServices,
-                           public IntegrationServices {
+                           public SplitServices {
 public:
-    // The record the logic takes.
+    // The record the logic takes; integration stays the no-op one.
     Satellites AsSatellites();
 
     // Memories.
@@ -53,9 +52,6 @@ public:
 
     // Split presets.
     void SavePresets() override;
-
-    // Integration: the programs of the start-up list, from the program folder.
-    void LaunchStartupPrograms() override;
 };
 
 } // namespace talvoro

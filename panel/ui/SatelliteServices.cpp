@@ -3,8 +3,6 @@
 #include "audio/ui/AudioRecorder.h"
 #include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
-#include "core/ui/TalvoroApp.h"
-#include "integration/StartupList.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -26,7 +24,6 @@ Satellites CSatelliteServices::AsSatellites()
     s.scan = this;
     s.ptt = this;
     s.split = this;
-    s.integration = this;
     return s;
 }
 
@@ -289,12 +286,6 @@ void CSatelliteServices::SavePresets()
 {
     if (pSplit)
         pSplit->SavePresets();
-}
-
-void CSatelliteServices::LaunchStartupPrograms()
-{
-    if (theApp)
-        talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
 }
 
 } // namespace talvoro

@@ -13,10 +13,9 @@ class CSatelliteServices : public MemoryServices,
                            public AudioServices,
                            public ScanServices,
                            public PttServices,
-                           public SplitServices,
-                           public IntegrationServices {
+                           public SplitServices {
 public:
-    // The record the logic takes.
+    // The record the logic takes; integration stays the no-op one.
     Satellites AsSatellites();
 
     // Memories.
@@ -73,9 +72,6 @@ public:
 
     // Split presets.
     void SavePresets() override;
-
-    // Integration: the programs of the start-up list, from the program folder.
-    void LaunchStartupPrograms() override;
 };
 
 // The configuration dialog's own engine, only to show the recording format.

@@ -5,6 +5,7 @@
 
 #include "core/ui/MainWindow.h"
 #include "core/ui/MyFontDialog.h"
+#include "integration/OnAirStatus.h"
 #include "link/PttLink.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLinkApi.h"
@@ -210,6 +211,8 @@ private:
     void BuildControls();
     void CreateSatellites();
     void CreateSatelliteWindows();
+    // What the on-air status lines take from the panel now.
+    OnAirRadio OnAirRadioNow() const;
     void AddTabPages();
     void AddToolTips();
     void FormatNumbers();

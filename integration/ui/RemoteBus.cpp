@@ -4,6 +4,8 @@
 #include "panel/RemoteCode.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QTimer>
 
@@ -53,8 +55,21 @@ int CRemoteBus::Command(int code, int value)
     if (code == kRcRegister) {
         // The caller's unique name stands for the window handle.
         const QString caller = message().service();
-        if (!caller.isEmpty() && m_clients.Register(caller.toStdString()) && m_watcher)
+        if (!caller.isEmpty() && m_clients.Register(caller.toStdString()) && m_watcher) {
             m_watcher->addWatchedService(caller);
+            // A client gone before the watch began is dropped too; the question
+            // goes to the bus daemon without waiting.
+            QDBusMessage ask = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                              "org.freedesktop.DBus", "NameHasOwner");
+            ask << caller;
+            auto* pending = new QDBusPendingCallWatcher(m_connection.asyncCall(ask), this);
+            connect(pending, &QDBusPendingCallWatcher::finished, this, [this, caller](QDBusPendingCallWatcher* w) {
+                const QDBusPendingReply<bool> reply = *w;
+                if (reply.isValid() && !reply.value())
+                    OnClientGone(caller);
+                w->deleteLater();
+            });
+        }
         return 0;
     }
     if (code == kRcClose) {

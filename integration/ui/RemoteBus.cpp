@@ -11,6 +11,12 @@
 
 namespace talvoro {
 
+namespace {
+
+constexpr int kFlushTimeoutMs = 2000;
+
+} // namespace
+
 CRemoteBus::CRemoteBus(QDBusConnection connection, Handlers handlers, QObject* parent)
     : QObject(parent), m_connection(std::move(connection)), m_handlers(std::move(handlers))
 {
@@ -111,6 +117,14 @@ bool CRemoteBus::Broadcast(int code, int value)
 
 void CRemoteBus::FreeClients()
 {
+    // The signals queued so far reach the bus before the list goes (the
+    // program may be about to end): a round trip to the bus daemon, which
+    // always answers, follows them on the same connection.
+    if (!m_clients.IsEmpty() && m_connection.isConnected()) {
+        const QDBusMessage ping = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                 "org.freedesktop.DBus.Peer", "Ping");
+        m_connection.call(ping, QDBus::Block, kFlushTimeoutMs);
+    }
     if (m_watcher)
         for (const std::string& name : m_clients.Names())
             m_watcher->removeWatchedService(QString::fromStdString(name));

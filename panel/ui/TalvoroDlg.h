@@ -100,6 +100,7 @@ public:
 
     // Front-panel commands (TalvoroDlgCommands.cpp).
     CPanelState& State() override { return m_state; }
+    AudioServices& Audio() override { return m_services; }
     CBandPlan& Bands() override { return m_bands; }
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
     void ApplyFrequency() override;
@@ -121,6 +122,10 @@ public:
     void SetMode(int index) override;
     void SelectBand(int row, std::int64_t hz) override;
     void UpdateBandDisplay() override;
+    void UpdateFrequencyScale(int lower, int upper, std::int64_t hz) override
+    {
+        m_tuning.UpdateFrequencyScale(lower, upper, hz);
+    }
     void ConfigureForModel() override;
 
     // Look and the windows around the panel (TalvoroDlgLook.cpp).
@@ -149,6 +154,7 @@ public:
     void RunSetup() override { m_lifecycle.RunSetup(); }
     void SaveSettings() override { m_lifecycle.SaveSettings(); }
     void Shutdown() override { m_lifecycle.Shutdown(); }
+    void Sync() override { m_lifecycle.OnSync(); }
 
     // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
     // another program or from the mini panel, and its reply; like the Exit
@@ -219,6 +225,13 @@ private:
     void RefreshButton(PanelButton button);
     void ApplyView(int controlId, const ControlView& view);
     void ShowNumber(CNumEdit* edit, const PanelNumber& number);
+    // A line edit's or a label's text.
+    void ShowText(int id, const std::string& text);
+    void ShowFrequency();
+    void ShowModeText();
+    void ShowSMeterBar();
+    void ShowLinkLamps();
+    void ShowCaption();
     void DumpPanel() const;
     void WatchTermination();
 

@@ -64,6 +64,18 @@ void CSatelliteServices::BlinkMemoryMode()
         pDlgMemRadio->BlinkMemoryMode();
 }
 
+void CSatelliteServices::SetRadioStorePending()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->m_bPendingStore = 1;
+}
+
+void CSatelliteServices::StoreStateInRadioMemory()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->StoreRadioState();
+}
+
 bool CSatelliteServices::IsRecordDown() const
 {
     return pAudioRecorder && pAudioRecorder->IsRecordDown();

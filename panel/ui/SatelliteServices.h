@@ -24,6 +24,8 @@ public:
     bool IsRadioMemToggleOn() const override;
     bool IsRadioMemVisible() const override;
     void BlinkMemoryMode() override;
+    void SetRadioStorePending() override;
+    void StoreStateInRadioMemory() override;
 
     // Audio.
     bool IsRecordDown() const override;

@@ -2,6 +2,9 @@
 
 #include "panel/ui/TalvoroDlg.h"
 
+#include "memories/ui/DlgMemRadio.h"
+#include "panel/RemoteCode.h"
+
 #include "panel/RemoteCommand.h"
 #include "panel/ui/MiniPanelLink.h"
 
@@ -9,6 +12,9 @@ namespace talvoro {
 
 int CTalvoroDlg::OnRemoteCommand(int code, int value)
 {
+    // The radio memory window's codes.
+    if (code == kRcMemoryMode || code == kRcChannel || code == kRcSelectChannel)
+        return pDlgMemRadio ? pDlgMemRadio->RemoteCommand(code, value) : -1;
     CRemoteCommand remote(*this, m_ctx.ini, [this](PanelButton button) { PressButton(button); });
     return remote.OnRemoteCommand(code, value);
 }

@@ -71,6 +71,18 @@ void CSatelliteServices::StoreStateInPcMemory()
         pDlgMem->StoreRadioState();
 }
 
+void CSatelliteServices::SetRadioStorePending()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->m_bPendingStore = 1;
+}
+
+void CSatelliteServices::StoreStateInRadioMemory()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->StoreRadioState();
+}
+
 bool CSatelliteServices::IsRecordDown() const
 {
     return pAudioRecorder && pAudioRecorder->IsRecordDown();

@@ -27,6 +27,8 @@ public:
     bool IsRadioMemVisible() const override;
     void BlinkMemoryMode() override;
     void StoreStateInPcMemory() override;
+    void SetRadioStorePending() override;
+    void StoreStateInRadioMemory() override;
 
     // Audio.
     bool IsRecordDown() const override;

@@ -111,7 +111,12 @@ public:
     void ToggleSplit() override;
     int EnsureVfoKnown() override;
     void ReadRadioState(bool wait) override;
-    void ClearFunctionStateFlags() { m_link.ClearFunctionStateFlags(); }
+    void ClearFunctionStateFlags() override { m_link.ClearFunctionStateFlags(); }
+    void ReadFunctionStates(bool wait) override { m_link.ReadFunctionStates(wait); }
+    void EnablePolling(bool on) override { m_link.EnablePolling(on); }
+    bool WaitEngineIdle() override { return m_link.WaitEngineIdle(); }
+    bool IsEngineIdle() const override { return !m_link.m_gestCommand.IsBusy(); }
+    int BroadcastState(int code, int value) override { return RemoteBroadcasts().BroadcastState(code, value); }
     void UpdateStatusLine() override;
     void UpdateReverseButton() override;
     void RestoreDuplexButtons() override;

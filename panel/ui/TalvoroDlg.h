@@ -148,6 +148,8 @@ public:
     void RunSetup() override { m_lifecycle.RunSetup(); }
     void SaveSettings() override { m_lifecycle.SaveSettings(); }
     void Shutdown() override { m_lifecycle.Shutdown(); }
+    // The wall clock of the one-second tick (tests set a fixed one).
+    void SetClock(const WallClock* clock) { m_lifecycle.SetClock(clock); }
 
     // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
     // another program or from the mini panel, and its reply; like the Exit

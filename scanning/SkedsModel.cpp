@@ -445,11 +445,11 @@ void CSkedsModel::ExecuteSked(PanelCommands& panel)
 
     m_nRecordMinutesLeft = 0;
     m_bRecordRunning = 0;
-    if (m_nRecord != kSkedNoRecord) {
+    // The minutes are counted only for a recording this schedule started, so
+    // that its end never stops a recording that ran before.
+    if (m_nRecord != kSkedNoRecord && m_pRecorder && m_pRecorder->StartRecording(m_nRecord == kSkedRecordSql)) {
         m_nRecordMinutesLeft = m_nMinutes;
         m_bRecordRunning = m_nMinutes > 0 ? 1 : 0;
-        if (m_pRecorder)
-            m_pRecorder->StartRecording(m_nRecord == kSkedRecordSql);
     }
     panel.ReadRadioState(false);
 }

@@ -70,8 +70,9 @@ class SkedRecorder {
 public:
     virtual ~SkedRecorder() = default;
     // A new recording with an automatic name in the recorder's folder, paused
-    // while the squelch is closed when squelchOnly is set.
-    virtual void StartRecording(bool squelchOnly) = 0;
+    // while the squelch is closed when squelchOnly is set; false when the
+    // recorder refused (a recording or playback already runs).
+    virtual bool StartRecording(bool squelchOnly) = 0;
     virtual void StopRecording() = 0;
 };
 

@@ -26,9 +26,14 @@ std::string Line(const std::string& key, const std::string& description, const s
 
 class FakeRecorder : public SkedRecorder {
 public:
-    void StartRecording(bool squelchOnly) override { calls.push_back(squelchOnly ? "start sql" : "start"); }
+    bool StartRecording(bool squelchOnly) override
+    {
+        calls.push_back(squelchOnly ? "start sql" : "start");
+        return !refuse;
+    }
     void StopRecording() override { calls.push_back("stop"); }
     Lines calls;
+    bool refuse = false;
 };
 
 class SkedsModelTest : public ::testing::Test {
@@ -490,6 +495,15 @@ TEST_F(SkedsModelTest, ARecordingStopsAtTheLastOfItsMinutes)
     for (int m = 3; m < 9; ++m)
         model.FindDueSked(m, "202607041303");
     EXPECT_EQ(recorder.calls, (Lines{"start", "stop", "start sql", "start"}));
+
+    // A recording the recorder refused (another one runs) is not stopped later.
+    recorder.refuse = true;
+    model.m_nRecord = kSkedRecord;
+    model.m_nMinutes = 2;
+    model.ExecuteSked(panel);
+    for (int m = 10; m < 20; ++m)
+        model.FindDueSked(m, "202607041303");
+    EXPECT_EQ(recorder.calls, (Lines{"start", "stop", "start sql", "start", "start"}));
 }
 
 } // namespace

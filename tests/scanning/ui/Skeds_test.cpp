@@ -33,9 +33,14 @@ class FakeMainWindow : public QWidget, public test::RecordingPanelCommands {};
 
 class FakeRecorder : public SkedRecorder {
 public:
-    void StartRecording(bool squelchOnly) override { calls.push_back(squelchOnly ? "start sql" : "start"); }
+    bool StartRecording(bool squelchOnly) override
+    {
+        calls.push_back(squelchOnly ? "start sql" : "start");
+        return !refuse;
+    }
     void StopRecording() override { calls.push_back("stop"); }
     Lines calls;
+    bool refuse = false;
 };
 
 // 2026-07-04 12:30:00 UTC.

@@ -106,5 +106,33 @@ TEST_F(SkedsOnSimTest, AScheduleForTheNextMinuteRetunesTheRadioAfterItsCountdown
     EXPECT_EQ(m_folder.read("Skeds.Dat").substr(0, 25), "202607041231 ~ Forty CW ~");
 }
 
+TEST_F(SkedsOnSimTest, ACloseDuringTheCountdownEndsItWithoutRetuningAndTheProgramCloses)
+{
+    m_folder.write("Skeds.Dat",
+                   "202607041231 ~ Forty CW ~ 7.025.000 ~ CW ~ ON ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ 0 ~ 0 ~ \n");
+    StepClock clock;
+    CTalvoroDlg dlg(m_app);
+    dlg.SetClock(&clock);
+    pSkeds->m_now = [&clock] { return clock.now.load(); };
+    pSkeds->m_nCountdownStepMs = 50;
+    bool closed = false;
+    EXPECT_TRUE(test::RunMainWindow(m_app, dlg, [&] {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (pSkeds && pSkeds->Countdown() && !closed) {
+                closed = true;
+                dlg.close();
+            }
+        });
+        watch.start(5);
+        clock.now = kStart + 40;   // 12:31:00
+        EXPECT_TRUE(test::PumpUntil([&] { return closed && !dlg.isVisible(); }));
+    }));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(m_sim.Radio().State().vfoA, (SimVfo{14250000, 0x01, 0x01}));
+    EXPECT_EQ(m_folder.read("Skeds.Dat").substr(0, 25), "202607041231 ~ Forty CW ~");
+}
+
 } // namespace
 } // namespace talvoro

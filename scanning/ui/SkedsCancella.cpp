@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeZone>
@@ -102,6 +103,15 @@ bool CSkedsCancella::OnInitDialog()
         Show(m_pList->At(0).key, m_startDate, m_startTime);
     Show(SkedTimeToKey(m_now()), m_endDate, m_endTime);
     return true;
+}
+
+void CSkedsCancella::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OnOK();
+        return;
+    }
+    CMyFontDialog::keyPressEvent(event);
 }
 
 std::time_t CSkedsCancella::TimeOf(const QDateEdit* date, const CTimeEdit* time) const

@@ -38,6 +38,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Enter ends the dialog with OK: it has no default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The date and time of a pair of controls, as a key is read.

@@ -285,6 +285,19 @@ TEST_F(SkedsPageTest, DeletionByDatesProposesTheEarliestToNowAndDeletesBothEnds)
     EXPECT_EQ(Get<QLineEdit>(IDC_SKEDS_DESCRIPTION)->text(), "c");
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_TRUE(QString::fromStdString(prompter.shown[0].text).startsWith("Cancel all skeds programmed from 10:00 "));
+
+    // Enter ends the dialog with OK without deleting; the list chooses its first entry.
+    Open(Line("202607041000", "a") + "\n" + Line("202607041231", "c") + "\n");
+    page->Model()->LoadSkeds();
+    Pick(1);
+    test::OnModal<CSkedsCancella>([](CSkedsCancella* dialog) {
+        QTest::keyClick(dialog->Control(CSkedsCancella::IDC_END_TIME), Qt::Key_Return);
+    });
+    Click(IDC_SKEDS_DELETE_DATES);
+    EXPECT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Get<QComboBox>(IDC_SKEDS_LIST)->currentIndex(), 0);
+    EXPECT_EQ(Get<QLineEdit>(IDC_SKEDS_DESCRIPTION)->text(), "c");   // the editor is not refreshed
+    EXPECT_EQ(prompter.shown.size(), 2u);
 }
 
 } // namespace

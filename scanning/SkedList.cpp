@@ -57,6 +57,7 @@ void SkedList::Parse(std::string_view bytes, std::optional<std::time_t> dropBefo
     }
     std::stable_sort(m_entries.begin(), m_entries.end(), Before);
     m_nSelected = -1;
+    ++m_nRevision;
 }
 
 std::string SkedList::Serialise() const
@@ -77,6 +78,7 @@ int SkedList::Add(std::string line)
     const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), e, Before);
     const int index = static_cast<int>(at - m_entries.begin());
     m_entries.insert(at, std::move(e));
+    ++m_nRevision;
     if (m_nSelected >= index)
         ++m_nSelected;
     return index;
@@ -87,6 +89,7 @@ void SkedList::Remove(int index)
     if (index < 0 || index >= Count())
         return;
     m_entries.erase(m_entries.begin() + index);
+    ++m_nRevision;
     if (m_nSelected == index)
         m_nSelected = -1;
     else if (m_nSelected > index)
@@ -97,6 +100,7 @@ void SkedList::Clear()
 {
     m_entries.clear();
     m_nSelected = -1;
+    ++m_nRevision;
 }
 
 std::vector<std::string> SkedList::Lines() const

@@ -49,6 +49,10 @@ public:
     // The minute check's search: from position 1 to the end, then position 0.
     int FindDueKey(std::string_view key) const;
 
+    // Counts the changes of the schedules (not of the choice), so a view
+    // rebuilds its rows only when they changed.
+    unsigned Revision() const { return m_nRevision; }
+
     int Selected() const { return m_nSelected; }
     // An index outside the list selects nothing.
     void Select(int index);
@@ -57,6 +61,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<std::string> m_stray;
     int m_nSelected = -1;
+    unsigned m_nRevision = 0;
 };
 
 // Deletes every schedule whose key lies from..to (both included); a key that

@@ -298,12 +298,16 @@ void CSkeds::Refresh()
         const QSignalBlocker blockList(m_cbSkedList);
         const QSignalBlocker blockLines(m_cbSkedLines);
         const QSignalBlocker blockKeys(m_cbSkedKeys);
-        m_listModel->setRowCount(list.Count());
-        for (int i = 0; i < list.Count(); ++i) {
-            const SkedList::Entry& e = list.At(i);
-            m_listModel->setItem(i, kListColumn, new QStandardItem(DecodeText(e.listText)));
-            m_listModel->setItem(i, kLineColumn, new QStandardItem(DecodeText(e.line)));
-            m_listModel->setItem(i, kKeyColumn, new QStandardItem(DecodeText(e.key)));
+        if (!m_bRowsShown || m_nShownRevision != list.Revision()) {
+            m_listModel->setRowCount(list.Count());
+            for (int i = 0; i < list.Count(); ++i) {
+                const SkedList::Entry& e = list.At(i);
+                m_listModel->setItem(i, kListColumn, new QStandardItem(DecodeText(e.listText)));
+                m_listModel->setItem(i, kLineColumn, new QStandardItem(DecodeText(e.line)));
+                m_listModel->setItem(i, kKeyColumn, new QStandardItem(DecodeText(e.key)));
+            }
+            m_nShownRevision = list.Revision();
+            m_bRowsShown = true;
         }
         for (QComboBox* c : {m_cbSkedList, m_cbSkedLines, m_cbSkedKeys})
             c->setCurrentIndex(list.Selected());

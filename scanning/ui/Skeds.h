@@ -110,6 +110,8 @@ private:
     CAttivaSkeds* m_pCountdown = nullptr;
     bool m_bCountdownQueued = false;
     int m_nShownModel = -2;
+    unsigned m_nShownRevision = 0;
+    bool m_bRowsShown = false;
 };
 
 extern CSkeds* pSkeds;

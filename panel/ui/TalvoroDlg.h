@@ -161,6 +161,8 @@ public:
     void SaveSettings() override { m_lifecycle.SaveSettings(); }
     void Shutdown() override { m_lifecycle.Shutdown(); }
     void Sync() override { m_lifecycle.OnSync(); }
+    // The wall clock of the one-second tick (tests set a fixed one).
+    void SetClock(const WallClock* clock) { m_lifecycle.SetClock(clock); }
 
     // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
     // another program or from the mini panel, and its reply; like the Exit

@@ -3,6 +3,7 @@
 #include "audio/ui/AudioRecorder.h"
 #include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
+#include "core/ui/TalvoroApp.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"

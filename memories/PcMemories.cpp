@@ -7,6 +7,7 @@
 #include "core/LanguageTable.h"
 #include "link/CivFrame.h"
 #include "memories/MemoryCsv.h"
+#include "memories/MemoryMessage.h"
 #include "memories/PickList.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
@@ -60,7 +61,7 @@ CPcMemories::CPcMemories(GridGeometry& grid, CIni& ini, const CLanguageTable& la
 
 int CPcMemories::Message(const std::string& text, unsigned flags) const
 {
-    return m_prompter.messageBox(text, flags, 0);
+    return MemoryMessageBox(m_prompter, m_language, text, flags);
 }
 
 int CPcMemories::MessageId(unsigned id, unsigned flags) const

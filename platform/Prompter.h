@@ -45,6 +45,13 @@ public:
     // Shows the text with the MB_* flags; helpId is the help context (0: none).
     // Returns the ID* of the button chosen.
     virtual int messageBox(const std::string& text, unsigned flags, unsigned helpId) = 0;
+    // The same box with a caption of its own in place of the program's name.
+    virtual int messageBoxWithCaption(const std::string& text, const std::string& caption, unsigned flags,
+                                      unsigned helpId)
+    {
+        (void)caption;
+        return messageBox(text, flags, helpId);
+    }
 
     // File chooser. filter is "Name (*.ext)|*.ext|..." ; returns the full path,
     // or nothing when cancelled.

@@ -16,6 +16,7 @@ public:
         std::string text;
         unsigned flags;
         unsigned helpId;
+        std::string caption = {}; // empty: the program's name
     };
 
     int messageBox(const std::string& text, unsigned flags, unsigned helpId) override
@@ -25,6 +26,14 @@ public:
             return IDOK;
         int answer = answers.front();
         answers.pop_front();
+        return answer;
+    }
+
+    int messageBoxWithCaption(const std::string& text, const std::string& caption, unsigned flags,
+                              unsigned helpId) override
+    {
+        const int answer = messageBox(text, flags, helpId);
+        shown.back().caption = caption;
         return answer;
     }
 

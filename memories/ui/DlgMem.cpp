@@ -10,6 +10,7 @@
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
+#include "memories/MemoryMessage.h"
 #include "memories/PcMemories.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryTransfer.h"
@@ -621,9 +622,10 @@ void CDlgMem::OnExport()
     if (!m_pPrompter || !m_pTable)
         return;
     if (!written)
-        m_pPrompter->messageBox(m_pTable->FormatString1(kStrCsvExportFailed, error), MB_ICONSTOP, 0);
+        MemoryMessageBox(*m_pPrompter, *m_pTable, m_pTable->FormatString1(kStrCsvExportFailed, error), MB_ICONSTOP);
     else
-        m_pPrompter->messageBox(m_pTable->FormatId(kStrCsvExported, dlg.m_strPath), MB_ICONINFORMATION, 0);
+        MemoryMessageBox(*m_pPrompter, *m_pTable, m_pTable->FormatId(kStrCsvExported, dlg.m_strPath),
+                         MB_ICONINFORMATION);
 }
 
 void CDlgMem::OnImport()
@@ -633,16 +635,16 @@ void CDlgMem::OnImport()
     CImportExport dlg(this);
     if (!RunCsvOptions(true, dlg) || !m_pPrompter || !m_pTable)
         return;
-    if (m_pPrompter->messageBox(m_pTable->FormatId(kStrCsvConfirmImport, dlg.m_strPath), MB_YESNO | MB_ICONINFORMATION,
-                                0)
+    if (MemoryMessageBox(*m_pPrompter, *m_pTable, m_pTable->FormatId(kStrCsvConfirmImport, dlg.m_strPath),
+                         MB_YESNO | MB_ICONINFORMATION)
         != IDYES)
         return;
     std::string bytes;
     int error = 0;
     if (!ReadWholeFile(dlg.m_strPath, bytes, &error)) {
         if (error != ENOENT)
-            m_pPrompter->messageBox(m_pTable->FormatString1(kStrCsvImportFailed, SystemErrorText(error)), MB_ICONSTOP,
-                                    0);
+            MemoryMessageBox(*m_pPrompter, *m_pTable, m_pTable->FormatString1(kStrCsvImportFailed, SystemErrorText(error)),
+                             MB_ICONSTOP);
         return;
     }
     if (m_pIni)

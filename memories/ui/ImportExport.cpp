@@ -6,6 +6,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryCsv.h"
+#include "memories/MemoryMessage.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 
@@ -101,7 +102,7 @@ bool CImportExport::OnInitDialog()
 
 int CImportExport::Message(const std::string& text, unsigned flags) const
 {
-    return m_pPrompter ? m_pPrompter->messageBox(text, flags, 0) : IDCANCEL;
+    return m_pPrompter && m_pTable ? MemoryMessageBox(*m_pPrompter, *m_pTable, text, flags) : IDCANCEL;
 }
 
 void CImportExport::NormalizePath()

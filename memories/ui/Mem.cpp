@@ -7,6 +7,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryGroups.h"
+#include "memories/MemoryMessage.h"
 #include "memories/MemoryRecord.h"
 #include "memories/MemoryTransfer.h"
 #include "memories/ui/DlgMem.h"
@@ -217,7 +218,7 @@ void CMem::Message(unsigned id, const std::string& text, unsigned flags)
     const std::string message = format.find("%1") != std::string::npos ? table.FormatString1(id, text)
                               : format.find("%s") != std::string::npos ? table.FormatId(id, text)
                                                                        : format;
-    m_pPrompter->messageBox(message, flags, 0);
+    MemoryMessageBox(*m_pPrompter, table, message, flags);
 }
 
 void CMem::OnGroupChange()
@@ -280,7 +281,8 @@ void CMem::OnDeleteGroup()
         return;
     }
     if (m_pPrompter
-        && m_pPrompter->messageBox(Table().FormatId(kStrGroupDeleteAsk, group), MB_YESNO | MB_ICONQUESTION, 0) != IDYES)
+        && MemoryMessageBox(*m_pPrompter, Table(), Table().FormatId(kStrGroupDeleteAsk, group),
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const int index = m_comboGroup->currentIndex();
     m_comboGroup->setCurrentIndex(0);

@@ -56,9 +56,14 @@ QWidget* QtPrompter::Owner()
     return QApplication::activeWindow();
 }
 
-int QtPrompter::messageBox(const std::string& text, unsigned flags, unsigned)
+int QtPrompter::messageBox(const std::string& text, unsigned flags, unsigned helpId)
 {
-    QMessageBox box(IconOf(flags), DecodeText(m_title), DecodeText(text), QMessageBox::NoButton, Owner());
+    return messageBoxWithCaption(text, m_title, flags, helpId);
+}
+
+int QtPrompter::messageBoxWithCaption(const std::string& text, const std::string& caption, unsigned flags, unsigned)
+{
+    QMessageBox box(IconOf(flags), DecodeText(caption), DecodeText(text), QMessageBox::NoButton, Owner());
     const auto buttons = ButtonsOf(flags);
     for (const auto& b : buttons)
         box.addButton(b.button);

@@ -13,6 +13,8 @@ public:
     explicit QtPrompter(std::string title = "Talvoro");
 
     int messageBox(const std::string& text, unsigned flags, unsigned helpId) override;
+    int messageBoxWithCaption(const std::string& text, const std::string& caption, unsigned flags,
+                              unsigned helpId) override;
     std::optional<std::string> chooseFile(bool save, const std::string& title, const std::string& folder,
                                           const std::string& fileName, const std::string& filter) override;
     std::optional<std::string> chooseFolder(const std::string& title, const std::string& start) override;

@@ -87,6 +87,18 @@ TEST(QtPrompter, DefaultButtonFollowsFlags)
     EXPECT_EQ(def, QMessageBox::No);
 }
 
+TEST(QtPrompter, ABoxWithItsOwnCaptionShowsIt)
+{
+    QtPrompter prompter("Talvoro");
+    QString title;
+    OnNextBox([&](QMessageBox* box) {
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(prompter.messageBoxWithCaption("x", "Talvoro - ERROR", MB_OK | MB_ICONSTOP, 0), IDOK);
+    EXPECT_EQ(title, "Talvoro - ERROR");
+}
+
 TEST(QtPrompter, FilterBecomesQtNameFilters)
 {
     EXPECT_EQ(QtPrompter::QtFilter("Memories (*.mem)|*.mem|All files|*.*|"),

@@ -12,6 +12,7 @@
 #include "panel/PanelState.h"
 #include "panel/RadioLink.h"
 #include "panel/RadioModel.h"
+#include "panel/RemoteCode.h"
 #include "platform/Prompter.h"
 
 #include <fmt/format.h>
@@ -472,6 +473,8 @@ void CPanelLifecycle::Shutdown()
         return;   // already closing (a wait below runs other handlers)
     host.SetWaitCursor(true);
     s.m_bClosing = 1;
+    // The keyer first, so no phrase keys the transmitter again during the waits below.
+    sat.audio->StopKeyer();
     m_link.EnablePolling(false);
     ReleaseTransmitter();
     m_link.StopEngine(true);
@@ -502,7 +505,7 @@ void CPanelLifecycle::Shutdown()
     host.AbortWaits();
 
     if (sat.integration->HasRegisteredWindows()) {
-        sat.integration->BroadcastState(12, 0);
+        sat.integration->BroadcastState(kRcClose, 0);
         sat.integration->FreeRegisteredWindows();
     }
     host.CloseSatelliteWindows();

@@ -230,7 +230,7 @@ void CAudioEngine::StopRecord()
         return;
     }
     if (wasRecording && m_writer.IsOpen()) {
-        CloseFile();
+        m_writer.Close();
         AudioEngineListener* window = m_pWindow;
         const int code = m_nCloseCode;
         PostSafe([window, code] {
@@ -295,7 +295,7 @@ void CAudioEngine::CloseInput()
 {
     if (!m_bDeviceOpen || !m_input)
         return;
-    CloseFile();
+    m_writer.Close();
     m_input.reset();
     m_bDeviceOpen = false;
     m_nQueued = 0;
@@ -344,6 +344,11 @@ int CAudioEngine::OpenForPlay(const std::string& path, unsigned offset, unsigned
 {
     if (!m_bInitialized)
         return kFileNotOpened;
+    // The file of a running recording or playback is never disturbed.
+    if (m_nState == kAudioIdle && m_bDeviceOpen)
+        m_pSystem->DeliverPending();
+    if (m_bDeviceOpen || m_nState != kAudioIdle || m_writer.IsOpen())
+        return kFileNotOpened;
     FormatRecord fileFormat{};
     if (const int rc = m_reader.Open(path, fileFormat); rc != 0)
         return rc;
@@ -377,7 +382,7 @@ int CAudioEngine::StartPlay(AudioEngineListener* window, const std::string& path
     m_outputDevice.SelectFromSettings(false);
     if (m_pSystem->OpenOutput(m_outputDevice.GetDevice(), m_activeFormat, *this, m_output) != kDeviceOk) {
         m_output.reset();
-        CloseFile();
+        m_reader.Close();
         return kAudioOutputNotOpened;
     }
     m_bDeviceOpen = true;
@@ -477,11 +482,12 @@ void CAudioEngine::StopPlay()
 
 void CAudioEngine::CloseOutput()
 {
-    m_output.reset();
-    if (!m_input)
+    if (m_output) {
+        m_output.reset();
         m_bDeviceOpen = false;
-    m_nQueued = 0;
-    CloseFile();
+        m_nQueued = 0;
+    }
+    m_reader.Close();
 }
 
 int CAudioEngine::PausePlay(bool pause)

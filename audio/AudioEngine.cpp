@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace talvoro {
@@ -556,14 +557,18 @@ void CAudioEngine::CloseFile()
 
 int CAudioEngine::GetPosition()
 {
+    // Positions past 2 GB (hours of audio) stay at the largest int, never negative.
+    auto clamp = [](std::uint64_t position) {
+        return static_cast<int>(std::min<std::uint64_t>(position, std::numeric_limits<int>::max()));
+    };
     if (m_nState == kAudioPlaying) {
         std::uint64_t played = 0;
         if (!m_output || !m_output->GetPositionBytes(played))
             return -1;
-        return static_cast<int>(m_nPositionBase + played);
+        return clamp(m_nPositionBase + played);
     }
     if (m_nState == kAudioRecording)
-        return m_writer.IsOpen() ? static_cast<int>(m_writer.FilePosition()) : -1;
+        return m_writer.IsOpen() ? clamp(m_writer.FilePosition()) : -1;
     return 0;
 }
 

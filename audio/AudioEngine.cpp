@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace talvoro {
@@ -230,7 +231,7 @@ void CAudioEngine::StopRecord()
         return;
     }
     if (wasRecording && m_writer.IsOpen()) {
-        CloseFile();
+        m_writer.Close();
         AudioEngineListener* window = m_pWindow;
         const int code = m_nCloseCode;
         PostSafe([window, code] {
@@ -295,7 +296,7 @@ void CAudioEngine::CloseInput()
 {
     if (!m_bDeviceOpen || !m_input)
         return;
-    CloseFile();
+    m_writer.Close();
     m_input.reset();
     m_bDeviceOpen = false;
     m_nQueued = 0;
@@ -344,6 +345,11 @@ int CAudioEngine::OpenForPlay(const std::string& path, unsigned offset, unsigned
 {
     if (!m_bInitialized)
         return kFileNotOpened;
+    // The file of a running recording or playback is never disturbed.
+    if (m_nState == kAudioIdle && m_bDeviceOpen)
+        m_pSystem->DeliverPending();
+    if (m_bDeviceOpen || m_nState != kAudioIdle || m_writer.IsOpen())
+        return kFileNotOpened;
     FormatRecord fileFormat{};
     if (const int rc = m_reader.Open(path, fileFormat); rc != 0)
         return rc;
@@ -377,7 +383,7 @@ int CAudioEngine::StartPlay(AudioEngineListener* window, const std::string& path
     m_outputDevice.SelectFromSettings(false);
     if (m_pSystem->OpenOutput(m_outputDevice.GetDevice(), m_activeFormat, *this, m_output) != kDeviceOk) {
         m_output.reset();
-        CloseFile();
+        m_reader.Close();
         return kAudioOutputNotOpened;
     }
     m_bDeviceOpen = true;
@@ -477,11 +483,12 @@ void CAudioEngine::StopPlay()
 
 void CAudioEngine::CloseOutput()
 {
-    m_output.reset();
-    if (!m_input)
+    if (m_output) {
+        m_output.reset();
         m_bDeviceOpen = false;
-    m_nQueued = 0;
-    CloseFile();
+        m_nQueued = 0;
+    }
+    m_reader.Close();
 }
 
 int CAudioEngine::PausePlay(bool pause)
@@ -550,14 +557,18 @@ void CAudioEngine::CloseFile()
 
 int CAudioEngine::GetPosition()
 {
+    // Positions past 2 GB (hours of audio) stay at the largest int, never negative.
+    auto clamp = [](std::uint64_t position) {
+        return static_cast<int>(std::min<std::uint64_t>(position, std::numeric_limits<int>::max()));
+    };
     if (m_nState == kAudioPlaying) {
         std::uint64_t played = 0;
         if (!m_output || !m_output->GetPositionBytes(played))
             return -1;
-        return static_cast<int>(m_nPositionBase + played);
+        return clamp(m_nPositionBase + played);
     }
     if (m_nState == kAudioRecording)
-        return m_writer.IsOpen() ? static_cast<int>(m_writer.FilePosition()) : -1;
+        return m_writer.IsOpen() ? clamp(m_writer.FilePosition()) : -1;
     return 0;
 }
 

@@ -98,6 +98,7 @@ mkdir -p "$corpus"
 printf '20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \n' >"$corpus/written"
 printf 'a~b~~ c ~ \r\n\nno separator\n ~  ~ \xe8 \t ~ \n' >"$corpus/tight"
 printf '10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \n10 ~ 12 ~ 2026 ~ 04:00:00 ~         7 ~  ~ -1 ~ 0 ~ \n' >"$corpus/log"
+
 # Seeds of the wave file fuzzer: a short PCM file, one with a "fact" and a
 # LIST chunk and odd data, a compressed one, and one whose data runs past its end.
 corpus="$build/corpus/wave_file_fuzz"

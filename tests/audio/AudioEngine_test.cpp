@@ -401,11 +401,17 @@ TEST_F(AudioEngineTest, OneDirectionAtATime)
     EXPECT_EQ(engine.StartRecord(&listener, Path("rec2.wav"), false), kAudioAlreadyRecording);
     EXPECT_EQ(engine.StartPlay(&listener, played, 0, 0), 1);
     EXPECT_EQ(engine.Seek(0), 23);
+    // Checking a file to play leaves the recording alone.
+    EXPECT_EQ(engine.OpenForPlay(played, 0, 0), 1);
+    engine.CloseOutput();
     EXPECT_EQ(fake.Input(), input);
     EXPECT_EQ(fake.Output(), nullptr);
+    input->Capture(Pattern(40000));
     engine.StopRecord();
+    EXPECT_EQ(Audio(Path("rec.wav")), Bytes{}); // the buffers are not back yet
     // A new recording waits for the stopped one's buffers instead of refusing.
     ASSERT_EQ(engine.StartRecord(&listener, Path("rec3.wav"), false), 0);
+    EXPECT_EQ(Audio(Path("rec.wav")), Pattern(40000));
     engine.StopRecord();
     fake.DeliverPending();
     EXPECT_EQ(listener.closed, (std::vector<int>{0, 0, 0})); // with that of the file played below

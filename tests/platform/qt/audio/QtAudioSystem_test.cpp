@@ -194,5 +194,24 @@ TEST_F(QtAudioTest, VanishingDeviceEndsTheRecordingWithItsAudioKept)
     ASSERT_TRUE(pulse->LoadMic());
 }
 
+// Without a sound server there is no input device: the engine does not start.
+// In a process of its own, since the devices are the process's.
+TEST(QtAudioNoServer, InitFindsNoInputDevice)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TempFolder folder;
+    const std::string server = "unix:" + folder.path() + "/no-server";
+    EXPECT_EXIT(
+        {
+            ::setenv("PULSE_SERVER", server.c_str(), 1);
+            QtAudioSystem system;
+            CAudioEngine engine;
+            engine.SetServices(&system, nullptr);
+            const bool noDevices = system.InputDeviceNames().empty() && system.OutputDeviceNames().empty();
+            std::exit(noDevices && engine.Init() == kAudioNoInputDevice && !engine.IsInitialized() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 } // namespace talvoro

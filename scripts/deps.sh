@@ -7,7 +7,7 @@ packages=(
   libminizip-dev zlib1g-dev libfmt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xclip dbus poppler-utils unzip fonts-liberation2 libhamlib-utils
+  xvfb xauth xclip dbus dbus-bin dbus-daemon libglib2.0-bin poppler-utils unzip fonts-liberation2 libhamlib-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
 #include "core/ui/TalvoroApp.h"
+#include "integration/StartupList.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -13,6 +14,7 @@
 #include "scanning/ui/ScanSoft.h"
 #include "scanning/ui/Skeds.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 
 namespace talvoro {
@@ -25,6 +27,7 @@ Satellites CSatelliteServices::AsSatellites()
     s.scan = this;
     s.ptt = this;
     s.split = this;
+    s.integration = this;
     return s;
 }
 
@@ -64,6 +67,12 @@ void CSatelliteServices::BlinkMemoryMode()
 {
     if (pDlgMemRadio)
         pDlgMemRadio->BlinkMemoryMode();
+}
+
+void CSatelliteServices::StoreStateInPcMemory()
+{
+    if (pDlgMem)
+        pDlgMem->StoreRadioState();
 }
 
 bool CSatelliteServices::IsRecordDown() const
@@ -185,6 +194,29 @@ int CSatelliteServices::RecorderPosition()
     return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
 }
 
+void CSatelliteServices::PressRecorderButton(RecorderButton button, bool down)
+{
+    if (!pAudioRecorder)
+        return;
+    const int id = button == RecorderButton::Record  ? IDC_RECORDER_RECORD
+                   : button == RecorderButton::Pause ? IDC_RECORDER_PAUSE
+                                                     : IDC_RECORDER_PLAY;
+    if (auto* b = qobject_cast<QAbstractButton*>(pAudioRecorder->Control(id)))
+        b->setChecked(down);
+    if (button == RecorderButton::Record)
+        pAudioRecorder->OnRecordButton();
+    else if (button == RecorderButton::Pause)
+        pAudioRecorder->OnPauseButton();
+    else
+        pAudioRecorder->OnPlayButton();
+}
+
+void CSatelliteServices::TransmitPhrase(int phrase)
+{
+    if (pAutoCQ)
+        pAutoCQ->TransmitPhrase(phrase, IDC_AUTOCQ_TRANSMIT1 + phrase - 1, true);
+}
+
 SetupAudioEngine::SetupAudioEngine()
 {
     m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);
@@ -263,6 +295,12 @@ void CSatelliteServices::SavePresets()
 {
     if (pSplit)
         pSplit->SavePresets();
+}
+
+void CSatelliteServices::LaunchStartupPrograms()
+{
+    if (theApp)
+        talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
 }
 
 } // namespace talvoro

@@ -13,9 +13,10 @@ class CSatelliteServices : public MemoryServices,
                            public AudioServices,
                            public ScanServices,
                            public PttServices,
-                           public SplitServices {
+                           public SplitServices,
+                           public IntegrationServices {
 public:
-    // The record the logic takes; integration stays the no-op one.
+    // The record the logic takes.
     Satellites AsSatellites();
 
     // Memories.
@@ -26,6 +27,7 @@ public:
     bool IsRadioMemToggleOn() const override;
     bool IsRadioMemVisible() const override;
     void BlinkMemoryMode() override;
+    void StoreStateInPcMemory() override;
 
     // Audio.
     bool IsRecordDown() const override;
@@ -49,6 +51,8 @@ public:
                            bool appendOnlyIfPresent) override;
     void PauseRecorder(bool pause) override;
     int RecorderPosition() override;
+    void PressRecorderButton(RecorderButton button, bool down) override;
+    void TransmitPhrase(int phrase) override;
 
     // Scanning.
     void SaveScanSettings() override;
@@ -68,6 +72,9 @@ public:
 
     // Split presets.
     void SavePresets() override;
+
+    // Integration: the programs of the start-up list, from the program folder.
+    void LaunchStartupPrograms() override;
 };
 
 // The configuration dialog's own engine, only to show the recording format.

@@ -154,6 +154,7 @@ TEST_F(AudioOnSimTest, TheStartUpOffersTheAudioSettingsAndTheirOkSwitchesTheReco
         EXPECT_EQ(m_app.m_profile.GetProfileString("AudioRecorder", "AudioInput"), "  Default");
         EXPECT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
         EXPECT_TRUE(pAudioRecorder->Engine().IsInitialized());
+        EXPECT_EQ(pAudioRecorder->windowTitle(), "Talvoro - AudioRecorder - PCM 11.025 kHz, 8 Bit, Mono");
         EXPECT_TRUE(pAutoCQ->Control(IDC_AUTOCQ_LOOP1)->isEnabled());
     });
     EXPECT_TRUE(ran);

@@ -3,8 +3,10 @@
 // opens on demand.
 #include "core/StringTable.h"
 
+#include "audio/ui/AudioSet.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/Profile.h"
 #include "core/ui/ToolTipLoc.h"
 #include "core/ui/UiTestSupport.h"
 #include "panel/BandPlan.h"
@@ -96,7 +98,9 @@ TEST(ToolTipIds, TheDialogsOpenedOnDemandHaveTheirTipTexts)
     CBandStacking stacking;
     stacking.m_pTable = &language;
     CCustomKeyEdit keyEdit(1, ini, language, prompter);
-    for (CMyFontDialog* dialog : std::initializer_list<CMyFontDialog*>{&limits, &stacking, &keyEdit}) {
+    CProfile profile(folder.file("profile.ini"));
+    CAudioSet audioSet(nullptr, &ini, &profile, &language, &prompter);
+    for (CMyFontDialog* dialog : std::initializer_list<CMyFontDialog*>{&limits, &stacking, &keyEdit, &audioSet}) {
         SCOPED_TRACE(dialog->metaObject()->className());
         dialog->Create(0, nullptr);
         const ToolTipIds ids = Collect(dialog);

@@ -17,6 +17,7 @@
 #include "panel/ui/Limiti.h"
 #include "panel/ui/TalvoroDlg.h"
 #include "platform/ScriptedPrompter.h"
+#include "scanning/ui/SkedRicorsivo.h"
 
 #include "MainWindowRun.h"
 
@@ -100,7 +101,9 @@ TEST(ToolTipIds, TheDialogsOpenedOnDemandHaveTheirTipTexts)
     CCustomKeyEdit keyEdit(1, ini, language, prompter);
     CProfile profile(folder.file("profile.ini"));
     CAudioSet audioSet(nullptr, &ini, &profile, &language, &prompter);
-    for (CMyFontDialog* dialog : std::initializer_list<CMyFontDialog*>{&limits, &stacking, &keyEdit, &audioSet}) {
+    CSkedRicorsivo recurrence(nullptr, language, prompter);
+    for (CMyFontDialog* dialog :
+         std::initializer_list<CMyFontDialog*>{&limits, &stacking, &keyEdit, &recurrence, &audioSet}) {
         SCOPED_TRACE(dialog->metaObject()->className());
         dialog->Create(0, nullptr);
         const ToolTipIds ids = Collect(dialog);

@@ -13,6 +13,7 @@
 #include "scanning/ui/ScanSoft.h"
 #include "scanning/ui/Skeds.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 
 namespace talvoro {
@@ -201,6 +202,29 @@ void CSatelliteServices::PauseRecorder(bool pause)
 int CSatelliteServices::RecorderPosition()
 {
     return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
+}
+
+void CSatelliteServices::PressRecorderButton(RecorderButton button, bool down)
+{
+    if (!pAudioRecorder)
+        return;
+    const int id = button == RecorderButton::Record  ? IDC_RECORDER_RECORD
+                   : button == RecorderButton::Pause ? IDC_RECORDER_PAUSE
+                                                     : IDC_RECORDER_PLAY;
+    if (auto* b = qobject_cast<QAbstractButton*>(pAudioRecorder->Control(id)))
+        b->setChecked(down);
+    if (button == RecorderButton::Record)
+        pAudioRecorder->OnRecordButton();
+    else if (button == RecorderButton::Pause)
+        pAudioRecorder->OnPauseButton();
+    else
+        pAudioRecorder->OnPlayButton();
+}
+
+void CSatelliteServices::TransmitPhrase(int phrase)
+{
+    if (pAutoCQ)
+        pAutoCQ->TransmitPhrase(phrase, IDC_AUTOCQ_TRANSMIT1 + phrase - 1, true);
 }
 
 bool CSatelliteServices::IsRecordOnSquelch() const

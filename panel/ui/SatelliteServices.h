@@ -52,6 +52,8 @@ public:
                            bool appendOnlyIfPresent) override;
     void PauseRecorder(bool pause) override;
     int RecorderPosition() override;
+    void PressRecorderButton(RecorderButton button, bool down) override;
+    void TransmitPhrase(int phrase) override;
     bool IsRecordOnSquelch() const override;
     void SetRecordOnSquelch(bool on) override;
 

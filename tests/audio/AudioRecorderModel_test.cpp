@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,36 @@ TEST_F(RecorderTest, RecordWithAutoNamesTheFilePlayPlaysItRecordAgainReplacesIt)
     system.Output()->PlayAll();
     system.DeliverPending();
     EXPECT_EQ(system.played, std::vector<std::uint8_t>(100, 0x11));
+}
+
+TEST_F(RecorderTest, PlayWithAutoAsksForTheFileAndCancelReleasesPlay)
+{
+    struct Chooser : ScriptedPrompter {
+        std::optional<std::string> chooseFile(bool save, const std::string&, const std::string& start,
+                                              const std::string&, const std::string& filter) override
+        {
+            asked.push_back(start + " " + filter + (save ? " save" : ""));
+            return chosen;
+        }
+        std::vector<std::string> asked;
+        std::optional<std::string> chosen;
+    } chooser;
+    CAudioRecorderModel r(host, &system, ini, profile, language, chooser);
+    r.OnInitDialog("Talvoro - AudioRecorder");
+    ASSERT_EQ(r.m_engine.Init(), 0);
+    Record("a.wav", sound);
+
+    r.m_play.down = true;
+    r.OnPlayButton();
+    EXPECT_FALSE(r.m_play.down);
+    EXPECT_EQ(chooser.asked, (std::vector<std::string>{folder.path() + " Wave Files (*.wav)|*.wav||"}));
+
+    chooser.chosen = folder.file("a.wav");
+    r.m_play.down = true;
+    r.OnPlayButton();
+    EXPECT_TRUE(r.IsPlaying());
+    EXPECT_EQ(r.m_strEdit, "a.wav");
+    EXPECT_EQ(r.m_strFolder, folder.root().string());
 }
 
 TEST_F(RecorderTest, OneDirectionAtATime)

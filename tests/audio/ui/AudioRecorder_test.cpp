@@ -54,6 +54,11 @@ TEST_F(AudioRecorderWindowTest, TheButtonsFollowTheRecordingAndTheCloseBoxStopsI
     const QString name = static_cast<QLineEdit*>(recorder->Control(IDC_RECORDER_FILE))->text();
     EXPECT_TRUE(name.startsWith("QEL") && name.endsWith(".WAV")) << name.toStdString();
 
+    // The one-second tick shows the device's time.
+    system.Input()->Capture(std::vector<std::uint8_t>(22050, 0x42));
+    recorder->TimerTick();
+    EXPECT_EQ(static_cast<QLabel*>(recorder->Control(IDC_RECORDER_TIME))->text(), "0:00:02");
+
     // Play while recording springs back.
     Button(IDC_RECORDER_PLAY)->click();
     EXPECT_FALSE(Button(IDC_RECORDER_PLAY)->isChecked());
@@ -69,7 +74,7 @@ TEST_F(AudioRecorderWindowTest, TheButtonsFollowTheRecordingAndTheCloseBoxStopsI
     EXPECT_FALSE(Button(IDC_RECORDER_RECORD)->isChecked());
     system.DeliverPending();
     EXPECT_FALSE(recorder->Engine().IsDeviceOpen());
-    EXPECT_GE(std::filesystem::file_size(folder.file(name.toStdString())), 1000u);
+    EXPECT_GE(std::filesystem::file_size(folder.file(name.toStdString())), 23050u);
 }
 
 TEST_F(AudioRecorderWindowTest, AFileNameTypedGetsItsExtension)

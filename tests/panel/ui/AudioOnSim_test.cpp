@@ -115,6 +115,16 @@ TEST_F(AudioOnSimTest, RecordPlayBackThenRecordAPhraseAndTransmitIt)
         EXPECT_EQ(m_audio.played, std::vector<std::uint8_t>(8000, 0x21));
         EXPECT_FALSE(pAutoCQ->Keyer()->m_bTransmitting);
         EXPECT_TRUE(pAutoCQ->Control(IDC_AUTOCQ_TRANSMIT1 + 1)->isEnabled());
+
+        // The same through the remote commands: the phrase, then the Record button.
+        dlg.Audio().TransmitPhrase(1);
+        EXPECT_EQ(m_query("ptt"), 1);
+        m_audio.Output()->PlayAll();
+        EXPECT_TRUE(DeliverUntil([&] { return m_query("ptt") == 0; }));
+        dlg.Audio().PressRecorderButton(AudioServices::RecorderButton::Record, true);
+        EXPECT_TRUE(pAudioRecorder->IsRecordDown());
+        dlg.Audio().PressRecorderButton(AudioServices::RecorderButton::Record, false);
+        EXPECT_FALSE(pAudioRecorder->IsRecordDown());
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(m_query("ptt"), 0);
@@ -144,6 +154,7 @@ TEST_F(AudioOnSimTest, TheStartUpOffersTheAudioSettingsAndTheirOkSwitchesTheReco
         EXPECT_EQ(m_app.m_profile.GetProfileString("AudioRecorder", "AudioInput"), "  Default");
         EXPECT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
         EXPECT_TRUE(pAudioRecorder->Engine().IsInitialized());
+        EXPECT_EQ(pAudioRecorder->windowTitle(), "Talvoro - AudioRecorder - PCM 11.025 kHz, 8 Bit, Mono");
         EXPECT_TRUE(pAutoCQ->Control(IDC_AUTOCQ_LOOP1)->isEnabled());
     });
     EXPECT_TRUE(ran);

@@ -3,8 +3,10 @@
 // opens on demand.
 #include "core/StringTable.h"
 
+#include "audio/ui/AudioSet.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/Profile.h"
 #include "core/ui/ToolTipLoc.h"
 #include "core/ui/UiTestSupport.h"
 #include "panel/BandPlan.h"
@@ -97,8 +99,11 @@ TEST(ToolTipIds, TheDialogsOpenedOnDemandHaveTheirTipTexts)
     CBandStacking stacking;
     stacking.m_pTable = &language;
     CCustomKeyEdit keyEdit(1, ini, language, prompter);
+    CProfile profile(folder.file("profile.ini"));
+    CAudioSet audioSet(nullptr, &ini, &profile, &language, &prompter);
     CSkedRicorsivo recurrence(nullptr, language, prompter);
-    for (CMyFontDialog* dialog : std::initializer_list<CMyFontDialog*>{&limits, &stacking, &keyEdit, &recurrence}) {
+    for (CMyFontDialog* dialog :
+         std::initializer_list<CMyFontDialog*>{&limits, &stacking, &keyEdit, &recurrence, &audioSet}) {
         SCOPED_TRACE(dialog->metaObject()->className());
         dialog->Create(0, nullptr);
         const ToolTipIds ids = Collect(dialog);

@@ -1,8 +1,10 @@
-// libFuzzer target: arbitrary bytes as a memory group file and as a memory
-// CSV file. Whatever loads is saved, and loads again to the same cells.
+// libFuzzer target: arbitrary bytes as a memory group file, a radio memory
+// file and the CSV files of both lists. Whatever loads is saved, and loads
+// again to the same cells.
 #include "FileFuzz.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryRecord.h"
+#include "memories/RadioMemoryFile.h"
 #include "platform/Files.h"
 
 #include <cstdlib>
@@ -53,6 +55,38 @@ void CheckCsv(std::string_view bytes)
         std::abort();
 }
 
+// A radio memory file: once saved, it loads and saves to the same bytes
+// (the synchronisation's longer lines too); its CSV keeps every cell that
+// the CSV can carry.
+void CheckRadioMemoryFile(const std::string& path)
+{
+    RadioMemoryList list;
+    if (LoadRadioMemoryFile(path, list) != RadioMemoryLoad::Loaded || list.Rows().size() != kRadioChannels)
+        std::abort();
+    for (int extra : {0, kRadioMemorySyncExtraFields}) {
+        const std::string saved = list.FileText(extra);
+        RadioMemoryList again;
+        again.LoadText(saved);
+        if (again.FileText(extra) != saved || again.FileText() != list.FileText())
+            std::abort();
+    }
+    std::array<std::string, kRadioMemoryColumns> headings;
+    headings.fill("h");
+    RadioMemoryList back;
+    if (!ImportRadioMemoriesCsv(ExportRadioMemoriesCsv(headings, list, ';', ','), back, ';', ',', 0, 1'000'000'000'000))
+        std::abort();
+    for (int row = 0; row < kRadioChannels; ++row)
+        if (back.FindRowOfChannel(ReadChannelText(list.Rows()[std::size_t(row)][kRmChannel])) < 0)
+            std::abort();
+}
+
+void CheckRadioCsv(std::string_view bytes)
+{
+    RadioMemoryList list;
+    if (ImportRadioMemoriesCsv(bytes, list, ';', ',', 30'000, 470'000'000) != !bytes.empty())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -60,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = fuzz::ScratchFile(".MEM");
     fuzz::WriteScratch(path, data, size);
     CheckMemoryFile(path);
+    CheckRadioMemoryFile(path);
     CheckCsv(std::string_view(reinterpret_cast<const char*>(data), size));
+    CheckRadioCsv(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -38,6 +38,8 @@ public:
     virtual void SetMode(int index) = 0;
     virtual void SelectBand(int row, std::int64_t hz) = 0;
     virtual void UpdateBandDisplay() = 0;
+    // The scale spans lower..upper (-1: the band's edges) and marks hz.
+    virtual void UpdateFrequencyScale(int lower, int upper, std::int64_t hz) { (void)lower; (void)upper; (void)hz; }
 
     // Windows around the panel.
     virtual void ShowPcMemories(int show) = 0;

@@ -11,8 +11,6 @@ class CMiniPanelLink : public IntegrationServices {
 public:
     // Tells the mini panel (once it is initialised); -1: no window registered.
     int BroadcastState(int code, int value) override;
-    // Starts the programs of the program folder's start-up list.
-    void LaunchStartupPrograms() override;
 };
 
 } // namespace talvoro

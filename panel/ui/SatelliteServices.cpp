@@ -1,7 +1,9 @@
 #include "panel/ui/SatelliteServices.h"
 
 #include "audio/ui/AudioRecorder.h"
+#include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
+#include "core/ui/TalvoroApp.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -64,6 +66,12 @@ void CSatelliteServices::BlinkMemoryMode()
         pDlgMemRadio->BlinkMemoryMode();
 }
 
+void CSatelliteServices::StoreStateInPcMemory()
+{
+    if (pDlgMem)
+        pDlgMem->StoreRadioState();
+}
+
 bool CSatelliteServices::IsRecordDown() const
 {
     return pAudioRecorder && pAudioRecorder->IsRecordDown();
@@ -102,6 +110,73 @@ void CSatelliteServices::SaveAutoCQPauses()
 {
     if (pAutoCQ)
         pAutoCQ->SaveAutoCQPauses();
+}
+
+void CSatelliteServices::StopKeyer()
+{
+    if (pAutoCQ)
+        pAutoCQ->Close();
+}
+
+void CSatelliteServices::OnSquelchClosed()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->OnSquelchClosed();
+}
+
+void CSatelliteServices::OnSquelchOpen()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->OnSquelchOpen();
+}
+
+void CSatelliteServices::WriteDriverAudio(const std::uint8_t* bytes, int length)
+{
+    if (pAudioRecorder && length > 0)
+        pAudioRecorder->WriteDriverAudio(bytes, static_cast<unsigned>(length));
+}
+
+int CSatelliteServices::InitEngine()
+{
+    return pAudioRecorder ? pAudioRecorder->Engine().Init() : kAudioNoInputDevice;
+}
+
+bool CSatelliteServices::IsEngineInitialized() const
+{
+    return pAudioRecorder && pAudioRecorder->Engine().IsInitialized();
+}
+
+void CSatelliteServices::SetFormat(const std::vector<std::uint8_t>& format)
+{
+    if (pAudioRecorder)
+        pAudioRecorder->Engine().SetFormat(format.data(), format.size());
+}
+
+int CSatelliteServices::GetFormatSize() const
+{
+    return pAudioRecorder ? static_cast<int>(pAudioRecorder->Engine().GetFormatSize()) : 0;
+}
+
+void CSatelliteServices::ReleaseEngine()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->Engine().Release();
+}
+
+void CSatelliteServices::RunAudioSet(bool driver)
+{
+    if (!theApp)
+        return;
+    CAudioSet dialog(pAudioRecorder ? pAudioRecorder->m_pMainDlg : nullptr);
+    dialog.Model().m_bDriverLink = driver;
+    if (pAudioRecorder && pAudioRecorder->m_pMainDlg)
+        dialog.SetOwner(pAudioRecorder->m_pMainDlg);
+    dialog.DoModal();
+}
+
+SetupAudioEngine::SetupAudioEngine()
+{
+    m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);
 }
 
 void CSatelliteServices::SaveScanSettings()

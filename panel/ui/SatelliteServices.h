@@ -3,7 +3,9 @@
 // forwarded to the windows the main window created (through their globals,
 // so a window not created yet is simply skipped).
 
+#include "audio/AudioEngine.h"
 #include "panel/Satellites.h"
+#include "panel/SetupModel.h"
 
 namespace talvoro {
 
@@ -24,6 +26,7 @@ public:
     bool IsRadioMemToggleOn() const override;
     bool IsRadioMemVisible() const override;
     void BlinkMemoryMode() override;
+    void StoreStateInPcMemory() override;
 
     // Audio.
     bool IsRecordDown() const override;
@@ -33,6 +36,16 @@ public:
     void TimerTick() override;
     void EnablePhraseButtons(int enable) override;
     void SaveAutoCQPauses() override;
+    void StopKeyer() override;
+    void OnSquelchClosed() override;
+    void OnSquelchOpen() override;
+    void WriteDriverAudio(const std::uint8_t* bytes, int length) override;
+    int InitEngine() override;
+    bool IsEngineInitialized() const override;
+    void SetFormat(const std::vector<std::uint8_t>& format) override;
+    int GetFormatSize() const override;
+    void ReleaseEngine() override;
+    void RunAudioSet(bool driver) override;
 
     // Scanning.
     void SaveScanSettings() override;
@@ -52,6 +65,20 @@ public:
 
     // Split presets.
     void SavePresets() override;
+};
+
+// The configuration dialog's own engine, only to show the recording format.
+class SetupAudioEngine : public SetupAudio {
+public:
+    SetupAudioEngine();
+    int Init() override { return m_engine.Init(); }
+    void SetFormat(const std::vector<std::uint8_t>& format) override { m_engine.SetFormat(format.data(), format.size()); }
+    std::string FormatTag() const override { return m_engine.GetFormatTagName(); }
+    std::string FormatDetails() const override { return m_engine.GetFormatDetails(); }
+    void Release() override { m_engine.Release(); }
+
+private:
+    CAudioEngine m_engine;
 };
 
 } // namespace talvoro

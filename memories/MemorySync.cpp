@@ -1,0 +1,256 @@
+#include "memories/MemorySync.h"
+
+#include "link/CivFrame.h"
+#include "memories/MemoryRadio.h"
+#include "memories/MemoryRecord.h"
+#include "memories/MemoryTransfer.h"
+#include "panel/FrameSender.h"
+#include "panel/PanelState.h"
+#include "panel/RadioModel.h"
+#include "platform/Text.h"
+
+#include <fmt/format.h>
+
+namespace talvoro {
+
+namespace {
+
+std::int64_t CellFrequency(const std::string& text)
+{
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(ReadFrequencyText(text), INT64_MAX));
+}
+
+} // namespace
+
+SyncStep SyncDecision(bool radioBlank, bool rowBlank, int action, bool deleteFromRadio, bool deleteFromList)
+{
+    if (radioBlank && rowBlank)
+        return SyncStep::Drop;
+    if (radioBlank)
+        return deleteFromList ? SyncStep::Drop : SyncStep::WriteRow;
+    if (rowBlank)
+        return deleteFromRadio ? SyncStep::ClearRadio : SyncStep::ReadChannel;
+    switch (action) {
+    case kSyncOverwriteList: return SyncStep::ReadChannel;
+    case kSyncOverwriteRadio: return SyncStep::WriteRow;
+    default: return SyncStep::Nothing;   // "Nothing", or no entry chosen
+    }
+}
+
+void CMemorySync::LoadTable()
+{
+    m_table = RadioMemoryList{};
+    LoadRadioMemoryFile(m_strFilePath, m_table);
+    m_table.Sort(kRmChannel, true);
+}
+
+bool CMemorySync::WriteTable(std::string* errorText)
+{
+    return SaveRadioMemoryFile(m_strFilePath, m_table, kRadioMemorySyncExtraFields, errorText);
+}
+
+void CMemorySync::DropRow(int row)
+{
+    auto& rows = m_table.Rows();
+    if (row >= 0 && row < static_cast<int>(rows.size()))
+        rows.erase(rows.begin() + row);
+}
+
+bool CMemorySync::ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency)
+{
+    CPanelState& s = m_radio.State();
+    RadioMemoryRow& r = m_table.Rows()[std::size_t(row)];
+    bool answered = true;
+    auto send = [&](std::uint8_t command, std::uint8_t sub) {
+        answered = m_radio.SendCommand(command, sub, nullptr, true) && answered;
+    };
+    if (CellFrequency(r[kRmVfoA]) != radioFrequency) {
+        r[kRmDescription] = fmt::format("Mem.{:02d}", channel);
+        r[kRmTone].clear();
+        r[kRmTsql].clear();
+        r[kRmToneValue].clear();
+    }
+    r[kRmVfoA] = FrequencyText(static_cast<std::uint64_t>(radioFrequency));
+    send(CIV_READ_MODE, 0);
+    send(CIV_READ_MODE, 0);
+    r[kRmModeA] = s.m_strModeText;
+    r[kRmFilterA] = SwitchText(s.GetState(PanelButton::Filter));
+    send(CIV_VFO, kCivVfoExchange);
+    std::int64_t vfoB = 0;
+    if (!s.m_bRxError) {
+        s.ShowFrequency(0);
+        send(CIV_READ_FREQ, 0);
+        send(CIV_READ_FREQ, 0);
+        vfoB = s.GetFrequency();
+        r[kRmVfoB] = FrequencyText(static_cast<std::uint64_t>(vfoB));
+        if (vfoB != 0) {
+            send(CIV_READ_MODE, 0);
+            send(CIV_READ_MODE, 0);
+            r[kRmModeB] = s.m_strModeText;
+            r[kRmFilterB] = SwitchText(s.GetState(PanelButton::Filter));
+        }
+    }
+    send(CIV_VFO, kCivVfoExchange);
+    if (!answered)
+        return false;
+    if (vfoB != 0 && vfoB != radioFrequency) {
+        r[kRmSplit] = SplitText(true);
+        return true;
+    }
+    r[kRmModeB].clear();
+    r[kRmFilterB] = SwitchText(false);
+    r[kRmSplit] = SplitText(false);
+    r[kRmDuplex] = DuplexText(MemoryDuplex::None);
+    if (EqualNoCase(r[kRmModeA], "FM") && m_bUsePtt) {
+        bool closing = false;
+        const std::int64_t d = MeasureDuplex(m_radio, radioFrequency, closing);
+        if (d != 0)
+            r[kRmDuplex] = DuplexText(d > 0 ? MemoryDuplex::Plus : MemoryDuplex::Minus);
+    }
+    return true;
+}
+
+bool CMemorySync::WriteRowToRadio(int row)
+{
+    CPanelState& s = m_radio.State();
+    const RadioMemoryRow& r = m_table.Rows()[std::size_t(row)];
+    const std::int64_t vfoA = CellFrequency(r[kRmVfoA]), vfoB = CellFrequency(r[kRmVfoB]);
+    auto inside = [&](std::int64_t f) { return f >= s.m_nLowerLimit && f <= s.m_nUpperLimit; };
+    int mode = 0;
+    m_radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
+    auto tune = [&](int index, std::int64_t hz, const std::string& modeText, const std::string& filterText) {
+        const PanelButton on = index == 0 ? PanelButton::VfoA : PanelButton::VfoB;
+        const PanelButton off = index == 0 ? PanelButton::VfoB : PanelButton::VfoA;
+        if (!inside(hz)) {
+            s.SetState(on, false);
+            return false;
+        }
+        m_radio.SendCommand(CIV_VFO, index == 0 ? kCivVfoA : kCivVfoB, nullptr, true);
+        s.SetState(off, false);
+        s.SetState(on, true);
+        if (s.m_nVfo != -1 && s.m_nVfo != index) {
+            s.m_editOtherVfo.value = s.GetFrequency();
+            s.m_editOtherVfo.text.clear();
+            s.m_editOtherVfo.empty = false;
+            s.Changed(IDC_OTHER_VFO);
+        }
+        s.m_nVfo = index;
+        s.ShowFrequency(hz);
+        std::uint8_t bcd[5];
+        if (FrequencyToBcd(hz, s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0)
+            m_radio.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+        if (const int m = ReadModeText(modeText); m >= 0)
+            mode = m;
+        const std::uint8_t filter =
+            EqualNoCase(filterText, "ON") && mode != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
+        m_radio.SendCommand(CIV_SET_MODE, static_cast<std::uint8_t>(mode), &filter, false);
+        return true;
+    };
+    const bool setB = tune(1, vfoB, r[kRmModeB], r[kRmFilterB]);
+    const bool setA = tune(0, vfoA, r[kRmModeA], r[kRmFilterA]);
+    const bool split = EqualNoCase(r[kRmSplit], "SPLIT");
+    s.SetState(PanelButton::Split, split);
+    m_radio.SendCommand(CIV_SPLIT, split ? kCivSplitOn : kCivSplitOff, nullptr, false);
+    m_radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, true);
+    s.SetState(PanelButton::VfoB, false);
+    s.SetState(PanelButton::VfoA, true);
+    if (s.m_bExtensions) {
+        const RadioModel& model = RadioModelOf(s.m_nModel);
+        if (model.duplex) {
+            const MemoryDuplex duplex = ReadDuplexText(r[kRmDuplex]);
+            const std::uint8_t sub = duplex == MemoryDuplex::Plus    ? kCivDuplexPlus
+                                     : duplex == MemoryDuplex::Minus ? kCivDuplexMinus
+                                                                     : kCivSimplex;
+            m_radio.SendCommand(CIV_SPLIT, sub, nullptr, false);
+            s.m_bDupPlus = sub == kCivDuplexPlus ? 1 : 0;
+            s.m_bDupMinus = sub == kCivDuplexMinus ? 1 : 0;
+        }
+        const std::uint8_t tone = EqualNoCase(r[kRmTone], "ON") ? 1 : 0;
+        const std::uint8_t tsql = EqualNoCase(r[kRmTsql], "ON") ? 1 : 0;
+        m_radio.SendCommand(CIV_FUNCTION, model.tone.civCode, &tone, false);
+        m_radio.SendCommand(CIV_FUNCTION, model.toneSquelch.civCode, &tsql, false);
+    }
+    // A row that sets no VFO would store what the VFO still holds.
+    if (!setA && !setB)
+        return false;
+    m_radio.SendCommand(CIV_MEMORY_WRITE, 0, nullptr, true);
+    return true;
+}
+
+void CMemorySync::ClearRadioChannel(int channel)
+{
+    const std::uint8_t byte = ChannelByte(channel);
+    m_radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, true);
+    m_radio.SendCommand(kCmdSelectChannel, 0x00, &byte, false);
+    m_radio.SendCommand(CIV_MEMORY_CLEAR, 0, nullptr, false);
+}
+
+TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool deleteFromList)
+{
+    CPanelState& s = m_radio.State();
+    if (s.m_bOffLine)
+        return TransferEnd::Refused;
+    MemoryTransferGuard guard(s);
+    if (!guard.Acquired())
+        return TransferEnd::Busy;
+    LoadTable();
+    m_radio.OpenProgress(m_strCaption, m_radio.Text(kStrMem), m_nFirst, m_nLast, true);
+    m_radio.EnablePolling(false);
+    TransferEnd end = TransferEnd::Done;
+    for (int n = m_nFirst; n <= m_nLast; ++n) {
+        if (s.m_bClosing) {
+            end = TransferEnd::Closing;
+            break;
+        }
+        m_radio.SetProgressPos(n);
+        if (m_radio.IsProgressAborted() && m_radio.AskYesNo(kStrAbortReading)) {
+            end = TransferEnd::Aborted;
+            break;
+        }
+        s.m_bRxError = 0;
+        const std::uint8_t byte = ChannelByte(n);
+        m_radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
+        bool answered = m_radio.SendCommand(kCmdSelectChannel, 0x00, &byte, true);
+        answered = m_radio.SendCommand(CIV_MEMORY_TO_VFO, 0, nullptr, true) && answered;
+        if (!answered) {
+            end = TransferEnd::NoAnswer;
+            break;
+        }
+        if (s.m_bRxError) {
+            --n;   // the channel again
+            continue;
+        }
+        const int row = FindRowOfChannel(n);
+        if (row < 0)
+            continue;
+        s.ShowFrequency(0);
+        answered = m_radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
+        answered = m_radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
+        if (!answered) {
+            end = TransferEnd::NoAnswer;
+            break;
+        }
+        const std::int64_t radioFrequency = s.GetFrequency();
+        const bool rowBlank = RadioMemoryList::IsBlank(m_table.Rows()[std::size_t(row)], s.m_nLowerLimit);
+        switch (SyncDecision(radioFrequency == 0, rowBlank, action, deleteFromRadio, deleteFromList)) {
+        case SyncStep::Drop: DropRow(row); break;
+        case SyncStep::WriteRow: WriteRowToRadio(row); break;
+        case SyncStep::ClearRadio: ClearRadioChannel(n); break;
+        case SyncStep::ReadChannel: answered = ReadChannelIntoRow(row, n, radioFrequency); break;
+        case SyncStep::Nothing: break;
+        }
+        if (!answered) {
+            end = TransferEnd::NoAnswer;
+            break;
+        }
+    }
+    m_strWriteError.clear();
+    // A radio gone silent leaves the file as it was.
+    if (end != TransferEnd::NoAnswer)
+        WriteTable(&m_strWriteError);
+    m_radio.CloseProgress();
+    m_radio.EnablePolling(true);
+    return end;
+}
+
+} // namespace talvoro

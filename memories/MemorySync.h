@@ -1,0 +1,66 @@
+#pragma once
+// Brings a range of the radio's channels and the radio memory file into
+// agreement, channel by channel: each channel is chosen in the radio and its
+// frequency read, compared with the file's row, and by the operator's rules
+// the radio channel is copied into the row, the row written into the radio,
+// the radio channel cleared, or the row dropped. The file is then written
+// anew (13 fields and seven empty ones per line).
+
+#include "memories/RadioMemoryFile.h"
+#include "memories/RadioTransfer.h"
+
+#include <string>
+
+namespace talvoro {
+
+class MemoryRadio;
+
+// What to do with a channel present in both.
+enum SyncAction : int {
+    kSyncNothing = 0,       // string 563 "Nothing"
+    kSyncOverwriteList = 1, // string 565 "Overwrite Database"
+    kSyncOverwriteRadio = 2 // string 564 "Overwrite RTX"
+};
+
+// What the decision table asks for one channel.
+enum class SyncStep { Drop, WriteRow, ClearRadio, ReadChannel, Nothing };
+SyncStep SyncDecision(bool radioBlank, bool rowBlank, int action, bool deleteFromRadio, bool deleteFromList);
+
+class CMemorySync {
+public:
+    CMemorySync(MemoryRadio& radio, std::string filePath) : m_radio(radio), m_strFilePath(std::move(filePath)) {}
+
+    // The run over m_nFirst to m_nLast. Refused while off line; stops when the
+    // radio stops answering, and then the file is kept as it was; otherwise
+    // the file is written whenever the loop ran.
+    TransferEnd Synchronize(int action, bool deleteFromRadio, bool deleteFromList);
+
+    // Its steps, on the working table.
+    void LoadTable();
+    bool WriteTable(std::string* errorText = nullptr);
+    int FindRowOfChannel(int channel) const { return m_table.FindRowOfChannel(channel); }
+    void DropRow(int row);
+    // False when the radio stopped answering.
+    bool ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency);
+    // False when no VFO could be set (nothing is stored in the channel then).
+    bool WriteRowToRadio(int row);
+    void ClearRadioChannel(int channel);
+
+    RadioMemoryList m_table;
+    int m_nFirst = 1;
+    int m_nLast = 99;
+    bool m_bUsePtt = false;
+    std::string m_strCaption;   // of the progress window
+    // The file could not be written at the end (string 113 with this text).
+    std::string m_strWriteError;
+
+private:
+    MemoryRadio& m_radio;
+    std::string m_strFilePath;
+};
+
+inline constexpr unsigned kStrSyncNothing = 563;
+inline constexpr unsigned kStrSyncOverwriteRadio = 564;
+inline constexpr unsigned kStrSyncOverwriteList = 565;
+
+} // namespace talvoro

@@ -1,0 +1,85 @@
+#include "memories/MemoryTransfer.h"
+
+#include "link/CivFrame.h"
+#include "memories/MemoryRadio.h"
+#include "panel/PanelState.h"
+
+namespace talvoro {
+
+MemoryTransferGuard::MemoryTransferGuard(CPanelState& state)
+    : m_state(state), m_acquired(state.m_bMemoryTransfer == 0)
+{
+    if (m_acquired)
+        m_state.m_bMemoryTransfer = 1;
+}
+
+MemoryTransferGuard::~MemoryTransferGuard()
+{
+    if (m_acquired)
+        m_state.m_bMemoryTransfer = 0;
+}
+
+bool MemoryTransferGuard::Busy(const CPanelState& state)
+{
+    return state.m_bMemoryTransfer != 0;
+}
+
+void KeyedTransmitter::Key()
+{
+    m_keyed = true;
+    m_radio.SetPtt(true);
+}
+
+void KeyedTransmitter::Release()
+{
+    if (!m_keyed)
+        return;
+    m_keyed = false;
+    m_radio.SetPtt(false);
+}
+
+std::int64_t MeasureDuplex(MemoryRadio& radio, std::int64_t rxHz, bool& aborted)
+{
+    CPanelState& s = radio.State();
+    aborted = false;
+    radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
+    radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
+    // Waits for a new frequency on the display; false when a close was asked.
+    auto waitForFrequency = [&]() {
+        for (int i = 0; i < kMeasureWaits; ++i) {
+            if (!radio.WaitWithMessages(kMeasureWaitMs)) {
+                aborted = true;
+                return false;
+            }
+            radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
+            if (s.m_bFrequencyTyped)
+                return true;
+        }
+        return false;
+    };
+    std::int64_t txHz = 0;
+    {
+        KeyedTransmitter transmitter(radio);
+        s.m_bFrequencyTyped = 0;
+        transmitter.Key();
+        if (waitForFrequency())
+            txHz = s.GetFrequency();
+    }
+    if (aborted)
+        return 0;
+    s.m_bFrequencyTyped = 0;
+    waitForFrequency();
+    if (txHz < s.m_nLowerLimit || txHz > s.m_nUpperLimit)
+        return 0;
+    const std::int64_t d = txHz - rxHz;
+    return d != 0 && d >= -kMaxMeasuredDuplex && d <= kMaxMeasuredDuplex ? d : 0;
+}
+
+std::uint8_t ChannelByte(int channel)
+{
+    if (channel < 1 || channel > 99)
+        return 0;
+    return static_cast<std::uint8_t>((channel / 10) << 4 | channel % 10);
+}
+
+} // namespace talvoro

@@ -1,0 +1,67 @@
+#pragma once
+// The pieces every transfer between the program and the radio's channels
+// shares: the one guard that lets a single transfer run at a time, the
+// transmitter keyed for a duplex measurement (released on every way out), the
+// measurement itself, and the channel byte.
+
+#include <cstdint>
+
+namespace talvoro {
+
+class CPanelState;
+class MemoryRadio;
+
+// Holds the panel's transfer mark for its life when it was free; while a
+// read, write, synchronisation or snapshot runs, other memory operations,
+// remote memory codes and a schedule's retuning are refused.
+class MemoryTransferGuard {
+public:
+    explicit MemoryTransferGuard(CPanelState& state);
+    ~MemoryTransferGuard();
+    MemoryTransferGuard(const MemoryTransferGuard&) = delete;
+    MemoryTransferGuard& operator=(const MemoryTransferGuard&) = delete;
+
+    // False when another transfer holds the mark: do nothing.
+    bool Acquired() const { return m_acquired; }
+    static bool Busy(const CPanelState& state);
+
+private:
+    CPanelState& m_state;
+    bool m_acquired;
+};
+
+// The transmitter, keyed by Key and released by Release or when this goes.
+class KeyedTransmitter {
+public:
+    explicit KeyedTransmitter(MemoryRadio& radio) : m_radio(radio) {}
+    ~KeyedTransmitter() { Release(); }
+    KeyedTransmitter(const KeyedTransmitter&) = delete;
+    KeyedTransmitter& operator=(const KeyedTransmitter&) = delete;
+
+    void Key();
+    void Release();
+    bool Keyed() const { return m_keyed; }
+
+private:
+    MemoryRadio& m_radio;
+    bool m_keyed = false;
+};
+
+// Greatest duplex offset a measurement accepts, in Hz.
+inline constexpr std::int64_t kMaxMeasuredDuplex = 9'999'000;
+// One wait of the measurement and how many of them.
+inline constexpr int kMeasureWaitMs = 250;
+inline constexpr int kMeasureWaits = 4;
+
+// Measures the duplex of the channel on the VFO, received on rxHz: reads the
+// frequency twice, keys the transmitter, reads what the radio shows while
+// transmitting, releases it and waits for the receive frequency to come back.
+// Each wait reads the frequency, since polling is off. The difference in Hz,
+// 0 when none was seen, it lies beyond the limits or beyond 9 999 kHz.
+// aborted is set when a close of the program was asked meanwhile.
+std::int64_t MeasureDuplex(MemoryRadio& radio, std::int64_t rxHz, bool& aborted);
+
+// The channel 1 to 99 as two BCD digits (45 is 0x45); 0 outside the range.
+std::uint8_t ChannelByte(int channel);
+
+} // namespace talvoro

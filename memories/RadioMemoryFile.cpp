@@ -1,0 +1,259 @@
+#include "memories/RadioMemoryFile.h"
+
+#include "controls/MyGridCompare.h"
+#include "memories/MemoryCsv.h"
+#include "memories/MemoryRecord.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fmt/format.h>
+#include <limits>
+#include <utility>
+
+namespace talvoro {
+
+namespace {
+
+constexpr std::string_view kFieldSeparator = " ~ ";
+
+bool IsFrequencyColumn(int column)
+{
+    return column == kRmVfoA || column == kRmVfoB;
+}
+
+void RightTrim(std::string& text)
+{
+    const std::size_t last = text.find_last_not_of(kWhiteSpace);
+    text.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+std::string Digits(std::string_view text)
+{
+    std::string out;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            out += c;
+    return out;
+}
+
+} // namespace
+
+std::string ChannelText(int channel)
+{
+    return fmt::format("{:02d}", channel);
+}
+
+int ReadChannelText(std::string_view text)
+{
+    std::size_t i = text.find_first_not_of(kWhiteSpace);
+    if (i == std::string_view::npos)
+        return 0;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<long long>(value * 10 + (text[i] - '0'), std::numeric_limits<int>::max());
+    return static_cast<int>(value);
+}
+
+std::string RadioMemoryLineText(const RadioMemoryRow& row, int extraFields)
+{
+    std::string line;
+    auto field = [&line](std::string_view cell) {
+        for (char c : cell)
+            line += (c == '~' || c == '\n') ? ' ' : c;
+        RightTrim(line);
+        line += kFieldSeparator;
+    };
+    for (const std::string& cell : row)
+        field(cell);
+    for (int i = 0; i < extraFields; ++i)
+        field({});
+    line += '\n';
+    return line;
+}
+
+bool ParseRadioMemoryLine(std::string_view line, RadioMemoryRow& row)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    std::size_t p = line.find('~');
+    if (line.empty() || p == std::string_view::npos)
+        return false;
+    // The channel is what comes before its separator's blank.
+    const std::string_view channel = line.substr(0, p > 0 ? p - 1 : 0);
+    const int number = ReadChannelText(channel);
+    if (number < 1 || number > kRadioChannels)
+        return false;
+    row = RadioMemoryRow{};
+    row[kRmChannel] = std::string(channel);
+    for (int column = 1; column < kRadioMemoryColumns; ++column) {
+        const std::size_t q = line.find('~', p + 1);
+        if (q == std::string_view::npos)
+            break;
+        std::string_view field = q >= p + 3 ? line.substr(p + 2, q - p - 3) : std::string_view();
+        if (IsFrequencyColumn(column))
+            while (!field.empty() && field.front() == '+')
+                field.remove_prefix(1);
+        row[std::size_t(column)] = std::string(field);
+        p = q;
+    }
+    return true;
+}
+
+RadioMemoryList::RadioMemoryList() : m_rows(kRadioChannels)
+{
+    for (int i = 0; i < kRadioChannels; ++i)
+        m_rows[std::size_t(i)][kRmChannel] = ChannelText(i + 1);
+}
+
+void RadioMemoryList::ClearAllRows()
+{
+    for (RadioMemoryRow& row : m_rows)
+        for (int column = 1; column < kRadioMemoryColumns; ++column)
+            row[std::size_t(column)].clear();
+}
+
+int RadioMemoryList::FindRowOfChannel(int channel) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (ReadChannelText(m_rows[i][kRmChannel]) == channel)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void RadioMemoryList::LoadText(std::string_view bytes)
+{
+    ClearAllRows();
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        RadioMemoryRow row;
+        if (ParseRadioMemoryLine(bytes.substr(0, end), row)) {
+            const int index = FindRowOfChannel(ReadChannelText(row[kRmChannel]));
+            if (index >= 0)
+                m_rows[std::size_t(index)] = std::move(row);
+        }
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+}
+
+std::string RadioMemoryList::FileText(int extraFields) const
+{
+    std::string bytes;
+    for (const RadioMemoryRow& row : m_rows)
+        bytes += RadioMemoryLineText(row, extraFields);
+    return bytes;
+}
+
+void RadioMemoryList::Sort(int column, bool ascending)
+{
+    if (column < 0 || column >= kRadioMemoryColumns)
+        return;
+    auto compare = [column](const std::string& a, const std::string& b) {
+        if (column == kRmChannel || IsFrequencyColumn(column))
+            return CompareIntegerText(a, b);
+        if (column == kRmToneValue)
+            return CompareDecimalText(a, b);
+        const int result = a.compare(b);
+        return (result > 0) - (result < 0);
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const RadioMemoryRow& a, const RadioMemoryRow& b) {
+        const int result = compare(a[std::size_t(column)], b[std::size_t(column)]);
+        return ascending ? result < 0 : result > 0;
+    });
+}
+
+bool RadioMemoryList::IsBlank(const RadioMemoryRow& row, std::int64_t lowerLimit)
+{
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(ReadFrequencyText(row[kRmVfoA]),
+                                                             std::numeric_limits<std::int64_t>::max())) < lowerLimit;
+}
+
+RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& list, std::string* errorText)
+{
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(path, bytes, &error)) {
+        if (errorText)
+            *errorText = SystemErrorText(error);
+        return error == ENOENT ? RadioMemoryLoad::Missing : RadioMemoryLoad::Unreadable;
+    }
+    list.LoadText(bytes);
+    return RadioMemoryLoad::Loaded;
+}
+
+bool SaveRadioMemoryFile(const std::string& path, const RadioMemoryList& list, int extraFields, std::string* errorText)
+{
+    return ReplaceFileAtomically(path, list.FileText(extraFields), errorText);
+}
+
+std::string ExportRadioMemoriesCsv(const std::array<std::string, kRadioMemoryColumns>& headings,
+                                   const RadioMemoryList& list, char fieldSep, char decimalSep)
+{
+    const std::string field(1, fieldSep), decimal(1, decimalSep);
+    std::string bytes;
+    for (const std::string& heading : headings)
+        bytes += heading + fieldSep;
+    bytes += '\n';
+    for (const RadioMemoryRow& row : list.Rows()) {
+        for (int column = 0; column < kRadioMemoryColumns; ++column) {
+            const std::string& cell = row[std::size_t(column)];
+            if (IsFrequencyColumn(column))
+                bytes += CsvStripSeparators(cell);
+            else if (column == kRmToneValue)
+                bytes += CsvReplaceChar(cell, ",", decimal);
+            else
+                bytes += cell;
+            bytes += fieldSep;
+        }
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+bool ImportRadioMemoriesCsv(std::string_view bytes, RadioMemoryList& list, char fieldSep, char decimalSep,
+                            std::int64_t lowerLimit, std::int64_t upperLimit)
+{
+    if (bytes.empty())
+        return false;
+    const std::string decimal(1, decimalSep);
+    bool heading = true;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string line(bytes.substr(0, end));
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (std::exchange(heading, false) || line.empty())
+            continue;
+        if (LowerAscii(line.back()) != LowerAscii(fieldSep))
+            line += fieldSep;
+        const std::string first = CsvExtractField(line, 0, fieldSep);
+        if (first.empty())
+            continue;
+        const int index = list.FindRowOfChannel(ReadChannelText(first));
+        if (index < 0)
+            continue;
+        RadioMemoryRow& row = list.Rows()[std::size_t(index)];
+        std::size_t p = first.size() + 1;
+        for (int column = 1; column < kRadioMemoryColumns && p <= line.size(); ++column) {
+            const std::string field = CsvExtractField(line, p, fieldSep);
+            p += field.size() + 1;
+            std::string& cell = row[std::size_t(column)];
+            if (IsFrequencyColumn(column)) {
+                const std::string digits = Digits(field);
+                const std::uint64_t hz = ReadFrequencyText(digits);
+                cell = !digits.empty() && std::cmp_greater(hz, lowerLimit) && std::cmp_less(hz, upperLimit)
+                           ? FrequencyText(hz)
+                           : std::string();
+            } else if (column == kRmToneValue) {
+                cell = CsvReplaceChar(field, decimal, ",");
+            } else {
+                cell = field;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace talvoro

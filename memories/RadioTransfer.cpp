@@ -1,0 +1,239 @@
+#include "memories/RadioTransfer.h"
+
+#include "link/CivFrame.h"
+#include "memories/MemoryRadio.h"
+#include "memories/MemoryTransfer.h"
+#include "memories/VfoSnapshot.h"
+#include "panel/FrameSender.h"
+#include "panel/PanelState.h"
+#include "platform/Text.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace talvoro {
+
+namespace {
+
+constexpr std::string_view kMemPrefix = "Mem.";
+
+// Polling off and the transfer mark held from the snapshot to the restore.
+class TransferScope {
+public:
+    TransferScope(MemoryRadio& radio, CVfoSnapshots& snapshots)
+        : m_radio(radio), m_snapshots(snapshots), m_guard(radio.State())
+    {
+        if (!m_guard.Acquired())
+            return;
+        m_snapshots.SaveVfoSnapshot(m_radio);
+        m_radio.EnablePolling(false);
+    }
+    ~TransferScope()
+    {
+        if (!m_guard.Acquired())
+            return;
+        m_radio.CloseProgress();
+        m_snapshots.RestoreVfoSnapshot(m_radio);
+        m_radio.EnablePolling(true);
+    }
+    bool Acquired() const { return m_guard.Acquired(); }
+
+private:
+    MemoryRadio& m_radio;
+    CVfoSnapshots& m_snapshots;
+    MemoryTransferGuard m_guard;
+};
+
+// The Abort button pressed and the question answered Yes, or a close asked.
+std::optional<TransferEnd> Interrupted(MemoryRadio& radio, int position, unsigned question)
+{
+    radio.SetProgressPos(position);
+    if (radio.State().m_bClosing)
+        return TransferEnd::Closing;
+    if (radio.IsProgressAborted() && radio.AskYesNo(question))
+        return TransferEnd::Aborted;
+    return std::nullopt;
+}
+
+std::int64_t ReadShownFrequency(MemoryRadio& radio, bool& answered)
+{
+    CPanelState& s = radio.State();
+    s.ShowFrequency(0);
+    answered = radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
+    answered = radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
+    return s.GetFrequency();
+}
+
+void ReadMode(MemoryRadio& radio, bool& answered)
+{
+    answered = radio.SendCommand(CIV_READ_MODE, 0, nullptr, true) && answered;
+    answered = radio.SendCommand(CIV_READ_MODE, 0, nullptr, true) && answered;
+}
+
+std::string FrequencyCell(std::int64_t hz)
+{
+    return FrequencyText(static_cast<std::uint64_t>(hz < 0 ? 0 : hz));
+}
+
+} // namespace
+
+int ChannelOfMemoryName(std::string_view description)
+{
+    if (!StartsWithNoCase(description, kMemPrefix))
+        return 0;
+    std::string_view rest = description.substr(kMemPrefix.size());
+    if (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    rest = rest.substr(0, 2);
+    int n = 0;
+    for (std::size_t i = 0; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i)
+        n = n * 10 + (rest[i] - '0');
+    return n >= 1 && n <= 99 ? n : 0;
+}
+
+void StoreMemory(std::vector<MemoryRecord>& records, const MemoryRecord& record)
+{
+    const int found = FindMemory(records, record[kMemDescription]);
+    if (found >= 0)
+        records[std::size_t(found)] = record;
+    else
+        records.push_back(record);
+}
+
+TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, const ReadRange& range,
+                                  const std::string& caption, const std::function<void(const MemoryRecord&)>& store)
+{
+    CPanelState& s = radio.State();
+    TransferScope scope(radio, snapshots);
+    if (!scope.Acquired())
+        return TransferEnd::Busy;
+    radio.OpenProgress(caption, radio.Text(kStrMem), range.first, range.last, true);
+    s.ShowFrequency(0);
+    radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
+    for (int n = range.first; n <= range.last; ++n) {
+        MemoryRecord r{};
+        radio.ClearFunctionStateFlags();
+        s.m_bRxError = 0;
+        if (auto end = Interrupted(radio, n, kStrAbortReading))
+            return *end;
+        const std::uint8_t byte = ChannelByte(n);
+        bool answered = true;
+        radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
+        answered = radio.SendCommand(kCmdSelectChannel, 0x00, &byte, true) && answered;
+        answered = radio.SendCommand(CIV_MEMORY_TO_VFO, 0, nullptr, true) && answered;
+        if (!answered)
+            return TransferEnd::NoAnswer;
+        if (s.m_bRxError) {
+            --n;   // the channel again
+            continue;
+        }
+        const std::int64_t f = ReadShownFrequency(radio, answered);
+        if (!answered)
+            return TransferEnd::NoAnswer;
+        if (f == 0)
+            continue;
+        ReadMode(radio, answered);
+        r[kMemVfoA] = FrequencyCell(f);
+        r[kMemFilterA] = SwitchText(s.GetState(PanelButton::Filter));
+        r[kMemModeA] = s.m_strModeText;
+        r[kMemActiveVfo] = ActiveVfoText(false);
+        MemoryDuplex duplex = MemoryDuplex::None;
+        std::int64_t offset = 0;
+        MemoryAttPre attPre = MemoryAttPre::Off;
+        bool agc = false, nb = false, tone = false, tsql = false, vox = false, bkin = false, comp = false;
+        if (s.m_bExtensions) {
+            radio.ReadFunctionStates(true);
+            duplex = range.dupPlus ? MemoryDuplex::Plus : range.dupMinus ? MemoryDuplex::Minus : MemoryDuplex::None;
+            attPre = s.GetState(PanelButton::Pre)   ? MemoryAttPre::Pre
+                     : s.GetState(PanelButton::Att) ? MemoryAttPre::Att
+                                                    : MemoryAttPre::Off;
+            agc = s.GetState(PanelButton::Agc);
+            nb = s.GetState(PanelButton::Nb);
+            tone = s.GetState(PanelButton::Tone);
+            tsql = s.GetState(PanelButton::Tsql);
+            vox = s.GetState(PanelButton::Vox);
+            bkin = s.GetState(PanelButton::BkIn);
+            comp = s.GetState(PanelButton::Comp);
+            offset = s.m_editOffset.GetValue();
+        }
+        answered = radio.SendCommand(CIV_VFO, kCivVfoExchange, nullptr, true) && answered;
+        std::int64_t g = 0;
+        if (!s.m_bRxError) {
+            g = ReadShownFrequency(radio, answered);
+            if (g != 0) {
+                ReadMode(radio, answered);
+                r[kMemVfoB] = FrequencyCell(g);
+                r[kMemFilterB] = SwitchText(s.GetState(PanelButton::Filter));
+                r[kMemModeB] = s.m_strModeText;
+            }
+        }
+        answered = radio.SendCommand(CIV_VFO, kCivVfoExchange, nullptr, true) && answered;
+        if (!answered)
+            return TransferEnd::NoAnswer;
+        const bool split = g != 0 && g != f;
+        if (!split) {
+            r[kMemVfoB] = "0";
+            r[kMemFilterB] = SwitchText(false);
+            r[kMemModeB] = std::string(ModeText(0));
+        }
+        r[kMemSplit] = SplitText(split);
+        r[kMemDescription] = fmt::format("{} {:02d}", radio.Text(kStrMem), n);
+        if (!split && EqualNoCase(r[kMemModeA], "FM") && range.usePtt) {
+            bool closing = false;
+            const std::int64_t d = MeasureDuplex(radio, f, closing);
+            if (closing)
+                return TransferEnd::Closing;
+            if (d != 0) {
+                duplex = d < 0 ? MemoryDuplex::Minus : MemoryDuplex::Plus;
+                offset = std::llabs(d) / 1000;
+            }
+        }
+        r[kMemDuplex] = DuplexText(duplex);
+        r[kMemOffset] = offset == 0 ? OffsetText(0) : OffsetText(static_cast<std::uint64_t>(std::llabs(offset)));
+        r[kMemAttPre] = AttPreText(attPre);
+        r[kMemAgc] = SwitchText(agc);
+        r[kMemNb] = SwitchText(nb);
+        r[kMemTone] = SwitchText(tone);
+        r[kMemTsql] = SwitchText(tsql);
+        r[kMemVox] = SwitchText(vox);
+        r[kMemBkin] = SwitchText(bkin);
+        r[kMemComp] = SwitchText(comp);
+        r[kMemToneValue] = ToneText(0);
+        store(r);
+    }
+    return TransferEnd::Done;
+}
+
+TransferEnd WriteChannelsToRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, const std::vector<MemoryRecord>& records,
+                                 const std::string& caption, const std::function<bool(int)>& apply,
+                                 const std::function<void(int)>& focus)
+{
+    TransferScope scope(radio, snapshots);
+    if (!scope.Acquired())
+        return TransferEnd::Busy;
+    const int count = static_cast<int>(records.size());
+    radio.OpenProgress(caption, radio.Text(kStrMem), 1, count, true);
+    radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
+    radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
+    for (int i = 0; i < count; ++i) {
+        if (auto end = Interrupted(radio, i + 1, kStrAbortWriting))
+            return *end;
+        if (focus)
+            focus(i);
+        const int n = ChannelOfMemoryName(records[std::size_t(i)][kMemDescription]);
+        if (n == 0)
+            continue;
+        const std::uint8_t byte = ChannelByte(n);
+        radio.SendCommand(kCmdSelectChannel, 0x00, &byte, false);
+        // A memory its checks refuse leaves the channel as it was.
+        if (!apply(i))
+            continue;
+        if (!radio.SendCommand(CIV_MEMORY_WRITE, 0, nullptr, true))
+            return TransferEnd::NoAnswer;
+    }
+    return TransferEnd::Done;
+}
+
+} // namespace talvoro

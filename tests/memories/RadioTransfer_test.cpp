@@ -1,0 +1,362 @@
+#include "memories/RadioTransfer.h"
+
+#include "memories/FakeMemoryRadio.h"
+#include "memories/MemorySync.h"
+#include "memories/MemoryTransfer.h"
+#include "memories/VfoSnapshot.h"
+#include "common/TempFolder.h"
+#include "platform/Files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace talvoro {
+namespace {
+
+using test::FakeMemoryRadio;
+using ::testing::ElementsAre;
+
+// The panel as it shows the radio: the reads of both VFOs.
+void ShowRadio(FakeMemoryRadio& radio)
+{
+    radio.ReadFrequencyAndMode();
+    radio.Take();
+}
+
+SimMemoryChannel Channel(std::uint32_t a, std::uint8_t mode, std::uint32_t b = 0)
+{
+    SimMemoryChannel c;
+    c.blank = false;
+    c.a = {a, mode, 0x01};
+    c.b = {b == 0 ? a : b, mode, 0x01};
+    c.split = b != 0;
+    return c;
+}
+
+TEST(VfoSnapshot, RestoresTheOtherVfoFirstAndEndsOnTheOneInUse)
+{
+    FakeMemoryRadio radio;
+    CVfoSnapshots snapshots;
+    snapshots.RestoreVfoSnapshot(radio);
+    EXPECT_THAT(radio.Take(), ElementsAre());   // nothing before a save
+
+    radio.sim.SetState([&] {
+        SimRadioState s = radio.sim.State();
+        s.vfo = 1;
+        s.vfoA = {14'250'000, 0x01, 0x02};
+        s.vfoB = {145'500'000, 0x05, 0x01};
+        return s;
+    }());
+    radio.state.m_nVfo = 1;
+    ShowRadio(radio);
+    radio.state.SetState(PanelButton::DupPlus, true);
+    radio.state.SetState(PanelButton::DupMinus, true);
+    radio.state.SetState(PanelButton::Agc, false);
+    radio.state.ShowOffset(600);
+    snapshots.SaveVfoSnapshot(radio);
+    EXPECT_EQ(snapshots.m_nActiveVfo, 1);
+    EXPECT_EQ(snapshots.m_vfoA.frequency, 14'250'000);
+    EXPECT_EQ(snapshots.m_vfoA.filter, 1);
+    EXPECT_EQ(snapshots.m_vfoB.mode, 5);
+    EXPECT_EQ(radio.state.m_nVfo, 1);
+    radio.Take();
+
+    // A transfer retunes both VFOs.
+    radio.SendCommand(0x07, 0x00, nullptr, true);
+    radio.SendCommand(0x05, 0x00, std::array<std::uint8_t, 4>{0x00, 0x50, 0x07, 0x00}.data(), true);
+    radio.SendCommand(0x07, 0x01, nullptr, true);
+    radio.SendCommand(0x05, 0x00, std::array<std::uint8_t, 4>{0x00, 0x50, 0x07, 0x00}.data(), true);
+    radio.Take();
+
+    snapshots.RestoreVfoSnapshot(radio);
+    const auto frames = FakeMemoryRadio::FramesOf(radio.Take());
+    const std::vector<std::string> expectedA = {"07 00", "03", "04", "05 00 00 25 14 00", "06 01 02", "0D 600", "0F 10", "0F 12",
+                                                "11 00", "16 02 00", "16 12 02", "16 22 00", "16 42 00", "16 43 00",
+                                                "16 46 00", "16 47 00", "16 44 00"};
+    ASSERT_GE(frames.size(), expectedA.size() + 5);
+    EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + long(expectedA.size())), expectedA);
+    EXPECT_EQ(frames[expectedA.size()], "07 01");
+    EXPECT_EQ(frames.back(), "0F 00");
+    const SimRadioState s = radio.sim.State();
+    EXPECT_EQ(s.vfoA.frequency, 14'250'000u);
+    EXPECT_EQ(s.vfoB.frequency, 145'500'000u);
+    EXPECT_EQ(s.vfo, 1);
+    EXPECT_EQ(s.offset, 600'000u);
+
+    // Without the extensions: per VFO only its choice, 05 and 06, then the split.
+    radio.state.m_bExtensions = 0;
+    snapshots.RestoreVfoSnapshot(radio);
+    EXPECT_THAT(FakeMemoryRadio::FramesOf(radio.Take()),
+                ElementsAre("07 00", "03", "04", "05 00 00 25 14 00", "06 01 02", "07 01", "03", "04",
+                            "05 00 00 50 45 01", "06 05 01", "0F 00"));
+}
+
+struct TransferTest : ::testing::Test {
+    TransferTest()
+    {
+        for (int n = 1; n <= 99; ++n)
+            radio.sim.SetChannel(n, SimMemoryChannel{});
+        radio.sim.SetChannel(1, Channel(145'600'000, 0x05));
+        radio.sim.SetChannel(3, Channel(14'200'000, 0x01, 14'300'000));
+        radio.sim.SetChannel(5, Channel(7'050'000, 0x03));
+        radio.sim.SetChannel(12, Channel(145'600'000, 0x05));
+        radio.sim.SetState([&] {
+            SimRadioState s = radio.sim.State();
+            s.vfoA = {21'200'000, 0x01, 0x01};
+            s.vfoB = {28'500'000, 0x02, 0x01};
+            s.vfo = 0;
+            return s;
+        }());
+        ShowRadio(radio);
+    }
+    std::vector<MemoryRecord> Read(const ReadRange& range, TransferEnd expected = TransferEnd::Done)
+    {
+        std::vector<MemoryRecord> group;
+        EXPECT_EQ(ReadChannelsFromRadio(radio, snapshots, range, "PC",
+                                        [&](const MemoryRecord& r) { StoreMemory(group, r); }),
+                  expected);
+        return group;
+    }
+    void ExpectVfosAsBefore()
+    {
+        const SimRadioState s = radio.sim.State();
+        EXPECT_EQ(s.vfoA.frequency, 21'200'000u);
+        EXPECT_EQ(s.vfoB.frequency, 28'500'000u);
+        EXPECT_EQ(s.vfoB.mode, 0x02);
+        EXPECT_EQ(s.vfo, 0);
+        EXPECT_FALSE(s.memoryMode);
+        EXPECT_FALSE(radio.keyed);
+        EXPECT_EQ(radio.state.m_bPollingEnabled, 1);
+        EXPECT_EQ(radio.state.m_bMemoryTransfer, 0);
+        EXPECT_FALSE(radio.progressOpen);
+    }
+
+    FakeMemoryRadio radio;
+    CVfoSnapshots snapshots;
+};
+
+TEST_F(TransferTest, ReadingChannelsOneToTenGivesTheirMemoriesAndRestoresTheVfos)
+{
+    const auto group = Read({.first = 1, .last = 10, .dupMinus = true});
+    ASSERT_EQ(group.size(), 3u);
+    EXPECT_EQ(MemoryLineText(group[0]), "Mem. 01 ~ 145.600.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ "
+                                        "600 ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n");
+    EXPECT_EQ(group[1][kMemDescription], "Mem. 03");
+    EXPECT_EQ(group[1][kMemVfoB], "14.300.000");
+    EXPECT_EQ(group[1][kMemSplit], "SPLIT");
+    EXPECT_EQ(group[2][kMemModeA], "CW");
+    ExpectVfosAsBefore();
+
+    // Read again: the memory of the same name is replaced.
+    std::vector<MemoryRecord> again = group;
+    radio.sim.SetChannel(5, Channel(7'060'000, 0x03));
+    ReadChannelsFromRadio(radio, snapshots, {.first = 5, .last = 5}, "PC",
+                          [&](const MemoryRecord& r) { StoreMemory(again, r); });
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[2][kMemVfoA], "7.060.000");
+    EXPECT_EQ(again[2][kMemDuplex], "NODUP");
+}
+
+TEST_F(TransferTest, EveryWayOutRestoresTheVfosAndReleasesTheTransmitter)
+{
+    // Abort: asked once the progress window's Abort was pressed; the memories read so far stay.
+    radio.abortAt = 4;
+    EXPECT_EQ(Read({.first = 1, .last = 10}, TransferEnd::Aborted).size(), 2u);
+    radio.abortAt = -1;
+    ExpectVfosAsBefore();
+
+    // A close asked while the transmitter is keyed for the duplex measurement.
+    radio.duringWait = [&] { radio.closeRequested = radio.keyed; };
+    EXPECT_EQ(Read({.first = 1, .last = 1, .usePtt = true}, TransferEnd::Closing).size(), 0u);
+    radio.duringWait = nullptr;
+    radio.closeRequested = false;
+    ExpectVfosAsBefore();
+
+    // The radio leaves a choice of channel unanswered in the middle of the range.
+    radio.beforeCommand = [&](const std::string& frame) { radio.silent = frame == "08 00 05"; };
+    EXPECT_EQ(Read({.first = 1, .last = 10}, TransferEnd::NoAnswer).size(), 2u);
+    radio.beforeCommand = nullptr;
+    radio.silent = false;
+    ExpectVfosAsBefore();
+
+    // Another transfer holds the mark: nothing is done.
+    MemoryTransferGuard other(radio.state);
+    radio.Take();
+    Read({.first = 1, .last = 1}, TransferEnd::Busy);
+    EXPECT_THAT(radio.Take(), ElementsAre());
+}
+
+TEST_F(TransferTest, DuplexMeasuredWhileKeyedInFm)
+{
+    // While keyed the display shows the transmit frequency, 600 kHz below.
+    radio.afterCommand = [&](const std::string& frame) {
+        if (frame == "03" && radio.keyed)
+            radio.state.ShowFrequency(145'000'000);
+    };
+    const auto group = Read({.first = 1, .last = 1, .dupPlus = true, .usePtt = true});
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0][kMemDuplex], "DUP-");
+    EXPECT_EQ(group[0][kMemOffset], "600");
+    ExpectVfosAsBefore();
+    // A transmit frequency that never shows leaves the default; the transmitter is released.
+    radio.afterCommand = nullptr;
+    const auto plain = Read({.first = 1, .last = 1, .dupPlus = true, .usePtt = true});
+    EXPECT_EQ(plain[0][kMemDuplex], "DUP+");
+    EXPECT_THAT(radio.Take(), ::testing::Contains("PTT 0"));
+}
+
+TEST_F(TransferTest, WritingStoresOnlyMemoriesNamedForAChannel)
+{
+    struct Name {
+        const char* text;
+        int channel;
+    };
+    for (const Name& n : {Name{"Mem.12 Roma", 12}, Name{"mem. 12", 12}, Name{"Mem. 7", 7}, Name{"Mem. 0", 0},
+                          Name{"Mem. x", 0}, Name{"Memo 12", 0}, Name{"Mem.100", 10}})
+        EXPECT_EQ(ChannelOfMemoryName(n.text), n.channel) << n.text;
+
+    std::vector<MemoryRecord> group(3);
+    group[0][kMemDescription] = "Mem. 20 Rome";
+    group[1][kMemDescription] = "Home";
+    group[2][kMemDescription] = "Mem.21";
+    std::vector<int> applied;
+    const auto apply = [&](int index) {
+        applied.push_back(index);
+        if (index == 2)
+            return false;   // refused by its checks
+        radio.SendCommand(0x07, 0x00, nullptr, true);
+        radio.SendCommand(0x05, 0x00, std::array<std::uint8_t, 4>{0x00, 0x60, 0x45, 0x01}.data(), false);
+        return true;
+    };
+    radio.Take();
+    EXPECT_EQ(WriteChannelsToRadio(radio, snapshots, group, "PC", apply), TransferEnd::Done);
+    EXPECT_THAT(applied, ElementsAre(0, 2));
+    EXPECT_EQ(radio.sim.Channel(20).a.frequency, 145'600'000u);
+    EXPECT_TRUE(radio.sim.Channel(21).blank);   // no 09 after a refused memory
+    EXPECT_EQ(radio.sim.CommandCount(0x09), 1);
+    ExpectVfosAsBefore();
+}
+
+struct SyncTest : TransferTest {
+    SyncTest() : sync(radio, folder.path() + "/MemRTX.Dat") {}
+    void WriteFile(const std::vector<RadioMemoryRow>& rows)
+    {
+        RadioMemoryList list;
+        for (const RadioMemoryRow& r : rows)
+            list.Rows()[std::size_t(ReadChannelText(r[kRmChannel]) - 1)] = r;
+        ASSERT_TRUE(SaveRadioMemoryFile(folder.path() + "/MemRTX.Dat", list));
+    }
+    RadioMemoryList ReadFile()
+    {
+        RadioMemoryList list;
+        EXPECT_EQ(LoadRadioMemoryFile(folder.path() + "/MemRTX.Dat", list), RadioMemoryLoad::Loaded);
+        return list;
+    }
+    test::TempFolder folder;
+    CMemorySync sync;
+};
+
+TEST_F(SyncTest, DecisionTable)
+{
+    struct Case {
+        bool radioBlank, rowBlank;
+        int action;
+        bool fromRadio, fromList;
+        SyncStep step;
+    };
+    const Case cases[] = {
+        {true, true, 1, false, false, SyncStep::Drop},          {true, false, 0, false, true, SyncStep::Drop},
+        {true, false, 0, false, false, SyncStep::WriteRow},     {false, true, 0, true, false, SyncStep::ClearRadio},
+        {false, true, 0, false, false, SyncStep::ReadChannel},  {false, false, 0, true, true, SyncStep::Nothing},
+        {false, false, 1, false, false, SyncStep::ReadChannel}, {false, false, 2, false, false, SyncStep::WriteRow},
+        {false, false, -1, false, false, SyncStep::Nothing},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SyncDecision(c.radioBlank, c.rowBlank, c.action, c.fromRadio, c.fromList), c.step)
+            << c.radioBlank << c.rowBlank << c.action << c.fromRadio << c.fromList;
+}
+
+TEST_F(SyncTest, ARunBringsFileAndRadioIntoLine)
+{
+    // 1: present in both, same frequency; 2: only in the file; 3: only in the radio;
+    // 4: in neither; 5: in both, the file's frequency differs; 6: a row with no VFO in the limits.
+    WriteFile({{"01", "Rpt", "145.600.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "DUP-", "ON", "OFF", "88,5"},
+               {"02", "File only", "144.800.000", "FM", "ON", "", "", "OFF", "NOSPLIT", "DUP+", "ON", "OFF", "88,5"},
+               {"05", "Old", "7.000.000", "LSB", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "ON", "ON", "71,9"},
+               {"06", "Too high", "999.999.999", "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""}});
+    sync.m_nFirst = 1;
+    sync.m_nLast = 6;
+    radio.Take();
+    EXPECT_EQ(sync.Synchronize(kSyncOverwriteList, false, false), TransferEnd::Done);
+    const auto log = radio.Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "09"), 1);   // channel 2 only: row 6 sets no VFO
+    const SimMemoryChannel two = radio.sim.Channel(2);
+    EXPECT_FALSE(two.blank);
+    EXPECT_EQ(two.a.frequency, 144'800'000u);
+    EXPECT_EQ(two.a.filter, 0x02);
+    EXPECT_TRUE(radio.sim.Channel(6).blank);
+
+    const RadioMemoryList file = ReadFile();
+    EXPECT_EQ(file.Rows()[0][kRmDescription], "Rpt");     // same frequency: name and tone kept
+    EXPECT_EQ(file.Rows()[0][kRmToneValue], "88,5");
+    EXPECT_EQ(file.Rows()[2][kRmDescription], "Mem.03");  // copied from the radio
+    EXPECT_EQ(file.Rows()[2][kRmVfoB], "14.300.000");
+    EXPECT_EQ(file.Rows()[2][kRmSplit], "SPLIT");
+    EXPECT_EQ(file.Rows()[3][kRmDescription], "");        // dropped
+    EXPECT_EQ(file.Rows()[4][kRmDescription], "Mem.05");  // another frequency: named anew, tone emptied
+    EXPECT_EQ(file.Rows()[4][kRmVfoA], "7.050.000");
+    EXPECT_EQ(file.Rows()[4][kRmTone], "");
+    EXPECT_EQ(file.Rows()[4][kRmDuplex], "NODUP");
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", bytes));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 98);   // channel 4 has no line
+    EXPECT_NE(bytes.find("01 ~ Rpt ~ 145.600.000 ~ FM ~ OFF ~ 145.600.000 ~ ~ OFF ~ NOSPLIT ~ NODUP ~ ON ~ OFF ~ 88,5 ~ "
+                         "~ ~ ~ ~ ~ ~ ~ \n"),
+              std::string::npos);
+    EXPECT_FALSE(radio.progressOpen);
+    EXPECT_EQ(radio.state.m_bPollingEnabled, 1);
+}
+
+TEST_F(SyncTest, OptionsClearTheRadioOrDropRows)
+{
+    WriteFile({{"02", "File only", "144.800.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""}});
+    sync.m_nFirst = 1;
+    sync.m_nLast = 3;
+    radio.Take();
+    EXPECT_EQ(sync.Synchronize(kSyncNothing, true, false), TransferEnd::Done);
+    const auto frames = FakeMemoryRadio::FramesOf(radio.Take());
+    const std::vector<std::string> clear = {"08", "08 00 01", "0B"};
+    EXPECT_NE(std::search(frames.begin(), frames.end(), clear.begin(), clear.end()), frames.end());
+    EXPECT_TRUE(radio.sim.Channel(1).blank);
+    EXPECT_TRUE(radio.sim.Channel(3).blank);
+    EXPECT_FALSE(radio.sim.Channel(2).blank);   // written from the file
+
+    radio.sim.SetChannel(2, SimMemoryChannel{});
+    EXPECT_EQ(sync.Synchronize(kSyncNothing, false, true), TransferEnd::Done);
+    EXPECT_EQ(ReadFile().Rows()[1][kRmDescription], "");
+    EXPECT_TRUE(radio.sim.Channel(2).blank);
+}
+
+TEST_F(SyncTest, RefusedOffLineAndStoppedWhenTheRadioFallsSilent)
+{
+    WriteFile({{"02", "Keep me", "144.800.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""}});
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", before));
+    radio.state.m_bOffLine = 1;
+    EXPECT_EQ(sync.Synchronize(kSyncNothing, false, true), TransferEnd::Refused);
+    radio.state.m_bOffLine = 0;
+    radio.silent = true;
+    radio.Take();
+    EXPECT_EQ(sync.Synchronize(kSyncNothing, false, true), TransferEnd::NoAnswer);
+    EXPECT_THAT(FakeMemoryRadio::FramesOf(radio.Take()), ElementsAre("08", "08 00 01", "0A"));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(radio.state.m_bPollingEnabled, 1);
+    EXPECT_EQ(radio.state.m_bMemoryTransfer, 0);
+}
+
+} // namespace
+} // namespace talvoro

@@ -757,6 +757,8 @@ void CTalvoroDlg::closeEvent(QCloseEvent* event)
         m_bCloseRequested = true;
         return;
     }
+    if (m_services.CloseAfterSoftScan())
+        return;
     OnExit();
 }
 

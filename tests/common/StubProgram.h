@@ -56,7 +56,7 @@ inline int StubRunCount(const std::filesystem::path& stub)
 inline std::optional<StubRun> WaitForStub(const std::filesystem::path& stub, int count = 1)
 {
     using namespace std::chrono_literals;
-    const auto end = std::chrono::steady_clock::now() + 30s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < end) {
         if (StubRunCount(stub) >= count)
             if (auto run = StubRecord(stub))

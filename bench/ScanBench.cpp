@@ -310,8 +310,9 @@ void PrintSummary()
                     "%.1f commands and %.2f ms on the wire a step\n",
                     BackEnd(kind), s.steps / s.seconds, s.steps / s.seconds / (1000.0 / ideal) * 100,
                     s.meanStepMs, s.medianStepMs, s.meanCommands, s.meanWireMs);
-        std::printf("%-12s the program's own share %.1f%% of each step (target < %.0f%%): %s\n", BackEnd(kind),
-                    own * 100, kOwnShareTarget * 100, own < kOwnShareTarget ? "ok" : "MISSED");
+        std::printf("%-12s the program's own share %.1f%% of each step, %.2f ms a command (target < %.0f%%): %s\n",
+                    BackEnd(kind), own * 100, (s.meanStepMs - s.meanWireMs) / s.meanCommands,
+                    kOwnShareTarget * 100, own < kOwnShareTarget ? "ok" : "MISSED");
         if (s.openings != 0)
             std::printf("%-12s the squelch opened %d times: the figures are not those of a closed squelch\n",
                         BackEnd(kind), s.openings);

@@ -4,15 +4,8 @@
 //   - sustained reads per second against the wire limit;
 //   - CPU time of the idle engine and reader.
 // A summary against the targets is printed after the benchmark table.
-#include "link/EngineTarget.h"
-#include "link/FrameListener.h"
-#include "link/GestCommand.h"
-#include "link/Serial.h"
-#include "link/SerialPort.h"
-#include "platform/UiBridge.h"
-#include "tools/SimPtyServer.h"
-
 #include "bench/BenchMain.h"
+#include "bench/SimLink.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -34,8 +27,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kBaud = 19200;
-constexpr std::uint8_t kRadio = 0x58;
+constexpr int kBaud = kBenchBaud;
+constexpr std::uint8_t kRadio = kBenchRadio;
 const std::uint8_t kReadFrequency[] = {0xFE, 0xFE, kRadio, 0xE0, 0x03, 0xFD};
 constexpr int kAnswerBytes = 11;  // FE FE E0 58 03 <5 BCD> FD
 // On a one-wire bus the echo is the request itself: the read occupies the wire
@@ -44,19 +37,8 @@ constexpr int kWireBytes = static_cast<int>(sizeof kReadFrequency) + kAnswerByte
 
 double WireMs()
 {
-    return std::chrono::duration<double, std::milli>(SimPtyServer::ByteTime(kBaud) * kWireBytes).count();
+    return talvoro::WireMs(kWireBytes);
 }
-
-// The engine's "UI thread" calls run at once on the engine thread.
-class DirectBridge : public UiBridge {
-public:
-    bool callBlocking(const std::function<void()>& fn, const std::atomic<bool>&) override
-    {
-        fn();
-        return true;
-    }
-    void post(std::function<void()> fn) override { fn(); }
-};
 
 // Counts the frequency answers the engine hands over.
 class Target : public EngineTarget {
@@ -92,55 +74,17 @@ private:
     long m_answers = 0;
 };
 
-// The simulated radio, one back-end and a running engine. portKind 0:
-// CSerialEx, otherwise CSerialPort (the two "PortaModo" settings).
+// The simulated radio, one back-end and a running engine.
 class Link {
 public:
-    explicit Link(int portKind) : m_portKind(portKind), m_target(m_engine)
-    {
-        SimPtyOptions options;
-        options.baud = kBaud;
-        options.turnaroundMs = 0;
-        m_sim = std::make_unique<SimPtyServer>(options);
-        std::string error;
-        if (!m_sim->Start(&error))
-            throw std::runtime_error(error);
-        void* serial = nullptr;
-        if (portKind == 0) {
-            m_serialEx = std::make_unique<CSerialEx>();
-            if (!m_serialEx->OpenDevice(nullptr, &m_bridge, m_sim->SlavePath(), 1, kBaud, 'N', 8, 1, 0, 0))
-                throw std::runtime_error("CSerialEx does not open the pseudo-terminal");
-            m_serialEx->StartListener();
-            serial = static_cast<CSerial*>(m_serialEx.get());
-        } else {
-            m_serialPort = std::make_unique<CSerialPort>();
-            if (!m_serialPort->InitDevice(nullptr, &m_bridge, m_sim->SlavePath(), 1, kBaud, 'N', 8, 1, 0, 0) ||
-                !m_serialPort->StartMonitoring())
-                throw std::runtime_error("CSerialPort does not open the pseudo-terminal");
-            serial = m_serialPort.get();
-        }
-        m_engine.Configure(&m_target, &m_bridge, portKind, 10'000, 200, kRadio, nullptr, false);
-        m_engine.Start(serial);
-        SetSerialFrameListener(&m_engine);
-    }
-
-    ~Link()
-    {
-        m_engine.Stop(true);
-        SetSerialFrameListener(nullptr);
-        if (m_serialEx) {
-            m_serialEx->StopListener();
-            m_serialEx->Close();
-        }
-        m_serialPort.reset();
-        m_sim->Stop();
-    }
+    explicit Link(int portKind) : m_link(portKind), m_target(m_link.Engine()) { m_link.Start(m_target); }
+    ~Link() { m_link.Stop(); }
 
     // Queues one read and returns when its answer has reached the target.
     bool Read(std::chrono::milliseconds timeout = 5s)
     {
         const long before = m_target.Answers();
-        m_engine.QueueCommand(kReadFrequency, sizeof kReadFrequency, 0);
+        m_link.Engine().QueueCommand(kReadFrequency, sizeof kReadFrequency, 0);
         return m_target.WaitAnswers(before + 1, timeout);
     }
 
@@ -148,24 +92,14 @@ public:
     {
         const long before = m_target.Answers();
         for (int i = 0; i < count; ++i)
-            m_engine.QueueCommand(kReadFrequency, sizeof kReadFrequency, 0);
+            m_link.Engine().QueueCommand(kReadFrequency, sizeof kReadFrequency, 0);
         return m_target.WaitAnswers(before + count, std::chrono::milliseconds(count * 200 + 5000));
     }
 
 private:
-    int m_portKind;
-    DirectBridge m_bridge;
-    CGestCommand m_engine;
+    SimLink m_link;
     Target m_target;
-    std::unique_ptr<SimPtyServer> m_sim;
-    std::unique_ptr<CSerialEx> m_serialEx;
-    std::unique_ptr<CSerialPort> m_serialPort;
 };
-
-const char* BackEnd(int kind)
-{
-    return kind == 0 ? "CSerialEx" : "CSerialPort";
-}
 
 struct Summary {
     double medianRoundTripMs = 0;

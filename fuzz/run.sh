@@ -11,7 +11,7 @@ targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
 targets+=(scan_file_fuzz)
 targets+=(wave_file_fuzz)
 targets+=(startup_file_fuzz plugin_file_fuzz)
-targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz remote_text_fuzz)
+targets+=(remote_text_fuzz)
 targets+=(sked_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \

@@ -7,6 +7,7 @@
 
 namespace talvoro {
 
+class AudioServices;
 class CBandPlan;
 class CPanelState;
 
@@ -16,6 +17,9 @@ public:
 
     // The radio state the panel shows, and the band plan.
     virtual CPanelState& State() = 0;
+    // The audio recorder, through which every recording and playback goes
+    // (a recorder that does nothing unless the main window wires one).
+    virtual AudioServices& Audio();
     virtual CBandPlan& Bands() = 0;
 
     // The one door to the radio: command, sub-command, data (may be null), wait.

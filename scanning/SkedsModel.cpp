@@ -5,6 +5,7 @@
 #include "link/CivFrame.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
+#include "panel/Satellites.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
 
@@ -37,6 +38,18 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 }
 
 } // namespace
+
+bool AudioSkedRecorder::StartRecording(bool squelchOnly)
+{
+    m_audio.SetRecordOnSquelch(squelchOnly);
+    return m_audio.StartStopRecording(true, "AUTO", m_folder ? m_folder() : std::string(), false, true) == 0;
+}
+
+void AudioSkedRecorder::StopRecording()
+{
+    if (m_audio.IsRecordDown())
+        m_audio.StartStopRecording(false, "AUTO", {}, false, false);
+}
 
 std::vector<std::string> ReadSkedRecordLines(const std::string& file)
 {

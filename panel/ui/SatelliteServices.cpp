@@ -176,6 +176,23 @@ void CSatelliteServices::RunAudioSet(bool driver)
     dialog.DoModal();
 }
 
+int CSatelliteServices::StartStopRecording(bool start, const std::string& file, const std::string& folder,
+                                           bool append, bool appendOnlyIfPresent)
+{
+    return pAudioRecorder ? pAudioRecorder->StartStopRecording(start, file, folder, append, appendOnlyIfPresent) : 1;
+}
+
+void CSatelliteServices::PauseRecorder(bool pause)
+{
+    if (pAudioRecorder)
+        pAudioRecorder->Pause(pause);
+}
+
+int CSatelliteServices::RecorderPosition()
+{
+    return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
+}
+
 SetupAudioEngine::SetupAudioEngine()
 {
     m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);

@@ -47,6 +47,10 @@ public:
     int GetFormatSize() const override;
     void ReleaseEngine() override;
     void RunAudioSet(bool driver) override;
+    int StartStopRecording(bool start, const std::string& file, const std::string& folder, bool append,
+                           bool appendOnlyIfPresent) override;
+    void PauseRecorder(bool pause) override;
+    int RecorderPosition() override;
 
     // Scanning.
     void SaveScanSettings() override;

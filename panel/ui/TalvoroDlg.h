@@ -100,6 +100,7 @@ public:
 
     // Front-panel commands (TalvoroDlgCommands.cpp).
     CPanelState& State() override { return m_state; }
+    AudioServices& Audio() override { return m_services; }
     CBandPlan& Bands() override { return m_bands; }
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
     void ApplyFrequency() override;

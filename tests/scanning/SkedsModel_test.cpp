@@ -5,6 +5,7 @@
 #include "core/LanguageTable.h"
 #include "panel/PanelState.h"
 #include "panel/RecordingPanelCommands.h"
+#include "panel/Satellites.h"
 #include "platform/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -504,6 +505,40 @@ TEST_F(SkedsModelTest, ARecordingStopsAtTheLastOfItsMinutes)
     for (int m = 10; m < 20; ++m)
         model.FindDueSked(m, "202607041303");
     EXPECT_EQ(recorder.calls, (Lines{"start", "stop", "start sql", "start", "start"}));
+}
+
+// The recorder as the panel's audio services offer it.
+class FakeAudio : public AudioServices {
+public:
+    int StartStopRecording(bool start, const std::string& file, const std::string& folder, bool append,
+                           bool appendOnlyIfPresent) override
+    {
+        calls.push_back((start ? "start " : "stop ") + file + " [" + folder + "] " + std::to_string(append)
+                        + std::to_string(appendOnlyIfPresent) + (squelch ? " sql" : ""));
+        if (start && result == 0)
+            down = true;
+        if (!start)
+            down = false;
+        return start ? result : 0;
+    }
+    bool IsRecordDown() const override { return down; }
+    void SetRecordOnSquelch(bool on) override { squelch = on; }
+    Lines calls;
+    int result = 0;
+    bool down = false;
+    bool squelch = false;
+};
+
+TEST(AudioSkedRecorderTest, StartsAnAutomaticRecordingInTheRecordersFolderAndStopsOnlyARunningOne)
+{
+    FakeAudio audio;
+    AudioSkedRecorder recorder(audio, [] { return std::string("/rec"); });
+    EXPECT_TRUE(recorder.StartRecording(true));
+    recorder.StopRecording();
+    recorder.StopRecording();   // nothing runs any more
+    audio.result = 52;          // already recording
+    EXPECT_FALSE(recorder.StartRecording(false));
+    EXPECT_EQ(audio.calls, (Lines{"start AUTO [/rec] 01 sql", "stop AUTO [] 00 sql", "start AUTO [/rec] 01"}));
 }
 
 } // namespace

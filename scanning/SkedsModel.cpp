@@ -392,16 +392,25 @@ bool CSkedsModel::RunCountdown(SkedCountdown& window, PanelCommands& panel)
     window.Create();
     const std::string description = m_strDescription;
     window.Beep();
-    for (int n = kSkedCountdownSeconds; n >= 1; --n) {
-        window.SetText(m_language.FormatId(IDS_SKEDS_COUNTDOWN, n, description));
+    // One step: Abort answered Yes or a close of the program ends the countdown.
+    const auto step = [&] {
         if (window.PumpAndTestAbort()
             && Message(m_language.FormatId(IDS_SKEDS_CANCEL_ACTIVATION, description),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
-                   == IDYES) {
+                   == IDYES)
+            return false;
+        return window.Wait(m_nCountdownStepMs);
+    };
+    for (int n = kSkedCountdownSeconds; n >= 1; --n) {
+        window.SetText(m_language.FormatId(IDS_SKEDS_COUNTDOWN, n, description));
+        if (!step()) {
             window.Destroy();
             return false;
         }
-        if (!window.Wait(m_nCountdownStepMs)) {
+    }
+    // A memory transfer keeps the radio's VFOs: the schedule waits for its end.
+    while (panel.State().m_bMemoryTransfer) {
+        if (!step()) {
             window.Destroy();
             return false;
         }

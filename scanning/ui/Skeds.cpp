@@ -376,7 +376,7 @@ void CSkeds::RunDueCountdown()
     m_bCountdownQueued = false;
     PanelCommands* commands = Commands();
     // Nothing starts while the program is closing.
-    if (!commands || g_bWaitAborted || (m_pMainDlg && !m_pMainDlg->isVisible()))
+    if (!commands || g_bWaitAborted || commands->State().m_bClosing || commands->State().m_bExiting)
         return;
     CAttivaSkeds window(this);
     m_pCountdown = &window;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace talvoro {
 namespace {
@@ -339,6 +340,8 @@ public:
     bool Wait(unsigned ms) override
     {
         waited += ms;
+        if (onWait)
+            onWait();
         return closeAt != static_cast<int>(texts.size());
     }
     void Destroy() override { events.push_back("destroy"); }
@@ -348,6 +351,7 @@ public:
     int abortAt = -1;   // the countdown step (1 = 30 s) whose test finds Abort
     int closeAt = -1;   // the step whose wait a close ends
     unsigned waited = 0;
+    std::function<void()> onWait;
 };
 
 TEST_F(SkedsModelTest, TheMinuteCheckRunsOncePerMinuteAndNotAtMinuteZeroFirst)
@@ -401,6 +405,22 @@ TEST_F(SkedsModelTest, TheCountdownCountsFromThirtyAndAbortAsksBeforeCancelling)
         EXPECT_TRUE(panel.frames.empty());
     }
     EXPECT_EQ(model.m_list.Count(), 1);   // the schedule stays
+
+    // A memory transfer running when the countdown ends: the execution waits for its end.
+    panel.frames.clear();
+    panel.state.m_bMemoryTransfer = 1;
+    ScriptedCountdown waiting;
+    int waits = 0;
+    waiting.onWait = [&] {
+        if (++waits == 35) {
+            EXPECT_TRUE(panel.frames.empty());
+            panel.state.m_bMemoryTransfer = 0;
+        }
+    };
+    EXPECT_TRUE(model.RunCountdown(waiting, panel));
+    EXPECT_EQ(waits, 35);
+    EXPECT_EQ(waiting.texts.size(), 30u);
+    EXPECT_FALSE(panel.frames.empty());
 }
 
 TEST_F(SkedsModelTest, ExecutionSendsTheFramesInOrderAndSetsThePanel)

@@ -11,6 +11,8 @@ class CMiniPanelLink : public IntegrationServices {
 public:
     // Tells the mini panel (once it is initialised); -1: no window registered.
     int BroadcastState(int code, int value) override;
+    // Starts the programs of the program folder's start-up list.
+    void LaunchStartupPrograms() override;
 };
 
 } // namespace talvoro

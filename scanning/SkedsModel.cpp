@@ -5,6 +5,7 @@
 #include "link/CivFrame.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
+#include "panel/Satellites.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
 
@@ -37,6 +38,18 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 }
 
 } // namespace
+
+bool AudioSkedRecorder::StartRecording(bool squelchOnly)
+{
+    m_audio.SetRecordOnSquelch(squelchOnly);
+    return m_audio.StartStopRecording(true, "AUTO", m_folder ? m_folder() : std::string(), false, true) == 0;
+}
+
+void AudioSkedRecorder::StopRecording()
+{
+    if (m_audio.IsRecordDown())
+        m_audio.StartStopRecording(false, "AUTO", {}, false, false);
+}
 
 std::vector<std::string> ReadSkedRecordLines(const std::string& file)
 {
@@ -379,16 +392,25 @@ bool CSkedsModel::RunCountdown(SkedCountdown& window, PanelCommands& panel)
     window.Create();
     const std::string description = m_strDescription;
     window.Beep();
-    for (int n = kSkedCountdownSeconds; n >= 1; --n) {
-        window.SetText(m_language.FormatId(IDS_SKEDS_COUNTDOWN, n, description));
+    // One step: Abort answered Yes or a close of the program ends the countdown.
+    const auto step = [&] {
         if (window.PumpAndTestAbort()
             && Message(m_language.FormatId(IDS_SKEDS_CANCEL_ACTIVATION, description),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
-                   == IDYES) {
+                   == IDYES)
+            return false;
+        return window.Wait(m_nCountdownStepMs);
+    };
+    for (int n = kSkedCountdownSeconds; n >= 1; --n) {
+        window.SetText(m_language.FormatId(IDS_SKEDS_COUNTDOWN, n, description));
+        if (!step()) {
             window.Destroy();
             return false;
         }
-        if (!window.Wait(m_nCountdownStepMs)) {
+    }
+    // A memory transfer keeps the radio's VFOs: the schedule waits for its end.
+    while (panel.State().m_bMemoryTransfer) {
+        if (!step()) {
             window.Destroy();
             return false;
         }

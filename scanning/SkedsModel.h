@@ -17,6 +17,7 @@
 
 namespace talvoro {
 
+class AudioServices;
 class CIni;
 class CLanguageTable;
 class CPanelState;
@@ -74,6 +75,23 @@ public:
     // recorder refused (a recording or playback already runs).
     virtual bool StartRecording(bool squelchOnly) = 0;
     virtual void StopRecording() = 0;
+};
+
+// The recorder of the panel's audio services: a recording with an automatic
+// name in the given folder (empty: the data folder), the recorder's squelch
+// box set for "Record SQL"; the stop stops a recording that still runs.
+class AudioSkedRecorder : public SkedRecorder {
+public:
+    AudioSkedRecorder(AudioServices& audio, std::function<std::string()> folder)
+        : m_audio(audio), m_folder(std::move(folder))
+    {
+    }
+    bool StartRecording(bool squelchOnly) override;
+    void StopRecording() override;
+
+private:
+    AudioServices& m_audio;
+    std::function<std::string()> m_folder;
 };
 
 // The countdown window as the minute check drives it.

@@ -220,6 +220,12 @@ bool CSkeds::OnInitDialog()
     m_model = std::make_unique<CSkedsModel>(*m_pIni, *m_pTable, *m_pPrompter);
     if (m_now)
         m_model->m_now = m_now;
+    if (!m_pRecorder) {
+        m_audioRecorder = std::make_unique<AudioSkedRecorder>(commands->Audio(), [] {
+            return theApp ? theApp->m_profile.GetProfileString("AudioRecorder", "AudioFolder", "") : std::string();
+        });
+        m_pRecorder = m_audioRecorder.get();
+    }
     m_model->m_pRecorder = m_pRecorder;
     m_model->SetFile(m_strFile);
     m_model->Init(commands->State());
@@ -370,7 +376,7 @@ void CSkeds::RunDueCountdown()
     m_bCountdownQueued = false;
     PanelCommands* commands = Commands();
     // Nothing starts while the program is closing.
-    if (!commands || g_bWaitAborted || (m_pMainDlg && !m_pMainDlg->isVisible()))
+    if (!commands || g_bWaitAborted || commands->State().m_bClosing || commands->State().m_bExiting)
         return;
     CAttivaSkeds window(this);
     m_pCountdown = &window;

@@ -51,7 +51,8 @@ public:
     CIni* m_pIni = nullptr;
     const CLanguageTable* m_pTable = nullptr;
     Prompter* m_pPrompter = nullptr;
-    // The recorder of a schedule's minutes (none: nothing is recorded).
+    // The recorder of a schedule's minutes; the main window's audio
+    // recorder when not set.
     SkedRecorder* m_pRecorder = nullptr;
     // The system clock and one second of the countdown (tests set their own).
     std::function<std::time_t()> m_now;
@@ -87,6 +88,7 @@ private:
     void OnCreateRecurrence();
     void OnDeleteSkeds();
 
+    std::unique_ptr<SkedRecorder> m_audioRecorder;
     std::unique_ptr<CSkedsModel> m_model;
     QStandardItemModel* m_listModel;
     QComboBox* m_cbSkedList;      // 1150

@@ -5,11 +5,13 @@
 #include "core/LanguageTable.h"
 #include "panel/PanelState.h"
 #include "panel/RecordingPanelCommands.h"
+#include "panel/Satellites.h"
 #include "platform/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace talvoro {
 namespace {
@@ -338,6 +340,8 @@ public:
     bool Wait(unsigned ms) override
     {
         waited += ms;
+        if (onWait)
+            onWait();
         return closeAt != static_cast<int>(texts.size());
     }
     void Destroy() override { events.push_back("destroy"); }
@@ -347,6 +351,7 @@ public:
     int abortAt = -1;   // the countdown step (1 = 30 s) whose test finds Abort
     int closeAt = -1;   // the step whose wait a close ends
     unsigned waited = 0;
+    std::function<void()> onWait;
 };
 
 TEST_F(SkedsModelTest, TheMinuteCheckRunsOncePerMinuteAndNotAtMinuteZeroFirst)
@@ -400,6 +405,22 @@ TEST_F(SkedsModelTest, TheCountdownCountsFromThirtyAndAbortAsksBeforeCancelling)
         EXPECT_TRUE(panel.frames.empty());
     }
     EXPECT_EQ(model.m_list.Count(), 1);   // the schedule stays
+
+    // A memory transfer running when the countdown ends: the execution waits for its end.
+    panel.frames.clear();
+    panel.state.m_bMemoryTransfer = 1;
+    ScriptedCountdown waiting;
+    int waits = 0;
+    waiting.onWait = [&] {
+        if (++waits == 35) {
+            EXPECT_TRUE(panel.frames.empty());
+            panel.state.m_bMemoryTransfer = 0;
+        }
+    };
+    EXPECT_TRUE(model.RunCountdown(waiting, panel));
+    EXPECT_EQ(waits, 35);
+    EXPECT_EQ(waiting.texts.size(), 30u);
+    EXPECT_FALSE(panel.frames.empty());
 }
 
 TEST_F(SkedsModelTest, ExecutionSendsTheFramesInOrderAndSetsThePanel)
@@ -504,6 +525,40 @@ TEST_F(SkedsModelTest, ARecordingStopsAtTheLastOfItsMinutes)
     for (int m = 10; m < 20; ++m)
         model.FindDueSked(m, "202607041303");
     EXPECT_EQ(recorder.calls, (Lines{"start", "stop", "start sql", "start", "start"}));
+}
+
+// The recorder as the panel's audio services offer it.
+class FakeAudio : public AudioServices {
+public:
+    int StartStopRecording(bool start, const std::string& file, const std::string& folder, bool append,
+                           bool appendOnlyIfPresent) override
+    {
+        calls.push_back((start ? "start " : "stop ") + file + " [" + folder + "] " + std::to_string(append)
+                        + std::to_string(appendOnlyIfPresent) + (squelch ? " sql" : ""));
+        if (start && result == 0)
+            down = true;
+        if (!start)
+            down = false;
+        return start ? result : 0;
+    }
+    bool IsRecordDown() const override { return down; }
+    void SetRecordOnSquelch(bool on) override { squelch = on; }
+    Lines calls;
+    int result = 0;
+    bool down = false;
+    bool squelch = false;
+};
+
+TEST(AudioSkedRecorderTest, StartsAnAutomaticRecordingInTheRecordersFolderAndStopsOnlyARunningOne)
+{
+    FakeAudio audio;
+    AudioSkedRecorder recorder(audio, [] { return std::string("/rec"); });
+    EXPECT_TRUE(recorder.StartRecording(true));
+    recorder.StopRecording();
+    recorder.StopRecording();   // nothing runs any more
+    audio.result = 52;          // already recording
+    EXPECT_FALSE(recorder.StartRecording(false));
+    EXPECT_EQ(audio.calls, (Lines{"start AUTO [/rec] 01 sql", "stop AUTO [] 00 sql", "start AUTO [/rec] 01"}));
 }
 
 } // namespace

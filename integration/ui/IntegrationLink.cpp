@@ -127,6 +127,12 @@ void CIntegrationLink::UpdateOtherVfoFrequency(double hz)
         m_dde->UpdateOtherVfoFrequency(hz);
 }
 
+void CIntegrationLink::LaunchStartupPrograms()
+{
+    if (m_launchStartup)
+        m_launchStartup();
+}
+
 void CIntegrationLink::UpdateTransmitState(bool on)
 {
     if (m_dde)

@@ -71,6 +71,10 @@ public:
     // Split presets.
     void SavePresets() override;
 
+    // The remote commands' recorder buttons and keyer phrases.
+    void PressRecorderButton(RecorderButton button, bool down) override;
+    void TransmitPhrase(int phrase) override;
+
     // Integration: the programs of the start-up list, from the program folder.
     void LaunchStartupPrograms() override;
 };

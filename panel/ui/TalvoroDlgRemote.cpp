@@ -85,6 +85,7 @@ IntegrationServices& CTalvoroDlg::RemoteBroadcasts()
             CMiniPanelLink mini;
             mini.BroadcastState(code, value);
         });
+        m_integration->SetStartupLauncher([this] { m_services.LaunchStartupPrograms(); });
     }
     return *m_integration;
 }

@@ -29,8 +29,6 @@ public:
     // The radio the DDE service runs on; without one there is no DDE service.
     void SetDdeRadio(std::unique_ptr<DdeRadio> radio);
     CMyServer* DdeServer() const { return m_dde.get(); }
-    // What starts the programs of the start-up list.
-    void SetStartupLauncher(std::function<void()> launch) { m_launchStartup = std::move(launch); }
 
     // IntegrationServices.
     int BroadcastState(int code, int value) override;
@@ -45,11 +43,11 @@ public:
     void UpdateSMeter(const std::string& text) override;
     void UpdateOtherVfoFrequency(double hz) override;
     void UpdateTransmitState(bool on) override;
+    // Starts the programs of the program folder's start-up list.
     void LaunchStartupPrograms() override;
 
 private:
     std::function<void(int, int)> m_miniPanel;
-    std::function<void()> m_launchStartup;
     std::unique_ptr<CRemoteBus> m_remote;
     std::unique_ptr<DdeRadio> m_ddeRadio;
     std::unique_ptr<CMyServer> m_dde;

@@ -6,7 +6,6 @@
 #include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
 #include "core/ui/TalvoroApp.h"
-#include "integration/StartupList.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -29,7 +28,6 @@ Satellites CSatelliteServices::AsSatellites()
     s.scan = this;
     s.ptt = this;
     s.split = this;
-    s.integration = this;
     return s;
 }
 
@@ -75,6 +73,18 @@ void CSatelliteServices::StoreStateInPcMemory()
 {
     if (pDlgMem)
         pDlgMem->StoreRadioState();
+}
+
+void CSatelliteServices::SetRadioStorePending()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->m_bPendingStore = 1;
+}
+
+void CSatelliteServices::StoreStateInRadioMemory()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->StoreRadioState();
 }
 
 bool CSatelliteServices::IsRecordDown() const
@@ -196,6 +206,19 @@ int CSatelliteServices::RecorderPosition()
     return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
 }
 
+bool CSatelliteServices::IsRecordOnSquelch() const
+{
+    return pAudioRecorder && pAudioRecorder->Model().m_bSquelchBox;
+}
+
+void CSatelliteServices::SetRecordOnSquelch(bool on)
+{
+    if (!pAudioRecorder)
+        return;
+    pAudioRecorder->Model().m_bSquelchBox = on;
+    pAudioRecorder->Refresh();
+}
+
 SetupAudioEngine::SetupAudioEngine()
 {
     m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);
@@ -222,7 +245,12 @@ void CSatelliteServices::SaveSkeds()
 void CSatelliteServices::StopSoftScan()
 {
     if (pScanSoft)
-        pScanSoft->m_nStop = 1;
+        pScanSoft->StopScan();
+}
+
+bool CSatelliteServices::CloseAfterSoftScan()
+{
+    return pScanSoft && pScanSoft->CloseAfterScan();
 }
 
 bool CSatelliteServices::CheckDueSkeds(int utcMinute, const std::string& key)
@@ -298,12 +326,6 @@ void CSatelliteServices::TransmitPhrase(int phrase)
 {
     if (pAutoCQ)
         pAutoCQ->TransmitPhrase(phrase, IDC_AUTOCQ_TRANSMIT1 + phrase - 1, true);
-}
-
-void CSatelliteServices::LaunchStartupPrograms()
-{
-    if (theApp)
-        talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
 }
 
 } // namespace talvoro

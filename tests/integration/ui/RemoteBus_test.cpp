@@ -40,6 +40,10 @@ protected:
         CRemoteBus::Handlers h;
         h.command = [this](int code, int value) {
             commands.emplace_back(code, value);
+            // Code 77 has another program call code 78 and waits for it,
+            // serving the bus, as an operation waiting for the radio does.
+            if (code == 77)
+                nestedReply = CallRemote("Command", {"78", "1"}).out;
             return code * 10 + value;
         };
         h.sendRaw = [this](const std::vector<std::uint8_t>& body) { raw.push_back(body); };
@@ -71,6 +75,7 @@ protected:
     CIntegrationLink link{[this](int code, int value) { miniPanel.push_back(code * 1000 + value); }};
     std::vector<std::pair<int, int>> commands;
     std::vector<std::vector<std::uint8_t>> raw;
+    QString nestedReply;
 };
 
 TEST_F(RemoteBusTest, CommandsFromOtherProgramsReachTheWindowAndTheReplyComesBack)
@@ -87,6 +92,13 @@ TEST_F(RemoteBusTest, CommandsFromOtherProgramsReachTheWindowAndTheReplyComesBac
     EXPECT_NE(CallRemote("Nothing", {}).exitCode, 0);
     EXPECT_EQ(CallRemote("Command", {"1", "7050000"}).out, "(7050010,)");
     EXPECT_EQ(commands.size(), 3u);
+}
+
+TEST_F(RemoteBusTest, ACommandThatWaitsServesOtherCallsMeanwhile)
+{
+    EXPECT_EQ(CallRemote("Command", {"77", "0"}).out, "(770,)");
+    EXPECT_EQ(nestedReply, "(781,)");
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{77, 0}, {78, 1}}));
 }
 
 TEST_F(RemoteBusTest, CopiedDataIsSentAsARawCommandOnlyWhenWellFormed)

@@ -327,28 +327,4 @@ void CSatelliteServices::SavePresets()
         pSplit->SavePresets();
 }
 
-void CSatelliteServices::PressRecorderButton(RecorderButton button, bool down)
-{
-    if (!pAudioRecorder)
-        return;
-    const int id = button == RecorderButton::Record  ? IDC_RECORDER_RECORD
-                   : button == RecorderButton::Pause ? IDC_RECORDER_PAUSE
-                                                     : IDC_RECORDER_PLAY;
-    // The button is set as the value asks (setChecked runs no handler), then its handler runs.
-    if (auto* b = qobject_cast<QAbstractButton*>(pAudioRecorder->Control(id)))
-        b->setChecked(down);
-    if (button == RecorderButton::Record)
-        pAudioRecorder->OnRecordButton();
-    else if (button == RecorderButton::Pause)
-        pAudioRecorder->OnPauseButton();
-    else
-        pAudioRecorder->OnPlayButton();
-}
-
-void CSatelliteServices::TransmitPhrase(int phrase)
-{
-    if (pAutoCQ)
-        pAutoCQ->TransmitPhrase(phrase, IDC_AUTOCQ_TRANSMIT1 + phrase - 1, true);
-}
-
 } // namespace talvoro

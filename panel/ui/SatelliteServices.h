@@ -76,10 +76,6 @@ public:
 
     // Split presets.
     void SavePresets() override;
-
-    // The remote commands' recorder buttons and keyer phrases.
-    void PressRecorderButton(RecorderButton button, bool down) override;
-    void TransmitPhrase(int phrase) override;
 };
 
 // The configuration dialog's own engine, only to show the recording format.

@@ -752,7 +752,7 @@ bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bo
         if (row >= GetRowCount())
             break;
         // The line end goes with the blanks beside it; a trailing tab stays a separator.
-        std::string remaining = line.substr(0, line.find_last_not_of(" \r") + 1);
+        std::string remaining(TrimRight(line, " \r"));
         const char* separators = remaining.find('\t') != std::string::npos ? "\t" : ",";
         for (int field = 0; !remaining.empty(); field++) {
             const size_t sep = remaining.find_first_of(separators);

@@ -7,6 +7,7 @@
 
 namespace talvoro {
 
+class AudioServices;
 class CBandPlan;
 class CPanelState;
 
@@ -16,6 +17,9 @@ public:
 
     // The radio state the panel shows, and the band plan.
     virtual CPanelState& State() = 0;
+    // The audio recorder, through which every recording and playback goes
+    // (a recorder that does nothing unless the main window wires one).
+    virtual AudioServices& Audio();
     virtual CBandPlan& Bands() = 0;
 
     // The one door to the radio: command, sub-command, data (may be null), wait.
@@ -46,6 +50,17 @@ public:
     virtual void ShowRadioMemories(int show) = 0;
     virtual void HideForMiniPanel() = 0;
     virtual void ShowFromMiniPanel() = 0;
+
+    // What the memory transfers use besides.
+    virtual void ReadFunctionStates(bool wait) { (void)wait; }
+    virtual void ClearFunctionStateFlags() {}
+    virtual void EnablePolling(bool on) { (void)on; }
+    // Runs messages until the engine is idle, at most 5000 turns; false when it was not.
+    virtual bool WaitEngineIdle() { return true; }
+    // Nothing in flight on the engine: the last waited command was answered.
+    virtual bool IsEngineIdle() const { return true; }
+    // The state broadcast to the mini panel and the registered windows.
+    virtual int BroadcastState(int code, int value) { (void)code; (void)value; return -1; }
 };
 
 } // namespace talvoro

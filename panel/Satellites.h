@@ -64,6 +64,19 @@ public:
     enum class RecorderButton { Record, Pause, Play };
     virtual void PressRecorderButton(RecorderButton button, bool down) { (void)button; (void)down; }
     virtual void TransmitPhrase(int phrase) { (void)phrase; }
+    // The recorder's operations for other subsystems (CAudioRecorder::StartStopRecording,
+    // Pause, the engine's GetPosition): 0 or the recorder's code; 1 without a recorder.
+    virtual int StartStopRecording(bool start, const std::string& file, const std::string& folder, bool append,
+                                   bool appendOnlyIfPresent)
+    {
+        (void)start; (void)file; (void)folder; (void)append; (void)appendOnlyIfPresent;
+        return 1;
+    }
+    virtual void PauseRecorder(bool pause) { (void)pause; }
+    virtual int RecorderPosition() { return -1; }
+    // The recorder's RecSQL box: record only while the squelch is open.
+    virtual bool IsRecordOnSquelch() const { return false; }
+    virtual void SetRecordOnSquelch(bool on) { (void)on; }
 };
 
 // Scanners and schedules.
@@ -74,6 +87,9 @@ public:
     virtual void SaveScanSoftSettings() {}      // CScanSoft::SaveSettings
     virtual void SaveSkeds() {}                 // CSkeds::SaveSkeds
     virtual void StopSoftScan() {}              // the software scanner's stop flag
+    // A close of the main window during a software scan: the scan stops and
+    // closes the window once it has ended. False when no scan runs.
+    virtual bool CloseAfterSoftScan() { return false; }
     // Runs the schedule due now; true when one ran.
     virtual bool CheckDueSkeds(int utcMinute, const std::string& key) { (void)utcMinute; (void)key; return false; }
 };

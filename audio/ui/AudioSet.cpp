@@ -6,6 +6,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "platform/qt/TextCodec.h"
+#include "platform/qt/audio/QtFormatChooser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,10 +159,10 @@ void CAudioSet::Refresh()
 
 void CAudioSet::OnFormatButton()
 {
-    if (!m_pChooser)
-        return;
     Collect();
-    m_model->OnFormatButton(*m_pChooser);
+    QtFormatChooser programChooser(this, TheAudioSystem(),
+                                   m_model->m_engine.InputDevice().SelectByName(true, m_model->m_strInput));
+    m_model->OnFormatButton(m_pChooser ? *m_pChooser : programChooser);
     Refresh();
 }
 

@@ -4,7 +4,6 @@
 #include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
 #include "core/ui/TalvoroApp.h"
-#include "integration/StartupList.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -26,7 +25,6 @@ Satellites CSatelliteServices::AsSatellites()
     s.scan = this;
     s.ptt = this;
     s.split = this;
-    s.integration = this;
     return s;
 }
 
@@ -72,6 +70,18 @@ void CSatelliteServices::StoreStateInPcMemory()
 {
     if (pDlgMem)
         pDlgMem->StoreRadioState();
+}
+
+void CSatelliteServices::SetRadioStorePending()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->m_bPendingStore = 1;
+}
+
+void CSatelliteServices::StoreStateInRadioMemory()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->StoreRadioState();
 }
 
 bool CSatelliteServices::IsRecordDown() const
@@ -176,6 +186,36 @@ void CSatelliteServices::RunAudioSet(bool driver)
     dialog.DoModal();
 }
 
+int CSatelliteServices::StartStopRecording(bool start, const std::string& file, const std::string& folder,
+                                           bool append, bool appendOnlyIfPresent)
+{
+    return pAudioRecorder ? pAudioRecorder->StartStopRecording(start, file, folder, append, appendOnlyIfPresent) : 1;
+}
+
+void CSatelliteServices::PauseRecorder(bool pause)
+{
+    if (pAudioRecorder)
+        pAudioRecorder->Pause(pause);
+}
+
+int CSatelliteServices::RecorderPosition()
+{
+    return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
+}
+
+bool CSatelliteServices::IsRecordOnSquelch() const
+{
+    return pAudioRecorder && pAudioRecorder->Model().m_bSquelchBox;
+}
+
+void CSatelliteServices::SetRecordOnSquelch(bool on)
+{
+    if (!pAudioRecorder)
+        return;
+    pAudioRecorder->Model().m_bSquelchBox = on;
+    pAudioRecorder->Refresh();
+}
+
 SetupAudioEngine::SetupAudioEngine()
 {
     m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);
@@ -202,7 +242,12 @@ void CSatelliteServices::SaveSkeds()
 void CSatelliteServices::StopSoftScan()
 {
     if (pScanSoft)
-        pScanSoft->m_nStop = 1;
+        pScanSoft->StopScan();
+}
+
+bool CSatelliteServices::CloseAfterSoftScan()
+{
+    return pScanSoft && pScanSoft->CloseAfterScan();
 }
 
 bool CSatelliteServices::CheckDueSkeds(int utcMinute, const std::string& key)
@@ -254,12 +299,6 @@ void CSatelliteServices::SavePresets()
 {
     if (pSplit)
         pSplit->SavePresets();
-}
-
-void CSatelliteServices::LaunchStartupPrograms()
-{
-    if (theApp)
-        talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
 }
 
 } // namespace talvoro

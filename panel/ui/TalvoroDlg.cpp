@@ -24,6 +24,7 @@
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/Mem.h"
+#include "panel/RadioModel.h"
 #include "panel/ui/AboutBox.h"
 #include "panel/ui/AboutDlg.h"
 #include "panel/ui/CustomKey.h"
@@ -243,7 +244,9 @@ void CTalvoroDlg::CreateSatelliteWindows()
     };
 
     pOnAir->m_pMainDlg = this;
+    pOnAir->m_radioSource = [this] { return OnAirRadioNow(); };
     page(pOnAir);
+    pOnAir->Initialise();
     pSplit->m_strFile = data + "Split.Dat";
     pDlgMemRadio->m_strFile = data + "MemRTX.Dat";
     pSkeds->m_strFile = data + "Skeds.Dat";
@@ -273,6 +276,7 @@ void CTalvoroDlg::CreateSatelliteWindows()
     separate(pAudioRecorder, false);
     pAudioRecorder->SetMainWindow(this);
     pAutoCQ->m_pMainDlg = pPlugIn->m_pMainDlg = pScale->m_pMainDlg = this;
+    pPlugIn->m_strDataFolder = data;
     page(pAutoCQ);
     pAutoCQ->SetMainWindow(this);
     page(pPlugIn);
@@ -281,6 +285,18 @@ void CTalvoroDlg::CreateSatelliteWindows()
     separate(pTalvoroMini, true);
     separate(pCustomKey, false);
     pCustomKey->SetMainWindow(this);
+}
+
+OnAirRadio CTalvoroDlg::OnAirRadioNow() const
+{
+    OnAirRadio radio;
+    radio.frequency = m_state.GetFrequency();
+    if (m_state.m_nMode < m_state.m_arrModeNames.size())
+        radio.modeName = m_state.m_arrModeNames[m_state.m_nMode];
+    radio.modelName = m_app.m_languageTable.LoadTranslatedString(RadioModelOf(m_state.m_nModel).nameId);
+    radio.callSign = m_state.m_strCallSign;
+    radio.dataFolder = m_state.m_strDataFolder;
+    return radio;
 }
 
 void CTalvoroDlg::AddTabPages()
@@ -741,6 +757,8 @@ void CTalvoroDlg::closeEvent(QCloseEvent* event)
         m_bCloseRequested = true;
         return;
     }
+    if (m_services.CloseAfterSoftScan())
+        return;
     OnExit();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ui/MainWindow.h"
 #include "core/ui/MyFontDialog.h"
+#include "integration/OnAirStatus.h"
 #include "link/PttLink.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLinkApi.h"
@@ -100,6 +101,7 @@ public:
 
     // Front-panel commands (TalvoroDlgCommands.cpp).
     CPanelState& State() override { return m_state; }
+    AudioServices& Audio() override { return m_services; }
     CBandPlan& Bands() override { return m_bands; }
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
     void ApplyFrequency() override;
@@ -109,7 +111,12 @@ public:
     void ToggleSplit() override;
     int EnsureVfoKnown() override;
     void ReadRadioState(bool wait) override;
-    void ClearFunctionStateFlags() { m_link.ClearFunctionStateFlags(); }
+    void ClearFunctionStateFlags() override { m_link.ClearFunctionStateFlags(); }
+    void ReadFunctionStates(bool wait) override { m_link.ReadFunctionStates(wait); }
+    void EnablePolling(bool on) override { m_link.EnablePolling(on); }
+    bool WaitEngineIdle() override { return m_link.WaitEngineIdle(); }
+    bool IsEngineIdle() const override { return !m_link.m_gestCommand.IsBusy(); }
+    int BroadcastState(int code, int value) override { return RemoteBroadcasts().BroadcastState(code, value); }
     void UpdateStatusLine() override;
     void UpdateReverseButton() override;
     void RestoreDuplexButtons() override;
@@ -154,6 +161,8 @@ public:
     void SaveSettings() override { m_lifecycle.SaveSettings(); }
     void Shutdown() override { m_lifecycle.Shutdown(); }
     void Sync() override { m_lifecycle.OnSync(); }
+    // The wall clock of the one-second tick (tests set a fixed one).
+    void SetClock(const WallClock* clock) { m_lifecycle.SetClock(clock); }
 
     // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
     // another program or from the mini panel, and its reply; like the Exit
@@ -209,6 +218,8 @@ private:
     void BuildControls();
     void CreateSatellites();
     void CreateSatelliteWindows();
+    // What the on-air status lines take from the panel now.
+    OnAirRadio OnAirRadioNow() const;
     void AddTabPages();
     void AddToolTips();
     void FormatNumbers();

@@ -18,11 +18,14 @@
 #include "panel/PanelState.h"
 #include "panel/RecordListSource.h"
 #include "panel/RecordingLifecycle.h"
+#include "integration/StartupList.h"
+#include "integration/ui/Startup.h"
 #include "panel/ui/Limiti.h"
 #include "platform/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -419,6 +422,22 @@ TEST_F(UtilityTest, WithoutTheMainWindowTheButtonsDoNoHarm)
         bare.Button(id)->click();
     EXPECT_EQ(ini.GetString("Setup", "PTT"), "0");
     EXPECT_TRUE(main.log.empty());
+}
+
+// "Startup" opens the start-up programs editor on the program folder's list.
+TEST_F(UtilityTest, StartupOpensTheStartUpProgramsEditor)
+{
+    test::WriteFile(main.state.m_strDataFolder + "Startup.dat", FormatStartupLine({"Log", "/opt/log", ""}));
+    page.show();
+    int listed = -1;
+    test::OnModal<CStartup>([&](CStartup* dlg) {
+        listed = dlg->findChild<QListWidget*>(QStringLiteral("id1218"))->count();
+        dlg->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+    });
+    Click(IDC_UTILITY_STARTUP);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(folder.read("data/Startup.dat"),
+              FormatStartupLine({"Log", "/opt/log", " "}));
 }
 
 } // namespace

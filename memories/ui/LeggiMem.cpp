@@ -1,0 +1,184 @@
+#include "memories/ui/LeggiMem.h"
+
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/NumEdit.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/TranslateDialog.h"
+#include "memories/ui/SincronizzaMem.h"
+#include "platform/Prompter.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace talvoro {
+
+namespace {
+
+constexpr const char* kSection = "Memorie";
+constexpr const char* kKeyFirst = "LeggiDa";
+constexpr const char* kKeyLast = "LeggiA";
+constexpr const char* kKeyUsePtt = "UsaPTT";
+
+CButtonST* DupButton(int id, const char* text)
+{
+    auto* button = new CButtonST;
+    SetControlId(button, id);
+    button->setText(QString::fromLatin1(text));
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->SetBitmapResources(220, 0, 219);
+    button->SetDrawBorder(false);
+    button->SetBtnCursor(207);
+    constexpr int kImageAbove = 1;
+    button->SetAlign(kImageAbove);
+    return button;
+}
+
+} // namespace
+
+CLeggiMem::CLeggiMem(bool pttAvailable, QWidget* parent) : CMyFontDialog(IDD, parent), m_bPttAvailable(pttAvailable)
+{
+    setWindowTitle(QStringLiteral("Talvoro - Memories reading and memorization"));
+    m_editFirst = new CNumEdit;
+    SetControlId(m_editFirst, 1181);
+    m_editLast = new CNumEdit;
+    SetControlId(m_editLast, 1104);
+    for (CNumEdit* e : {m_editFirst, m_editLast})
+        e->SetOptions(0, ',', '.', 0, 3, false, false, false);
+    m_chkUsePtt = new QCheckBox(QStringLiteral("Use the PTT to calculate the DUP"));
+    SetControlId(m_chkUsePtt, 1189);
+    m_btnDupPlus = DupButton(1049, "DUP +");
+    m_btnDupMinus = DupButton(1051, "DUP -");
+    m_labelDefault = new QLabel(QStringLiteral("or use DUP default value"));
+    SetControlId(m_labelDefault, 1190);
+    m_labelWarning = new QLabel(
+        QStringLiteral("ATTENTION: the RTX will TRANSMIT during the reading of each memory.CONNECT ALL ANTENNA"));
+    SetControlId(m_labelWarning, 1191);
+    QPalette red = m_labelWarning->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    m_labelWarning->setPalette(red);
+    auto* read = MakeIdButton("Read", 1);
+    auto* cancel = MakeIdButton("Cancel", 2);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral(
+                          "This reads RTX memories sequentially and assigns the name according to Mem.<nn> rule, "
+                          "where <nn> indicates the read memory number.")),
+                      0, 0, 1, 4);
+    layout->addWidget(new QLabel(QStringLiteral("Read memories from  :")), 1, 0);
+    layout->addWidget(m_editFirst, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("to :")), 1, 2);
+    layout->addWidget(m_editLast, 1, 3);
+    layout->addWidget(m_chkUsePtt, 2, 0, 1, 4);
+    layout->addWidget(m_labelDefault, 3, 0, 1, 2);
+    layout->addWidget(m_btnDupPlus, 3, 2);
+    layout->addWidget(m_btnDupMinus, 3, 3);
+    layout->addWidget(m_labelWarning, 4, 0, 1, 4);
+    layout->addWidget(read, 5, 2);
+    layout->addWidget(cancel, 5, 3);
+
+    connect(read, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(m_btnDupPlus, &QPushButton::clicked, this, [this](bool on) {
+        m_bDupPlus = on ? 1 : 0;
+        if (on) {
+            m_bDupMinus = 0;
+            m_btnDupMinus->setChecked(false);
+        }
+    });
+    connect(m_btnDupMinus, &QPushButton::clicked, this, [this](bool on) {
+        m_bDupMinus = on ? 1 : 0;
+        if (on) {
+            m_bDupPlus = 0;
+            m_btnDupPlus->setChecked(false);
+        }
+    });
+    connect(m_chkUsePtt, &QCheckBox::clicked, this, [this](bool on) {
+        if (CIni* ini = Ini())
+            ini->WriteInt(kSection, kKeyUsePtt, on ? 1 : 0);
+        UpdatePttControls();
+    });
+}
+
+CIni* CLeggiMem::Ini() const
+{
+    return m_pIni ? m_pIni : theApp ? &theApp->m_ini : nullptr;
+}
+
+bool CLeggiMem::OnInitDialog()
+{
+    if (theApp)
+        TranslateDialog(this, theApp->m_languageTable);
+    m_btnDupPlus->setChecked(m_bDupPlus != 0);
+    m_btnDupMinus->setChecked(m_bDupMinus != 0);
+    CIni* ini = Ini();
+    if (m_bPttAvailable) {
+        m_chkUsePtt->setChecked(ini && ini->GetInt(kSection, kKeyUsePtt, 0) != 0);
+        UpdatePttControls();
+    } else {
+        m_chkUsePtt->setChecked(false);
+        m_chkUsePtt->setEnabled(false);
+        m_bUsePtt = 0;
+        m_labelDefault->show();
+        m_labelWarning->hide();
+        m_btnDupPlus->setEnabled(true);
+        m_btnDupMinus->setEnabled(true);
+    }
+    m_nFirst = ini ? ini->GetInt(kSection, kKeyFirst, 1) : 1;
+    m_nLast = ini ? ini->GetInt(kSection, kKeyLast, 99) : 99;
+    m_editFirst->SetValue(m_nFirst);
+    m_editLast->SetValue(m_nLast);
+    return true;
+}
+
+void CLeggiMem::UpdatePttControls()
+{
+    const bool ticked = m_chkUsePtt->isChecked();
+    m_btnDupPlus->setEnabled(!ticked);
+    m_btnDupMinus->setEnabled(!ticked);
+    if (ticked) {
+        m_btnDupPlus->setChecked(false);
+        m_btnDupMinus->setChecked(false);
+        m_bDupPlus = m_bDupMinus = 0;
+    }
+    m_labelDefault->setVisible(!ticked);
+    m_labelWarning->setVisible(ticked);
+    m_bUsePtt = ticked ? 1 : 0;
+}
+
+void CLeggiMem::OnOK()
+{
+    m_nFirst = static_cast<int>(std::lround(m_editFirst->GetValue()));
+    m_nLast = static_cast<int>(std::lround(m_editLast->GetValue()));
+    if (const unsigned message = CheckChannelRange(m_nFirst, m_nLast)) {
+        if (m_message)
+            m_message(message);
+        else if (theApp)
+            theApp->GetPrompter().messageBox(theApp->m_languageTable.LoadTranslatedString(message),
+                                             MB_OK | MB_ICONSTOP, 0);
+        m_editFirst->setFocus();
+        return;
+    }
+    m_bUsePtt = m_chkUsePtt->isChecked() ? 1 : 0;
+    if (CIni* ini = Ini()) {
+        ini->WriteInt(kSection, kKeyFirst, m_nFirst);
+        ini->WriteInt(kSection, kKeyLast, m_nLast);
+    }
+    EndDialog(IDOK);
+}
+
+void CLeggiMem::OnCancel()
+{
+    m_nFirst = 0;
+    m_nLast = 0;
+    EndDialog(IDCANCEL);
+}
+
+} // namespace talvoro

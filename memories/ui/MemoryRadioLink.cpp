@@ -1,0 +1,172 @@
+#include "memories/ui/MemoryRadioLink.h"
+
+#include "controls/ui/ProgressDlg.h"
+#include "core/LanguageTable.h"
+#include "core/ui/MainWindow.h"
+#include "core/ui/TalvoroApp.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelHost.h"
+#include "panel/PanelState.h"
+#include "platform/Prompter.h"
+
+#include <QWidget>
+
+namespace talvoro {
+
+namespace {
+
+CPanelState& NoState()
+{
+    static CPanelState state;
+    return state;
+}
+
+} // namespace
+
+CMemoryRadioLink::CMemoryRadioLink(QWidget* main, const CLanguageTable* table, Prompter* prompter)
+    : m_pMain(main),
+      m_pCommands(dynamic_cast<PanelCommands*>(main)),
+      m_pHost(dynamic_cast<PanelHost*>(main)),
+      m_pMainWindow(dynamic_cast<MainWindow*>(main)),
+      m_pTable(table ? table : theApp ? &theApp->m_languageTable : nullptr),
+      m_pPrompter(prompter ? prompter : theApp ? &theApp->GetPrompter() : nullptr)
+{
+}
+
+CMemoryRadioLink::~CMemoryRadioLink()
+{
+    CloseProgress();
+}
+
+CVfoSnapshots& CMemoryRadioLink::Snapshots()
+{
+    static CVfoSnapshots snapshots;
+    return snapshots;
+}
+
+CPanelState& CMemoryRadioLink::State()
+{
+    return m_pCommands ? m_pCommands->State() : NoState();
+}
+
+bool CMemoryRadioLink::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+{
+    if (!m_pCommands)
+        return false;
+    m_pCommands->SendCommand(command, sub, data, wait);
+    return !wait || m_pCommands->IsEngineIdle();
+}
+
+void CMemoryRadioLink::SelectVfoA()
+{
+    if (m_pCommands)
+        m_pCommands->SelectVfoA();
+}
+
+void CMemoryRadioLink::SelectVfoB()
+{
+    if (m_pCommands)
+        m_pCommands->SelectVfoB();
+}
+
+int CMemoryRadioLink::EnsureVfoKnown()
+{
+    return m_pCommands ? m_pCommands->EnsureVfoKnown() : 0;
+}
+
+void CMemoryRadioLink::ReadRadioState(bool wait)
+{
+    if (m_pCommands)
+        m_pCommands->ReadRadioState(wait);
+}
+
+void CMemoryRadioLink::ReadFunctionStates(bool wait)
+{
+    if (m_pCommands)
+        m_pCommands->ReadFunctionStates(wait);
+}
+
+void CMemoryRadioLink::ClearFunctionStateFlags()
+{
+    if (m_pCommands)
+        m_pCommands->ClearFunctionStateFlags();
+}
+
+void CMemoryRadioLink::SetDuplexOffset(int kHz)
+{
+    if (m_pCommands)
+        m_pCommands->SetDuplexOffset(kHz);
+}
+
+void CMemoryRadioLink::EnablePolling(bool on)
+{
+    if (m_pCommands)
+        m_pCommands->EnablePolling(on);
+}
+
+bool CMemoryRadioLink::WaitEngineIdle()
+{
+    return !m_pCommands || m_pCommands->WaitEngineIdle();
+}
+
+void CMemoryRadioLink::SetPtt(bool on)
+{
+    if (m_pMainWindow)
+        m_pMainWindow->SetPtt(on);
+}
+
+bool CMemoryRadioLink::WaitWithMessages(int ms)
+{
+    return m_pHost && m_pHost->WaitWithMessages(ms);
+}
+
+int CMemoryRadioLink::BroadcastState(int code, int value)
+{
+    return m_pCommands ? m_pCommands->BroadcastState(code, value) : -1;
+}
+
+void CMemoryRadioLink::OpenProgress(const std::string& caption, const std::string& text, int lower, int upper,
+                                    bool abortButton)
+{
+    CloseProgress();
+    m_pProgress = std::make_unique<CProgressDlg>();
+    m_pProgress->Create(m_pMain);
+    m_pProgress->SetCaption(caption);
+    m_pProgress->SetRange(lower, upper, text);
+    m_pProgress->SetStep(1);
+    if (!abortButton)
+        m_pProgress->HideCancelButton();
+}
+
+void CMemoryRadioLink::SetProgressPos(int pos)
+{
+    if (m_pProgress)
+        m_pProgress->SetPos(pos);
+}
+
+bool CMemoryRadioLink::IsProgressAborted()
+{
+    return m_pProgress && m_pProgress->PollCancel();
+}
+
+void CMemoryRadioLink::CloseProgress()
+{
+    if (!m_pProgress)
+        return;
+    m_pProgress->DestroyWindow();
+    m_pProgress.release()->deleteLater();
+}
+
+bool CMemoryRadioLink::AskYesNo(unsigned stringId)
+{
+    if (!m_pPrompter)
+        return false;
+    return m_pPrompter->messageBox(Text(stringId), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, 0) == IDYES;
+}
+
+std::string CMemoryRadioLink::Text(unsigned stringId)
+{
+    return m_pTable ? m_pTable->LoadTranslatedString(stringId) : std::string();
+}
+
+} // namespace talvoro

@@ -1,0 +1,199 @@
+#include "memories/ui/SincronizzaMem.h"
+
+#include "controls/ui/ControlId.h"
+#include "controls/ui/NumEdit.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/TranslateDialog.h"
+#include "memories/MemoryRadio.h"
+#include "memories/MemorySync.h"
+#include "memories/RadioMemoryFile.h"
+#include "panel/PanelState.h"
+#include "platform/Prompter.h"
+#include "platform/qt/TextCodec.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace talvoro {
+
+namespace {
+
+constexpr unsigned kStrFirstNotValid = 1228;
+constexpr unsigned kStrLastNotValid = 1229;
+constexpr unsigned kStrSaveFailed = 113;
+constexpr unsigned kStrSyncStoppedNoAnswer = 9900;
+constexpr unsigned kStrSyncOffLine = 9901;
+constexpr unsigned kStrTransferRunning = 9902;
+constexpr const char* kSection = "Memorie";
+constexpr const char* kKeyFirst = "LeggiDa";
+constexpr const char* kKeyLast = "LeggiA";
+constexpr const char* kActionSection = "CurrentSet";
+constexpr const char* kKeyAction = "SeEsisteMem";
+
+} // namespace
+
+unsigned CheckChannelRange(int first, int last)
+{
+    if (first < 1 || first > kRadioChannels || last < first)
+        return kStrFirstNotValid;
+    if (last > kRadioChannels)
+        return kStrLastNotValid;
+    return 0;
+}
+
+CSincronizzaMem::CSincronizzaMem(MemoryRadio& radio, QWidget* parent) : CMyFontDialog(IDD, parent), m_radio(radio)
+{
+    setWindowTitle(QStringLiteral("Talvoro - Memories Synchronization"));
+    m_editFirst = new CNumEdit;
+    SetControlId(m_editFirst, 1181);
+    m_editLast = new CNumEdit;
+    SetControlId(m_editLast, 1104);
+    for (CNumEdit* e : {m_editFirst, m_editLast})
+        e->SetOptions(0, ',', '.', 0, 3, false, false, false);
+    m_cbAction = new QComboBox;
+    SetControlId(m_cbAction, 1291);
+    m_chkDeleteFromRadio = new QCheckBox(QStringLiteral("If blank in database delete from RTX"));
+    SetControlId(m_chkDeleteFromRadio, 1314);
+    m_chkDeleteFromList = new QCheckBox(QStringLiteral("If blank in RTX delete from database"));
+    SetControlId(m_chkDeleteFromList, 1315);
+    m_chkUsePtt = new QCheckBox(QStringLiteral("Use the PTT to calculate the DUP"));
+    SetControlId(m_chkUsePtt, 1189);
+    auto* warning = new QLabel(
+        QStringLiteral("ATTENTION: the RTX will TRANSMIT during the reading of each memory.CONNECT ALL ANTENNA"));
+    SetControlId(warning, 1191);
+    auto* start = MakeIdButton("Start", 1057);
+    auto* abort = MakeIdButton("Abort", 2);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Synchronize memories from  :")), 0, 0);
+    layout->addWidget(m_editFirst, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("to :")), 0, 2);
+    layout->addWidget(m_editLast, 0, 3);
+    layout->addWidget(new QLabel(QStringLiteral("If memory exist on RTX and on database execute:")), 1, 0, 1, 2);
+    layout->addWidget(m_cbAction, 1, 2, 1, 2);
+    layout->addWidget(m_chkDeleteFromRadio, 2, 0, 1, 4);
+    layout->addWidget(m_chkDeleteFromList, 3, 0, 1, 4);
+    layout->addWidget(m_chkUsePtt, 4, 0, 1, 4);
+    layout->addWidget(warning, 5, 0, 1, 4);
+    layout->addWidget(start, 6, 2);
+    layout->addWidget(abort, 6, 3);
+
+    connect(start, &QPushButton::clicked, this, &CSincronizzaMem::OnStart);
+    connect(abort, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
+    connect(m_chkDeleteFromRadio, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_chkDeleteFromList->setChecked(false);
+    });
+    connect(m_chkDeleteFromList, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_chkDeleteFromRadio->setChecked(false);
+    });
+    connect(m_chkUsePtt, &QCheckBox::clicked, this, [this](bool on) {
+        if (CIni* ini = Ini())
+            ini->WriteInt(kRmSection, kRmKeyUsePtt, on ? 1 : 0);
+        m_bUsePtt = on;
+    });
+}
+
+CIni* CSincronizzaMem::Ini() const
+{
+    return m_pIni ? m_pIni : theApp ? &theApp->m_ini : nullptr;
+}
+
+std::string CSincronizzaMem::Text(unsigned id) const
+{
+    return m_radio.Text(id);
+}
+
+void CSincronizzaMem::Message(unsigned id)
+{
+    if (theApp)
+        theApp->GetPrompter().messageBox(Text(id), MB_OK | MB_ICONSTOP, 0);
+}
+
+bool CSincronizzaMem::OnInitDialog()
+{
+    if (theApp)
+        TranslateDialog(this, theApp->m_languageTable);
+    for (unsigned id : {kStrSyncNothing, kStrSyncOverwriteList, kStrSyncOverwriteRadio})
+        m_cbAction->addItem(DecodeText(Text(id)));
+    CIni* ini = Ini();
+    m_cbAction->setCurrentIndex(m_bAfterImport ? kSyncOverwriteRadio
+                                               : ini ? ini->GetInt(kActionSection, kKeyAction, 0) : 0);
+    const CPanelState& s = m_radio.State();
+    if (s.m_nPttPort != 0 || s.m_bDriverPtt)
+        m_chkUsePtt->setChecked(ini && ini->GetInt(kRmSection, kRmKeyUsePtt, 0) != 0);
+    else
+        m_chkUsePtt->setEnabled(false);
+    m_bUsePtt = m_chkUsePtt->isChecked();
+    m_nFirst = ini ? ini->GetInt(kSection, kKeyFirst, 1) : 1;
+    m_nLast = ini ? ini->GetInt(kSection, kKeyLast, 99) : 99;
+    m_editFirst->SetValue(m_nFirst);
+    m_editLast->SetValue(m_nLast);
+    if (m_bAfterImport) {
+        m_chkDeleteFromRadio->setChecked(true);
+        m_chkDeleteFromList->setChecked(false);
+        m_chkDeleteFromList->setEnabled(false);
+        m_cbAction->setEnabled(false);
+    }
+    return true;
+}
+
+void CSincronizzaMem::OnStart()
+{
+    m_nFirst = static_cast<int>(std::lround(m_editFirst->GetValue()));
+    m_nLast = static_cast<int>(std::lround(m_editLast->GetValue()));
+    if (const unsigned message = CheckChannelRange(m_nFirst, m_nLast)) {
+        Message(message);
+        m_editFirst->setFocus();
+        return;
+    }
+    m_bUsePtt = m_chkUsePtt->isChecked();
+    CIni* ini = Ini();
+    if (ini) {
+        ini->WriteInt(kSection, kKeyFirst, m_nFirst);
+        ini->WriteInt(kSection, kKeyLast, m_nLast);
+    }
+    const int action = m_cbAction->currentIndex();
+    if (!m_bAfterImport && ini)
+        ini->WriteInt(kActionSection, kKeyAction, action);
+    CMemorySync sync(m_radio, m_strFilePath);
+    sync.m_nFirst = m_nFirst;
+    sync.m_nLast = m_nLast;
+    sync.m_bUsePtt = m_bUsePtt;
+    sync.m_strCaption = EncodeText(windowTitle());
+    const TransferEnd end = sync.Synchronize(action, m_chkDeleteFromRadio->isChecked(), m_chkDeleteFromList->isChecked());
+    if (end == TransferEnd::Refused) {
+        Message(kStrSyncOffLine);
+        return;
+    }
+    if (end == TransferEnd::Busy) {
+        Message(kStrTransferRunning);
+        return;
+    }
+    if (end == TransferEnd::NoAnswer)
+        Message(kStrSyncStoppedNoAnswer);
+    if (!sync.m_strWriteError.empty() && theApp) {
+        std::string text;
+        theApp->m_languageTable.FormatString1(text, kStrSaveFailed, sync.m_strWriteError);
+        theApp->GetPrompter().messageBox(text, MB_OK | MB_ICONSTOP, 0);
+    }
+    EndDialog(IDOK);
+}
+
+bool RunSynchronization(QWidget* parent, MemoryRadio& radio, const std::string& path, bool afterImport)
+{
+    CSincronizzaMem dialog(radio, parent);
+    dialog.m_strFilePath = path;
+    dialog.m_bAfterImport = afterImport;
+    return dialog.DoModal() == IDOK;
+}
+
+} // namespace talvoro

@@ -131,7 +131,7 @@ bool CGridCell::OpenEditor(int row, int col, const Rect& rect, unsigned style, u
     return true;
 }
 
-bool CGridCell::Edit(int row, int col, const Rect& rect, GridPoint, unsigned, unsigned ch)
+bool CGridCell::Edit(int row, int col, const Rect& rect, Point, unsigned, unsigned ch)
 {
     if (m_bEditing) {
         if (GridHost* host = m_pGrid ? m_pGrid->GetHost() : nullptr)
@@ -151,7 +151,7 @@ void CGridCell::EndEdit()
 
 // An open editor gets the character, as for an ordinary cell, so a second
 // editor never opens over the first.
-bool CGridCellNumeric::Edit(int row, int col, const Rect& rect, GridPoint, unsigned, unsigned ch)
+bool CGridCellNumeric::Edit(int row, int col, const Rect& rect, Point, unsigned, unsigned ch)
 {
     if (m_bEditing) {
         if (GridHost* host = m_pGrid ? m_pGrid->GetHost() : nullptr)

@@ -95,7 +95,7 @@ public:
     virtual GridSize GetTextExtent(const std::string& text) const;
     virtual GridSize GetCellExtent() const;
 
-    virtual bool Edit(int, int, const Rect&, GridPoint, unsigned, unsigned) { return false; }
+    virtual bool Edit(int, int, const Rect&, Point, unsigned, unsigned) { return false; }
     virtual bool ValidateEdit(const std::string&) { return true; }
     virtual void EndEdit() {}
     virtual void OnEndEdit() {}
@@ -103,10 +103,10 @@ public:
     virtual void OnMouseEnter() {}
     virtual void OnMouseOver() {}
     virtual void OnMouseLeave() {}
-    virtual void OnClick(GridPoint) {}
-    virtual void OnClickDown(GridPoint) {}
-    virtual void OnRClick(GridPoint) {}
-    virtual void OnDblClick(GridPoint) {}
+    virtual void OnClick(Point) {}
+    virtual void OnClickDown(Point) {}
+    virtual void OnRClick(Point) {}
+    virtual void OnDblClick(Point) {}
 
 protected:
     unsigned m_nState = 0;
@@ -138,7 +138,7 @@ public:
     bool IsEditing() const override { return m_bEditing; }
 
     void Reset() override;
-    bool Edit(int row, int col, const Rect& rect, GridPoint point, unsigned id, unsigned ch) override;
+    bool Edit(int row, int col, const Rect& rect, Point point, unsigned id, unsigned ch) override;
     void EndEdit() override;
     void OnEndEdit() override { m_bEditing = false; }
 
@@ -159,7 +159,7 @@ protected:
 
 class CGridCellNumeric : public CGridCell {
 public:
-    bool Edit(int row, int col, const Rect& rect, GridPoint point, unsigned id, unsigned ch) override;
+    bool Edit(int row, int col, const Rect& rect, Point point, unsigned id, unsigned ch) override;
 };
 
 class CGridDefaultCell : public CGridCell {

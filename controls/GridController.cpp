@@ -31,7 +31,7 @@ void GridController::StopAutoScroll()
     m_bAutoScroll = false;
 }
 
-bool GridController::InTextRect(int nRow, int nCol, GridPoint point)
+bool GridController::InTextRect(int nRow, int nCol, Point point)
 {
     Rect rect;
     const CGridCellBase* cell = GetCell(nRow, nCol);
@@ -40,7 +40,7 @@ bool GridController::InTextRect(int nRow, int nCol, GridPoint point)
     return point.x >= rect.left && point.x <= rect.right && point.y >= rect.top && point.y <= rect.bottom;
 }
 
-bool GridController::MouseOverColumnResizeArea(GridPoint point)
+bool GridController::MouseOverColumnResizeArea(Point point)
 {
     if (point.y >= GetFixedRowHeight() || !m_bAllowColumnResize)
         return false;
@@ -51,14 +51,14 @@ bool GridController::MouseOverColumnResizeArea(GridPoint point)
         GetVisibleNonFixedCellRange(&vis);
         return GetColumnCount() > 0 && point.x >= vis.right && point.x - vis.right < m_nResizeCaptureRange;
     }
-    GridPoint start;
+    Point start;
     if (!GetCellOrigin(cell.row, cell.col, start))
         return false;
     const int endX = start.x + GetColumnWidth(cell.col);
     return (point.x - start.x < m_nResizeCaptureRange && cell.col != 0) || endX - point.x < m_nResizeCaptureRange;
 }
 
-bool GridController::MouseOverRowResizeArea(GridPoint point)
+bool GridController::MouseOverRowResizeArea(Point point)
 {
     if (point.x >= GetFixedColumnWidth() || !m_bAllowRowResize)
         return false;
@@ -68,14 +68,14 @@ bool GridController::MouseOverRowResizeArea(GridPoint point)
         GetVisibleNonFixedCellRange(&vis);
         return GetRowCount() > 0 && point.y >= vis.bottom && point.y - vis.bottom < m_nResizeCaptureRange;
     }
-    GridPoint start;
+    Point start;
     if (!GetCellOrigin(cell.row, cell.col, start))
         return false;
     const int endY = start.y + GetRowHeight(cell.row);
     return (point.y - start.y < m_nResizeCaptureRange && cell.row != 0) || endY - point.y < m_nResizeCaptureRange;
 }
 
-void GridController::TestDividers(GridPoint point)
+void GridController::TestDividers(Point point)
 {
     if (MouseOverColumnResizeArea(point))
         m_MouseMode = MOUSE_OVER_COL_DIVIDE;
@@ -119,7 +119,7 @@ void GridController::OnFixedColumnClick(CCellID& cell)
     OnSelecting(cell);
 }
 
-void GridController::OnLButtonDown(GridPoint point, unsigned flags)
+void GridController::OnLButtonDown(Point point, unsigned flags)
 {
     m_LeftClickDownPoint = point;
     m_LastMousePoint = point;
@@ -169,7 +169,7 @@ void GridController::OnLButtonDown(GridPoint point, unsigned flags)
     if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
         m_MouseMode = MOUSE_SIZING_COL;
         const CCellID cell = GetCellFromPt(point);
-        GridPoint start;
+        Point start;
         if (!IsValid(cell)) {
             m_nSizingIndex = GetColumnCount() - 1;
         } else if (GetCellOrigin(cell.row, cell.col, start) && point.x - start.x < m_nResizeCaptureRange) {
@@ -188,7 +188,7 @@ void GridController::OnLButtonDown(GridPoint point, unsigned flags)
     if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
         m_MouseMode = MOUSE_SIZING_ROW;
         const CCellID cell = GetCellFromPt(point);
-        GridPoint start;
+        Point start;
         if (!IsValid(cell)) {
             m_nSizingIndex = GetRowCount() - 1;
         } else if (GetCellOrigin(cell.row, cell.col, start) && point.y - start.y < m_nResizeCaptureRange) {
@@ -227,7 +227,7 @@ void GridController::OnLButtonDown(GridPoint point, unsigned flags)
     }
 }
 
-void GridController::OnMouseMove(GridPoint point, unsigned, bool leftDown)
+void GridController::OnMouseMove(Point point, unsigned, bool leftDown)
 {
     if (point.x < 0 || point.y < 0 || point.x >= m_ClientSize.cx || point.y >= m_ClientSize.cy) {
         if (!(leftDown && (m_MouseMode == MOUSE_SIZING_COL || m_MouseMode == MOUSE_SIZING_ROW)))
@@ -288,7 +288,7 @@ void GridController::OnMouseMove(GridPoint point, unsigned, bool leftDown)
     m_LastMousePoint = point;
 }
 
-void GridController::OnLButtonUp(GridPoint point, unsigned)
+void GridController::OnLButtonUp(Point point, unsigned)
 {
     m_bLMouseButtonDown = false;
     StopAutoScroll();
@@ -303,8 +303,8 @@ void GridController::OnLButtonUp(GridPoint point, unsigned)
     case MOUSE_SIZING_ROW: {
         const bool col = m_MouseMode == MOUSE_SIZING_COL;
         m_nResizeLine = -1;
-        GridPoint start;
-        const bool moved = !(point == m_LeftClickDownPoint) && !(point == GridPoint{0, 0});
+        Point start;
+        const bool moved = !(point == m_LeftClickDownPoint) && !(point == Point{0, 0});
         if (moved && (col ? GetCellOrigin(0, m_nSizingIndex, start) || GetCellOrigin(m_nFixedRows, m_nSizingIndex, start)
                           : GetCellOrigin(m_nSizingIndex, 0, start) || GetCellOrigin(m_nSizingIndex, m_nFixedCols, start))) {
             const int minimum = (col ? m_bAllowColHide : m_bAllowRowHide) ? 0 : 1;
@@ -340,12 +340,12 @@ void GridController::OnLButtonUp(GridPoint point, unsigned)
         m_pHost->PostCommand();
 }
 
-void GridController::OnLButtonDblClk(GridPoint point, unsigned)
+void GridController::OnLButtonDblClk(Point point, unsigned)
 {
     if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
         const CCellID cell = GetCellFromPt(point);
         int col = IsValid(cell) ? cell.col : GetColumnCount() - 1;
-        GridPoint start;
+        Point start;
         if (IsValid(cell) && GetCellOrigin(cell.row, cell.col, start) && point.x - start.x < m_nResizeCaptureRange)
             col--;
         while (col >= 0 && GetColumnWidth(col) == 0)
@@ -357,7 +357,7 @@ void GridController::OnLButtonDblClk(GridPoint point, unsigned)
     if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
         const CCellID cell = GetCellFromPt(point);
         int row = IsValid(cell) ? cell.row : GetRowCount() - 1;
-        GridPoint start;
+        Point start;
         if (IsValid(cell) && GetCellOrigin(cell.row, cell.col, start) && point.y - start.y < m_nResizeCaptureRange)
             row--;
         while (row >= 0 && GetRowHeight(row) == 0)
@@ -378,7 +378,7 @@ void GridController::OnLButtonDblClk(GridPoint point, unsigned)
     SendMessageToParent(NM_DBLCLK, cell.row, cell.col);
 }
 
-void GridController::OnRButtonUp(GridPoint point)
+void GridController::OnRButtonUp(Point point)
 {
     EndEditing();
     const CCellID cell = GetCellFromPt(point);
@@ -392,7 +392,7 @@ void GridController::OnRButtonUp(GridPoint point)
     SendMessageToParent(NM_RCLICK, cell.row, cell.col);
 }
 
-void GridController::OnAutoScrollTimer(GridPoint cursor)
+void GridController::OnAutoScrollTimer(Point cursor)
 {
     if (!m_bLMouseButtonDown)
         return;
@@ -586,7 +586,7 @@ void GridController::OnChar(unsigned ch, unsigned flags)
     OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, {-1, -1}, ch);
 }
 
-void GridController::OnEditCell(int nRow, int nCol, GridPoint point, unsigned nChar)
+void GridController::OnEditCell(int nRow, int nCol, Point point, unsigned nChar)
 {
     if (m_pHost)
         m_pHost->HideTitleTip();
@@ -752,7 +752,7 @@ bool GridController::PasteTextToGrid(CCellID target, const std::string& text, bo
         if (row >= GetRowCount())
             break;
         // The line end goes with the blanks beside it; a trailing tab stays a separator.
-        std::string remaining = line.substr(0, line.find_last_not_of(" \r") + 1);
+        std::string remaining(TrimRight(line, " \r"));
         const char* separators = remaining.find('\t') != std::string::npos ? "\t" : ",";
         for (int field = 0; !remaining.empty(); field++) {
             const size_t sep = remaining.find_first_of(separators);

@@ -59,13 +59,13 @@ public:
     int SendMessageToParent(int code, int nRow, int nCol);
 
     // Mouse, in client pixels.
-    void OnLButtonDown(GridPoint point, unsigned flags);
-    void OnMouseMove(GridPoint point, unsigned flags, bool leftDown);
-    void OnLButtonUp(GridPoint point, unsigned flags);
-    void OnLButtonDblClk(GridPoint point, unsigned flags);
-    void OnRButtonUp(GridPoint point);
+    void OnLButtonDown(Point point, unsigned flags);
+    void OnMouseMove(Point point, unsigned flags, bool leftDown);
+    void OnLButtonUp(Point point, unsigned flags);
+    void OnLButtonDblClk(Point point, unsigned flags);
+    void OnRButtonUp(Point point);
     // The auto-scroll tick while selecting, with the last mouse position.
-    void OnAutoScrollTimer(GridPoint cursor);
+    void OnAutoScrollTimer(Point cursor);
     void OnCaptureLost();
     int GetMouseMode() const { return m_MouseMode; }
     bool IsAutoScrolling() const { return m_bAutoScroll; }
@@ -81,7 +81,7 @@ public:
     void OnSelecting(const CCellID& cell);
 
     // Editing.
-    virtual void OnEditCell(int nRow, int nCol, GridPoint point, unsigned nChar);
+    virtual void OnEditCell(int nRow, int nCol, Point point, unsigned nChar);
     virtual void OnEndEditCell(int nRow, int nCol, const std::string& text);
     virtual bool ValidateEdit(int nRow, int nCol, const std::string& text);
     // The editor closed with this text and last key; continues after Tab,
@@ -106,21 +106,21 @@ public:
 
 protected:
     void BeforeScroll() override;
-    bool MouseOverColumnResizeArea(GridPoint point);
-    bool MouseOverRowResizeArea(GridPoint point);
-    void TestDividers(GridPoint point);
+    bool MouseOverColumnResizeArea(Point point);
+    bool MouseOverRowResizeArea(Point point);
+    void TestDividers(Point point);
     // Sets a cell's text with the owner's approval (editing, paste, cut).
     void GuardedChange(int nRow, int nCol, const std::string& text);
     bool StoreEditedText(int nRow, int nCol, const std::string& text);
-    bool InTextRect(int nRow, int nCol, GridPoint point);
+    bool InTextRect(int nRow, int nCol, Point point);
     void StopAutoScroll();
 
     int m_MouseMode = MOUSE_NOTHING;
     bool m_bLMouseButtonDown = false;
     bool m_bAutoScroll = false;
     CCellID m_LeftClickDownCell;
-    GridPoint m_LeftClickDownPoint;
-    GridPoint m_LastMousePoint;
+    Point m_LeftClickDownPoint;
+    Point m_LastMousePoint;
     int m_nSizingIndex = -1;
     int m_nResizeLine = -1;
 };

@@ -38,7 +38,7 @@ CCellID GridGeometry::GetTopleftNonFixedCell(bool bForceRecalculation)
     return m_idTopLeftCell;
 }
 
-bool GridGeometry::GetCellOrigin(int nRow, int nCol, GridPoint& p)
+bool GridGeometry::GetCellOrigin(int nRow, int nCol, Point& p)
 {
     if (!IsValid(nRow, nCol))
         return false;
@@ -67,14 +67,14 @@ bool GridGeometry::GetCellOrigin(int nRow, int nCol, GridPoint& p)
 
 bool GridGeometry::GetCellRect(int nRow, int nCol, Rect& rect)
 {
-    GridPoint p;
+    Point p;
     if (!GetCellOrigin(nRow, nCol, p))
         return false;
     rect = {p.x, p.y, p.x + GetColumnWidth(nCol) - 1, p.y + GetRowHeight(nRow) - 1};
     return true;
 }
 
-CCellID GridGeometry::GetCellFromPt(GridPoint point, bool bAllowFixedCellCheck)
+CCellID GridGeometry::GetCellFromPt(Point point, bool bAllowFixedCellCheck)
 {
     const CCellID topLeft = GetTopleftNonFixedCell();
     auto find = [&](int pos, int fixedCount, int fixedSize, int first, const std::vector<int>& sizes) {
@@ -106,9 +106,9 @@ CCellID GridGeometry::GetCellFromPt(GridPoint point, bool bAllowFixedCellCheck)
     return {row, col};
 }
 
-GridPoint GridGeometry::GetPointRelativeToCell(int nRow, int nCol, GridPoint point)
+Point GridGeometry::GetPointRelativeToCell(int nRow, int nCol, Point point)
 {
-    GridPoint origin;
+    Point origin;
     if (!GetCellOrigin(nRow, nCol, origin))
         return {0, 0};
     return {point.x - origin.x, point.y - origin.y};
@@ -116,7 +116,7 @@ GridPoint GridGeometry::GetPointRelativeToCell(int nRow, int nCol, GridPoint poi
 
 bool GridGeometry::IsCellVisible(int nRow, int nCol)
 {
-    GridPoint origin;
+    Point origin;
     if (!GetCellOrigin(nRow, nCol, origin))
         return false;
     return origin.x < m_ClientSize.cx && origin.y < m_ClientSize.cy;

@@ -38,10 +38,10 @@ public:
     bool SetScrollPos(bool vert, int pos);
 
     CCellID GetTopleftNonFixedCell(bool bForceRecalculation = false);
-    bool GetCellOrigin(int nRow, int nCol, GridPoint& p);
+    bool GetCellOrigin(int nRow, int nCol, Point& p);
     bool GetCellRect(int nRow, int nCol, Rect& rect);
-    CCellID GetCellFromPt(GridPoint point, bool bAllowFixedCellCheck = true);
-    GridPoint GetPointRelativeToCell(int nRow, int nCol, GridPoint point);
+    CCellID GetCellFromPt(Point point, bool bAllowFixedCellCheck = true);
+    Point GetPointRelativeToCell(int nRow, int nCol, Point point);
     bool IsCellVisible(int nRow, int nCol);
     CCellRange GetVisibleNonFixedCellRange(Rect* pRect = nullptr);
     CCellRange GetVisibleFixedCellRange(Rect* pRect = nullptr);

@@ -27,8 +27,8 @@ struct GridPrintCell {
 };
 
 struct GridPrintLine {
-    GridPoint from;
-    GridPoint to;
+    Point from;
+    Point to;
     bool operator==(const GridPrintLine&) const = default;
 };
 

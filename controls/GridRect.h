@@ -1,16 +1,11 @@
 #pragma once
-// Plain pixel geometry of the grid: points, sizes and rectangles. A cell
-// rectangle's right and bottom are its last pixel (left + width - 1).
+// Plain pixel geometry of the grid: sizes, beside the point and rectangle of
+// core/Rect.h. A cell rectangle's right and bottom are its last pixel
+// (left + width - 1).
 
 #include "core/Rect.h"
 
 namespace talvoro {
-
-struct GridPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const GridPoint&) const = default;
-};
 
 struct GridSize {
     int cx = 0;

@@ -1,8 +1,14 @@
 #pragma once
-// A rectangle in pixels. Contains takes right and bottom as exclusive; where
-// a user keeps them as the last pixel inside, its header says so.
+// A point and a rectangle in pixels. Contains takes right and bottom as
+// exclusive; where a user keeps them as the last pixel inside, its header says so.
 
 namespace talvoro {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
 
 struct Rect {
     int left = 0;

@@ -1,21 +1,8 @@
 #include "integration/CopyData.h"
 
+#include "core/Ini.h"
+
 namespace talvoro {
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::optional<std::vector<std::uint8_t>> ParseCopyData(unsigned id, const std::string& hex)
 {

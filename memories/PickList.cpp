@@ -1,32 +1,11 @@
 #include "memories/PickList.h"
 
 #include "memories/MemoryRecord.h"
+#include "platform/Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace talvoro {
-
-namespace {
-
-char Lower(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool LessNoCase(const std::string& a, const std::string& b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return Lower(x) < Lower(y); });
-}
-
-bool BeginsNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-} // namespace
 
 std::vector<std::string> PickListEntries(int kind)
 {
@@ -48,14 +27,15 @@ std::vector<std::string> PickListEntries(int kind)
     default:
         break;
     }
-    std::stable_sort(entries.begin(), entries.end(), LessNoCase);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const std::string& a, const std::string& b) { return LessNoCase(a, b); });
     return entries;
 }
 
 int PickListSelection(const std::vector<std::string>& entries, std::string_view text)
 {
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (BeginsNoCase(entries[i], text))
+        if (StartsWithNoCase(entries[i], text))
             return static_cast<int>(i);
     return -1;
 }

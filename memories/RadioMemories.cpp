@@ -224,7 +224,7 @@ RadioWrite RadioMemories::WriteMemory()
     const int channel = EditorChannel();
     const int row = FindRowOfChannel(channel);
     std::string description = WithoutTildes(m_editor.description);
-    description.erase(description.find_last_not_of(' ') + 1);
+    description.erase(TrimRight(description, " ").size());
     if (description.empty() || row < 0) {
         m_bCapturePending = false;
         return RadioWrite::NoDescription;

@@ -25,8 +25,7 @@ bool IsFrequencyColumn(int column)
 
 void RightTrim(std::string& text)
 {
-    const std::size_t last = text.find_last_not_of(kWhiteSpace);
-    text.erase(last == std::string::npos ? 0 : last + 1);
+    text.erase(TrimRight(text, kWhiteSpace).size());
 }
 
 std::string Digits(std::string_view text)

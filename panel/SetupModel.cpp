@@ -10,6 +10,7 @@
 #include "panel/RadioModel.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
+#include "platform/Text.h"
 
 #include <fmt/format.h>
 
@@ -222,14 +223,8 @@ int CSetupModel::ParseAddress(std::string_view text)
         return -1;
     int value = 0;
     for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = HexDigit(c);
+        if (digit < 0)
             return -1;
         value = value * 16 + digit;
     }
@@ -238,10 +233,7 @@ int CSetupModel::ParseAddress(std::string_view text)
 
 bool CSetupModel::ParseInteger(std::string_view text, int& value)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
+    text = Trim(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';

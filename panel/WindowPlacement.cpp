@@ -9,7 +9,7 @@
 namespace talvoro {
 
 namespace {
-WindowPoint SnapNegative(WindowPoint p, const Rect& main)
+Point SnapNegative(Point p, const Rect& main)
 {
     if (p.x < 0)
         p.x = main.right;
@@ -66,10 +66,10 @@ SatelliteRule SatelliteRuleFor(SatelliteWindow window, const CPanelState& s)
     return {s.m_bShowCustomKeys != 0 && !mini, false, "CustomKey"};
 }
 
-WindowPoint SatellitePosition(SatelliteWindow window, const Rect& stored, const Rect& main, int width,
+Point SatellitePosition(SatelliteWindow window, const Rect& stored, const Rect& main, int width,
                               int height)
 {
-    WindowPoint p;
+    Point p;
     if (IsRectStored(stored))
         p = {stored.left, stored.top};
     else if (window == SatelliteWindow::Ptt)
@@ -81,9 +81,9 @@ WindowPoint SatellitePosition(SatelliteWindow window, const Rect& stored, const 
     return window == SatelliteWindow::Recorder ? p : SnapNegative(p, main);
 }
 
-WindowPoint MiniPanelPosition(const Rect& stored, const Rect& main)
+Point MiniPanelPosition(const Rect& stored, const Rect& main)
 {
-    const WindowPoint p = IsRectStored(stored) ? WindowPoint{stored.left, stored.top} : WindowPoint{main.left, main.top};
+    const Point p = IsRectStored(stored) ? Point{stored.left, stored.top} : Point{main.left, main.top};
     return SnapNegative(p, main);
 }
 

@@ -13,12 +13,6 @@ class CIni;
 class CPanelState;
 class CProfile;
 
-struct WindowPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const WindowPoint&) const = default;
-};
-
 // The frame's thickness on each side of a window's client area.
 struct FrameMargins {
     int left = 0;
@@ -53,12 +47,12 @@ SatelliteRule SatelliteRuleFor(SatelliteWindow window, const CPanelState& state)
 // below it, left edges level; custom keys: below it, right edges level). Then,
 // for the PTT and custom-key windows, a negative x becomes the main window's
 // right edge and a negative y its top.
-WindowPoint SatellitePosition(SatelliteWindow window, const Rect& stored, const Rect& main, int width,
+Point SatellitePosition(SatelliteWindow window, const Rect& stored, const Rect& main, int width,
                               int height);
 
 // The mini panel's corner: stored, else the main window's; a negative x or y
 // becomes the main window's right edge or top.
-WindowPoint MiniPanelPosition(const Rect& stored, const Rect& main);
+Point MiniPanelPosition(const Rect& stored, const Rect& main);
 
 // Whether the satellite stays shown while the main window is minimised:
 // the PTT window with ini "Setup"/"PTTFront", the recorder with

@@ -51,4 +51,10 @@ std::string_view Trim(std::string_view s, std::string_view blanks)
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
+std::string_view TrimRight(std::string_view s, std::string_view blanks)
+{
+    const std::size_t last = s.find_last_not_of(blanks);
+    return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
+}
+
 } // namespace talvoro

@@ -27,5 +27,7 @@ bool LessNoCase(std::string_view a, std::string_view b);
 
 // The text without the leading and trailing bytes found in `blanks`.
 std::string_view Trim(std::string_view s, std::string_view blanks = kSpaceTab);
+// The text without the trailing bytes found in `blanks`.
+std::string_view TrimRight(std::string_view s, std::string_view blanks = kSpaceTab);
 
 } // namespace talvoro

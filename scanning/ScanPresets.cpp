@@ -57,8 +57,7 @@ std::string ScanPresetsText(const std::vector<ScanPresetRow>& rows)
     std::string text;
     for (const ScanPresetRow& row : rows) {
         for (const std::string& cell : row) {
-            const std::size_t end = cell.find_last_not_of(kWhiteSpace);
-            text += end == std::string::npos ? std::string_view() : std::string_view(cell).substr(0, end + 1);
+            text += TrimRight(cell, kWhiteSpace);
             text += kTildeSeparator;
         }
         text += '\n';

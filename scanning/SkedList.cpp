@@ -1,5 +1,6 @@
 #include "scanning/SkedList.h"
 
+#include "platform/Text.h"
 #include "scanning/SkedRecord.h"
 
 #include <algorithm>
@@ -10,8 +11,9 @@ namespace {
 
 bool Before(const SkedList::Entry& a, const SkedList::Entry& b)
 {
-    const int c = SkedCompareNoCase(a.listText, b.listText);
-    return c != 0 ? c < 0 : SkedCompareNoCase(a.line, b.line) < 0;
+    if (!EqualNoCase(a.listText, b.listText))
+        return LessNoCase(a.listText, b.listText);
+    return LessNoCase(a.line, b.line);
 }
 
 void Describe(SkedList::Entry& e)
@@ -123,7 +125,7 @@ int SkedList::FindKey(std::string_view key) const
 int SkedList::FindDescription(std::string_view description) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (SkedEqualNoCase(SkedLineDescription(At(i).line), description))
+        if (EqualNoCase(SkedLineDescription(At(i).line), description))
             return i;
     return -1;
 }
@@ -131,7 +133,7 @@ int SkedList::FindDescription(std::string_view description) const
 int SkedList::FindLine(std::string_view line) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (SkedEqualNoCase(At(i).line, line))
+        if (EqualNoCase(At(i).line, line))
             return i;
     return -1;
 }

@@ -1,7 +1,8 @@
 #include "scanning/SkedRecord.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace talvoro {
 
@@ -138,12 +139,12 @@ std::optional<SkedRecord> ParseSkedRecord(std::string_view line)
     r.description = std::string(f[1]);
     r.freqA = ParseSkedFrequency(f[2]);
     r.modeA = std::string(f[3]);
-    r.narrowA = SkedEqualNoCase(f[4], "ON");
+    r.narrowA = EqualNoCase(f[4], "ON");
     r.freqB = ParseSkedFrequency(f[5]);
     r.modeB = std::string(f[6]);
-    r.narrowB = SkedEqualNoCase(f[7], "ON");
-    r.split = SkedEqualNoCase(f[8], "SPLIT");
-    r.vfoA = SkedEqualNoCase(f[9], "VFO A");
+    r.narrowB = EqualNoCase(f[7], "ON");
+    r.split = EqualNoCase(f[8], "SPLIT");
+    r.vfoA = EqualNoCase(f[9], "VFO A");
     // A record field is present when a '~' follows it.
     if (static_cast<int>(f.size()) > kRecordField + 1) {
         const auto v = ParseInt(f[kRecordField]);
@@ -197,23 +198,6 @@ std::string SkedTimeToKey(std::time_t t)
     char key[32];
     std::strftime(key, sizeof key, "%Y%m%d%H%M", &tm);
     return key;
-}
-
-int SkedCompareNoCase(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i]));
-        const int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool SkedEqualNoCase(std::string_view a, std::string_view b)
-{
-    return SkedCompareNoCase(a, b) == 0;
 }
 
 } // namespace talvoro

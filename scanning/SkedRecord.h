@@ -63,8 +63,4 @@ std::string SkedTimeToKey(std::time_t t);
 // The first second of the year 10000: no key reaches it.
 inline constexpr std::time_t kSkedTimeLimit = 253402300800;
 
-// ASCII letters compared without regard to case.
-bool SkedEqualNoCase(std::string_view a, std::string_view b);
-int SkedCompareNoCase(std::string_view a, std::string_view b);
-
 } // namespace talvoro

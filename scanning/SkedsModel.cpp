@@ -8,6 +8,7 @@
 #include "panel/Satellites.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
+#include "platform/Text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,7 +23,7 @@ constexpr int kDateLength = 8;
 int ModeIndex(const std::string& text, int def)
 {
     for (int i = 0; i < kCivModeCount; ++i)
-        if (SkedEqualNoCase(text, kCivModeNames[i]))
+        if (EqualNoCase(text, kCivModeNames[i]))
             return i;
     return def;
 }
@@ -30,11 +31,6 @@ int ModeIndex(const std::string& text, int def)
 std::uint8_t FilterByte(bool narrow, int mode)
 {
     return narrow && mode != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && SkedEqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ unsigned Flags(Qt::KeyboardModifiers mods)
     return (mods & Qt::ShiftModifier ? MK_SHIFT : 0u) | (mods & Qt::ControlModifier ? MK_CONTROL : 0u);
 }
 
-GridPoint ToGrid(const QPointF& p) { return {int(p.x()), int(p.y())}; }
+Point ToGrid(const QPointF& p) { return {int(p.x()), int(p.y())}; }
 
 // The grid's keys as virtual-key codes; 0 for the others.
 unsigned VirtualKey(const QKeyEvent* e)
@@ -459,7 +459,7 @@ void CGridCtrl::mousePressEvent(QMouseEvent* e)
 
 void CGridCtrl::mouseMoveEvent(QMouseEvent* e)
 {
-    const GridPoint point = ToGrid(e->position());
+    const Point point = ToGrid(e->position());
     if (m_pTitleTip->isVisible() && !m_pTitleTip->HoverRect().contains(QPoint(point.x, point.y)))
         m_pTitleTip->Hide();
     OnMouseMove(point, Flags(e->modifiers()), e->buttons() & Qt::LeftButton);

@@ -25,7 +25,7 @@ CProgressDlg::CProgressDlg(unsigned captionId)
       m_pAbort(new QPushButton(QStringLiteral("Abort"), this))
 {
     (void)captionId;
-    SetControlId(m_pAbort, 2);
+    SetControlId(m_pAbort, IDCANCEL);
     SetControlId(m_pBar, 1003);
     SetControlId(m_pStatus, 1004);
     m_pBar->setTextVisible(false);

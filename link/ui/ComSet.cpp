@@ -41,8 +41,8 @@ CComSet::CComSet(QWidget* parent)
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(ok, 1);
-    SetControlId(cancel, 2);
+    SetControlId(ok, IDOK);
+    SetControlId(cancel, IDCANCEL);
     ok->setDefault(true);
     cancel->setAutoDefault(false);
     m_btnDriverSetup->setAutoDefault(false);

@@ -29,8 +29,8 @@ CNoPort::CNoPort(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Talvoro - Warning"));
     SetControlId(m_staticMessage, 1297);
-    SetControlId(m_btnSetup, 1);
-    SetControlId(m_btnExit, 2);
+    SetControlId(m_btnSetup, IDOK);
+    SetControlId(m_btnExit, IDCANCEL);
     SetControlId(m_btnOffLine, 1298);
     m_staticMessage->setWordWrap(true);
     m_staticMessage->setMinimumWidth(260);

@@ -67,8 +67,8 @@ CPTTSet::CPTTSet(QWidget* parent)
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    SetControlId(ok, 1);
-    SetControlId(cancel, 2);
+    SetControlId(ok, IDOK);
+    SetControlId(cancel, IDCANCEL);
     ok->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);

@@ -18,7 +18,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CMyFontDialog(IDD, parent), m_view(new C
 {
     setWindowTitle(QStringLiteral("About"));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, 1);
+    SetControlId(ok, IDOK);
     ok->setDefault(true);
 
     auto* icon = new QLabel(this);

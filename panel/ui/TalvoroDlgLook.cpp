@@ -77,7 +77,7 @@ QSize FrameSize(QWidget* w)
 }
 
 // A window of the size given at p, kept on the screen's available area.
-Rect OnScreen(WindowPoint p, QSize size)
+Rect OnScreen(Point p, QSize size)
 {
     const Rect r{p.x, p.y, p.x + size.width(), p.y + size.height()};
     return KeepWithin(r, AvailableArea(r));
@@ -223,7 +223,7 @@ void PlaceSatellite(SatelliteWindow which, const CPanelState& state, const CProf
     }
     SetStaysOnTop(w, rule.onTop);
     const QSize own = FrameSize(w);
-    const WindowPoint p =
+    const Point p =
         SatellitePosition(which, ReadWindowRect(profile, rule.section), FrameRect(main), own.width(), own.height());
     RestoreWindowRect(*w, OnScreen(p, own), false);
     ShowWithoutActivating(w);
@@ -300,7 +300,7 @@ void CTalvoroDlg::OnMiniButton()
         return;
     pTalvoroMini->setWindowTitle(windowTitle());
     SetStaysOnTop(pTalvoroMini, m_app.m_ini.GetInt("CurrentSet", "MiniOnTop", 0) == 1);
-    const WindowPoint p = MiniPanelPosition(ReadWindowRect(m_app.m_profile, "Mini"), FrameRect(this));
+    const Point p = MiniPanelPosition(ReadWindowRect(m_app.m_profile, "Mini"), FrameRect(this));
     ShowPcMemories(0);
     HideForMiniPanel();
     RestoreWindowRect(*pTalvoroMini, OnScreen(p, FrameSize(pTalvoroMini)), false);

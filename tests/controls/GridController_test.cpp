@@ -11,7 +11,7 @@ using test::RecordingHost;
 using test::SetUpGrid;
 
 // Point inside a cell of the 50 x 20 test grid (no scrolling).
-GridPoint At(int row, int col) { return {col * 50 + 25, row * 20 + 10}; }
+Point At(int row, int col) { return {col * 50 + 25, row * 20 + 10}; }
 
 TEST(GridGeometry, OriginsHitTestsAndHiddenColumns)
 {

@@ -7,6 +7,7 @@
 #include "core/Startup.h"
 #include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
+#include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace talvoro;
+using talvoro::test::FileSizeLimit;
 using talvoro::test::TempFolder;
 
 namespace {
@@ -38,29 +40,6 @@ std::vector<std::string> Names(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Files may grow to a given size only: a write beyond it fails (EFBIG) as on
-// a full disk, for anyone, root included.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 struct SettingsWrite : ::testing::Test {
     TempFolder dir;

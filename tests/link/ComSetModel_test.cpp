@@ -148,8 +148,8 @@ TEST_F(ComSetLists, InitialSelection)
 // and driver lists still find a name typed in another case.
 TEST(ComSetModel, FindsNamesWithoutCaseInATurkishLocale)
 {
-    std::string pattern = (fs::temp_directory_path() / "talvoro-locale-XXXXXX").string();
-    const fs::path root = mkdtemp(pattern.data());
+    const test::TempFolder folder;
+    const fs::path& root = folder.root();
     const std::string build = "localedef -i tr_TR -f UTF-8 '" + (root / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
     (void)std::system(build.c_str());
     setenv("LOCPATH", root.c_str(), 1);
@@ -164,7 +164,6 @@ TEST(ComSetModel, FindsNamesWithoutCaseInATurkishLocale)
 
     std::setlocale(LC_ALL, before.c_str());
     unsetenv("LOCPATH");
-    fs::remove_all(root);
     if (!turkish)
         GTEST_SKIP() << "localedef could not build tr_TR.UTF-8";
     EXPECT_EQ(found, static_cast<int>(model.m_arrValues.size()) - 1);

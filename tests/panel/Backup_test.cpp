@@ -3,6 +3,7 @@
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "core/Startup.h"
+#include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
 #include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 namespace talvoro {
 namespace {
 
+using test::FileSizeLimit;
 using test::TempFolder;
 
 class FolderPrompter : public ScriptedPrompter {
@@ -564,29 +566,6 @@ TEST_F(BackupTest, ArchiveIsFoundWithoutRegardToCase)
     EXPECT_TRUE(backup.OnRestore());
     EXPECT_EQ(data.read("Split.da_"), "lower-case archive");
 }
-
-// Files may grow only to the given size in this process while the object
-// lives (a full disk as the writer sees it: EFBIG instead of a signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 std::string NoiseBytes(std::size_t size)
 {

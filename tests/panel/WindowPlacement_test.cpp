@@ -21,7 +21,7 @@ struct PlaceCase {
     SatelliteWindow window;
     Rect stored;
     Rect main;
-    WindowPoint expected;
+    Point expected;
 };
 
 TEST(WindowPlacement, SatellitePlacesByTheTable)
@@ -46,9 +46,9 @@ TEST(WindowPlacement, SatellitePlacesByTheTable)
 
 TEST(WindowPlacement, MiniPanelTakesTheMainCornerWithoutAStoredPlace)
 {
-    EXPECT_EQ(MiniPanelPosition(kNone, kMain), (WindowPoint{300, 200}));
-    EXPECT_EQ(MiniPanelPosition({50, 60, 250, 90}, kMain), (WindowPoint{50, 60}));
-    EXPECT_EQ(MiniPanelPosition({-50, -60, 150, -30}, kMain), (WindowPoint{700, 200}));
+    EXPECT_EQ(MiniPanelPosition(kNone, kMain), (Point{300, 200}));
+    EXPECT_EQ(MiniPanelPosition({50, 60, 250, 90}, kMain), (Point{50, 60}));
+    EXPECT_EQ(MiniPanelPosition({-50, -60, 150, -30}, kMain), (Point{700, 200}));
 }
 
 TEST(WindowPlacement, SavingAndRestoringAFrameNeverMovesOrGrowsTheWindow)

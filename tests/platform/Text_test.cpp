@@ -53,6 +53,10 @@ TEST(TextTest, TrimTakesOnlyTheBlanksGiven)
     EXPECT_EQ(Trim(" \t "), "");
     EXPECT_EQ(Trim(""), "");
     EXPECT_EQ(Trim("  a b  ", " "), "a b");
+    EXPECT_EQ(TrimRight(" \tkey = v \t"), " \tkey = v");
+    EXPECT_EQ(TrimRight("line \r", " \r"), "line");
+    EXPECT_EQ(TrimRight(" \t "), "");
+    EXPECT_EQ(TrimRight(""), "");
 }
 
 } // namespace

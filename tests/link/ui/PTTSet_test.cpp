@@ -76,7 +76,7 @@ TEST_F(PTTSetTest, ShowsTheStoredValuesAndOkWritesThemBackAndFillsTheSetup)
                   tune = d->TuneEdit()->text();
                   on = d->OnEdit()->text();
                   front = d->FrontCheck()->isChecked();
-                  Click(d, 1);
+                  Click(d, IDOK);
               }),
               IDOK);
     EXPECT_EQ(title, "Talvoro - PTT Configuration");
@@ -109,7 +109,7 @@ TEST_F(PTTSetTest, OffDisablesFiveControlsAndStoresPortZero)
         before = FiveEnabled(d);
         d->PortCombo()->setCurrentIndex(0);
         after = FiveEnabled(d);
-        Click(d, 1);
+        Click(d, IDOK);
     });
     EXPECT_EQ(before, std::vector<bool>(5, true));
     EXPECT_EQ(after, std::vector<bool>(5, false));
@@ -126,7 +126,7 @@ TEST_F(PTTSetTest, ChosenPortIsStoredAndEmptyTextsStayEmpty)
         d->PortCombo()->setCurrentText("COM12");
         d->OnEdit()->clear();
         d->OffEdit()->clear();
-        Click(d, 1);
+        Click(d, IDOK);
     });
     EXPECT_EQ(atOpen, std::vector<bool>(5, false));
     EXPECT_EQ(Int("Setup", "PTTPorta"), 12);
@@ -144,7 +144,7 @@ TEST_F(PTTSetTest, DriverLinkDisablesPortAndPinAndKeepsThePort)
         portEnabled = d->PortCombo()->isEnabled();
         pinEnabled = d->PinCombo()->isEnabled();
         keyEnabled = d->KeyCombo()->isEnabled();
-        Click(d, 1);
+        Click(d, IDOK);
     });
     EXPECT_FALSE(portEnabled);
     EXPECT_FALSE(pinEnabled);
@@ -162,7 +162,7 @@ TEST_F(PTTSetTest, FromThePttWindowTheFrontBoxIsGreyedAndKept)
         bool enabled = true;
         Run(dlg, [&](CPTTSet* d) {
             enabled = d->FrontCheck()->isEnabled();
-            Click(d, 1);
+            Click(d, IDOK);
         });
         EXPECT_FALSE(enabled);
         EXPECT_EQ(Int("Setup", "PTTFront"), stored ? 1 : 0);
@@ -176,7 +176,7 @@ TEST_F(PTTSetTest, PortBeyondTheListIsKept)
     int index = 0;
     Run(dlg, [&](CPTTSet* d) {
         index = d->PortCombo()->currentIndex();
-        Click(d, 1);
+        Click(d, IDOK);
     });
     EXPECT_EQ(index, -1);
     EXPECT_EQ(Int("Setup", "PTTPorta"), 41);
@@ -190,11 +190,11 @@ TEST_F(PTTSetTest, TuneTimeThatIsNoNumberKeepsTheDialogOpen)
     int written = 0;
     Run(dlg, [&](CPTTSet* d) {
         d->TuneEdit()->setText("abc");
-        Click(d, 1);
+        Click(d, IDOK);
         stillOpen = d->isVisible();
         written = Int("TxRx", "TuneSec");
         d->TuneEdit()->setText("12");
-        Click(d, 1);
+        Click(d, IDOK);
     });
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(written, 5);
@@ -212,7 +212,7 @@ TEST_F(PTTSetTest, CancelWritesNothing)
     dlg.m_pSetup = &fields;
     EXPECT_EQ(Run(dlg, [&](CPTTSet* d) {
                   d->PortCombo()->setCurrentText("COM9");
-                  Click(d, 2);
+                  Click(d, IDCANCEL);
               }),
               IDCANCEL);
     EXPECT_EQ(Int("Setup", "PTTPorta"), 2);

@@ -32,7 +32,7 @@ TEST_F(ClipboardHookTest, CopiedFrequenciesTuneTheRadioOnlyWhileTheHookIsLit)
         clipboard->setText(QStringLiteral("7050.0"));
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 14250000; }));
 
-        Click(dlg, 1041);
+        Click(dlg, IDC_HOOK_CLIPBOARD);
         EXPECT_TRUE(dlg.m_state.GetState(PanelButton::HookClipboard));
         EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "Cluster", 0), 1);
         clipboard->setText(QStringLiteral("14025.0 CW"));
@@ -45,7 +45,7 @@ TEST_F(ClipboardHookTest, CopiedFrequenciesTuneTheRadioOnlyWhileTheHookIsLit)
         clipboard->setText(QStringLiteral("16773.995"));
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 16773995; }));
 
-        Click(dlg, 1041);
+        Click(dlg, IDC_HOOK_CLIPBOARD);
         EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "Cluster", 1), 0);
         clipboard->setText(QStringLiteral("21100"));
         clipboard->setText(QStringLiteral("21200"));

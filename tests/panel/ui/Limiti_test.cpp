@@ -75,7 +75,7 @@ TEST_F(LimitiDialogTest, OpensOnRowZeroAndGeneralDisablesTheBandEdits)
         EXPECT_FALSE(dlg->Edit(IDC_LIMITI_BAND_UPPER)->isEnabled());
         EXPECT_EQ(dlg->Edit(IDC_LIMITI_BAND_UPPER)->text(), "470.000.000");
         checked = true;
-        Button(dlg, 2)->click();
+        Button(dlg, IDCANCEL)->click();
     });
     EXPECT_TRUE(checked);
     EXPECT_EQ(result, IDCANCEL);
@@ -92,7 +92,7 @@ TEST_F(LimitiDialogTest, AFailingRowPutsTheListBackAndFocusesTheEdit)
         EXPECT_EQ(QApplication::focusWidget(), dlg->Edit(IDC_LIMITI_CW_UPPER));
         EXPECT_EQ(dlg->Edit(IDC_LIMITI_CW_LOWER)->text(), "1.900.000");
         // The failing value is not stored: Cancel asks nothing.
-        Button(dlg, 2)->click();
+        Button(dlg, IDCANCEL)->click();
     });
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "The new value is not valid");
@@ -104,7 +104,7 @@ TEST_F(LimitiDialogTest, SaveWritesTheTypedValueAndCloses)
     const int result = Run([&](CLimiti* dlg) {
         dlg->Edit(IDC_LIMITI_FM_UPPER)->SetValue(1999999);
         dlg->Edit(IDC_LIMITI_FM_LOWER)->SetValue(1990000);
-        Button(dlg, 1)->click();
+        Button(dlg, IDOK)->click();
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(ini.GetInt("Banda", "160_limite_upFM", 0), 1999999);
@@ -117,11 +117,11 @@ TEST_F(LimitiDialogTest, SaveWithTheCoverageReversedFocusesTheLowerLimit)
     prompter.answers = {IDYES};
     Run([&](CLimiti* dlg) {
         dlg->Edit(IDC_LIMITI_GENERAL_LOWER)->SetValue(500000000);
-        Button(dlg, 1)->click();
+        Button(dlg, IDOK)->click();
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), dlg->Edit(IDC_LIMITI_GENERAL_LOWER));
         prompter.answers = {IDYES};
-        Button(dlg, 2)->click();   // changed: 1093 answered Yes
+        Button(dlg, IDCANCEL)->click();   // changed: 1093 answered Yes
     });
     EXPECT_EQ(prompter.shown.back().text, "Close the window loosing the changes?");
     EXPECT_FALSE(std::filesystem::exists(folder.file("Talvoro.ini")));

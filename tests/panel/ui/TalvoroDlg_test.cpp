@@ -149,8 +149,10 @@ TEST_F(TalvoroDlgTest, ControlsCarryTheirIdsAndClasses)
         EXPECT_TRUE(is(id, "talvoro::CNumEdit")) << id;
     for (int id : {1042, 1043, 1007})
         EXPECT_TRUE(is(id, "talvoro::CGCColorEdit")) << id;
-    for (int id : {1008, 1047, 1254, 1289})
+    for (int id : {1008, 1047, 1254, 1289, 1006})
         EXPECT_TRUE(is(id, "talvoro::CColorStaticST")) << id;
+    EXPECT_TRUE(is(1312, "QFrame"));   // the frequency display's frame
+    EXPECT_TRUE(is(1173, "QWidget"));  // the extension panel
     EXPECT_TRUE(is(1164, "talvoro::CPeakMeterCtrl"));
     EXPECT_TRUE(is(2000, "talvoro::CTabCtrlSSL"));
     EXPECT_TRUE(is(1236, "talvoro::CZipSliderCtl"));

@@ -1,5 +1,7 @@
 #include "controls/GridModel.h"
 
+#include "controls/MyGridCompare.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -798,32 +800,11 @@ int GridModel::CompareCellText(const CGridCellBase* a, const CGridCellBase* b, s
     return (result > 0) - (result < 0);
 }
 
-namespace {
-
-// Leading blanks, an optional sign and digits; saturates instead of overflowing.
-long long ReadLeadingNumber(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        i++;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
-        value = value > (LLONG_MAX - 9) / 10 ? LLONG_MAX : value * 10 + (text[i] - '0');
-    return negative ? -value : value;
-}
-
-} // namespace
-
 int GridModel::CompareCellNumbers(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t)
 {
     if (!a || !b)
         return 0;
-    const long long x = ReadLeadingNumber(a->GetText());
-    const long long y = ReadLeadingNumber(b->GetText());
-    return (x > y) - (x < y);
+    return CompareNumberText(a->GetText(), b->GetText());
 }
 
 } // namespace talvoro

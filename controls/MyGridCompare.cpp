@@ -1,5 +1,6 @@
 #include "controls/MyGridCompare.h"
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -57,6 +58,34 @@ int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intp
 int CompareCellDecimal(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t)
 {
     return a && b ? CompareDecimalText(a->GetText(), b->GetText()) : 0;
+}
+
+long long ReadLeadingNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        i++;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
+        value = value > (LLONG_MAX - 9) / 10 ? LLONG_MAX : value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+int CompareNumberText(std::string_view a, std::string_view b)
+{
+    const long long x = ReadLeadingNumber(a);
+    const long long y = ReadLeadingNumber(b);
+    return (x > y) - (x < y);
+}
+
+bool SortAscending(int direction, int column, int lastColumn, bool lastAscending)
+{
+    if (direction < 0)
+        return !(column == lastColumn && lastAscending);
+    return direction != 0;
 }
 
 } // namespace talvoro

@@ -92,6 +92,14 @@ std::string ScrambleText(std::string_view text)
     return out;
 }
 
+std::string ScrambleBytes(std::string_view bytes)
+{
+    std::string out(bytes);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(static_cast<unsigned char>(out[i]) ^ kScrambleKey[i % 8]);
+    return out;
+}
+
 std::string LanguageFileMarker()
 {
     return ScrambleText(std::string_view(reinterpret_cast<const char*>(kScrambledMarker), sizeof kScrambledMarker));

@@ -31,6 +31,8 @@ inline constexpr std::size_t kMaxLanguageLineBytes = 8192;
 // XORs byte i with byte i mod 8 of the program's key; ends at the first byte
 // that becomes 0. Applying it twice gives the text back.
 std::string ScrambleText(std::string_view text);
+// The same XOR over every byte, without stopping at a zero result.
+std::string ScrambleBytes(std::string_view bytes);
 // Resolves the backslash escapes of a language file text.
 std::string UnescapeText(std::string_view text);
 // The marker text that line 1 of a language file must contain.

@@ -26,6 +26,11 @@ int CProfile::GetProfileInt(const std::string& section, const std::string& key, 
     long long number = 0;
     const char* begin = value->data();
     const char* end = begin + value->size();
+    // Blanks around a number (a text kept with them) do not count.
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
     auto [ptr, ec] = std::from_chars(begin, end, number);
     if (ec != std::errc() || ptr != end || number < INT32_MIN || number > UINT32_MAX)
         return def;
@@ -81,7 +86,14 @@ bool CProfile::WriteProfileInt(const std::string& section, const std::string& ke
 
 bool CProfile::WriteProfileString(const std::string& section, const std::string& key, const std::string& value)
 {
-    return WriteValue(m_path, section, key, value);
+    // The reader trims blanks and takes off one pair of enclosing quotes: a
+    // text it would change is written quoted, so it reads back as written
+    // (the device name "  Default" keeps its two blanks).
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool quote = !value.empty() && (blank(value.front()) || blank(value.back()) ||
+                                          ((value.front() == '"' || value.front() == '\'') && value.size() >= 2 &&
+                                           value.back() == value.front()));
+    return WriteValue(m_path, section, key, quote ? "\"" + value + "\"" : value);
 }
 
 bool CProfile::WriteProfileBinary(const std::string& section, const std::string& key,

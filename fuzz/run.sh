@@ -8,6 +8,10 @@ build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 targets=(civ_frame_fuzz language_file_fuzz settings_file_fuzz backup_archive_fuzz)
 targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
+targets+=(scan_file_fuzz)
+targets+=(wave_file_fuzz)
+targets+=(startup_file_fuzz plugin_file_fuzz)
+targets+=(remote_text_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -78,6 +82,49 @@ printf '|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
 printf '05 ~ Repeater ~ 145.600.000 ~ FM ~ OFF ~ 145.000.000 ~ FM ~ OFF ~ NOSPLIT ~ DUP- ~ ON ~ OFF ~ 88,5 ~ \n07 ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-written"
 printf '5 ~ +x ~ +7.050.000 ~ CW ~\r\n12~ y ~\n05~ z ~\n99 ~ a ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-tight"
 printf 'Nr;D;\n7;Short;14250000\r\n05;R;145600000;FM;OFF;0;;OFF;NOSPLIT;DUP-;ON;OFF;88,5;\n' >"$corpus/radio-csv"
+
+# Seeds of the scan file fuzzer: presets and log lines, short and tight lines, CR LF.
+corpus="$build/corpus/scan_file_fuzz"
+mkdir -p "$corpus"
+printf '20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \n' >"$corpus/written"
+printf 'a~b~~ c ~ \r\n\nno separator\n ~  ~ \xe8 \t ~ \n' >"$corpus/tight"
+printf '10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \n10 ~ 12 ~ 2026 ~ 04:00:00 ~         7 ~  ~ -1 ~ 0 ~ \n' >"$corpus/log"
+# Seeds of the wave file fuzzer: a short PCM file, one with a "fact" and a
+# LIST chunk and odd data, a compressed one, and one whose data runs past its end.
+corpus="$build/corpus/wave_file_fuzz"
+mkdir -p "$corpus"
+fmt16='fmt \x10\x00\x00\x00\x01\x00\x01\x00\x11\x2b\x00\x00\x11\x2b\x00\x00\x01\x00\x08\x00'
+printf "RIFF\x2d\x00\x00\x00WAVE${fmt16}data\x05\x00\x00\x00\x80\x81\x82\x83\x84\x00" >"$corpus/pcm"
+printf "RIFF\x3c\x00\x00\x00WAVE${fmt16}fact\x04\x00\x00\x00\x03\x00\x00\x00LIST\x02\x00\x00\x00abdata\x03\x00\x00\x00\x01\x02\x03\x00" >"$corpus/chunks"
+printf 'RIFF\x32\x00\x00\x00WAVEfmt \x14\x00\x00\x00\x31\x00\x01\x00\x40\x1f\x00\x00\x59\x06\x00\x00\x41\x00\x00\x00\x02\x00\x40\x01data\x02\x00\x00\x00\xaa\xbb' >"$corpus/compressed"
+printf "RIFF\x00\x00\x00\x00WAVE${fmt16}data\xff\xff\x00\x00\x10\x20\x30" >"$corpus/past-the-end"
+
+# Seeds of the start-up list fuzzer: lines the editor and the plug-in manager
+# write, LF lines, short and broken lines, a last line without its end.
+corpus="$build/corpus/startup_file_fuzz"
+mkdir -p "$corpus"
+printf '"Log"="/opt/log/log"=" "\r\n"Decoder"="/usr/bin/dec"="-a \"b c\""\r\n"Plug"="/p"=""\r\n' >"$corpus/written"
+printf '"a"="\n"\n""="x"=""\n "b"="c"="d"\n"e"="f"\n"g"="h"="i"' >"$corpus/broken"
+
+# Seeds of the plug-in description fuzzer: a file the manager writes, LF
+# lines, one line, a line without its end.
+corpus="$build/corpus/plugin_file_fuzz"
+mkdir -p "$corpus"
+printf 'Log book\r\n/opt/log/log\r\n' >"$corpus/written"
+printf 'tip\n/p\nmore\n' >"$corpus/lf"
+printf 'one line\r\n' >"$corpus/one-line"
+printf 'no end' >"$corpus/no-end"
+
+# Seeds of the remote text fuzzer: the first byte picks the reader (0
+# clipboard, 1 copied data, 2 execute string).
+corpus="$build/corpus/remote_text_fuzz"
+mkdir -p "$corpus"
+printf '\x0014025.0 CW' >"$corpus/clipboard"
+printf '\x0314.025,5 kHz' >"$corpus/clipboard-comma"
+printf '\x00@[on]@' >"$corpus/ptt"
+printf '\x011A0500' >"$corpus/copy-data"
+printf '\x02000xcvrfreqmode<xcvrfreq:9>14.250,5<xcvrmode:3>USB' >"$corpus/tagged"
+printf '\x02000setsplitON' >"$corpus/execute"
 
 # The targets run side by side, each logging to its own file.
 mkdir -p "$build/logs"

@@ -303,13 +303,6 @@ int CompareMemoryCells(int column, std::string_view a, std::string_view b)
     return (result > 0) - (result < 0);
 }
 
-bool SortAscending(int direction, int column, int lastColumn, bool lastAscending)
-{
-    if (direction < 0)
-        return !(column == lastColumn && lastAscending);
-    return direction != 0;
-}
-
 void SortMemories(std::vector<MemoryRecord>& records, int column, bool ascending)
 {
     if (column < 0 || column >= kMemoryColumns)

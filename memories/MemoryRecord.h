@@ -3,6 +3,8 @@
 // group (one " ~ " line per memory). Bytes in, bytes out: texts keep every
 // byte above 0x7F as it is.
 
+#include "controls/MyGridCompare.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -125,9 +127,6 @@ std::string MemoryCaption(std::string_view caption, std::string_view path);
 // digits form, column 19 by the decimal number (',' as the point), every
 // other column byte by byte, case-sensitively. <0, 0, >0.
 int CompareMemoryCells(int column, std::string_view a, std::string_view b);
-// The direction of a sort request (1 ascending, 0 descending, -1 toggle:
-// descending when the column is the last sort's and that was ascending).
-bool SortAscending(int direction, int column, int lastColumn, bool lastAscending);
 // Stable sort of the list by the column; nothing for a column that does not exist.
 void SortMemories(std::vector<MemoryRecord>& records, int column, bool ascending);
 // Index of the first memory whose description equals the text ignoring case; -1 when none.

@@ -33,6 +33,11 @@ public:
     // The bytes of WM_DRIVER_RXBUFFER / WM_DRIVER_AUDIOBUFFER; null when none.
     virtual const std::uint8_t* GetBuffRx(long cookie) = 0;
     virtual const std::uint8_t* GetBuffAudio(long cookie) = 0;
+    // The auxiliary port of the remote commands, run by the library.
+    virtual void OpenCom(int port) { (void)port; }                 // DrvOpenCom
+    virtual void CloseCom() {}                                     // DrvCloseCom
+    virtual void SetDtr(int port, int value) { (void)port; (void)value; }   // DrvSetDTR
+    virtual void SetRts(int port, int value) { (void)port; (void)value; }   // DrvSetRTS
 };
 
 } // namespace talvoro

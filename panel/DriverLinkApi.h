@@ -44,6 +44,10 @@ public:
     int SendCommand(const std::uint8_t* frame, int length) override { return m_api.DrvSendCommand(frame, length); }
     const std::uint8_t* GetBuffRx(long cookie) override { return m_api.DrvGetBuffRx(cookie); }
     const std::uint8_t* GetBuffAudio(long cookie) override { return m_api.DrvGetBuffAudio(cookie); }
+    void OpenCom(int port) override { m_api.DrvOpenCom(port); }
+    void CloseCom() override { m_api.DrvCloseCom(); }
+    void SetDtr(int port, int value) override { m_api.DrvSetDTR(port, value); }
+    void SetRts(int port, int value) override { m_api.DrvSetRTS(port, value); }
 
     // The record for the library's own settings dialog (DrvSetup); it lives
     // until the library is unloaded, since the library may keep it.

@@ -8,6 +8,7 @@
 #include "panel/PanelHost.h"
 #include "panel/RadioLink.h"
 #include "panel/RadioModel.h"
+#include "panel/RemoteCode.h"
 #include "platform/Prompter.h"
 
 namespace talvoro {
@@ -21,11 +22,11 @@ constexpr int kMaxOffsetKHz = 9999;
 constexpr int kAttenuatorWaitMs = 100;
 
 // Broadcast code of the VFO in use: 1 VFO A, 2 VFO B.
-constexpr int kBroadcastVfo = 75;
 
 // The controls the S-meter switch-off disables and EnableFunctionControls enables.
-constexpr int kFunctionControls[] = {1029, 1030, 1034, 1035, 1036, 1037, 1538,
-                                     1539, 1544, 1048, 1049, 1051, IDC_DUP_SET, IDC_OFFSET};
+constexpr int kFunctionControls[] = {IDC_SMETER_SWITCH, IDC_ATT,  IDC_PRE,      IDC_AGC,       IDC_NB,
+                                     IDC_TONE,          IDC_TSQL, IDC_VOX,      IDC_BKIN,      IDC_COMP,
+                                     IDC_DUP_PLUS,      IDC_DUP_MINUS, IDC_DUP_SET, IDC_OFFSET};
 
 // A number as the panel's numeric fields show it: whole units, "." between groups.
 std::string DisplayText(const PanelNumber& number)
@@ -97,7 +98,7 @@ void CFrontPanel::SelectVfo(int vfo)
     s.SetState(PanelButton::VfoB, vfo == 1);
     s.m_nVfo = vfo;
     m_ctx.satellites.integration->UpdateVfo(vfo == 0);
-    m_ctx.satellites.integration->BroadcastState(kBroadcastVfo, vfo + 1);
+    m_ctx.satellites.integration->BroadcastState(kRcVfo, vfo + 1);
     m_link.ReadRadioState(true);
 }
 

@@ -10,6 +10,8 @@ public:
     virtual void RunSetup() = 0;
     virtual void SaveSettings() = 0;
     virtual void Shutdown() = 0;
+    // Sync: the link speed measured again and the whole radio state read.
+    virtual void Sync() = 0;
 };
 
 } // namespace talvoro

@@ -1,5 +1,7 @@
 #include "panel/MiniPanelState.h"
 
+#include "panel/RemoteCode.h"
+
 #include <fmt/format.h>
 
 namespace talvoro {
@@ -20,46 +22,46 @@ CMiniPanelState::CMiniPanelState(std::vector<std::string> modeNames) : m_arrMode
 bool CMiniPanelState::OnRemote(int code, int value)
 {
     switch (code) {
-    case 0:
+    case kRcFrequency:
         if (value < 0 || value > kMaxFrequency)
             return false;
         m_nFrequency = value;
         m_bFrequencyShown = true;
         return true;
-    case 2:
+    case kRcMode:
         if (value < 1 || value > kModeCount || static_cast<std::size_t>(value) > m_arrModeNames.size()
             || m_arrModeNames[static_cast<std::size_t>(value - 1)].empty())
             return false;
         m_strMode = m_arrModeNames[static_cast<std::size_t>(value - 1)];
         return true;
-    case 4:
+    case kRcFilter:
         if (!IsSwitch(value))
             return false;
         m_bFilter = value != 0;
         return true;
-    case 9:
+    case kRcSelectVfoA:
         m_bVfoA = true;
         m_bVfoB = false;
         return true;
-    case 10:
+    case kRcSelectVfoB:
         m_bVfoA = false;
         m_bVfoB = true;
         return true;
-    case 20:
+    case kRcSMeter:
         if (value > kMaxSUnits)
             return false;
         // Below the floor of the scale the meter reads S 0, as the main meter does.
         m_nSMeter = value < 0 ? 0 : value;
         m_bSMeterShown = true;
         return true;
-    case 22:
+    case kRcAtt:
         if (!IsSwitch(value))
             return false;
         m_bAtt = value != 0;
         if (m_bAtt)
             m_bPre = false;
         return true;
-    case 24:
+    case kRcPre:
         if (!IsSwitch(value))
             return false;
         m_bPre = value != 0;
@@ -84,31 +86,31 @@ RemoteMessage CMiniPanelState::Command(MiniButton button) const
 {
     switch (button) {
     case MiniButton::VfoA:
-        return {9, 1};
+        return {kRcSelectVfoA, 1};
     case MiniButton::VfoB:
-        return {10, 1};
+        return {kRcSelectVfoB, 1};
     case MiniButton::Att:
-        return {23, m_bAtt ? 1 : 0};
+        return {kRcSetAtt, m_bAtt ? 1 : 0};
     case MiniButton::Pre:
-        return {25, m_bPre ? 1 : 0};
+        return {kRcSetPre, m_bPre ? 1 : 0};
     case MiniButton::Filter:
         break;
     }
-    return {5, m_bFilter ? 2 : 1};
+    return {kRcSetFilter, m_bFilter ? 2 : 1};
 }
 
 std::optional<RemoteMessage> CMiniPanelState::ManualFrequency(double hz, int lower, int upper)
 {
     if (!(hz >= lower && hz <= upper))
         return std::nullopt;
-    return RemoteMessage{1, static_cast<int>(hz)};
+    return RemoteMessage{kRcSetFrequency, static_cast<int>(hz)};
 }
 
 std::optional<RemoteMessage> CMiniPanelState::ModeChoice(int index)
 {
     if (index < 0 || index >= kModeCount)
         return std::nullopt;
-    return RemoteMessage{3, index + 1};
+    return RemoteMessage{kRcSetMode, index + 1};
 }
 
 } // namespace talvoro

@@ -7,6 +7,7 @@
 
 namespace talvoro {
 
+class AudioServices;
 class CBandPlan;
 class CPanelState;
 
@@ -16,6 +17,9 @@ public:
 
     // The radio state the panel shows, and the band plan.
     virtual CPanelState& State() = 0;
+    // The audio recorder, through which every recording and playback goes
+    // (a recorder that does nothing unless the main window wires one).
+    virtual AudioServices& Audio();
     virtual CBandPlan& Bands() = 0;
 
     // The one door to the radio: command, sub-command, data (may be null), wait.
@@ -38,6 +42,8 @@ public:
     virtual void SetMode(int index) = 0;
     virtual void SelectBand(int row, std::int64_t hz) = 0;
     virtual void UpdateBandDisplay() = 0;
+    // The scale spans lower..upper (-1: the band's edges) and marks hz.
+    virtual void UpdateFrequencyScale(int lower, int upper, std::int64_t hz) { (void)lower; (void)upper; (void)hz; }
 
     // Windows around the panel.
     virtual void ShowPcMemories(int show) = 0;

@@ -12,6 +12,7 @@
 #include "panel/PanelState.h"
 #include "panel/RadioLink.h"
 #include "panel/RadioModel.h"
+#include "panel/RemoteCode.h"
 #include "platform/Prompter.h"
 
 #include <fmt/format.h>
@@ -43,6 +44,19 @@ std::tm WallClock::Utc(std::time_t t) const
     std::tm out{};
     gmtime_r(&t, &out);
     return out;
+}
+
+std::tm WallClock::ProgramUtc(std::time_t t, int utcOffset) const
+{
+    if (utcOffset == kUtcOffsetAuto)
+        return Utc(t);
+    // The local date-time plus the offset, counted as plain calendar time.
+    std::tm shifted = Local(t);
+    shifted.tm_isdst = 0;
+    const std::time_t shiftedTime = timegm(&shifted) + static_cast<std::time_t>(utcOffset) * 3600;
+    std::tm utc;
+    gmtime_r(&shiftedTime, &utc);
+    return utc;
 }
 
 CPanelLifecycle::CPanelLifecycle(PanelContext& context, CRadioLink& link)
@@ -148,7 +162,7 @@ int CPanelLifecycle::LoadSettings(int showSetup)
     s.m_strLogPath = ini.GetString("Setup", "Log", "");
     s.m_strCallSign = ini.GetString("Setup", "Nominativo", "Quenbel");
     const std::string utc = ini.GetString("Setup", "UTCOffset", "AUTO");
-    s.m_nUtcOffset = utc == "AUTO" ? 127 : static_cast<int>(StrToUl32(utc));
+    s.m_nUtcOffset = utc == "AUTO" ? kUtcOffsetAuto : static_cast<int>(StrToUl32(utc));
     // A reply wait or idle period below one turn would make the engine send
     // without pause: such values take the defaults.
     s.m_Delay = ini.GetInt("Setup", "DelayCommand", 100);
@@ -459,6 +473,8 @@ void CPanelLifecycle::Shutdown()
         return;   // already closing (a wait below runs other handlers)
     host.SetWaitCursor(true);
     s.m_bClosing = 1;
+    // The keyer first, so no phrase keys the transmitter again during the waits below.
+    sat.audio->StopKeyer();
     m_link.EnablePolling(false);
     ReleaseTransmitter();
     m_link.StopEngine(true);
@@ -489,7 +505,7 @@ void CPanelLifecycle::Shutdown()
     host.AbortWaits();
 
     if (sat.integration->HasRegisteredWindows()) {
-        sat.integration->BroadcastState(12, 0);
+        sat.integration->BroadcastState(kRcClose, 0);
         sat.integration->FreeRegisteredWindows();
     }
     host.CloseSatelliteWindows();
@@ -546,16 +562,7 @@ void CPanelLifecycle::UpdateClocks()
         return;
     s.m_nLastMinute = local.tm_min;
 
-    std::tm utc;
-    if (s.m_nUtcOffset == 127) {
-        utc = m_pClock->Utc(now);
-    } else {
-        // The local date-time plus the offset, counted as plain calendar time.
-        std::tm shifted = local;
-        shifted.tm_isdst = 0;
-        const std::time_t t = timegm(&shifted) + static_cast<std::time_t>(s.m_nUtcOffset) * 3600;
-        gmtime_r(&t, &utc);
-    }
+    const std::tm utc = m_pClock->ProgramUtc(now, s.m_nUtcOffset);
     auto clockText = [&](unsigned label, const std::tm& time) {
         char hm[8];
         std::strftime(hm, sizeof hm, "%H:%M", &time);

@@ -29,7 +29,12 @@ public:
     virtual std::time_t Now() const { return std::time(nullptr); }
     virtual std::tm Local(std::time_t t) const;
     virtual std::tm Utc(std::time_t t) const;
+    // The program's UTC: the system's with the offset "AUTO" (127), else the
+    // local time plus that many whole hours, as plain calendar time.
+    std::tm ProgramUtc(std::time_t t, int utcOffset) const;
 };
+
+inline constexpr int kUtcOffsetAuto = 127;
 
 class CPanelLifecycle {
 public:

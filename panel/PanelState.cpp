@@ -8,7 +8,9 @@ namespace talvoro {
 namespace {
 
 constexpr int kButtonIds[kPanelButtonCount] = {
-    1028, 1040, 1031, 1032, 1030, 1034, 1035, 1036, 1037, 1538, 1539, 1544, 1048, 1049, 1051, 1029, 1038, 1033, 1041,
+    IDC_FILTER, IDC_SPLIT, IDC_VFO_A,    IDC_VFO_B,     IDC_ATT,           IDC_PRE,     IDC_AGC,
+    IDC_NB,     IDC_TONE,  IDC_TSQL,     IDC_VOX,       IDC_BKIN,          IDC_COMP,    IDC_DUP_PLUS,
+    IDC_DUP_MINUS, IDC_SMETER_SWITCH, IDC_POLLING, IDC_AUTO_UPDATE, IDC_HOOK_CLIPBOARD,
 };
 
 } // namespace

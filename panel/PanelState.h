@@ -33,29 +33,49 @@ enum PanelControl : int {
     IDC_LATENCY = 1254,
     IDC_STORE_RADIO = 6,
     IDC_CAPTION = 0,   // the window title
+    // The two-state buttons (PanelButtonId).
+    IDC_FILTER = 1028,
+    IDC_SMETER_SWITCH = 1029,
+    IDC_ATT = 1030,
+    IDC_VFO_A = 1031,
+    IDC_VFO_B = 1032,
+    IDC_AUTO_UPDATE = 1033,
+    IDC_PRE = 1034,
+    IDC_AGC = 1035,
+    IDC_NB = 1036,
+    IDC_TONE = 1037,
+    IDC_POLLING = 1038,
+    IDC_SPLIT = 1040,
+    IDC_HOOK_CLIPBOARD = 1041,
+    IDC_COMP = 1048,
+    IDC_DUP_PLUS = 1049,
+    IDC_DUP_MINUS = 1051,
+    IDC_TSQL = 1538,
+    IDC_VOX = 1539,
+    IDC_BKIN = 1544,
 };
 
 // The two-state front-panel buttons; lit means on.
 enum class PanelButton : int {
-    Filter,      // 1028, lit = narrow filter
-    Split,       // 1040
-    VfoA,        // 1031
-    VfoB,        // 1032
-    Att,         // 1030
-    Pre,         // 1034
-    Agc,         // 1035
-    Nb,          // 1036
-    Tone,        // 1037
-    Tsql,        // 1538
-    Vox,         // 1539
-    BkIn,        // 1544
-    Comp,        // 1048
-    DupPlus,     // 1049
-    DupMinus,    // 1051
-    SMeter,      // 1029 "On/Off"
-    Polling,     // 1038
-    AutoUpdate,  // 1033
-    HookClipboard,  // 1041
+    Filter,      // lit = narrow filter
+    Split,
+    VfoA,
+    VfoB,
+    Att,
+    Pre,
+    Agc,
+    Nb,
+    Tone,
+    Tsql,
+    Vox,
+    BkIn,
+    Comp,
+    DupPlus,
+    DupMinus,
+    SMeter,      // "On/Off"
+    Polling,
+    AutoUpdate,
+    HookClipboard,
     Count
 };
 constexpr int kPanelButtonCount = static_cast<int>(PanelButton::Count);
@@ -180,6 +200,7 @@ public:
     int m_nPortMode = 0;
     int m_nPttPort = 0;
     int m_nPttPin = 0;
+    int m_nAuxPort = 0;                   // auxiliary port a remote client opened; 0 none
     std::string m_strPttCopyOn;
     std::string m_strPttCopyOff;
     int m_bPttFront = 1;

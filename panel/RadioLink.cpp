@@ -98,17 +98,23 @@ void CRadioLink::ClosePorts()
 {
     // Nothing may write to a port that is going away.
     StopEngine(false);
-    m_pAuxSerialPort.reset();
-    if (m_pAuxSerialEx) {
-        m_pAuxSerialEx->StopListener();
-        m_pAuxSerialEx->Close();
-        m_pAuxSerialEx.reset();
-    }
+    CloseAuxPort();
+    m_ctx.state.m_nAuxPort = 0;
     CloseCatPort();
     if (m_ctx.state.m_bDriverLink) {
         if (m_ctx.driver)
             m_ctx.driver->Stop();
         m_ctx.state.m_bDriverLink = 0;
+    }
+}
+
+void CRadioLink::CloseAuxPort()
+{
+    m_pAuxSerialPort.reset();
+    if (m_pAuxSerialEx) {
+        m_pAuxSerialEx->StopListener();
+        m_pAuxSerialEx->Close();
+        m_pAuxSerialEx.reset();
     }
 }
 

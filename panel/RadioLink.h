@@ -45,6 +45,8 @@ public:
     // The link's life.
     bool OpenPort();
     void ClosePorts();
+    // Closes the auxiliary port of the remote commands, when one is open.
+    void CloseAuxPort();
     // Releases the transmitter, whatever keyed it, when it is keyed.
     void ReleaseTransmitter();
     // Creates the traffic log anew when "Setup"/"Log" names one, with its header.

@@ -1,35 +1,60 @@
 #pragma once
 // The main window's remote commands: a (code, value) message from another
 // program or from the mini panel runs the front-panel operation the code
-// names, and the reply goes back to the sender. A code not handled here
-// replies -1.
+// names, and the reply goes back to the sender. A code not in the table, and
+// a code whose feature is missing, replies -1.
 
 #include "panel/PanelState.h"
+#include "panel/Satellites.h"
 
-#include <functional>
+#include <string>
 
 namespace talvoro {
 
 class CIni;
 class PanelCommands;
 
+// What the remote commands need of the main window beyond its front-panel
+// commands.
+class RemoteWindow {
+public:
+    virtual ~RemoteWindow() = default;
+    // Runs a front-panel button's handler as a click does (the button
+    // switches its function over and sends it).
+    virtual void PressButton(PanelButton button) = 0;
+    virtual void Shutdown() = 0;
+    // The auxiliary port (CAuxPort's replies).
+    virtual int OpenAuxPort(int port) = 0;
+    virtual int CloseAuxPort() = 0;
+    virtual int SetAuxDtr(int value) = 0;
+    virtual int SetAuxRts(int value) = 0;
+    // The program's version text, "2.5.12".
+    virtual std::string VersionString() const = 0;
+};
+
 class CRemoteCommand {
 public:
-    // pressButton runs the handler of a front-panel button as a click does
-    // (the button switches its function over and sends it).
-    CRemoteCommand(PanelCommands& panel, const CIni& ini, std::function<void(PanelButton)> pressButton);
+    CRemoteCommand(PanelCommands& panel, const CIni& ini, const Satellites& satellites, RemoteWindow& window);
 
     int OnRemoteCommand(int code, int value);
+
+    // The value as whole hertz: its digits before any fraction, without sign.
+    static std::int64_t WholeHertz(int value);
+    // The version text as a number: "2.5.12" 2512, "3.0.0" 3000, no leading digit 0.
+    static int VersionNumber(const std::string& version);
 
 private:
     // Sets the button to the state the caller sees, then presses it; the
     // function switches need the radio's extensions.
     int PressSwitch(PanelButton button, bool lit, bool needsExtensions);
+    // 1/0 for a lit button; -1 without the extensions.
+    int Query(PanelButton button) const;
     int SendCustomKey(int value);
 
     PanelCommands& m_panel;
     const CIni& m_ini;
-    std::function<void(PanelButton)> m_pressButton;
+    const Satellites& m_sat;
+    RemoteWindow& m_window;
 };
 
 } // namespace talvoro

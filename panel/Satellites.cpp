@@ -1,5 +1,7 @@
 #include "panel/Satellites.h"
 
+#include "panel/PanelCommands.h"
+
 namespace talvoro {
 
 namespace {
@@ -12,6 +14,8 @@ PttServices g_noPtt;
 SplitServices g_noSplit;
 
 } // namespace
+
+AudioServices& PanelCommands::Audio() { return g_noAudio; }
 
 Satellites::Satellites()
     : memory(&g_noMemory), audio(&g_noAudio), scan(&g_noScan), integration(&g_noIntegration), ptt(&g_noPtt),

@@ -25,6 +25,14 @@ public:
     virtual void StoreStateInPcMemory() {}      // CDlgMem::StoreRadioState
     virtual void SetRadioStorePending() {}
     virtual void StoreStateInRadioMemory() {}   // CDlgMemRadio::StoreRadioState
+    // The radio memory window as the remote commands reach it: its Memory
+    // Mode button, pressed with its handler run (CDlgMemRadio::OnMemoryMode);
+    // the channel selected in its list (0 none); selecting a channel 1..99 in
+    // the list and, in memory mode, on the radio without copying it to the VFO.
+    virtual bool IsMemoryModeDown() const { return false; }
+    virtual void PressMemoryMode() {}
+    virtual int SelectedChannel() const { return 0; }
+    virtual void SelectChannelFromList(int channel) { (void)channel; }
 };
 
 // Audio recorder and voice keyer.
@@ -49,6 +57,26 @@ public:
     virtual void RunAudioSet(bool driver) { (void)driver; }
     virtual void EnablePhraseButtons(int enable) { (void)enable; }   // CAutoCQ
     virtual void SaveAutoCQPauses() {}
+    virtual void StopKeyer() {}                 // CAutoCQ: a running phrase ends, the transmitter released
+    // The remote commands: the recorder's Record, Pause or Play button set
+    // down or up and its handler run (CAudioRecorder::OnRecordButton, ...);
+    // the keyer's phrase 1..4 transmitted or stopped without message boxes.
+    enum class RecorderButton { Record, Pause, Play };
+    virtual void PressRecorderButton(RecorderButton button, bool down) { (void)button; (void)down; }
+    virtual void TransmitPhrase(int phrase) { (void)phrase; }
+    // The recorder's operations for other subsystems (CAudioRecorder::StartStopRecording,
+    // Pause, the engine's GetPosition): 0 or the recorder's code; 1 without a recorder.
+    virtual int StartStopRecording(bool start, const std::string& file, const std::string& folder, bool append,
+                                   bool appendOnlyIfPresent)
+    {
+        (void)start; (void)file; (void)folder; (void)append; (void)appendOnlyIfPresent;
+        return 1;
+    }
+    virtual void PauseRecorder(bool pause) { (void)pause; }
+    virtual int RecorderPosition() { return -1; }
+    // The recorder's RecSQL box: record only while the squelch is open.
+    virtual bool IsRecordOnSquelch() const { return false; }
+    virtual void SetRecordOnSquelch(bool on) { (void)on; }
 };
 
 // Scanners and schedules.

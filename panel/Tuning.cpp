@@ -4,6 +4,7 @@
 #include "core/Ini.h"
 #include "core/StringTable.h"
 #include "link/CivFrame.h"
+#include "panel/FrontPanel.h"
 #include "panel/PanelContext.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
@@ -28,7 +29,6 @@ constexpr int kScaleWidth = 1000000;
 constexpr int kScaleHalf = kScaleWidth / 2;
 // The scale's range is kept in int: a frequency beyond this is not shown on it.
 constexpr std::int64_t kScaleHighest = INT_MAX - kScaleWidth;
-constexpr int kDupSetButton = 1053;
 
 // Band menu items the upper limit takes away: row, and the lowest upper limit
 // that keeps it.
@@ -286,8 +286,7 @@ void CTuning::ConfigureForModel()
 
     s.SetText(s.m_strRange, RangeText(s.m_nLowerLimit, s.m_nUpperLimit), IDC_RANGE);
 
-    for (int id : {PanelButtonId(PanelButton::DupPlus), PanelButtonId(PanelButton::DupMinus), int(IDC_OFFSET),
-                   kDupSetButton})
+    for (int id : {int(IDC_DUP_PLUS), int(IDC_DUP_MINUS), int(IDC_OFFSET), int(IDC_DUP_SET)})
         s.ShowControl(id, model.duplex);
     for (const auto& [button, meaning] :
          {std::pair{PanelButton::Tone, model.tone}, std::pair{PanelButton::Tsql, model.toneSquelch}}) {

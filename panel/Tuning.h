@@ -50,6 +50,17 @@ inline constexpr TuningStepButton kTuningSteps[kStepDigits] = {
 };
 // The signed step of a step button; 0 for any other id.
 int StepOfButton(int id);
+// The button of a signed step (Hz); 0 when no button steps by it.
+constexpr int StepButtonId(int hz)
+{
+    for (const TuningStepButton& s : kTuningSteps) {
+        if (s.hz == hz)
+            return s.upId;
+        if (-s.hz == hz)
+            return s.downId;
+    }
+    return 0;
+}
 
 // Left edges of the "+" buttons, in the order of kTuningSteps.
 using StepButtonEdges = std::array<int, kStepDigits>;

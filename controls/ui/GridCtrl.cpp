@@ -248,6 +248,11 @@ CGridCtrl::CGridCtrl(QWidget* parent, int nRows, int nCols, int nFixedRows, int 
     m_bModified = false;
 }
 
+CInPlaceEdit* CGridCtrl::GetEditor() const
+{
+    return m_pEditor;
+}
+
 CGridCtrl::~CGridCtrl()
 {
     SetHost(nullptr);

@@ -38,7 +38,7 @@ public:
     void Print();
     bool PrintTo(QPrinter& printer, const QString& docName = {});
 
-    CInPlaceEdit* GetEditor() const { return m_pEditor; }
+    CInPlaceEdit* GetEditor() const;
     CTitleTip* GetTitleTip() const { return m_pTitleTip; }
     QColor ToQColor(COLORREF clr) const;
     QFont ToQFont(const GridFont& font) const;

@@ -1,49 +1,395 @@
 #include "memories/ui/Mem.h"
 
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/TranslateDialog.h"
+#include "memories/MemoryGroups.h"
+#include "memories/MemoryRecord.h"
+#include "memories/ui/DlgMem.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelState.h"
+#include "platform/Prompter.h"
+#include "platform/Text.h"
 #include "platform/qt/TextCodec.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace talvoro {
 
 CMem* pMem = nullptr;
 
-CMem::CMem()
-    : CTabPageSSL(IDD),
-      m_btnPcMem(new QPushButton(QStringLiteral("PC Memories"), this)),
-      m_btnRadioMem(new QPushButton(QStringLiteral("Radio Memories"), this)),
-      m_comboGroup(new QComboBox(this))
+namespace {
+
+CButtonST* MakeToggle(const char* text, int id, int align)
 {
-    m_btnPcMem->setCheckable(true);
-    m_btnRadioMem->setCheckable(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_comboGroup);
-    layout->addWidget(m_btnPcMem);
-    layout->addWidget(m_btnRadioMem);
-    layout->addStretch();
+    auto* button = new CButtonST;
+    SetControlId(button, id);
+    button->setText(QString::fromUtf8(text));
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->SetBitmapResources(220, 0, 219);
+    button->SetDrawBorder(false);
+    button->SetBtnCursor(207);
+    button->SetAlign(align);
+    return button;
 }
 
-void CMem::FillGroupList(int select)
+} // namespace
+
+CMem::CMem()
+    : CTabPageSSL(IDD),
+      m_btnPcMem(MakeToggle("PC Memories", IDC_PC_MEMORIES, 2)),
+      m_btnRadioMem(MakeToggle("Radio Memories", IDC_RADIO_MEMORIES, 1)),
+      m_comboGroup(new QComboBox)
 {
+    SetControlId(m_comboGroup, IDC_GROUP);
+    m_comboGroup->setEditable(true);
+    m_comboGroup->setInsertPolicy(QComboBox::NoInsert);
+    auto* newGroup = MakeIdButton("New", IDC_NEW_GROUP);
+    auto* deleteGroup = MakeIdButton("Delete", IDC_DELETE_GROUP);
+    auto* renameGroup = MakeIdButton("Rename", IDC_RENAME_GROUP);
+    auto* cloneGroup = MakeIdButton("Clone", IDC_CLONE_GROUP);
+
+    auto* box = new QGroupBox(QStringLiteral("Memories"));
+    auto* inBox = new QVBoxLayout(box);
+    auto* toggles = new QHBoxLayout;
+    toggles->addWidget(m_btnPcMem);
+    toggles->addWidget(m_btnRadioMem);
+    inBox->addLayout(toggles);
+    inBox->addWidget(m_comboGroup);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {newGroup, deleteGroup, renameGroup, cloneGroup})
+        buttons->addWidget(b);
+    inBox->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addStretch();
+
+    connect(m_comboGroup, &QComboBox::activated, this, [this] { OnGroupChange(); });
+    connect(newGroup, &QPushButton::clicked, this, &CMem::OnNewGroup);
+    connect(deleteGroup, &QPushButton::clicked, this, &CMem::OnDeleteGroup);
+    connect(renameGroup, &QPushButton::clicked, this, &CMem::OnRenameGroup);
+    connect(cloneGroup, &QPushButton::clicked, this, &CMem::OnCloneGroup);
+    connect(m_btnPcMem, &QPushButton::clicked, this, &CMem::OnPcMemoriesButton);
+    connect(m_btnRadioMem, &QPushButton::clicked, this, &CMem::OnRadioMemoriesButton);
+}
+
+CMem::~CMem() = default;
+
+void CMem::Resolve()
+{
+    if (!theApp)
+        return;
+    if (!m_pIni)
+        m_pIni = &theApp->m_ini;
+    if (!m_pTable)
+        m_pTable = &theApp->m_languageTable;
+    if (!m_pPrompter)
+        m_pPrompter = &theApp->GetPrompter();
+}
+
+bool CMem::OnInitDialog()
+{
+    Resolve();
+    TranslateDialog(this, Table());
+    m_toolTip.Create(this, &Table());
+    const std::pair<int, unsigned> tips[] = {
+        {IDC_PC_MEMORIES, 1207},  {IDC_RADIO_MEMORIES, 1208}, {IDC_GROUP, 1290},       {IDC_NEW_GROUP, 1291},
+        {IDC_DELETE_GROUP, 1292}, {IDC_RENAME_GROUP, 1293},   {IDC_CLONE_GROUP, 1299},
+    };
+    for (const auto& [id, text] : tips)
+        m_toolTip.AddToolId(findChild<QWidget*>(QStringLiteral("id%1").arg(id)), text);
+    return true;
+}
+
+const CLanguageTable& CMem::Table() const
+{
+    static const CLanguageTable english;
+    return m_pTable ? *m_pTable : english;
+}
+
+std::string CMem::Folder() const
+{
+    if (!m_strDataFolder.empty())
+        return m_strDataFolder;
+    if (auto* commands = dynamic_cast<PanelCommands*>(m_pMainDlg))
+        return commands->State().m_strDataFolder;
+    return {};
+}
+
+MemoryGroups CMem::Groups() const
+{
+    return MemoryGroups(Folder());
+}
+
+std::vector<std::string> CMem::Entries() const
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < m_comboGroup->count(); ++i)
+        entries.push_back(EncodeText(m_comboGroup->itemText(i), m_comboGroup->itemData(i).toByteArray().toStdString()));
+    return entries;
+}
+
+void CMem::FillGroupList(int selectSaved)
+{
+    Resolve();
+    const QSignalBlocker block(m_comboGroup);
     m_comboGroup->clear();
-    m_comboGroup->addItem(QStringLiteral("_base"));
-    if (select)
-        m_comboGroup->setCurrentIndex(0);
+    for (const std::string& group : Groups().List())
+        m_comboGroup->addItem(DecodeText(group), QByteArray::fromStdString(group));
+    m_comboGroup->setCurrentIndex(0);
+    if (selectSaved && m_pIni) {
+        const std::string saved = m_pIni->GetString(kMemSection, kMemKeyGroup, std::string(kBaseGroup).c_str());
+        const int index = FindGroupByPrefix(Entries(), saved);
+        if (index >= 0)
+            m_comboGroup->setCurrentIndex(index);
+    }
+}
+
+std::string CMem::SelectedEntry() const
+{
+    const int index = m_comboGroup->currentIndex();
+    if (index < 0 || m_comboGroup->currentText() != m_comboGroup->itemText(index))
+        return {};
+    return m_comboGroup->itemData(index).toByteArray().toStdString();
 }
 
 std::string CMem::GetSelectedGroup() const
 {
-    return EncodeText(m_comboGroup->currentText());
+    const int index = m_comboGroup->currentIndex();
+    return index < 0 ? std::string(kBaseGroup) : m_comboGroup->itemData(index).toByteArray().toStdString();
 }
 
 std::string CMem::GetGroupFileName() const
 {
-    const std::string group = GetSelectedGroup();
-    if (group.empty() || group == "_base")
-        return "MemPC.Dat";
-    return group + ".MEM";
+    const std::string path = Groups().FilePath(GetSelectedGroup());
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool CMem::SelectGroup(const std::string& name)
+{
+    const std::vector<std::string> entries = Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (EqualNoCase(entries[i], name)) {
+            m_comboGroup->setCurrentIndex(static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
+bool CMem::AskName(const std::string& prompt, std::string& name)
+{
+    if (m_askName)
+        return m_askName(prompt, name);
+    CDlgNomeGruppo dlg(this);
+    dlg.m_strPrompt = prompt;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    name = dlg.m_strName;
+    return true;
+}
+
+void CMem::Message(unsigned id, const std::string& text, unsigned flags)
+{
+    if (!m_pPrompter)
+        return;
+    const CLanguageTable& table = Table();
+    const std::string format = table.LoadTranslatedString(id);
+    const std::string message = format.find("%1") != std::string::npos ? table.FormatString1(id, text)
+                              : format.find("%s") != std::string::npos ? table.FormatId(id, text)
+                                                                       : format;
+    m_pPrompter->messageBox(message, flags, 0);
+}
+
+void CMem::OnGroupChange()
+{
+    if (!pDlgMem)
+        return;
+    const std::string path = Groups().FilePath(GetSelectedGroup());
+    if (path == pDlgMem->m_strFilePath)
+        return;
+    pDlgMem->SaveMemories();
+    pDlgMem->m_strFilePath = path;
+    pDlgMem->LoadMemories();
+}
+
+void CMem::OnNewGroup()
+{
+    std::string name;
+    if (!AskName(Table().LoadTranslatedString(kStrGroupNewPrompt), name))
+        return;
+    const int existing = FindGroupByPrefix(Entries(), name);
+    if (existing >= 0) {
+        m_comboGroup->setCurrentIndex(existing);
+        OnGroupChange();
+        return;
+    }
+    const GroupResult check = Groups().CheckNewName(name);
+    if (!check.ok) {
+        Message(check.message, check.text.empty() ? name : check.text, MB_ICONSTOP);
+        return;
+    }
+    // The list stays sorted: "_base" first, then the names ignoring case.
+    int at = 1;
+    const std::vector<std::string> entries = Entries();
+    while (at < static_cast<int>(entries.size()) && !LessNoCase(name, entries[static_cast<std::size_t>(at)]))
+        ++at;
+    m_comboGroup->insertItem(at, DecodeText(name), QByteArray::fromStdString(name));
+    m_comboGroup->setCurrentIndex(at);
+    const bool shown = m_btnPcMem->isChecked();
+    auto* commands = dynamic_cast<PanelCommands*>(m_pMainDlg);
+    if (shown && commands)
+        commands->ShowPcMemories(0);
+    OnGroupChange();
+    if (shown && commands)
+        commands->ShowPcMemories(1);
+}
+
+void CMem::OnDeleteGroup()
+{
+    const std::string group = SelectedEntry();
+    if (group.empty())
+        return;
+    if (EqualNoCase(group, kBaseGroup)) {
+        Message(kStrGroupBase, {}, MB_ICONSTOP);
+        return;
+    }
+    if (m_pPrompter
+        && m_pPrompter->messageBox(Table().FormatId(kStrGroupDeleteAsk, group), MB_YESNO | MB_ICONQUESTION, 0) != IDYES)
+        return;
+    const int index = m_comboGroup->currentIndex();
+    m_comboGroup->setCurrentIndex(0);
+    OnGroupChange();
+    m_comboGroup->removeItem(index);
+    const GroupResult removed = Groups().Remove(group);
+    if (!removed.ok)
+        Message(removed.message, removed.text, MB_ICONSTOP);
+}
+
+void CMem::OnRenameGroup()
+{
+    const std::string group = SelectedEntry();
+    if (group.empty())
+        return;
+    if (EqualNoCase(group, kBaseGroup)) {
+        Message(kStrGroupBase, {}, MB_ICONSTOP);
+        return;
+    }
+    std::string name;
+    if (!AskName(Table().FormatId(kStrGroupRenamePrompt, group), name))
+        return;
+    if (FindGroupByPrefix(Entries(), name) >= 0) {
+        Message(kStrGroupExists, name, MB_ICONSTOP);
+        SelectGroup(group);
+        return;
+    }
+    if (pDlgMem)
+        pDlgMem->SaveMemories();
+    const MemoryGroups groups = Groups();
+    const GroupResult renamed = groups.Rename(group, name);
+    if (!renamed.ok) {
+        Message(renamed.message, renamed.text.empty() ? name : renamed.text, MB_ICONSTOP);
+        FillGroupList(false);
+        SelectGroup(group);
+        return;
+    }
+    FillGroupList(false);
+    SelectGroup(name);
+    // The window now shows the renamed file; the old one is gone.
+    if (pDlgMem) {
+        pDlgMem->m_strFilePath = groups.FilePath(name);
+        pDlgMem->LoadMemories();
+    }
+}
+
+void CMem::OnCloneGroup()
+{
+    const std::string source = SelectedEntry();
+    if (source.empty())
+        return;
+    std::string name;
+    if (!AskName(Table().LoadTranslatedString(kStrGroupNewPrompt), name))
+        return;
+    if (FindGroupByPrefix(Entries(), name) >= 0) {
+        Message(kStrGroupExists, name, MB_ICONSTOP);
+        SelectGroup(source);
+        return;
+    }
+    if (pDlgMem)
+        pDlgMem->SaveMemories();
+    const GroupResult cloned = Groups().Clone(source, name);
+    if (!cloned.ok) {
+        Message(cloned.message, cloned.text.empty() ? name : cloned.text, MB_ICONSTOP);
+        SelectGroup(source);
+        return;
+    }
+    FillGroupList(false);
+    SelectGroup(name);
+    OnGroupChange();
+}
+
+void CMem::OnPcMemoriesButton()
+{
+    if (auto* commands = dynamic_cast<PanelCommands*>(m_pMainDlg))
+        commands->ShowPcMemories(m_btnPcMem->isChecked() ? 1 : 0);
+}
+
+void CMem::OnRadioMemoriesButton()
+{
+    if (auto* commands = dynamic_cast<PanelCommands*>(m_pMainDlg))
+        commands->ShowRadioMemories(m_btnRadioMem->isChecked() ? 1 : 0);
+}
+
+// The group name dialog -------------------------------------------------------------
+
+CDlgNomeGruppo::CDlgNomeGruppo(QWidget* parent) : CMyFontDialog(IDD, parent)
+{
+    setWindowTitle(QStringLiteral("Group Memories"));
+    auto* prompt = new QLineEdit;
+    SetControlId(prompt, 1207);
+    prompt->setReadOnly(true);
+    auto* name = new QLineEdit;
+    SetControlId(name, 1206);
+    auto* ok = MakeIdButton("OK", IDOK);
+    ok->setDefault(true);
+    auto* cancel = MakeIdButton("Cancel", IDCANCEL);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt);
+    layout->addWidget(name);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+bool CDlgNomeGruppo::OnInitDialog()
+{
+    if (theApp)
+        TranslateDialog(this, theApp->m_languageTable);
+    findChild<QLineEdit*>(QStringLiteral("id1207"))->setText(DecodeText(m_strPrompt));
+    auto* name = findChild<QLineEdit*>(QStringLiteral("id1206"));
+    name->setText(DecodeText(m_strName));
+    name->setFocus();
+    return true;
+}
+
+void CDlgNomeGruppo::OnOK()
+{
+    m_strName = EncodeText(findChild<QLineEdit*>(QStringLiteral("id1206"))->text(), m_strName);
+    EndDialog(IDOK);
 }
 
 } // namespace talvoro

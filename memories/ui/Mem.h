@@ -1,34 +1,105 @@
 #pragma once
-// The memories page: the memory groups and the switches of the two memory windows.
-// Skeleton: the window and the calls the main window makes into it.
+// The memories page: the memory groups (choose, new, delete, rename, clone)
+// and the switches of the two memory windows. Each group is one memory file
+// in the program folder; the PC memory window shows the selected group.
 
 #include "controls/ui/TabPageSSL.h"
+#include "core/ui/ToolTipLoc.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QPushButton;
 
 namespace talvoro {
 
+class CIni;
+class CLanguageTable;
+class MemoryGroups;
+class PanelCommands;
+class Prompter;
+
 class CMem : public CTabPageSSL {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 146;
+    enum Control : int {
+        IDC_PC_MEMORIES = 1168,
+        IDC_RADIO_MEMORIES = 1169,
+        IDC_GROUP = 1205,
+        IDC_NEW_GROUP = 1113,
+        IDC_DELETE_GROUP = 1114,
+        IDC_RENAME_GROUP = 1115,
+        IDC_CLONE_GROUP = 1116,
+    };
 
     CMem();
+    ~CMem() override;
 
     // The main window, set before the window is created.
     QWidget* m_pMainDlg = nullptr;
-    // Fills the group list: "_base" first.
-    void FillGroupList(int select);
-    // "MemPC.Dat" for "_base", else the group name + ".MEM".
+    // The program folder; the main window's data folder when empty.
+    std::string m_strDataFolder;
+    // The settings, texts and message boxes; the application's when not set.
+    CIni* m_pIni = nullptr;
+    const CLanguageTable* m_pTable = nullptr;
+    Prompter* m_pPrompter = nullptr;
+    // Asks a group name with the prompt: true with the name typed (CDlgNomeGruppo by default).
+    std::function<bool(const std::string& prompt, std::string& name)> m_askName;
+
+    // Rebuilds the group list ("_base" first); with true selects the saved group.
+    void FillGroupList(int selectSaved);
+    // The file name (without folder) of the selected group, as it exists on disk.
     std::string GetGroupFileName() const;
     std::string GetSelectedGroup() const;
+
+    void OnGroupChange();
+    void OnNewGroup();
+    void OnDeleteGroup();
+    void OnRenameGroup();
+    void OnCloneGroup();
+    void OnPcMemoriesButton();
+    void OnRadioMemoriesButton();
 
     QPushButton* m_btnPcMem;
     QPushButton* m_btnRadioMem;
     QComboBox* m_comboGroup;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    std::string Folder() const;
+    MemoryGroups Groups() const;
+    std::vector<std::string> Entries() const;
+    // Selects the entry with the name (ignoring case); false when none.
+    bool SelectGroup(const std::string& name);
+    // The selected entry, empty when the user typed into the box.
+    std::string SelectedEntry() const;
+    bool AskName(const std::string& prompt, std::string& name);
+    void Message(unsigned id, const std::string& text, unsigned flags);
+    const CLanguageTable& Table() const;
+    void Resolve();
+
+    CToolTipLoc m_toolTip;
+};
+
+// The group name dialog: a prompt and the name typed.
+class CDlgNomeGruppo : public CMyFontDialog {
+    Q_OBJECT
+public:
+    static constexpr unsigned IDD = 271;
+
+    explicit CDlgNomeGruppo(QWidget* parent = nullptr);
+
+    std::string m_strName;    // edit 1206; out after IDOK
+    std::string m_strPrompt;  // read-only edit 1207, set by the caller
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
 };
 
 extern CMem* pMem;

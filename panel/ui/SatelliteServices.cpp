@@ -1,7 +1,10 @@
 #include "panel/ui/SatelliteServices.h"
 
 #include "audio/ui/AudioRecorder.h"
+#include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
+#include "core/ui/TalvoroApp.h"
+#include "integration/StartupList.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -23,6 +26,7 @@ Satellites CSatelliteServices::AsSatellites()
     s.scan = this;
     s.ptt = this;
     s.split = this;
+    s.integration = this;
     return s;
 }
 
@@ -76,6 +80,34 @@ void CSatelliteServices::StoreStateInRadioMemory()
         pDlgMemRadio->StoreRadioState();
 }
 
+void CSatelliteServices::StoreStateInPcMemory()
+{
+    if (pDlgMem)
+        pDlgMem->StoreRadioState();
+}
+
+bool CSatelliteServices::IsMemoryModeDown() const
+{
+    return pDlgMemRadio && pDlgMemRadio->IsMemoryModeDown();
+}
+
+void CSatelliteServices::PressMemoryMode()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->TurnMemoryModeOn();
+}
+
+int CSatelliteServices::SelectedChannel() const
+{
+    return pDlgMemRadio ? pDlgMemRadio->SelectedChannel() : 0;
+}
+
+void CSatelliteServices::SelectChannelFromList(int channel)
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->SelectChannelFromList(channel);
+}
+
 bool CSatelliteServices::IsRecordDown() const
 {
     return pAudioRecorder && pAudioRecorder->IsRecordDown();
@@ -114,6 +146,90 @@ void CSatelliteServices::SaveAutoCQPauses()
 {
     if (pAutoCQ)
         pAutoCQ->SaveAutoCQPauses();
+}
+
+void CSatelliteServices::StopKeyer()
+{
+    if (pAutoCQ)
+        pAutoCQ->Close();
+}
+
+void CSatelliteServices::OnSquelchClosed()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->OnSquelchClosed();
+}
+
+void CSatelliteServices::OnSquelchOpen()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->OnSquelchOpen();
+}
+
+void CSatelliteServices::WriteDriverAudio(const std::uint8_t* bytes, int length)
+{
+    if (pAudioRecorder && length > 0)
+        pAudioRecorder->WriteDriverAudio(bytes, static_cast<unsigned>(length));
+}
+
+int CSatelliteServices::InitEngine()
+{
+    return pAudioRecorder ? pAudioRecorder->Engine().Init() : kAudioNoInputDevice;
+}
+
+bool CSatelliteServices::IsEngineInitialized() const
+{
+    return pAudioRecorder && pAudioRecorder->Engine().IsInitialized();
+}
+
+void CSatelliteServices::SetFormat(const std::vector<std::uint8_t>& format)
+{
+    if (pAudioRecorder)
+        pAudioRecorder->Engine().SetFormat(format.data(), format.size());
+}
+
+int CSatelliteServices::GetFormatSize() const
+{
+    return pAudioRecorder ? static_cast<int>(pAudioRecorder->Engine().GetFormatSize()) : 0;
+}
+
+void CSatelliteServices::ReleaseEngine()
+{
+    if (pAudioRecorder)
+        pAudioRecorder->Engine().Release();
+}
+
+void CSatelliteServices::RunAudioSet(bool driver)
+{
+    if (!theApp)
+        return;
+    CAudioSet dialog(pAudioRecorder ? pAudioRecorder->m_pMainDlg : nullptr);
+    dialog.Model().m_bDriverLink = driver;
+    if (pAudioRecorder && pAudioRecorder->m_pMainDlg)
+        dialog.SetOwner(pAudioRecorder->m_pMainDlg);
+    dialog.DoModal();
+}
+
+int CSatelliteServices::StartStopRecording(bool start, const std::string& file, const std::string& folder,
+                                           bool append, bool appendOnlyIfPresent)
+{
+    return pAudioRecorder ? pAudioRecorder->StartStopRecording(start, file, folder, append, appendOnlyIfPresent) : 1;
+}
+
+void CSatelliteServices::PauseRecorder(bool pause)
+{
+    if (pAudioRecorder)
+        pAudioRecorder->Pause(pause);
+}
+
+int CSatelliteServices::RecorderPosition()
+{
+    return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
+}
+
+SetupAudioEngine::SetupAudioEngine()
+{
+    m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);
 }
 
 void CSatelliteServices::SaveScanSettings()
@@ -189,6 +305,12 @@ void CSatelliteServices::SavePresets()
 {
     if (pSplit)
         pSplit->SavePresets();
+}
+
+void CSatelliteServices::LaunchStartupPrograms()
+{
+    if (theApp)
+        talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
 }
 
 } // namespace talvoro

@@ -3,7 +3,9 @@
 // forwarded to the windows the main window created (through their globals,
 // so a window not created yet is simply skipped).
 
+#include "audio/AudioEngine.h"
 #include "panel/Satellites.h"
+#include "panel/SetupModel.h"
 
 namespace talvoro {
 
@@ -11,9 +13,10 @@ class CSatelliteServices : public MemoryServices,
                            public AudioServices,
                            public ScanServices,
                            public PttServices,
-                           public SplitServices {
+                           public SplitServices,
+                           public IntegrationServices {
 public:
-    // The record the logic takes; integration stays the no-op one.
+    // The record the logic takes.
     Satellites AsSatellites();
 
     // Memories.
@@ -26,6 +29,11 @@ public:
     void BlinkMemoryMode() override;
     void SetRadioStorePending() override;
     void StoreStateInRadioMemory() override;
+    void StoreStateInPcMemory() override;
+    bool IsMemoryModeDown() const override;
+    void PressMemoryMode() override;
+    int SelectedChannel() const override;
+    void SelectChannelFromList(int channel) override;
 
     // Audio.
     bool IsRecordDown() const override;
@@ -35,6 +43,20 @@ public:
     void TimerTick() override;
     void EnablePhraseButtons(int enable) override;
     void SaveAutoCQPauses() override;
+    void StopKeyer() override;
+    void OnSquelchClosed() override;
+    void OnSquelchOpen() override;
+    void WriteDriverAudio(const std::uint8_t* bytes, int length) override;
+    int InitEngine() override;
+    bool IsEngineInitialized() const override;
+    void SetFormat(const std::vector<std::uint8_t>& format) override;
+    int GetFormatSize() const override;
+    void ReleaseEngine() override;
+    void RunAudioSet(bool driver) override;
+    int StartStopRecording(bool start, const std::string& file, const std::string& folder, bool append,
+                           bool appendOnlyIfPresent) override;
+    void PauseRecorder(bool pause) override;
+    int RecorderPosition() override;
 
     // Scanning.
     void SaveScanSettings() override;
@@ -54,6 +76,23 @@ public:
 
     // Split presets.
     void SavePresets() override;
+
+    // Integration: the programs of the start-up list, from the program folder.
+    void LaunchStartupPrograms() override;
+};
+
+// The configuration dialog's own engine, only to show the recording format.
+class SetupAudioEngine : public SetupAudio {
+public:
+    SetupAudioEngine();
+    int Init() override { return m_engine.Init(); }
+    void SetFormat(const std::vector<std::uint8_t>& format) override { m_engine.SetFormat(format.data(), format.size()); }
+    std::string FormatTag() const override { return m_engine.GetFormatTagName(); }
+    std::string FormatDetails() const override { return m_engine.GetFormatDetails(); }
+    void Release() override { m_engine.Release(); }
+
+private:
+    CAudioEngine m_engine;
 };
 
 } // namespace talvoro

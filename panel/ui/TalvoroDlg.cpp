@@ -5,7 +5,6 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ColorStaticST.h"
 #include "controls/ui/ControlId.h"
-#include "controls/ui/GCColorEdit.h"
 #include "controls/ui/NumEdit.h"
 #include "controls/ui/PeakMeterCtrl.h"
 #include "controls/ui/ProgressDlg.h"
@@ -16,6 +15,7 @@
 #include "core/ui/ToolTipLoc.h"
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
+#include "integration/ui/IntegrationLink.h"
 #include "integration/ui/OnAir.h"
 #include "integration/ui/PlugIn.h"
 #include "link/ui/NoPort.h"
@@ -23,6 +23,7 @@
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
+#include "memories/ui/RadioTransferRun.h"
 #include "memories/ui/Mem.h"
 #include "panel/ui/AboutBox.h"
 #include "panel/ui/AboutDlg.h"
@@ -31,6 +32,7 @@
 #include "panel/ui/SaveWindowRect.h"
 #include "panel/ui/Scale.h"
 #include "panel/ui/Split.h"
+#include "panel/ui/TalvoroDlgIds.h"
 #include "panel/ui/TalvoroMini.h"
 #include "panel/ui/TalvoroSetup.h"
 #include "panel/ui/Utility.h"
@@ -44,9 +46,6 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QFile>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -56,7 +55,6 @@
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -69,13 +67,6 @@ namespace talvoro {
 
 namespace {
 
-constexpr int IDC_METER = 1164;
-constexpr int IDC_STATION = 1047;
-constexpr int IDC_TAB = 2000;
-constexpr int IDC_BAND = 1052;
-constexpr int IDC_FREQUENCY_FRAME = 1312;
-constexpr int IDC_SLIDER_BAND = 1236;
-constexpr int IDC_SLIDER_GENERAL = 1250;
 constexpr unsigned kCmdAbout = 16;
 // How often a signal's close turns down the questions of the start-up.
 constexpr int kEndStartupDialogsMs = 50;
@@ -87,27 +78,22 @@ constexpr int kTabPageInset = 4;
 
 // Control: tooltip string, at start-up and for the function controls.
 constexpr std::pair<int, unsigned> kToolTips[] = {
-    {1015, 1008}, {1028, 1009}, {1040, 1010}, {3, 1011},    {1031, 1014}, {1032, 1015}, {4, 1013},    {1094, 1017},
-    {1111, 1012}, {1052, 1019}, {5, 1050},    {7, 1382},    {6, 1058},    {1041, 1095}, {1143, 1167}, {1144, 1168},
-    {1180, 1224}, {1210, 1001}, {1212, 1002}, {1213, 1003}, {1214, 1004}, {1215, 1005}, {1216, 1006}, {1217, 1007},
-    {1218, 1343}, {1219, 1342}, {1211, 1350}, {1220, 1344}, {1221, 1345}, {1222, 1351}, {1223, 1348}, {1224, 1346},
-    {1225, 1352}, {1226, 1349}, {1227, 1347}, {1000, 1353}, {1236, 1354}, {1250, 1354}, {1054, 1355}, {1055, 1362},
-    {1056, 1363}, {1038, 1397}, {1112, 1430}, {1029, 1187}, {1030, 1188}, {1033, 1189}, {1034, 1191}, {1035, 1192},
-    {1036, 1193}, {1037, 1194}, {1538, 1195}, {1539, 1196}, {1544, 1197}, {1048, 1198}, {1049, 1199}, {1051, 1200},
-    {1053, 1201}, {1009, 1202}};
-
-struct ButtonText {
-    PanelButton button;
-    const char* text;
-};
-constexpr ButtonText kStateButtons[] = {
-    {PanelButton::Filter, "Filter"}, {PanelButton::Split, "Split"},     {PanelButton::VfoA, "VFO A"},
-    {PanelButton::VfoB, "VFO B"},    {PanelButton::Att, "Att"},         {PanelButton::Pre, "Pre"},
-    {PanelButton::Agc, "AGC"},       {PanelButton::Nb, "NB"},           {PanelButton::Tone, "Tone"},
-    {PanelButton::Tsql, "TSQL"},     {PanelButton::Vox, "Vox"},         {PanelButton::BkIn, "BKin"},
-    {PanelButton::Comp, "Comp"},     {PanelButton::DupPlus, "DUP +"},   {PanelButton::DupMinus, "DUP -"},
-    {PanelButton::SMeter, "On/Off"}, {PanelButton::Polling, "Polling"}, {PanelButton::AutoUpdate, "Autoupdate"},
-    {PanelButton::HookClipboard, "Hook Clipboard"}};
+    {IDC_MODE, 1008},          {IDC_FILTER, 1009},         {IDC_SPLIT, 1010},           {IDC_SET_RTX, 1011},
+    {IDC_VFO_A, 1014},         {IDC_VFO_B, 1015},          {IDC_VFO_EQUAL, 1013},       {IDC_EXIT, 1017},
+    {IDC_SYNC, 1012},          {IDC_BAND_BUTTON, 1019},    {IDC_STORE, 1050},           {IDC_REVERSE, 1382},
+    {IDC_STORE_RADIO, 1058},   {IDC_HOOK_CLIPBOARD, 1095}, {IDC_CLOCK_LOCAL, 1167},     {IDC_CLOCK_UTC, 1168},
+    {IDC_HELP, 1224},          {StepButtonId(1), 1001},    {StepButtonId(10), 1002},    {StepButtonId(100), 1003},
+    {StepButtonId(1000), 1004}, {StepButtonId(10000), 1005}, {StepButtonId(100000), 1006},
+    {StepButtonId(1000000), 1007}, {StepButtonId(10000000), 1343}, {StepButtonId(100000000), 1342},
+    {StepButtonId(-1), 1350},  {StepButtonId(-10), 1344},  {StepButtonId(-100), 1345},  {StepButtonId(-1000), 1351},
+    {StepButtonId(-10000), 1348}, {StepButtonId(-100000), 1346}, {StepButtonId(-1000000), 1352},
+    {StepButtonId(-10000000), 1349}, {StepButtonId(-100000000), 1347},
+    {IDC_FREQUENCY, 1353},     {IDC_SCALE_BAND, 1354},     {IDC_SCALE_GENERAL, 1354},   {IDC_BAND_STACK_1, 1355},
+    {IDC_BAND_STACK_2, 1362},  {IDC_BAND_STACK_3, 1363},   {IDC_POLLING, 1397},         {IDC_MINI, 1430},
+    {IDC_SMETER_SWITCH, 1187}, {IDC_ATT, 1188},            {IDC_AUTO_UPDATE, 1189},     {IDC_PRE, 1191},
+    {IDC_AGC, 1192},           {IDC_NB, 1193},             {IDC_TONE, 1194},            {IDC_TSQL, 1195},
+    {IDC_VOX, 1196},           {IDC_BKIN, 1197},           {IDC_COMP, 1198},            {IDC_DUP_PLUS, 1199},
+    {IDC_DUP_MINUS, 1200},     {IDC_DUP_SET, 1201},        {IDC_OFFSET, 1202}};
 
 // These signals close the main window as its close box does: the transmitter
 // is released and the settings saved before the program ends.
@@ -157,10 +143,13 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
 
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_lifecycle.OnTimer(m_state.m_nTimerId); });
+    StartRemoteService();
 }
 
 CTalvoroDlg::~CTalvoroDlg()
 {
+    // No other program reaches the window from here on.
+    m_integration->StopBus();
     m_timer.stop();
     m_state.SetObserver(nullptr);
     m_link.StopEngine(true);
@@ -210,212 +199,6 @@ CTalvoroDlg::~CTalvoroDlg()
     pScanSoft = nullptr;
     delete pOnAir;
     pOnAir = nullptr;
-}
-
-// Controls ---------------------------------------------------------------------
-
-template <typename T>
-T* CTalvoroDlg::Make(int id, QWidget* parent)
-{
-    T* w = new T(parent ? parent : this);
-    SetControlId(w, id);
-    m_controls[id] = w;
-    return w;
-}
-
-CMyBtnST* CTalvoroDlg::MakeButton(int id, const char* text)
-{
-    auto* b = Make<CMyBtnST>(id);
-    b->setText(QString::fromLatin1(text));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
-QWidget* CTalvoroDlg::Control(int id) const
-{
-    const auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second;
-}
-
-CMyBtnST* CTalvoroDlg::Button(PanelButton button) const
-{
-    return static_cast<CMyBtnST*>(Control(PanelButtonId(button)));
-}
-
-void CTalvoroDlg::BuildControls()
-{
-    for (const auto& b : kStateButtons) {
-        CMyBtnST* button = MakeButton(PanelButtonId(b.button), b.text);
-        const PanelButton which = b.button;
-        if (which == PanelButton::HookClipboard)
-            connect(button, &QPushButton::clicked, this, [this, which] { RefreshButton(which); });
-        else
-            connect(button, &QPushButton::clicked, this, [this, which] { OnFrontPanelButton(PanelButtonId(which)); });
-    }
-    const std::pair<int, const char*> plainButtons[] = {
-        {4, "VFO A=B"},  {3, "Set RTX"},   {5, "Store"},  {6, "Store R."}, {7, "Reverse"}, {1111, "Sync."},
-        {1094, "Exit"},  {1180, "Help"},   {1053, "DUP Set"}, {1112, "Mini"},  {1054, "1"},       {1055, "2"},
-        {1056, "3"},     {1015, "Mode"},   {1052, "Band"}};
-    for (const auto& [id, text] : plainButtons)
-        MakeButton(id, text);
-    for (int id : {int(IDC_VFO_EQUAL), int(IDC_SET_RTX), int(IDC_STORE), int(IDC_STORE_RADIO), int(IDC_REVERSE),
-                   int(IDC_DUP_SET)})
-        connect(static_cast<CMyBtnST*>(Control(id)), &QPushButton::clicked, this,
-                [this, id] { OnFrontPanelButton(id); });
-    connect(static_cast<CMyBtnST*>(Control(1111)), &QPushButton::clicked, this, [this] { m_lifecycle.OnSync(); });
-    connect(static_cast<CMyBtnST*>(Control(1094)), &QPushButton::clicked, this, [this] { m_lifecycle.OnExit(); });
-    connect(static_cast<CMyBtnST*>(Control(1180)), &QPushButton::clicked, this, [] {
-        if (theApp)
-            theApp->HtmlHelp(100);
-    });
-
-    // The frequency display inside its frame, between the step buttons.
-    m_frameFrequency = Make<QFrame>(IDC_FREQUENCY_FRAME);
-    m_frameFrequency->setFrameShape(QFrame::StyledPanel);
-    auto* frameLayout = new QGridLayout(m_frameFrequency);
-    frameLayout->setSpacing(1);
-    // "+" above the nine digits and "-" below, 100 MHz on the left. The
-    // wheel is watched over the frame and everything in it.
-    m_frameFrequency->installEventFilter(this);
-    int column = 0;
-    for (int digit = kStepDigits - 1; digit >= 0; --digit, ++column) {
-        const TuningStepButton& step = kTuningSteps[digit];
-        const std::pair<int, const char*> buttons[] = {{step.upId, "+"}, {step.downId, "-"}};
-        for (int i = 0; i < 2; ++i) {
-            const int id = buttons[i].first;
-            CMyBtnST* b = MakeButton(id, buttons[i].second);
-            b->setMaximumWidth(28);
-            b->installEventFilter(this);
-            frameLayout->addWidget(b, 2 * i, column);
-            connect(b, &QPushButton::clicked, this, [this, id] { OnStepButton(id); });
-        }
-    }
-    m_editFrequency = Make<CNumEdit>(IDC_FREQUENCY, m_frameFrequency);
-    m_editFrequency->setAlignment(Qt::AlignRight);
-    m_editFrequency->installEventFilter(this);
-    frameLayout->addWidget(m_editFrequency, 1, 0, 1, column);
-    connect(m_editFrequency, &QLineEdit::textChanged, this, [this] { m_state.m_bFrequencyTyped = 1; });
-    connect(m_editFrequency, &QLineEdit::textEdited, this, [this] { m_bFrequencyEdited = true; });
-
-    m_editOtherVfo = Make<CNumEdit>(IDC_OTHER_VFO);
-    m_editOtherVfo->setReadOnly(true);
-    m_editRangeFormat = Make<CNumEdit>(1046);
-    m_editRangeFormat->hide();
-    m_editOffset = Make<CNumEdit>(IDC_OFFSET);
-    m_editOffset->setMaximumWidth(90);
-    for (int id : {IDC_STATUS_LINE, IDC_OTHER_VFO_LINE, IDC_SMETER_TEXT, IDC_CLOCK_LOCAL, IDC_CLOCK_UTC}) {
-        auto* e = Make<CGCColorEdit>(id);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    for (int id : {int(IDC_SQL_LAMP), IDC_STATION, int(IDC_LATENCY), 1289, int(IDC_RANGE), 1006})
-        Make<CColorStaticST>(id);
-    static_cast<CColorStaticST*>(Control(IDC_SQL_LAMP))->setText(QStringLiteral("SQL"));
-    static_cast<CColorStaticST*>(Control(1289))->setText(QStringLiteral("Stack"));
-    for (int id : {IDC_LAMP_RX, IDC_LAMP_TX}) {
-        auto* lamp = Make<QLabel>(id);
-        lamp->setFixedSize(14, 5);
-        lamp->setScaledContents(true);
-    }
-
-    // The S-meter bar takes the place of the template's static.
-    m_meter = new CPeakMeterCtrl(this);
-    m_meter->Create(0, QRect(0, 0, 180, 14), this, IDC_METER);
-    SetControlId(m_meter, IDC_METER);
-    m_controls[IDC_METER] = m_meter;
-    m_meter->setMinimumSize(180, 14);
-
-    m_sliderBand = Make<CZipSliderCtl>(IDC_SLIDER_BAND);
-    m_sliderBand->setOrientation(Qt::Horizontal);
-    m_sliderGeneral = Make<CZipSliderCtl>(IDC_SLIDER_GENERAL);
-    m_sliderGeneral->setOrientation(Qt::Horizontal);
-    m_pScaleSlider = m_sliderBand;
-
-    m_tabCtrl = Make<CTabCtrlSSL>(IDC_TAB);
-    m_tabCtrl->setMinimumHeight(200);
-
-    // Menus of the Mode and Band buttons.
-    m_menuMode = new QMenu(this);
-    for (int cmd = ID_MODE_FIRST; cmd <= ID_MODE_LAST; ++cmd)
-        m_menuMode->addAction(QStringLiteral("MODO%1").arg(cmd - ID_MODE_FIRST + 1))->setData(cmd);
-    static_cast<CMyBtnST*>(Control(IDC_MODE))->SetMenu(m_menuMode);
-    m_menuBand = new QMenu(this);
-    for (int row = 0; row < kBandCount; ++row) {
-        if (row == kGeneralBand)
-            m_menuBand->addSeparator();
-        m_menuBand->addAction(QString::fromLatin1(kBandMenuItems[row]))->setData(ID_BAND_FIRST + row);
-    }
-    static_cast<CMyBtnST*>(Control(IDC_BAND))->SetMenu(m_menuBand);
-    for (int id : {int(IDC_MODE), IDC_BAND})
-        connect(static_cast<CMyBtnST*>(Control(id)), &CButtonST::menuCommand, this, &CTalvoroDlg::OnMenuCommand);
-    // The band-stacking registers 1 to 3.
-    for (int n = 1; n <= kBandStackCount; ++n)
-        connect(static_cast<CMyBtnST*>(Control(1053 + n)), &QPushButton::clicked, this,
-                [this, n] { m_tuning.OnBandStack(n); });
-
-    // Layout.
-    auto* top = new QHBoxLayout;
-    top->addWidget(Control(IDC_STATION), 1);
-    top->addWidget(Control(IDC_LAMP_RX));
-    top->addWidget(Control(IDC_LAMP_TX));
-    top->addWidget(Control(IDC_LATENCY));
-    top->addWidget(Control(IDC_CLOCK_LOCAL), 1);
-    top->addWidget(Control(IDC_CLOCK_UTC), 1);
-
-    auto* vfo = new QGridLayout;
-    const int vfoIds[][3] = {{1031, 1032, 4}, {1040, 1015, 1028}, {1052, 1111, 3}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            vfo->addWidget(Control(vfoIds[r][c]), r, c);
-    auto* stack = new QHBoxLayout;
-    for (int id : {1289, 1054, 1055, 1056})
-        stack->addWidget(Control(id));
-    vfo->addLayout(stack, 3, 0, 1, 3);
-    vfo->addWidget(Control(IDC_RANGE), 4, 0, 1, 3);
-
-    auto* front = new QHBoxLayout;
-    front->addWidget(m_frameFrequency, 1);
-    front->addLayout(vfo);
-
-    auto* lines = new QGridLayout;
-    lines->addWidget(Control(IDC_STATUS_LINE), 0, 0, 1, 2);
-    lines->addWidget(Control(IDC_OTHER_VFO_LINE), 1, 0);
-    lines->addWidget(m_editOtherVfo, 1, 1);
-    lines->addWidget(Control(1029), 2, 0);
-    auto* meterRow = new QHBoxLayout;
-    meterRow->addWidget(m_meter, 1);
-    meterRow->addWidget(Control(IDC_SQL_LAMP));
-    meterRow->addWidget(Control(IDC_SMETER_TEXT));
-    lines->addLayout(meterRow, 2, 1);
-
-    // The extension panel: the function switches of the G extensions.
-    m_panelExtension = Make<QWidget>(1173);
-    auto* ext = new QGridLayout(m_panelExtension);
-    ext->setContentsMargins(0, 0, 0, 0);
-    const int extIds[] = {1030, 1034, 1035, 1036, 1037, 1538, 1539, 1544, 1048, 1049, 1051, 1053};
-    for (int i = 0; i < 12; ++i)
-        ext->addWidget(Control(extIds[i]), i / 4, i % 4);
-    ext->addWidget(m_editOffset, 3, 0, 1, 2);
-    ext->addWidget(Control(1006), 3, 2);
-
-    auto* middle = new QHBoxLayout;
-    middle->addLayout(lines, 1);
-    middle->addWidget(m_panelExtension);
-
-    auto* commands = new QHBoxLayout;
-    for (int id : {5, 6, 7, 1033, 1038, 1041, 1112, 1180, 1094})
-        commands->addWidget(Control(id));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(front);
-    layout->addLayout(middle);
-    layout->addWidget(m_sliderBand);
-    layout->addWidget(m_sliderGeneral);
-    layout->addLayout(commands);
-    layout->addWidget(m_tabCtrl, 1);
-    ConnectLook();
 }
 
 void CTalvoroDlg::CreateSatellites()
@@ -477,8 +260,9 @@ void CTalvoroDlg::CreateSatelliteWindows()
     }
     pScan->m_pMainDlg = pScanSoft->m_pMainDlg = pSplit->m_pMainDlg = pMem->m_pMainDlg = this;
     pMem->FillGroupList(1);
-    pDlgMem->m_strFile = data + pMem->GetGroupFileName();
+    pDlgMem->m_strFilePath = data + pMem->GetGroupFileName();
     pDlgMem->m_pMainDlg = pDlgMemRadio->m_pMainDlg = this;
+    InstallRadioTransfers(*pDlgMem, this);
     separate(pDlgMem, false);
     separate(pDlgMemRadio, false);
     pAboutBox->m_pMainDlg = pUtility->m_pMainDlg = pSkeds->m_pMainDlg = this;
@@ -489,8 +273,10 @@ void CTalvoroDlg::CreateSatelliteWindows()
     separate(pTxRx, false);
     pTxRx->SetLink(this);
     separate(pAudioRecorder, false);
+    pAudioRecorder->SetMainWindow(this);
     pAutoCQ->m_pMainDlg = pPlugIn->m_pMainDlg = pScale->m_pMainDlg = this;
     page(pAutoCQ);
+    pAutoCQ->SetMainWindow(this);
     page(pPlugIn);
     page(pScale);
     pTalvoroMini->m_pMainDlg = this;
@@ -572,8 +358,8 @@ bool CTalvoroDlg::OnInitDialog()
     setWindowIcon(ProgramIcon());
 
     CreateSatelliteWindows();
-    m_meter->SetBands(1, 18);
-    m_meter->SetLimits(9, 13, 18);
+    m_meter->SetBands(1, kSMeterBands);
+    m_meter->SetLimits(9, 13, kSMeterBands);
     m_meter->ShowGrid(true);
     m_meter->ShowPeakLine(true);
     ShowSMeter(0);
@@ -588,11 +374,12 @@ bool CTalvoroDlg::OnInitDialog()
     m_app.m_languageTable.FormatString2(stationText, 106, m_state.m_strCallSign,
                                         m_app.m_ini.GetString("Setup", "Operatore", ""));
     static_cast<CColorStaticST*>(Control(IDC_STATION))->setText(DecodeText(stationText));
-    static_cast<CColorStaticST*>(Control(1006))->setText(QStringLiteral("50"));
+    static_cast<CColorStaticST*>(Control(IDC_LABEL_50))->setText(QStringLiteral("50"));
     FormatNumbers();
     FitLayout();
 
     m_state.SetState(PanelButton::HookClipboard, m_app.m_ini.GetInt("CurrentSet", "Cluster", 0) != 0);
+    JoinClipboardChain();
     m_state.SetState(PanelButton::AutoUpdate, m_app.m_ini.GetInt("CurrentSet", "AutoAggiorna", 0) != 0);
     m_state.m_bSMeterOn = m_app.m_ini.GetInt("CurrentSet", "SMeterON", 1);
     m_state.SetState(PanelButton::SMeter, m_state.m_bSMeterOn != 0);
@@ -788,10 +575,12 @@ void CTalvoroDlg::RunSetupDialog()
     // The driver link is closed by now; the driver's own setup gets a host
     // record of its own, so its help requests still reach the window.
     DriverApiSetupDriver driver(DriverApi::Instance(), m_driverLink.SetupHost());
+    SetupAudioEngine audio;
     CTalvoroSetup dlg(SetupServices{m_app.m_ini, m_app.m_profile, m_app.m_languageTable, m_app.GetPrompter(),
-                                    m_state, driver, nullptr, [this](int ms) { Pause(ms); },
+                                    m_state, driver, &audio, [this](int ms) { Pause(ms); },
                                     [this](bool on) { SetWaitCursor(on); }},
                       this);
+    dlg.m_runAudioSettings = [this](bool driverLink) { m_services.RunAudioSet(driverLink); };
     dlg.m_runPttSettings = [this, &dlg](CSetupModel& setup, bool driverLink) {
         PttSetFields fields;
         fields.m_strPttPort = setup.m_strPttPort;
@@ -886,10 +675,6 @@ void CTalvoroDlg::CloseSatelliteWindows()
         pCustomKey->close();
 }
 
-void CTalvoroDlg::LeaveClipboardChain()
-{
-    // The clipboard input arrives with the integration subsystem.
-}
 
 void CTalvoroDlg::SaveWindowRect()
 {
@@ -913,154 +698,6 @@ std::string CTalvoroDlg::FormatDate(const std::tm& time) const
 {
     const QDate date(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
     return EncodeText(QLocale::system().toString(date, QLocale::ShortFormat));
-}
-
-// Showing the panel state ----------------------------------------------------------
-
-void CTalvoroDlg::ShowNumber(CNumEdit* edit, const PanelNumber& number)
-{
-    // Nothing known yet: an empty field, not the field's own 0.
-    if (number.empty) {
-        edit->QLineEdit::clear();
-        return;
-    }
-    if (number.HasText())
-        edit->QLineEdit::setText(DecodeText(number.text));
-    else
-        edit->SetValue(static_cast<double>(number.value));
-}
-
-void CTalvoroDlg::RefreshButton(PanelButton button)
-{
-    Button(button)->SetState(m_state.GetState(button));
-}
-
-void CTalvoroDlg::OnPanelChanged(int controlId)
-{
-    const auto setText = [this](int id, const std::string& text) {
-        // Setting an edit to the text it shows still re-lays it out and drops its selection.
-        if (auto* e = qobject_cast<QLineEdit*>(Control(id))) {
-            if (const QString shown = DecodeText(text); shown != e->text()) {
-                e->setText(shown);
-                e->setCursorPosition(0);   // a line too long for its box shows its start
-            }
-        } else if (auto* l = qobject_cast<QLabel*>(Control(id))) {
-            l->setText(DecodeText(text));
-        }
-    };
-    if (const auto it = m_state.Views().find(controlId); it != m_state.Views().end())
-        ApplyView(controlId, it->second);
-    switch (controlId) {
-    case IDC_FREQUENCY:
-        ShowNumber(m_editFrequency, m_state.m_editFrequency);
-        m_bFrequencyEdited = false;
-        DumpPanel();
-        return;
-    case IDC_OTHER_VFO:
-        ShowNumber(m_editOtherVfo, m_state.m_editOtherVfo);
-        return;
-    case IDC_OFFSET:
-        ShowNumber(m_editOffset, m_state.m_editOffset);
-        return;
-    case IDC_MODE:
-        static_cast<CMyBtnST*>(Control(IDC_MODE))
-            ->setText(m_state.m_strModeText.empty() ? QStringLiteral("Mode") : DecodeText(m_state.m_strModeText));
-        DumpPanel();
-        return;
-    case IDC_STATUS_LINE:
-        setText(controlId, m_state.m_strStatusLine);
-        return;
-    case IDC_OTHER_VFO_LINE:
-        setText(controlId, m_state.m_strOtherVfoLine);
-        return;
-    case IDC_SMETER_TEXT:
-        setText(controlId, m_state.m_strSMeterText);
-        return;
-    case IDC_SMETER_BAR: {
-        const int level = std::clamp(m_state.m_nSMeterBar, 0, 18);
-        m_meter->SetData(&level, 0, 1);
-        return;
-    }
-    case IDC_LATENCY:
-        setText(controlId, m_state.m_strLatency);
-        return;
-    case IDC_CLOCK_LOCAL:
-        setText(controlId, m_state.m_strLocalClock);
-        return;
-    case IDC_CLOCK_UTC:
-        setText(controlId, m_state.m_strUtcClock);
-        return;
-    case IDC_EXIT:
-        Control(IDC_EXIT)->setEnabled(m_state.m_bExitEnabled);
-        return;
-    case IDC_STORE_RADIO:
-        Control(IDC_STORE_RADIO)->setEnabled(m_state.m_bStoreRadioEnabled);
-        return;
-    case IDC_LAMP_RX:
-    case IDC_LAMP_TX: {
-        // Two images of the link indicators: a swap lights one lamp and
-        // darkens the other; the toggle is already flipped here.
-        const QPixmap& first = m_app.GetLinkBitmap(1);
-        const QPixmap& second = m_app.GetLinkBitmap(0);
-        const bool rxFirst = !m_state.m_bLampsBoth && m_state.m_nLampToggle != 0;
-        const bool txFirst = !m_state.m_bLampsBoth && m_state.m_nLampToggle == 0;
-        static_cast<QLabel*>(Control(IDC_LAMP_RX))->setPixmap(rxFirst ? first : second);
-        static_cast<QLabel*>(Control(IDC_LAMP_TX))->setPixmap(txFirst ? first : second);
-        return;
-    }
-    case IDC_CAPTION:
-        setWindowTitle(DecodeText(m_state.m_strCaption));
-        return;
-    case IDC_RANGE:
-        setText(controlId, m_state.m_strRange);
-        return;
-    case IDM_MODE_MENU:
-        ShowModeMenu();
-        return;
-    case IDM_BAND_MENU:
-        ShowBandMenu();
-        return;
-    case IDC_SCALE_BAND:
-    case IDC_SCALE_GENERAL:
-        ShowScaleSlider();
-        return;
-    default:
-        break;
-    }
-    for (int b = 0; b < kPanelButtonCount; ++b)
-        if (PanelButtonId(static_cast<PanelButton>(b)) == controlId)
-            RefreshButton(static_cast<PanelButton>(b));
-}
-
-void CTalvoroDlg::ApplyView(int controlId, const ControlView& view)
-{
-    QWidget* w = Control(controlId);
-    if (!w)
-        return;
-    w->setVisible(view.visible);
-    w->setEnabled(view.enabled);
-    if (!view.caption.empty()) {
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->setText(DecodeText(view.caption));
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(DecodeText(view.caption));
-    }
-    if (!view.toolTip.empty() && m_pToolTip)
-        m_pToolTip->AddToolText(w, view.toolTip);
-}
-
-void CTalvoroDlg::RefreshAll()
-{
-    for (const auto& [id, view] : m_state.Views())
-        ApplyView(id, view);
-    for (int id : {IDC_FREQUENCY, IDC_OTHER_VFO, IDC_OFFSET, IDC_MODE, IDC_STATUS_LINE, IDC_OTHER_VFO_LINE,
-                   IDC_SMETER_TEXT, IDC_SQL_LAMP, IDC_LATENCY, IDC_CLOCK_LOCAL, IDC_CLOCK_UTC, IDC_EXIT,
-                   IDC_STORE_RADIO, IDC_LAMP_RX, IDC_CAPTION})
-        OnPanelChanged(id);
-    for (int id : {int(IDC_RANGE), int(IDM_MODE_MENU), int(IDM_BAND_MENU), int(IDC_SCALE_BAND)})
-        OnPanelChanged(id);
-    for (int b = 0; b < kPanelButtonCount; ++b)
-        RefreshButton(static_cast<PanelButton>(b));
 }
 
 // Events ---------------------------------------------------------------------------

@@ -36,6 +36,7 @@ class QSocketNotifier;
 namespace talvoro {
 
 class CButtonST;
+class CIntegrationLink;
 class CColorStaticST;
 class CGCColorEdit;
 class CMyBtnST;
@@ -99,6 +100,7 @@ public:
 
     // Front-panel commands (TalvoroDlgCommands.cpp).
     CPanelState& State() override { return m_state; }
+    AudioServices& Audio() override { return m_services; }
     CBandPlan& Bands() override { return m_bands; }
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
     void ApplyFrequency() override;
@@ -125,6 +127,10 @@ public:
     void SetMode(int index) override;
     void SelectBand(int row, std::int64_t hz) override;
     void UpdateBandDisplay() override;
+    void UpdateFrequencyScale(int lower, int upper, std::int64_t hz) override
+    {
+        m_tuning.UpdateFrequencyScale(lower, upper, hz);
+    }
     void ConfigureForModel() override;
 
     // Look and the windows around the panel (TalvoroDlgLook.cpp).
@@ -153,6 +159,7 @@ public:
     void RunSetup() override { m_lifecycle.RunSetup(); }
     void SaveSettings() override { m_lifecycle.SaveSettings(); }
     void Shutdown() override { m_lifecycle.Shutdown(); }
+    void Sync() override { m_lifecycle.OnSync(); }
 
     // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
     // another program or from the mini panel, and its reply; like the Exit
@@ -161,6 +168,14 @@ public:
     Q_INVOKABLE void OnExit();
     // Where the panel's logic broadcasts its state changes.
     IntegrationServices& RemoteBroadcasts();
+    // Offers the remote commands on the session bus, when it is there.
+    void StartRemoteService();
+    // The clipboard hook (TalvoroDlgClipboard.cpp): the window follows the
+    // clipboard from its start; the Hook Clipboard button decides whether a
+    // new text is read (as a transmit switch or a frequency).
+    void JoinClipboardChain();
+    void OnHookClipboard();
+    void ProcessClipboard();
     // Runs a front-panel button's handler, as a click does.
     void PressButton(PanelButton button);
 
@@ -174,6 +189,8 @@ public:
     CPanelState m_state;
     CBandPlan m_bands;
     CSatelliteServices m_services;
+    // The state broadcast and the bus service (TalvoroDlgRemote.cpp).
+    std::unique_ptr<CIntegrationLink> m_integration;
 
     CNumEdit* m_editFrequency = nullptr;
     CNumEdit* m_editOtherVfo = nullptr;
@@ -213,6 +230,13 @@ private:
     void RefreshButton(PanelButton button);
     void ApplyView(int controlId, const ControlView& view);
     void ShowNumber(CNumEdit* edit, const PanelNumber& number);
+    // A line edit's or a label's text.
+    void ShowText(int id, const std::string& text);
+    void ShowFrequency();
+    void ShowModeText();
+    void ShowSMeterBar();
+    void ShowLinkLamps();
+    void ShowCaption();
     void DumpPanel() const;
     void WatchTermination();
 
@@ -254,6 +278,7 @@ private:
     QTimer m_endStartupDialogs;       // a signal came before that: questions are turned down
     bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state
     bool m_bWaitCursor = false;
+    QMetaObject::Connection m_clipboardHook;
 
     // Look and window handling (TalvoroDlgLook.cpp)
 public:

@@ -18,17 +18,17 @@ void CTalvoroDlg::OnFrontPanelButton(int id)
 {
     using Handler = void (CFrontPanel::*)();
     static const std::pair<int, Handler> kHandlers[] = {
-        {1028, &CFrontPanel::OnFilter},        {1040, &CFrontPanel::ToggleSplit},
-        {1031, &CFrontPanel::SelectVfoA},      {1032, &CFrontPanel::SelectVfoB},
-        {1030, &CFrontPanel::OnAttenuator},    {1034, &CFrontPanel::OnPreamp},
-        {1035, &CFrontPanel::OnAgc},           {1036, &CFrontPanel::OnNoiseBlanker},
-        {1037, &CFrontPanel::OnTone},          {1538, &CFrontPanel::OnToneSquelch},
-        {1539, &CFrontPanel::OnVox},           {1544, &CFrontPanel::OnBreakIn},
-        {1048, &CFrontPanel::OnCompressor},    {1049, &CFrontPanel::OnDuplexPlus},
-        {1051, &CFrontPanel::OnDuplexMinus},   {1029, &CFrontPanel::OnSMeterButton},
-        {1038, &CFrontPanel::OnPollingCheck},  {1033, &CFrontPanel::OnAutoUpdateCheck},
+        {IDC_FILTER, &CFrontPanel::OnFilter}, {IDC_SPLIT, &CFrontPanel::ToggleSplit},
+        {IDC_VFO_A, &CFrontPanel::SelectVfoA}, {IDC_VFO_B, &CFrontPanel::SelectVfoB},
+        {IDC_ATT, &CFrontPanel::OnAttenuator}, {IDC_PRE, &CFrontPanel::OnPreamp},
+        {IDC_AGC, &CFrontPanel::OnAgc}, {IDC_NB, &CFrontPanel::OnNoiseBlanker},
+        {IDC_TONE, &CFrontPanel::OnTone}, {IDC_TSQL, &CFrontPanel::OnToneSquelch},
+        {IDC_VOX, &CFrontPanel::OnVox}, {IDC_BKIN, &CFrontPanel::OnBreakIn},
+        {IDC_COMP, &CFrontPanel::OnCompressor}, {IDC_DUP_PLUS, &CFrontPanel::OnDuplexPlus},
+        {IDC_DUP_MINUS, &CFrontPanel::OnDuplexMinus}, {IDC_SMETER_SWITCH, &CFrontPanel::OnSMeterButton},
+        {IDC_POLLING, &CFrontPanel::OnPollingCheck}, {IDC_AUTO_UPDATE, &CFrontPanel::OnAutoUpdateCheck},
         {IDC_VFO_EQUAL, &CFrontPanel::EqualizeVfos}, {IDC_SET_RTX, &CFrontPanel::OnSetRtx},
-        {IDC_STORE, &CFrontPanel::OnStore},    {IDC_STORE_RADIO, &CFrontPanel::OnStoreRadio},
+        {IDC_STORE, &CFrontPanel::OnStore}, {IDC_STORE_RADIO, &CFrontPanel::OnStoreRadio},
         {IDC_REVERSE, &CFrontPanel::OnReverse}, {IDC_DUP_SET, &CFrontPanel::OnDuplexSet},
     };
     if (id == IDC_REVERSE || id == IDC_DUP_SET)

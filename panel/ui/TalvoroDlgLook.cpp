@@ -24,6 +24,7 @@
 #include "panel/ui/ManualInput.h"
 #include "panel/ui/SaveWindowRect.h"
 #include "panel/ui/SceltaVFO.h"
+#include "panel/ui/TalvoroDlgIds.h"
 #include "panel/ui/TalvoroMini.h"
 
 #include <QApplication>
@@ -39,7 +40,6 @@ namespace talvoro {
 namespace {
 
 constexpr int kHandCursor = 207;
-constexpr int IDC_MINI = 1112;
 
 Rect FrameRect(const QWidget* w)
 {

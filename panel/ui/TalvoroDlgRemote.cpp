@@ -2,20 +2,63 @@
 
 #include "panel/ui/TalvoroDlg.h"
 
-#include "memories/ui/DlgMemRadio.h"
-#include "panel/RemoteCode.h"
-
+#include "core/VersionInfo.h"
+#include "integration/ui/IntegrationLink.h"
+#include "panel/FrameSender.h"
+#include "panel/AuxPort.h"
 #include "panel/RemoteCommand.h"
 #include "panel/ui/MiniPanelLink.h"
 
 namespace talvoro {
 
+namespace {
+
+// The main window as the remote commands reach it.
+class WindowForRemote : public RemoteWindow {
+public:
+    WindowForRemote(CTalvoroDlg& dlg, CAuxPort& aux, std::function<void()> shutdown)
+        : m_dlg(dlg), m_aux(aux), m_shutdown(std::move(shutdown))
+    {
+    }
+    void PressButton(PanelButton button) override { m_dlg.PressButton(button); }
+    void Shutdown() override { m_shutdown(); }
+    int OpenAuxPort(int port) override { return m_aux.Open(port); }
+    int CloseAuxPort() override { return m_aux.Close(); }
+    int SetAuxDtr(int value) override { return m_aux.SetDtr(value); }
+    int SetAuxRts(int value) override { return m_aux.SetRts(value); }
+    std::string VersionString() const override { return GetProgramVersionString(); }
+
+private:
+    CTalvoroDlg& m_dlg;
+    CAuxPort& m_aux;
+    std::function<void()> m_shutdown;
+};
+
+// The main window as the DDE service runs on it.
+class WindowForDde : public DdeRadio {
+public:
+    explicit WindowForDde(CTalvoroDlg& dlg) : m_dlg(dlg) {}
+    PanelCommands& Panel() override { return m_dlg; }
+    void SetPtt(bool on) override { m_dlg.SetPtt(on); }
+    void PressButton(PanelButton button) override { m_dlg.PressButton(button); }
+    bool IsTxButtonDown() const override { return m_dlg.m_services.IsTxButtonDown(); }
+
+private:
+    CTalvoroDlg& m_dlg;
+};
+
+} // namespace
+
 int CTalvoroDlg::OnRemoteCommand(int code, int value)
 {
-    // The radio memory window's codes.
-    if (code == kRcMemoryMode || code == kRcChannel || code == kRcSelectChannel)
-        return pDlgMemRadio ? pDlgMemRadio->RemoteCommand(code, value) : -1;
-    CRemoteCommand remote(*this, m_ctx.ini, [this](PanelButton button) { PressButton(button); });
+    CAuxPort aux(m_ctx, m_link);
+    WindowForRemote window(*this, aux, [this] {
+        // A window hidden for the mini panel comes back first, as for Exit.
+        if (m_state.m_bMiniMode)
+            ShowFromMiniPanel();
+        m_lifecycle.Shutdown();
+    });
+    CRemoteCommand remote(*this, m_ctx.ini, m_ctx.satellites, window);
     return remote.OnRemoteCommand(code, value);
 }
 
@@ -30,9 +73,26 @@ void CTalvoroDlg::OnExit()
 
 IntegrationServices& CTalvoroDlg::RemoteBroadcasts()
 {
-    // The mini panel is reached through its global; the link keeps no state.
-    static CMiniPanelLink link;
-    return link;
+    if (!m_integration) {
+        // The mini panel is reached through its global; its link keeps no state.
+        m_integration = std::make_unique<CIntegrationLink>([](int code, int value) {
+            CMiniPanelLink mini;
+            mini.BroadcastState(code, value);
+        });
+    }
+    return *m_integration;
+}
+
+void CTalvoroDlg::StartRemoteService()
+{
+    RemoteBroadcasts();
+    m_integration->SetDdeRadio(std::make_unique<WindowForDde>(*this));
+    CRemoteBus::Handlers handlers;
+    handlers.command = [this](int code, int value) { return OnRemoteCommand(code, value); };
+    handlers.sendRaw = [this](const std::vector<std::uint8_t>& body) {
+        SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);
+    };
+    m_integration->StartBus(QDBusConnection::sessionBus(), std::move(handlers));
 }
 
 void CTalvoroDlg::PressButton(PanelButton button)
@@ -50,6 +110,7 @@ PttRoute CTalvoroDlg::GetPttRoute()
     r.m_bDriverPtt = s.m_bDriverPtt != 0;
     r.m_nPttPort = s.m_nPttPort;
     r.m_nPttPin = s.m_nPttPin;
+    r.m_nAuxPort = s.m_nAuxPort;
     r.m_nPort = s.m_nPort;
     r.m_nPortMode = s.m_nPortMode;
     r.m_pSerialPort = m_link.m_pSerialPort.get();

@@ -10,6 +10,7 @@
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
 #include "panel/PanelTheme.h"
+#include "panel/RemoteCode.h"
 #include "panel/ui/ManualInput.h"
 #include "panel/ui/SaveWindowRect.h"
 #include "platform/qt/TextCodec.h"
@@ -242,7 +243,7 @@ void CTalvoroMini::OnManualEntry()
     const auto message = CMiniPanelState::ManualFrequency(input.m_dResult, lower, upper);
     if (!message)
         return;
-    m_state.OnRemote(0, message->second);
+    m_state.OnRemote(kRcFrequency, message->second);
     Refresh();
     SendRemote(*message);
 }

@@ -8,6 +8,7 @@
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "core/ui/TalvoroApp.h"
+#include "integration/ui/Startup.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -331,8 +332,13 @@ void CUtility::OnRestore()
 
 void CUtility::OnStartup()
 {
-    // The start-up programs editor belongs to the integration windows, which
-    // do not offer it yet.
+    auto* commands = dynamic_cast<PanelCommands*>(m_pMainDlg);
+    if (!commands)
+        return;
+    CStartup dialog(this);
+    dialog.m_strDataFolder = commands->State().m_strDataFolder;
+    dialog.m_pLanguage = Language();
+    dialog.DoModal();
 }
 
 void CUtility::OnPrint()

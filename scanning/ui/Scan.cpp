@@ -1,11 +1,256 @@
 #include "scanning/ui/Scan.h"
 
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/NumEdit.h"
+#include "core/LanguageTable.h"
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/TranslateDialog.h"
+#include "core/ui/WaitWithMessages.h"
+#include "panel/LifecycleCommands.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelState.h"
+#include "platform/Prompter.h"
+#include "platform/qt/TextCodec.h"
+#include "scanning/ui/ScanControls.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace talvoro {
 
 CScan* pScan = nullptr;
 
+namespace {
+
+const std::pair<int, unsigned> kTips[] = {
+    {IDC_SCAN_START, 1021},    {IDC_SCAN_END, 1022},  {IDC_SCAN_MEMORIES, 1025}, {IDC_SCAN_SCANNING, 1023},
+    {IDC_SCAN_STOP, 1024},     {IDC_SCAN_MODE, 1008}, {IDC_SCAN_FILTER, 1009},   {IDC_SCAN_STEP, 1027},
+    {IDC_SCAN_RESUME, 1028},   {IDC_SCAN_PRESET, 1383},
+};
+
+} // namespace
+
 CScan::CScan() : CTabPageSSL(IDD)
 {
+    m_editStart = MakeScanFrequencyEdit(IDC_SCAN_START);
+    m_editEnd = MakeScanFrequencyEdit(IDC_SCAN_END);
+    m_cbMode = new QComboBox;
+    SetControlId(m_cbMode, IDC_SCAN_MODE);
+    m_cbStep = new QComboBox;
+    SetControlId(m_cbStep, IDC_SCAN_STEP);
+    FillStepList(m_cbStep);
+    m_btnFilter = MakeScanCheckButton("Filter", IDC_SCAN_FILTER);
+    m_btnMemories = MakeScanCheckButton("Scanning memories", IDC_SCAN_MEMORIES);
+    auto* scanning = MakeScanPushButton("Scanning", IDC_SCAN_SCANNING);
+    auto* stop = MakeScanPushButton("Stop", IDC_SCAN_STOP);
+    auto* resume = MakeScanPushButton("Resume Scan.", IDC_SCAN_RESUME);
+    auto* preset = MakeScanPushButton("Preset", IDC_SCAN_PRESET);
+    stop->setEnabled(false);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Start frequency :")), 0, 0);
+    fields->addWidget(m_editStart, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Hz")), 0, 2);
+    fields->addWidget(new QLabel(QStringLiteral("End frequency :")), 1, 0);
+    fields->addWidget(m_editEnd, 1, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Hz")), 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Mode")), 0, 3);
+    fields->addWidget(m_cbMode, 0, 4);
+    fields->addWidget(m_btnFilter, 0, 5);
+    fields->addWidget(new QLabel(QStringLiteral("Step")), 1, 3);
+    fields->addWidget(m_cbStep, 1, 4);
+    fields->addWidget(m_btnMemories, 1, 5);
+    auto* buttons = new QHBoxLayout;
+    for (CButtonST* b : {scanning, stop, resume, preset})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    connect(scanning, &QPushButton::clicked, this, [this] {
+        Collect();
+        m_scan.OnScanning(m_settings, ModeCode(), m_cbStep->currentIndex());
+    });
+    connect(stop, &QPushButton::clicked, this, [this] { m_scan.OnStop(); });
+    connect(resume, &QPushButton::clicked, this, [this] { m_scan.OnResume(); });
+    connect(preset, &QPushButton::clicked, this, &CScan::OnPreset);
+    connect(m_btnMemories, &QPushButton::clicked, this, &CScan::OnMemories);
+}
+
+CScan::~CScan() = default;
+
+QWidget* CScan::Control(int id) const
+{
+    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+}
+
+PanelCommands* CScan::Commands() const
+{
+    return dynamic_cast<PanelCommands*>(m_pMainDlg);
+}
+
+bool CScan::OnInitDialog()
+{
+    if (theApp) {
+        if (!m_pIni)
+            m_pIni = &theApp->m_ini;
+        if (!m_pTable)
+            m_pTable = &theApp->m_languageTable;
+        if (!m_pPrompter)
+            m_pPrompter = &theApp->GetPrompter();
+    }
+    if (!m_pIni || !m_pTable || !m_pPrompter)
+        return false;
+    TranslateDialog(this, *m_pTable);
+    m_toolTip.Create(this, m_pTable);
+    for (const auto& [id, text] : kTips)
+        m_toolTip.AddToolId(Control(id), text);
+    FillModeList();
+    m_settings.Load(*m_pIni);
+    m_editStart->SetValue(double(m_settings.start));
+    m_editEnd->SetValue(double(m_settings.end));
+    m_btnFilter->setChecked(m_settings.narrow);
+    m_btnMemories->setChecked(m_settings.memories);
+    SelectByPrefix(m_cbStep, m_settings.step);
+    SelectByPrefix(m_cbMode, m_settings.mode);
+    OnMemories();
+    m_bInitialised = true;
+    return true;
+}
+
+void CScan::showEvent(QShowEvent* event)
+{
+    CTabPageSSL::showEvent(event);
+    if (!m_bInitialised)
+        OnInitDialog();
+    else
+        FillModeList();
+}
+
+// Esc leaves the page as it is; only the mode list is filled again when next shown.
+void CScan::OnCancel()
+{
+    m_nModeListModel = -1;
+}
+
+void CScan::FillModeList()
+{
+    PanelCommands* panel = Commands();
+    if (!panel)
+        return;
+    CPanelState& state = panel->State();
+    if (m_nModeListModel == state.m_nModel)
+        return;
+    const QString shown = m_cbMode->currentText();
+    m_cbMode->clear();
+    for (const std::string& mode : state.m_arrModelModes)
+        m_cbMode->addItem(DecodeText(mode));
+    m_cbMode->setCurrentIndex(std::max(0, m_cbMode->findText(shown)));
+    m_nModeListModel = state.m_nModel;
+}
+
+void CScan::OnMemories()
+{
+    const bool memories = m_btnMemories->isChecked();
+    if (memories)
+        m_btnFilter->setChecked(false);
+    for (int id : {IDC_SCAN_START, IDC_SCAN_END, IDC_SCAN_MODE, IDC_SCAN_FILTER, IDC_SCAN_STEP, IDC_SCAN_PRESET})
+        Control(id)->setEnabled(!memories);
+}
+
+void CScan::OnPreset()
+{
+    if (PanelCommands* panel = Commands())
+        RunScanPresets(this, panel->State(), *m_pIni, *m_pTable, *m_pPrompter,
+                       {m_editStart, m_editEnd, m_cbStep, m_cbMode, m_btnFilter});
+}
+
+void CScan::Collect()
+{
+    m_settings.start = static_cast<long long>(m_editStart->GetValue());
+    m_settings.end = static_cast<long long>(m_editEnd->GetValue());
+    m_settings.narrow = m_btnFilter->isChecked();
+    m_settings.memories = m_btnMemories->isChecked();
+    m_settings.step = EncodeText(m_cbStep->currentText());
+    m_settings.mode = EncodeText(m_cbMode->currentText());
+}
+
+int CScan::ModeCode() const
+{
+    return ModeCodeOf(m_cbMode);
+}
+
+void CScan::SaveSettings()
+{
+    if (!m_bInitialised || !m_pIni)
+        return;
+    Collect();
+    m_settings.Save(*m_pIni);
+}
+
+void CScan::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+{
+    if (PanelCommands* panel = Commands())
+        panel->SendCommand(command, sub, data, wait);
+}
+
+long long CScan::LowerLimit() const
+{
+    PanelCommands* panel = Commands();
+    return panel ? panel->State().m_nLowerLimit : 0;
+}
+
+long long CScan::UpperLimit() const
+{
+    PanelCommands* panel = Commands();
+    return panel ? panel->State().m_nUpperLimit : 0;
+}
+
+int CScan::DelayMemory() const
+{
+    PanelCommands* panel = Commands();
+    return panel ? panel->State().m_DelayMemory : 0;
+}
+
+void CScan::WaitWithMessages(int ms)
+{
+    talvoro::WaitWithMessages(unsigned(std::max(ms, 0)));
+}
+
+void CScan::ReadRadioState()
+{
+    if (PanelCommands* panel = Commands())
+        panel->ReadRadioState(false);
+}
+
+void CScan::Sync()
+{
+    if (auto* lifecycle = dynamic_cast<LifecycleCommands*>(m_pMainDlg))
+        lifecycle->Sync();
+}
+
+void CScan::Refuse(unsigned id, long long lower, long long upper, bool focusEnd)
+{
+    m_pPrompter->messageBox(m_pTable->FormatId(id, lower, upper), MB_ICONSTOP, 0);
+    (focusEnd ? m_editEnd : m_editStart)->setFocus();
+}
+
+void CScan::UntickFilter()
+{
+    m_btnFilter->setChecked(false);
+}
+
+void CScan::ShowStarted(bool started)
+{
+    Control(IDC_SCAN_SCANNING)->setEnabled(!started);
+    Control(IDC_SCAN_RESUME)->setEnabled(!started);
+    Control(IDC_SCAN_STOP)->setEnabled(started);
 }
 
 } // namespace talvoro

@@ -1,21 +1,95 @@
 #pragma once
-// The radio scanner page.
-// Skeleton: the window and the calls the main window makes into it.
+// The radio-side scan page: the range, mode, filter and step the radio scans
+// with, and its Scanning, Stop and Resume buttons. The decisions are
+// CRadioScan's; the page copies its fields into the settings before each
+// action.
 
 #include "controls/ui/TabPageSSL.h"
+#include "core/ui/ToolTipLoc.h"
+#include "scanning/RadioScan.h"
+
+#include <memory>
+
+class QComboBox;
 
 namespace talvoro {
 
-class CScan : public CTabPageSSL {
+class CButtonST;
+class CIni;
+class CLanguageTable;
+class CNumEdit;
+class PanelCommands;
+class Prompter;
+
+enum ScanControl : int {
+    IDC_SCAN_MODE = 1015,
+    IDC_SCAN_STEP = 1016,
+    IDC_SCAN_STOP = 1024,
+    IDC_SCAN_RESUME = 1025,
+    IDC_SCAN_PRESET = 1026,
+    IDC_SCAN_FILTER = 1028,
+    IDC_SCAN_START = 1055,
+    IDC_SCAN_MEMORIES = 1056,
+    IDC_SCAN_SCANNING = 1057,
+    IDC_SCAN_END = 1058,
+};
+
+class CScan : public CTabPageSSL, private RadioScanHost {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 141;
 
     CScan();
+    ~CScan() override;
 
     // The main window, set before the window is created.
     QWidget* m_pMainDlg = nullptr;
-    void SaveSettings() {} // ini "Scanner"
+    // The settings, texts and message boxes; the application's when not set.
+    CIni* m_pIni = nullptr;
+    const CLanguageTable* m_pTable = nullptr;
+    Prompter* m_pPrompter = nullptr;
+
+    // Writes ini section "Scanner" (the main window's save, every scan start);
+    // nothing before the page was first shown and read its settings.
+    void SaveSettings() override;
+    QWidget* Control(int id) const;
+
+protected:
+    bool OnInitDialog() override;
+    void OnCancel() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PanelCommands* Commands() const;
+    void FillModeList();
+    void OnMemories();
+    void OnPreset();
+    void Collect();
+    int ModeCode() const;
+
+    // RadioScanHost.
+    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
+    long long LowerLimit() const override;
+    long long UpperLimit() const override;
+    int DelayMemory() const override;
+    void WaitWithMessages(int ms) override;
+    void ReadRadioState() override;
+    void Sync() override;
+    void Refuse(unsigned id, long long lower, long long upper, bool focusEnd) override;
+    void UntickFilter() override;
+    void ShowStarted(bool started) override;
+
+    RadioScanSettings m_settings;
+    CRadioScan m_scan{*this};
+    QComboBox* m_cbMode = nullptr;
+    QComboBox* m_cbStep = nullptr;
+    CNumEdit* m_editStart = nullptr;
+    CNumEdit* m_editEnd = nullptr;
+    CButtonST* m_btnFilter = nullptr;
+    CButtonST* m_btnMemories = nullptr;
+    CToolTipLoc m_toolTip;
+    int m_nModeListModel = -1;
+    bool m_bInitialised = false;
 };
 
 extern CScan* pScan;

@@ -52,3 +52,13 @@ TEST(Profile, DefaultPathFollowsXdgConfigHome)
     else
         unsetenv("XDG_CONFIG_HOME");
 }
+
+TEST(Profile, TextsComeBackAsWrittenWithBlanksAndQuotes)
+{
+    TempFolder dir;
+    CProfile profile(dir.file("profile.ini"));
+    for (const std::string text : {"  Default", "name ", "\"quoted\"", "'x'", "a \"b\" c", "\"", ""}) {
+        ASSERT_TRUE(profile.WriteProfileString("AudioRecorder", "AudioInput", text));
+        EXPECT_EQ(profile.GetProfileString("AudioRecorder", "AudioInput", "missing"), text) << text;
+    }
+}

@@ -518,7 +518,9 @@ TEST_F(FrontPanelTest, TheStatusLineSummarisesThePanel)
 TEST_F(FrontPanelTest, WithoutTheExtensionsThePanelNarrowsOnceAndTheFunctionsGoOff)
 {
     CPanelState& s = rig.state;
-    const int functions[] = {1029, 1030, 1034, 1035, 1036, 1037, 1538, 1539, 1544, 1048, 1049, 1051, 1053, 1009};
+    const int functions[] = {IDC_SMETER_SWITCH, IDC_ATT,  IDC_PRE,       IDC_AGC,     IDC_NB,
+                             IDC_TONE,          IDC_TSQL, IDC_VOX,       IDC_BKIN,    IDC_COMP,
+                             IDC_DUP_PLUS,      IDC_DUP_MINUS, IDC_DUP_SET, IDC_OFFSET};
     s.m_bExtensions = 0;
     s.m_bSMeterOn = 1;
     Light(PanelButton::SMeter);
@@ -587,13 +589,13 @@ TEST_F(FrontPanelTest, TheSMeterSwitchAndItsThreeWaysOff)
 
     // 2: only the function controls.
     rig.Ui([&] { panel->SMeterOff(2); });
-    EXPECT_FALSE(View(1030).enabled);
+    EXPECT_FALSE(View(IDC_ATT).enabled);
     EXPECT_FALSE(View(IDC_OFFSET).enabled);
     EXPECT_TRUE(View(IDC_SMETER_TEXT).visible);
     EXPECT_TRUE(Lit(PanelButton::SMeter));
     EXPECT_EQ(s.m_nSMeterBar, 7);
     rig.Ui([&] { panel->EnableFunctionControls(); });
-    EXPECT_TRUE(View(1030).enabled);
+    EXPECT_TRUE(View(IDC_ATT).enabled);
 
     // The button: reading off, the display cleared, the function controls kept.
     s.ShowControl(IDC_SQL_LAMP, true);
@@ -605,7 +607,7 @@ TEST_F(FrontPanelTest, TheSMeterSwitchAndItsThreeWaysOff)
     EXPECT_FALSE(View(IDC_SMETER_BAR).visible || View(IDC_SMETER_BAR).enabled);
     EXPECT_FALSE(View(IDC_SQL_LAMP).visible);
     EXPECT_EQ(s.m_nSMeterBar, 0);
-    EXPECT_TRUE(View(1030).enabled);
+    EXPECT_TRUE(View(IDC_ATT).enabled);
 
     // The status line turns the reading on or off again on every mode answer;
     // the settings file is rewritten only when the switch changes.

@@ -1,5 +1,7 @@
 #include "panel/MiniPanelState.h"
 
+#include "panel/RemoteCode.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -36,34 +38,34 @@ TEST(MiniPanelStateTest, BroadcastsTable)
 {
     const std::vector<BroadcastCase> cases = {
         {"nothing yet", {}, "- [] []", true},
-        {"frequency", {{0, 14250000}}, "14250000 [] []", true},
-        {"zero hertz", {{0, 0}}, "0 [] []", true},
-        {"negative frequency ignored", {{0, 7000000}, {0, -1}}, "7000000 [] []", false},
-        {"ten digits ignored", {{0, 7000000}, {0, 1000000000}}, "7000000 [] []", false},
-        {"mode LSB", {{2, 1}}, "- [LSB] []", true},
-        {"mode WFM", {{2, 7}}, "- [WFM] []", true},
-        {"mode 0 ignored", {{2, 4}, {2, 0}}, "- [CW] []", false},
-        {"mode 8 ignored", {{2, 4}, {2, 8}}, "- [CW] []", false},
-        {"narrow filter", {{4, 1}}, "- [] [] Filter", true},
-        {"normal filter", {{4, 1}, {4, 0}}, "- [] []", true},
-        {"filter 2 ignored", {{4, 1}, {4, 2}}, "- [] [] Filter", false},
-        {"VFO A", {{9, 1}}, "- [] [] A", true},
-        {"VFO B after A", {{9, 1}, {10, 1}}, "- [] [] B", true},
-        {"VFO value not looked at", {{10, 1}, {9, 0}}, "- [] [] A", true},
-        {"S 0", {{20, 0}}, "- [] [S 0]", true},
-        {"S 9", {{20, 9}}, "- [] [S 9]", true},
-        {"S 9+10", {{20, 10}}, "- [] [S 9+10]", true},
-        {"S 9+20", {{20, 11}}, "- [] [S 9+20]", true},
-        {"below the scale reads S 0", {{20, 5}, {20, -3}}, "- [] [S 0]", true},
-        {"beyond any reading ignored", {{20, 5}, {20, INT_MAX}}, "- [] [S 5]", false},
-        {"Att on puts Pre out", {{24, 1}, {22, 1}}, "- [] [] Att", true},
-        {"Pre on puts Att out", {{22, 1}, {24, 1}}, "- [] [] Pre", true},
-        {"Att off leaves Pre", {{24, 1}, {22, 0}}, "- [] [] Pre", true},
-        {"Att 2 ignored", {{22, 1}, {22, 2}}, "- [] [] Att", false},
-        {"Pre -1 ignored", {{24, 1}, {24, -1}}, "- [] [] Pre", false},
-        {"other codes ignored", {{0, 7000000}, {6, 1}}, "7000000 [] []", false},
-        {"code 21 ignored", {{21, 1}}, "- [] []", false},
-        {"code 12 ignored", {{12, 0}}, "- [] []", false},
+        {"frequency", {{kRcFrequency, 14250000}}, "14250000 [] []", true},
+        {"zero hertz", {{kRcFrequency, 0}}, "0 [] []", true},
+        {"negative frequency ignored", {{kRcFrequency, 7000000}, {kRcFrequency, -1}}, "7000000 [] []", false},
+        {"ten digits ignored", {{kRcFrequency, 7000000}, {kRcFrequency, 1000000000}}, "7000000 [] []", false},
+        {"mode LSB", {{kRcMode, 1}}, "- [LSB] []", true},
+        {"mode WFM", {{kRcMode, 7}}, "- [WFM] []", true},
+        {"mode 0 ignored", {{kRcMode, 4}, {kRcMode, 0}}, "- [CW] []", false},
+        {"mode 8 ignored", {{kRcMode, 4}, {kRcMode, 8}}, "- [CW] []", false},
+        {"narrow filter", {{kRcFilter, 1}}, "- [] [] Filter", true},
+        {"normal filter", {{kRcFilter, 1}, {kRcFilter, 0}}, "- [] []", true},
+        {"filter 2 ignored", {{kRcFilter, 1}, {kRcFilter, 2}}, "- [] [] Filter", false},
+        {"VFO A", {{kRcSelectVfoA, 1}}, "- [] [] A", true},
+        {"VFO B after A", {{kRcSelectVfoA, 1}, {kRcSelectVfoB, 1}}, "- [] [] B", true},
+        {"VFO value not looked at", {{kRcSelectVfoB, 1}, {kRcSelectVfoA, 0}}, "- [] [] A", true},
+        {"S 0", {{kRcSMeter, 0}}, "- [] [S 0]", true},
+        {"S 9", {{kRcSMeter, 9}}, "- [] [S 9]", true},
+        {"S 9+10", {{kRcSMeter, 10}}, "- [] [S 9+10]", true},
+        {"S 9+20", {{kRcSMeter, 11}}, "- [] [S 9+20]", true},
+        {"below the scale reads S 0", {{kRcSMeter, 5}, {kRcSMeter, -3}}, "- [] [S 0]", true},
+        {"beyond any reading ignored", {{kRcSMeter, 5}, {kRcSMeter, INT_MAX}}, "- [] [S 5]", false},
+        {"Att on puts Pre out", {{kRcPre, 1}, {kRcAtt, 1}}, "- [] [] Att", true},
+        {"Pre on puts Att out", {{kRcAtt, 1}, {kRcPre, 1}}, "- [] [] Pre", true},
+        {"Att off leaves Pre", {{kRcPre, 1}, {kRcAtt, 0}}, "- [] [] Pre", true},
+        {"Att 2 ignored", {{kRcAtt, 1}, {kRcAtt, 2}}, "- [] [] Att", false},
+        {"Pre -1 ignored", {{kRcPre, 1}, {kRcPre, -1}}, "- [] [] Pre", false},
+        {"other codes ignored", {{kRcFrequency, 7000000}, {kRcSplit, 1}}, "7000000 [] []", false},
+        {"squelch ignored", {{kRcSquelchClosed, 1}}, "- [] []", false},
+        {"close ignored", {{kRcClose, 0}}, "- [] []", false},
     };
     for (const BroadcastCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,24 +81,24 @@ TEST(MiniPanelStateTest, BroadcastsTable)
 TEST(MiniPanelStateTest, ButtonsSendWhatSwitchesTheFunctionOver)
 {
     CMiniPanelState state(kModeNames);
-    EXPECT_EQ(state.Command(MiniButton::VfoA), RemoteMessage(9, 1));
-    EXPECT_EQ(state.Command(MiniButton::VfoB), RemoteMessage(10, 1));
-    EXPECT_EQ(state.Command(MiniButton::Att), RemoteMessage(23, 0));
-    EXPECT_EQ(state.Command(MiniButton::Pre), RemoteMessage(25, 0));
-    EXPECT_EQ(state.Command(MiniButton::Filter), RemoteMessage(5, 1));
-    state.OnRemote(22, 1);
-    state.OnRemote(4, 1);
-    EXPECT_EQ(state.Command(MiniButton::Att), RemoteMessage(23, 1));
-    EXPECT_EQ(state.Command(MiniButton::Pre), RemoteMessage(25, 0));
-    EXPECT_EQ(state.Command(MiniButton::Filter), RemoteMessage(5, 2));
+    EXPECT_EQ(state.Command(MiniButton::VfoA), RemoteMessage(kRcSelectVfoA, 1));
+    EXPECT_EQ(state.Command(MiniButton::VfoB), RemoteMessage(kRcSelectVfoB, 1));
+    EXPECT_EQ(state.Command(MiniButton::Att), RemoteMessage(kRcSetAtt, 0));
+    EXPECT_EQ(state.Command(MiniButton::Pre), RemoteMessage(kRcSetPre, 0));
+    EXPECT_EQ(state.Command(MiniButton::Filter), RemoteMessage(kRcSetFilter, 1));
+    state.OnRemote(kRcAtt, 1);
+    state.OnRemote(kRcFilter, 1);
+    EXPECT_EQ(state.Command(MiniButton::Att), RemoteMessage(kRcSetAtt, 1));
+    EXPECT_EQ(state.Command(MiniButton::Pre), RemoteMessage(kRcSetPre, 0));
+    EXPECT_EQ(state.Command(MiniButton::Filter), RemoteMessage(kRcSetFilter, 2));
 }
 
 TEST(MiniPanelStateTest, ManualFrequencyOnlyWithinTheLimits)
 {
-    EXPECT_EQ(CMiniPanelState::ManualFrequency(7050000, 30000, 60000000), RemoteMessage(1, 7050000));
-    EXPECT_EQ(CMiniPanelState::ManualFrequency(7050000.9, 30000, 60000000), RemoteMessage(1, 7050000));
-    EXPECT_EQ(CMiniPanelState::ManualFrequency(30000, 30000, 60000000), RemoteMessage(1, 30000));
-    EXPECT_EQ(CMiniPanelState::ManualFrequency(60000000, 30000, 60000000), RemoteMessage(1, 60000000));
+    EXPECT_EQ(CMiniPanelState::ManualFrequency(7050000, 30000, 60000000), RemoteMessage(kRcSetFrequency, 7050000));
+    EXPECT_EQ(CMiniPanelState::ManualFrequency(7050000.9, 30000, 60000000), RemoteMessage(kRcSetFrequency, 7050000));
+    EXPECT_EQ(CMiniPanelState::ManualFrequency(30000, 30000, 60000000), RemoteMessage(kRcSetFrequency, 30000));
+    EXPECT_EQ(CMiniPanelState::ManualFrequency(60000000, 30000, 60000000), RemoteMessage(kRcSetFrequency, 60000000));
     EXPECT_FALSE(CMiniPanelState::ManualFrequency(60000001, 30000, 60000000));
     EXPECT_FALSE(CMiniPanelState::ManualFrequency(29999, 30000, 60000000));
     EXPECT_FALSE(CMiniPanelState::ManualFrequency(std::nan(""), 30000, 60000000));
@@ -104,8 +106,8 @@ TEST(MiniPanelStateTest, ManualFrequencyOnlyWithinTheLimits)
 
 TEST(MiniPanelStateTest, ModeMenuEntriesSendTheModeNumber)
 {
-    EXPECT_EQ(CMiniPanelState::ModeChoice(0), RemoteMessage(3, 1));
-    EXPECT_EQ(CMiniPanelState::ModeChoice(6), RemoteMessage(3, 7));
+    EXPECT_EQ(CMiniPanelState::ModeChoice(0), RemoteMessage(kRcSetMode, 1));
+    EXPECT_EQ(CMiniPanelState::ModeChoice(6), RemoteMessage(kRcSetMode, 7));
     EXPECT_FALSE(CMiniPanelState::ModeChoice(7));
     EXPECT_FALSE(CMiniPanelState::ModeChoice(-1));
 }

@@ -24,6 +24,7 @@ public:
     void RunSetup() override { log.push_back("RunSetup"); }
     void SaveSettings() override { log.push_back("SaveSettings"); }
     void Shutdown() override { log.push_back("Shutdown"); }
+    void Sync() override { log.push_back("Sync"); }
 
     bool restarts = true;
     std::vector<std::string> log;

@@ -3,6 +3,7 @@
 #include "PanelTestSupport.h"
 
 #include "link/CivFrame.h"
+#include "panel/FrontPanel.h"
 #include "panel/Tuning.h"
 #include "tools/SimPtyServer.h"
 
@@ -113,8 +114,13 @@ TEST(TuningSteps, EachStepButtonHasItsStep)
         {1221, -100},       {1214, 1000},        {1222, -1000},     {1215, 10000},      {1223, -10000},
         {1216, 100000},     {1224, -100000},     {1217, 1000000},   {1225, -1000000},   {1218, 10000000},
         {1226, -10000000},  {1219, 100000000},   {1227, -100000000}, {1228, 0},         {1054, 0}};
-    for (const auto& [id, step] : buttons)
+    for (const auto& [id, step] : buttons) {
         EXPECT_EQ(StepOfButton(id), step) << id;
+        if (step != 0) {
+            EXPECT_EQ(StepButtonId(step), id) << step;
+        }
+    }
+    EXPECT_EQ(StepButtonId(5), 0);
 }
 
 TEST_F(TuningTest, TheWheelStepsTheDigitUnderTheCursorAndHoldsBackTenFrequencyPolls)
@@ -375,12 +381,12 @@ TEST_F(TuningTest, TheModelSetsTheLimitsMenusAndItsOwnControls)
     EXPECT_EQ(rig.state.m_arrBandMenu, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 12}));
     EXPECT_EQ(rig.state.m_arrModelModes, (std::vector<std::string>{"LSB", "USB", "AM", "CW", "RTTY"}));
     EXPECT_EQ(rig.state.m_strRange, "Range:30.000 Hz\n29.999.999 Hz");
-    for (int id : {1049, 1051, 1009, 1053})
+    for (int id : {int(IDC_DUP_PLUS), int(IDC_DUP_MINUS), int(IDC_OFFSET), int(IDC_DUP_SET)})
         EXPECT_FALSE(View(id).visible) << id;
-    EXPECT_EQ(View(1037).caption, "NR");
-    EXPECT_EQ(View(1037).toolTip, "ON/OFF Noise Reduction");
-    EXPECT_EQ(View(1538).caption, "ANF");
-    EXPECT_EQ(View(1538).toolTip, "ON/OFF Auto Notch");
+    EXPECT_EQ(View(IDC_TONE).caption, "NR");
+    EXPECT_EQ(View(IDC_TONE).toolTip, "ON/OFF Noise Reduction");
+    EXPECT_EQ(View(IDC_TSQL).caption, "ANF");
+    EXPECT_EQ(View(IDC_TSQL).toolTip, "ON/OFF Auto Notch");
 
     // Another model takes its defaults back.
     rig.state.m_nModel = 2;
@@ -389,10 +395,10 @@ TEST_F(TuningTest, TheModelSetsTheLimitsMenusAndItsOwnControls)
     EXPECT_EQ(rig.state.m_arrBandMenu.size(), 13u);
     EXPECT_EQ(rig.state.m_arrModelModes.size(), 7u);
     EXPECT_EQ(rig.state.m_strRange, "Range:30.000 Hz\n469.999.999 Hz");
-    for (int id : {1049, 1051, 1009, 1053})
+    for (int id : {int(IDC_DUP_PLUS), int(IDC_DUP_MINUS), int(IDC_OFFSET), int(IDC_DUP_SET)})
         EXPECT_TRUE(View(id).visible) << id;
-    EXPECT_EQ(View(1037).caption, "Tone");
-    EXPECT_EQ(View(1538).caption, "TSQL");
+    EXPECT_EQ(View(IDC_TONE).caption, "Tone");
+    EXPECT_EQ(View(IDC_TSQL).caption, "TSQL");
 
     struct Case {
         int model, lower, upper;      // stored limits

@@ -2,6 +2,7 @@
 // on a raw pseudo-terminal: clicks and keys change the radio, and the window
 // shows what the front panel's logic decided.
 #include "panel/ui/TalvoroDlg.h"
+#include "panel/ui/TalvoroDlgIds.h"
 
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/GCColorEdit.h"
@@ -94,31 +95,31 @@ TEST_F(FrontPanelUiTest, ClicksOnTheFrontPanelChangeTheRadio)
     RunWindow([&](CTalvoroDlg& dlg) {
         EXPECT_FALSE(dlg.Control(IDC_REVERSE)->isEnabled());   // no duplex direction lit
 
-        Click(dlg, 1032);   // VFO B
+        Click(dlg, IDC_VFO_B);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 1; }));
         EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "7.050.000"; }));
-        EXPECT_TRUE(Lit(dlg, 1032));
-        EXPECT_FALSE(Lit(dlg, 1031));
+        EXPECT_TRUE(Lit(dlg, IDC_VFO_B));
+        EXPECT_FALSE(Lit(dlg, IDC_VFO_A));
         EXPECT_TRUE(dlg.Control(IDC_STORE_RADIO)->isEnabled());
         EXPECT_EQ(Text(dlg, IDC_OTHER_VFO_LINE), "");
 
-        Click(dlg, 1040);   // Split
+        Click(dlg, IDC_SPLIT);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 1; }));
         EXPECT_TRUE(test::PumpUntil([&] { return Text(dlg, IDC_STATUS_LINE) == "LSB VFO-B SPL"; }))
             << Text(dlg, IDC_STATUS_LINE).toStdString();
         // Split read VFO A on the way: it is the other VFO now.
         EXPECT_EQ(Text(dlg, IDC_OTHER_VFO_LINE), "VFO-A : 14.250.000  USB");
 
-        Click(dlg, 1030);   // Att
-        Click(dlg, 1036);   // NB
-        Click(dlg, 1028);   // Filter
+        Click(dlg, IDC_ATT);
+        Click(dlg, IDC_NB);
+        Click(dlg, IDC_FILTER);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) {
             const auto nb = r.functions.find(0x22);
             return r.attenuator && nb != r.functions.end() && nb->second == 1 && r.vfoB.filter == 0x02;
         }));
-        EXPECT_TRUE(Lit(dlg, 1030) && Lit(dlg, 1036) && Lit(dlg, 1028));
+        EXPECT_TRUE(Lit(dlg, IDC_ATT) && Lit(dlg, IDC_NB) && Lit(dlg, IDC_FILTER));
 
-        Click(dlg, 4);   // VFO A=B
+        Click(dlg, IDC_VFO_EQUAL);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7050000; }));
     });
 }
@@ -174,10 +175,10 @@ TEST_F(FrontPanelUiTest, TheSMeterSwitchShowsAndHidesTheMeter)
         m_sim.Radio().SetSMeter(200);   // well over S9
         EXPECT_TRUE(test::PumpUntil([&] { return text->property("text").toString().startsWith("S 9+"); }))
             << text->property("text").toString().toStdString();
-        Click(dlg, 1029);
+        Click(dlg, IDC_SMETER_SWITCH);
         EXPECT_FALSE(text->isVisible() || bar->isVisible());
         EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "SMeterON", -1), 0);
-        Click(dlg, 1029);
+        Click(dlg, IDC_SMETER_SWITCH);
         EXPECT_TRUE(text->isVisible() && bar->isVisible());
         EXPECT_EQ(m_app.m_ini.GetInt("CurrentSet", "SMeterON", -1), 1);
     });
@@ -205,7 +206,7 @@ TEST_F(FrontPanelUiTest, EscapeSynchronisesWithTheRadioAndNeverCloses)
         QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_Escape);
         // The speed test's reads, each answered before the next, went first.
         EXPECT_GE(m_sim.Radio().CommandCount(0x03) - reads, 5);
-        EXPECT_TRUE(test::PumpUntil([&] { return Lit(dlg, 1030) && Lit(dlg, 1036); }));
+        EXPECT_TRUE(test::PumpUntil([&] { return Lit(dlg, IDC_ATT) && Lit(dlg, IDC_NB); }));
         EXPECT_TRUE(dlg.isVisible());
     });
 }
@@ -228,7 +229,7 @@ TEST_F(FrontPanelUiTest, SyncShowsAFrequencyTunedAtTheRadioAndNeverSendsTheOldOn
         const int sets = m_sim.Radio().CommandCount(0x05);
 
         tuneAtRadio(7100000);
-        sync([&] { Click(dlg, 1111); });
+        sync([&] { Click(dlg, IDC_SYNC); });
         EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "7.100.000"; }));
 
         tuneAtRadio(10120000);
@@ -258,15 +259,15 @@ TEST_F(FrontPanelUiTest, AtTheDefaultSizeTheLinesAndThePagesShowWhole)
         // No VFO known yet: the other VFO's box is empty.
         EXPECT_EQ(dlg.m_editOtherVfo->text(), QString());
 
-        Click(dlg, 1031);
-        Click(dlg, 1032);
+        Click(dlg, IDC_VFO_A);
+        Click(dlg, IDC_VFO_B);
         auto* line = static_cast<QLineEdit*>(dlg.Control(IDC_OTHER_VFO_LINE));
         ASSERT_TRUE(test::PumpUntil([&] { return line->text() == "VFO-A : 14.250.000  USB"; })) << line->text().toStdString();
         EXPECT_GE(line->contentsRect().width() - 8, line->fontMetrics().horizontalAdvance(line->text()));
         EXPECT_EQ(line->cursorPosition(), 0);
 
         // Every button of the utility and band pages at least at its size.
-        auto* tabs = static_cast<CTabCtrlSSL*>(dlg.Control(2000));
+        auto* tabs = static_cast<CTabCtrlSSL*>(dlg.Control(IDC_TAB));
         for (int index : {5, 8}) {
             tabs->ActivatePage(index);
             QApplication::processEvents();
@@ -288,7 +289,7 @@ TEST_F(FrontPanelUiTest, TheHelpButtonAndF1OpenTheirTopics)
     HelpViewer viewer;
     QDesktopServices::setUrlHandler("file", &viewer, "Open");
     RunWindow([&](CTalvoroDlg& dlg) {
-        Click(dlg, 1180);
+        Click(dlg, IDC_HELP);
         QTest::keyClick(dlg.Control(IDC_MODE), Qt::Key_F1);
     });
     QDesktopServices::unsetUrlHandler("file");
@@ -303,19 +304,19 @@ TEST_F(FrontPanelUiTest, ABandStackingKeySavesThenRecallsTheRadiosFrequencyAndMo
 {
     RunWindow([&](CTalvoroDlg& dlg) {
         test::OnModal<CBandStacking>([](CBandStacking* d) { d->SaveButton()->click(); });
-        Click(dlg, 1054);
+        Click(dlg, IDC_BAND_STACK_1);
         EXPECT_EQ(m_app.m_ini.GetInt("Banda", "20_C1_freq", -1), 14250000);
         EXPECT_EQ(m_app.m_ini.GetInt("Banda", "20_C1_modo", -1), 1);
 
         // Away from it: a step on the panel, CW at the radio.
-        Click(dlg, 1215);   // +10 kHz
+        Click(dlg, StepButtonId(10000));
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 14260000; }));
         SimRadioState cw = m_sim.Radio().State();
         cw.vfoA.mode = 0x03;
         m_sim.Radio().SetState(cw);
 
         test::OnModal<CBandStacking>([](CBandStacking* d) { d->RecallButton()->click(); });
-        Click(dlg, 1054);
+        Click(dlg, IDC_BAND_STACK_1);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) {
             return r.vfoA.frequency == 14250000 && r.vfoA.mode == 0x01;
         }));

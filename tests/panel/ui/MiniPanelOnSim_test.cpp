@@ -1,10 +1,12 @@
 // The mini panel and the custom keys with the real main window on the
 // simulated radio served on a raw pseudo-terminal.
 #include "panel/ui/TalvoroDlg.h"
+#include "panel/ui/TalvoroDlgIds.h"
 
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
 #include "panel/CustomKeys.h"
+#include "panel/RemoteCode.h"
 #include "panel/ui/CustomKey.h"
 #include "panel/ui/ManualInput.h"
 #include "panel/ui/TalvoroMini.h"
@@ -68,7 +70,7 @@ TEST_F(MiniPanelOnSimTest, TheMiniPanelFollowsTheMainPanelAndTunesTheRadio)
         EXPECT_FALSE(mini.Button(CTalvoroMini::IDC_VFO_A)->GetState());
 
         // "Mini" on the main window puts the panel in its place; "Full" brings it back.
-        static_cast<QPushButton*>(dlg.Control(1112))->click();
+        static_cast<QPushButton*>(dlg.Control(IDC_MINI))->click();
         EXPECT_TRUE(test::PumpUntil([&] { return mini.isVisible() && !dlg.isVisible(); }));
         mini.Button(CTalvoroMini::IDC_FULL)->click();
         EXPECT_TRUE(test::PumpUntil([&] { return !mini.isVisible() && dlg.isVisible(); }));
@@ -78,7 +80,7 @@ TEST_F(MiniPanelOnSimTest, TheMiniPanelFollowsTheMainPanelAndTunesTheRadio)
 TEST_F(MiniPanelOnSimTest, ExitOnTheMiniPanelClosesTheProgram)
 {
     RunWindow([&](CTalvoroDlg& dlg) {
-        static_cast<QPushButton*>(dlg.Control(1112))->click();
+        static_cast<QPushButton*>(dlg.Control(IDC_MINI))->click();
         ASSERT_TRUE(test::PumpUntil([&] { return pTalvoroMini->isVisible(); }));
         pTalvoroMini->Button(CTalvoroMini::IDC_EXIT)->click();
         EXPECT_TRUE(test::PumpUntil([&] { return QApplication::activeModalWidget() != &dlg; }));
@@ -95,9 +97,9 @@ TEST_F(MiniPanelOnSimTest, CustomKeysReachTheRadioByClickAndByRemoteCommand)
         pCustomKey->LoadKeys();
         pCustomKey->KeyButton(1)->click();
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 1; }));
-        EXPECT_EQ(dlg.OnRemoteCommand(110, 5), 0);
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcCustomKey, 5), 0);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 0; }));
-        EXPECT_EQ(dlg.OnRemoteCommand(110, 6), -1);
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcCustomKey, 6), -1);
         EXPECT_TRUE(m_prompter.shown.empty());
     });
 }

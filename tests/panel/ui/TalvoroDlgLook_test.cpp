@@ -2,6 +2,7 @@
 // of the PTT, recorder and custom-key windows, minimise and restore, the mini
 // panel switch, manual entry by right click, the sliders and the narrow layout.
 #include "panel/ui/TalvoroDlg.h"
+#include "panel/ui/TalvoroDlgIds.h"
 
 #include "audio/ui/AudioRecorder.h"
 #include "controls/ui/ButtonST.h"
@@ -213,7 +214,7 @@ TEST_F(TalvoroDlgLookTest, TheMiniPanelTakesThePlaceOfTheRunningWindowAndGivesIt
 
     bool hiddenWhileRunning = false;
     QTimer::singleShot(0, m_dlg.get(), [&] {
-        static_cast<QPushButton*>(m_dlg->Control(1112))->click();
+        static_cast<QPushButton*>(m_dlg->Control(IDC_MINI))->click();
         hiddenWhileRunning = !m_dlg->isVisible();
         QTimer::singleShot(0, m_dlg.get(), [&] {
             EXPECT_TRUE(pTalvoroMini->isVisible());
@@ -241,7 +242,7 @@ TEST_F(TalvoroDlgLookTest, TheRunEndsWhileTheWindowIsHiddenForTheMiniPanel)
     bool returned = false;
     bool stuck = false;
     QTimer::singleShot(0, m_dlg.get(), [&] {
-        static_cast<QPushButton*>(m_dlg->Control(1112))->click();
+        static_cast<QPushButton*>(m_dlg->Control(IDC_MINI))->click();
         dialog->done(7);
         // Still running on the next turn: shown again, it can end.
         QTimer::singleShot(0, m_dlg.get(), [&] {
@@ -381,14 +382,14 @@ TEST_F(TalvoroDlgLookTest, TheNarrowLayoutLosesTheExtensionPanelAndFivePixels)
     // Room to narrow: the other rows set the narrowest width the window can have.
     m_dlg->resize(m_dlg->width() + 400, m_dlg->height());
     const QRect before = m_dlg->geometry();
-    const int panel = m_dlg->Control(1173)->width();
+    const int panel = m_dlg->Control(IDC_EXTENSION_PANEL)->width();
     m_dlg->SetCompactLayout(true);
     m_dlg->SetCompactLayout(true);
     EXPECT_EQ(m_dlg->geometry(), QRect(before.x(), before.y(), before.width() - panel - 5, before.height()));
-    EXPECT_FALSE(m_dlg->Control(1173)->isVisible());
+    EXPECT_FALSE(m_dlg->Control(IDC_EXTENSION_PANEL)->isVisible());
     m_dlg->SetCompactLayout(false);
     EXPECT_EQ(m_dlg->geometry(), before);
-    EXPECT_TRUE(m_dlg->Control(1173)->isVisible());
+    EXPECT_TRUE(m_dlg->Control(IDC_EXTENSION_PANEL)->isVisible());
 
     // At its narrowest the other rows may keep the window wider; it gets
     // back only what it lost.

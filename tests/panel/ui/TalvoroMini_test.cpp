@@ -10,6 +10,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "panel/FakePanelCommands.h"
+#include "panel/RemoteCode.h"
 #include "panel/ui/ManualInput.h"
 #include "panel/ui/MiniPanelLink.h"
 #include "platform/ScriptedPrompter.h"
@@ -85,33 +86,33 @@ TEST_F(TalvoroMiniTest, FollowsTheBroadcastsFromItsCreationShownOrNot)
 {
     // Ready from its creation, before it is ever shown.
     EXPECT_TRUE(mini.m_bInitialized);
-    EXPECT_EQ(link.BroadcastState(2, 2), -1);
+    EXPECT_EQ(link.BroadcastState(kRcMode, 2), -1);
     EXPECT_EQ(Button(CTalvoroMini::IDC_MODE)->text(), "USB");
-    link.BroadcastState(9, 1);
+    link.BroadcastState(kRcSelectVfoA, 1);
     EXPECT_EQ(Lit(), "VFO A");
     Show();
-    EXPECT_EQ(link.BroadcastState(0, 7050000), -1);
+    EXPECT_EQ(link.BroadcastState(kRcFrequency, 7050000), -1);
     EXPECT_EQ(mini.FrequencyEdit()->text(), "7.050.000");
-    link.BroadcastState(2, 7);
+    link.BroadcastState(kRcMode, 7);
     EXPECT_EQ(Button(CTalvoroMini::IDC_MODE)->text(), "WFM");
-    link.BroadcastState(2, 9);   // out of range: ignored
+    link.BroadcastState(kRcMode, 9);   // out of range: ignored
     EXPECT_EQ(Button(CTalvoroMini::IDC_MODE)->text(), "WFM");
-    link.BroadcastState(20, 9);
+    link.BroadcastState(kRcSMeter, 9);
     EXPECT_EQ(mini.SMeterStatic()->text(), "S 9");
-    link.BroadcastState(20, 10);
+    link.BroadcastState(kRcSMeter, 10);
     EXPECT_EQ(mini.SMeterStatic()->text(), "S 9+10");
-    link.BroadcastState(24, 1);
-    link.BroadcastState(22, 1);
-    link.BroadcastState(10, 1);
-    link.BroadcastState(4, 1);
+    link.BroadcastState(kRcPre, 1);
+    link.BroadcastState(kRcAtt, 1);
+    link.BroadcastState(kRcSelectVfoB, 1);
+    link.BroadcastState(kRcFilter, 1);
     EXPECT_EQ(Lit(), "VFO B Att Filter");
-    link.BroadcastState(24, 1);
-    link.BroadcastState(9, 1);
-    link.BroadcastState(4, 0);
+    link.BroadcastState(kRcPre, 1);
+    link.BroadcastState(kRcSelectVfoA, 1);
+    link.BroadcastState(kRcFilter, 0);
     EXPECT_EQ(Lit(), "VFO A Pre");
     // A broadcast while hidden still reaches the panel.
     mini.hide();
-    link.BroadcastState(0, 3500000);
+    link.BroadcastState(kRcFrequency, 3500000);
     EXPECT_EQ(mini.FrequencyEdit()->text(), "3.500.000");
 }
 
@@ -120,7 +121,7 @@ TEST_F(TalvoroMiniTest, ShowsTheMainWindowsThemeWithLitButtonsInTheOnColour)
     main.state.m_clrBackground = {0, 0, 40};
     main.state.m_clrText = {90, 230, 90};
     main.state.m_clrCheckOn = {255, 0, 0};
-    link.BroadcastState(22, 1);
+    link.BroadcastState(kRcAtt, 1);
     Show();
     CMyBtnST* att = Button(CTalvoroMini::IDC_ATT);
     CMyBtnST* pre = Button(CTalvoroMini::IDC_PRE);
@@ -128,7 +129,7 @@ TEST_F(TalvoroMiniTest, ShowsTheMainWindowsThemeWithLitButtonsInTheOnColour)
     EXPECT_EQ(pre->GetColor(ButtonLook::BTNST_COLOR_FG_OUT), ColorRgb(90, 230, 90));
     EXPECT_EQ(pre->GetColor(ButtonLook::BTNST_COLOR_BK_OUT), ColorRgb(80, 80, 120));   // background lightened
     EXPECT_EQ(mini.SMeterStatic()->GetBkColor(), ColorRgb(0, 0, 40));
-    link.BroadcastState(24, 1);   // the lamps change colour with their state
+    link.BroadcastState(kRcPre, 1);   // the lamps change colour with their state
     EXPECT_EQ(att->GetColor(ButtonLook::BTNST_COLOR_FG_OUT), ColorRgb(90, 230, 90));
     EXPECT_EQ(pre->GetColor(ButtonLook::BTNST_COLOR_FG_OUT), ColorRgb(255, 0, 0));
 }
@@ -141,18 +142,18 @@ TEST_F(TalvoroMiniTest, ButtonsSendRemoteCommandsAndChangeNothingThemselves)
     Button(CTalvoroMini::IDC_ATT)->click();
     Button(CTalvoroMini::IDC_PRE)->click();
     Button(CTalvoroMini::IDC_FILTER)->click();
-    EXPECT_EQ(main.remotes, (Remotes{{9, 1}, {10, 1}, {23, 0}, {25, 0}, {5, 1}}));
+    EXPECT_EQ(main.remotes, (Remotes{{kRcSelectVfoA, 1}, {kRcSelectVfoB, 1}, {kRcSetAtt, 0}, {kRcSetPre, 0}, {kRcSetFilter, 1}}));
     EXPECT_EQ(Lit(), "");
 
     main.remotes.clear();
-    link.BroadcastState(22, 1);
-    link.BroadcastState(4, 1);
+    link.BroadcastState(kRcAtt, 1);
+    link.BroadcastState(kRcFilter, 1);
     Button(CTalvoroMini::IDC_ATT)->click();
     Button(CTalvoroMini::IDC_PRE)->click();
     Button(CTalvoroMini::IDC_FILTER)->click();
     // A mode chosen from the Mode menu.
     emit Button(CTalvoroMini::IDC_MODE)->menuCommand(32778);
-    EXPECT_EQ(main.remotes, (Remotes{{23, 1}, {25, 0}, {5, 2}, {3, 4}}));
+    EXPECT_EQ(main.remotes, (Remotes{{kRcSetAtt, 1}, {kRcSetPre, 0}, {kRcSetFilter, 2}, {kRcSetMode, 4}}));
     EXPECT_EQ(Lit(), "Att Filter");
 }
 
@@ -231,7 +232,7 @@ TEST_F(TalvoroMiniTest, HidingWhileMinimisedKeepsTheStoredRectangle)
 TEST_F(TalvoroMiniTest, ManualEntryWithinTheLimitsTunesOutsideChangesNothing)
 {
     Show();
-    link.BroadcastState(0, 7000000);
+    link.BroadcastState(kRcFrequency, 7000000);
     struct Entry {
         double typed;
         bool ok;
@@ -239,10 +240,10 @@ TEST_F(TalvoroMiniTest, ManualEntryWithinTheLimitsTunesOutsideChangesNothing)
         const char* shown;
     };
     const Entry entries[] = {
-        {7050000, true, {{1, 7050000}}, "7.050.000"},
+        {7050000, true, {{kRcSetFrequency, 7050000}}, "7.050.000"},
         {60000001, true, {}, "7.050.000"},   // one hertz above the upper limit
         {29999, true, {}, "7.050.000"},
-        {60000000, true, {{1, 60000000}}, "60.000.000"},
+        {60000000, true, {{kRcSetFrequency, 60000000}}, "60.000.000"},
         {14000000, false, {}, "60.000.000"},   // Esc
     };
     for (const Entry& e : entries) {

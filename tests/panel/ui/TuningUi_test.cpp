@@ -3,6 +3,7 @@
 // key hook and the Band and Mode menus move the radio; the model set-up shapes
 // the menus and the controls.
 #include "panel/ui/TalvoroDlg.h"
+#include "panel/ui/TalvoroDlgIds.h"
 
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ColorStaticST.h"
@@ -101,21 +102,21 @@ TEST_F(TuningUiTest, StepButtonsTheWheelAndTheFunctionKeysTuneTheRadio)
     RunWindow([&](CTalvoroDlg& dlg) {
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
 
-        Click(dlg, 1214);   // +1 kHz
+        Click(dlg, StepButtonId(1000));
         EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("14.251.000"));
         EXPECT_TRUE(RadioAt(14251000));
-        Click(dlg, 1225);   // -1 MHz
+        Click(dlg, StepButtonId(-1000000));
         EXPECT_TRUE(RadioAt(13251000));
 
         // The wheel over the 100 Hz digit turned down, then over 10 MHz up.
-        WheelOverDigit(dlg, 1213, -120);
+        WheelOverDigit(dlg, StepButtonId(100), -120);
         EXPECT_EQ(dlg.m_state.m_nPollSkip, 10);
         EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("13.250.900"));
         EXPECT_TRUE(RadioAt(13250900));
-        WheelOverDigit(dlg, 1218, 120);
+        WheelOverDigit(dlg, StepButtonId(10000000), 120);
         EXPECT_TRUE(RadioAt(23250900));
         // Left of the 100 MHz digit nothing is stepped.
-        Wheel(dlg.Control(1312), QPoint(1, dlg.Control(1312)->height() / 2), 120);
+        Wheel(dlg.Control(IDC_FREQUENCY_FRAME), QPoint(1, dlg.Control(IDC_FREQUENCY_FRAME)->height() / 2), 120);
         EXPECT_EQ(dlg.m_state.GetFrequency(), 23250900);
 
         // F2 steps down 10 MHz, Shift+F2 up, through the application's key hook.
@@ -142,15 +143,15 @@ TEST_F(TuningUiTest, TheBandAndModeMenusSetTheRadioAndTheScaleFollows)
 {
     RunWindow([&](CTalvoroDlg& dlg) {
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
-        auto* band = static_cast<QPushButton*>(dlg.Control(1052));
+        auto* band = static_cast<QPushButton*>(dlg.Control(IDC_BAND_BUTTON));
         EXPECT_EQ(band->text(), QStringLiteral("20 mt 14MHz"));
-        EXPECT_EQ(MenuItems(dlg, 1015), (QStringList{"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"}));
-        EXPECT_EQ(MenuItems(dlg, 1052).size(), 13);
-        EXPECT_EQ(static_cast<QLabel*>(dlg.Control(1050))->text(), QStringLiteral("Range:30.000 Hz\n469.999.999 Hz"));
+        EXPECT_EQ(MenuItems(dlg, IDC_MODE), (QStringList{"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"}));
+        EXPECT_EQ(MenuItems(dlg, IDC_BAND_BUTTON).size(), 13);
+        EXPECT_EQ(static_cast<QLabel*>(dlg.Control(IDC_RANGE))->text(), QStringLiteral("Range:30.000 Hz\n469.999.999 Hz"));
 
         // 40 m: the radio takes the band's frequency, LSB and the narrow
         // filter, and the panel reads them back.
-        ChooseMenuItem(dlg, 1052, QStringLiteral("40 mt 7MHz"));
+        ChooseMenuItem(dlg, IDC_BAND_BUTTON, QStringLiteral("40 mt 7MHz"));
         EXPECT_TRUE(RadioAt(7050000));
         EXPECT_TRUE(test::PumpUntil([&] {
             return dlg.m_state.m_strModeText == "LSB" && dlg.Button(PanelButton::Filter)->GetState();
@@ -164,15 +165,15 @@ TEST_F(TuningUiTest, TheBandAndModeMenusSetTheRadioAndTheScaleFollows)
         EXPECT_EQ(dlg.m_sliderBand->value(), 7050000);
 
         // CW from the Mode menu reaches the radio: a fresh read shows it.
-        ChooseMenuItem(dlg, 1015, QStringLiteral("CW"));
-        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(1015))->text(), QStringLiteral("CW"));
+        ChooseMenuItem(dlg, IDC_MODE, QStringLiteral("CW"));
+        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(IDC_MODE))->text(), QStringLiteral("CW"));
         dlg.m_state.m_nMode = 0;
         dlg.m_state.SetText(dlg.m_state.m_strModeText, "LSB", IDC_MODE);
         dlg.ReadRadioState(false);
         EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_state.m_strModeText == "CW"; }));
 
         // Below the band the general scale is shown, one megahertz lower.
-        Click(dlg, 1225);   // -1 MHz
+        Click(dlg, StepButtonId(-1000000));
         EXPECT_TRUE(RadioAt(6050000));
         EXPECT_EQ(band->text(), QStringLiteral("General"));
         EXPECT_FALSE(dlg.m_sliderBand->isVisible());
@@ -190,21 +191,21 @@ TEST_F(TuningUiTest, TheIc718HasItsOwnLimitsMenusAndControls)
     m_app.m_ini.WriteInt("Setup", "LimiteSuperiore", 0);
     RunWindow([&](CTalvoroDlg& dlg) {
         EXPECT_EQ(dlg.m_state.m_nUpperLimit, 29999999);
-        EXPECT_EQ(MenuItems(dlg, 1015), (QStringList{"LSB", "USB", "AM", "CW", "RTTY"}));
-        const QStringList bands = MenuItems(dlg, 1052);
+        EXPECT_EQ(MenuItems(dlg, IDC_MODE), (QStringList{"LSB", "USB", "AM", "CW", "RTTY"}));
+        const QStringList bands = MenuItems(dlg, IDC_BAND_BUTTON);
         EXPECT_EQ(bands.size(), 10);
         for (const char* gone : {"6 mt 50MHz", "2 mt 144MHz", "70 cm 430MHz"})
             EXPECT_FALSE(bands.contains(QString::fromLatin1(gone))) << gone;
-        EXPECT_EQ(static_cast<QLabel*>(dlg.Control(1050))->text(), QStringLiteral("Range:30.000 Hz\n29.999.999 Hz"));
-        for (int id : {1049, 1051, 1009, 1053})
+        EXPECT_EQ(static_cast<QLabel*>(dlg.Control(IDC_RANGE))->text(), QStringLiteral("Range:30.000 Hz\n29.999.999 Hz"));
+        for (int id : {int(IDC_DUP_PLUS), int(IDC_DUP_MINUS), int(IDC_OFFSET), int(IDC_DUP_SET)})
             EXPECT_TRUE(dlg.Control(id)->isHidden()) << id;
-        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(1037))->text(), QStringLiteral("NR"));
-        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(1538))->text(), QStringLiteral("ANF"));
+        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(IDC_TONE))->text(), QStringLiteral("NR"));
+        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(IDC_TSQL))->text(), QStringLiteral("ANF"));
 
         // A step beyond the model's upper limit stops at it.
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
-        Click(dlg, 1218);   // +10 MHz
-        Click(dlg, 1218);
+        Click(dlg, StepButtonId(10000000));
+        Click(dlg, StepButtonId(10000000));
         EXPECT_EQ(dlg.m_state.GetFrequency(), 29999999);
         EXPECT_TRUE(RadioAt(29999999));
     });

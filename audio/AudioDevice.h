@@ -1,0 +1,92 @@
+#pragma once
+// The sound devices behind the wave engine: a small interface with two
+// implementations, the Qt Multimedia one (platform/qt/QtAudioSystem.h) and a
+// fake that delivers and takes buffers when a test says so (FakeAudioSystem.h).
+//
+// Devices never call the engine from inside one of their own operations: every
+// event is posted to the system's queue and runs later on the UI thread (or at
+// once when DeliverPending is called). Events of a device that was destroyed
+// are dropped.
+
+#include "audio/WaveFormat.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace talvoro {
+
+// Results of the device calls (the values of the system's wave services).
+inline constexpr int kDeviceOk = 0;
+inline constexpr int kDeviceError = 1;         // unspecified failure
+inline constexpr int kDeviceBadId = 2;         // no such device
+inline constexpr int kDeviceInvalidHandle = 5; // no device open
+inline constexpr int kDeviceBadFormat = 32;    // format refused
+
+// Device position -1: the default device of the system.
+inline constexpr int kDefaultDevice = -1;
+
+// What the devices report, on the UI thread.
+class AudioDeviceEvents {
+public:
+    virtual ~AudioDeviceEvents() = default;
+    // An input buffer came back, filled (full, or partly after a Reset).
+    virtual void OnInputBuffer(int buffer, unsigned bytesRecorded) = 0;
+    // An output block has been played (or handed back by a Reset).
+    virtual void OnOutputDone(int buffer) = 0;
+    // The device failed or vanished; it delivers nothing more (queued buffers
+    // that held audio have come back before this).
+    virtual void OnDeviceError(int code) = 0;
+};
+
+// An open input device. Buffers come back in the order they were added.
+class AudioInput {
+public:
+    virtual ~AudioInput() = default;
+    // Queues a buffer (index 0 or 1) of length bytes to be filled.
+    virtual int AddBuffer(int buffer, std::uint8_t* bytes, unsigned length) = 0;
+    virtual int Start() = 0;
+    // Stops capturing and hands back every queued buffer with what it holds.
+    // The position restarts at 0.
+    virtual int Reset() = 0;
+    // Milliseconds captured since the last start after a reset.
+    virtual bool GetPositionMs(long long& ms) = 0;
+};
+
+// An open output device. Blocks are played in the order they were written.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual int Write(int buffer, const std::uint8_t* bytes, unsigned length) = 0;
+    virtual int Pause() = 0;
+    virtual int Restart() = 0;
+    // Stops at once and hands back every queued block as done.
+    virtual int Reset() = 0;
+    // Bytes and milliseconds played since the device was opened.
+    virtual bool GetPositionBytes(std::uint64_t& bytes) = 0;
+    virtual bool GetPositionMs(long long& ms) = 0;
+};
+
+// The system's sound devices.
+class AudioSystem {
+public:
+    virtual ~AudioSystem() = default;
+    // Device names in position order (an empty name: the device cannot be used).
+    virtual std::vector<std::string> InputDeviceNames() = 0;
+    virtual std::vector<std::string> OutputDeviceNames() = 0;
+    // Whether the device (or the default, kDefaultDevice) takes the format.
+    virtual bool IsFormatSupported(bool input, int device, const WaveFormat& format) = 0;
+    // Opens a device; kDeviceOk and the device, or a device code.
+    virtual int OpenInput(int device, const WaveFormat& format, AudioDeviceEvents& events,
+                          std::unique_ptr<AudioInput>& input) = 0;
+    virtual int OpenOutput(int device, const WaveFormat& format, AudioDeviceEvents& events,
+                           std::unique_ptr<AudioOutput>& output) = 0;
+    // Queues a call to run later on the UI thread.
+    virtual void Post(std::function<void()> call) = 0;
+    // Runs the queued calls now, also those they queue, until none is left.
+    virtual void DeliverPending() = 0;
+};
+
+} // namespace talvoro

@@ -1,0 +1,43 @@
+// libFuzzer target: arbitrary bytes as the start-up programs list, read by the
+// editor, written back and read again: the entries come through unchanged.
+#include "FileFuzz.h"
+#include "core/LanguageTable.h"
+#include "integration/StartupList.h"
+#include "platform/ScriptedPrompter.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string folder = [] {
+        const std::string f = talvoro::fuzz::ScratchFile(".startup");
+        ::mkdir(f.c_str(), 0700);
+        return f + "/";
+    }();
+    using namespace talvoro;
+    fuzz::WriteScratch(folder + kStartupFileName, data, size);
+
+    CLanguageTable language;
+    ScriptedPrompter prompter;
+    language.SetPrompter(&prompter);
+    CStartupList list(folder, language);
+    list.ReadList();
+    const auto entries = list.Entries();
+    for (const auto& e : entries) {
+        if (e.description.empty() || e.arguments.empty() || e.description.find("\"=") != std::string::npos ||
+            e.program.find("\"=") != std::string::npos)
+            std::abort();
+        const auto again = ParseStartupLine(FormatStartupLine(e));
+        if (!again || *again != e)
+            std::abort();
+    }
+    if (!list.WriteList() || !prompter.shown.empty())
+        std::abort();
+    CStartupList reread(folder, language);
+    reread.ReadList();
+    if (reread.Entries() != entries)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,112 @@
+#include "integration/ui/DdeBus.h"
+
+#include "integration/DdeServer.h"
+#include "platform/qt/TextCodec.h"
+
+#include <QDBusMessage>
+
+namespace talvoro {
+
+CDdeBus::CDdeBus(QDBusConnection connection, CDDEServer& server, QObject* parent)
+    : QObject(parent), m_connection(std::move(connection)), m_server(server)
+{
+}
+
+CDdeBus::~CDdeBus()
+{
+    Stop();
+}
+
+bool CDdeBus::Start()
+{
+    if (m_bStarted)
+        return true;
+    m_bStarted = m_connection.isConnected()
+                 && m_connection.registerObject(QString::fromLatin1(kDdePath), this,
+                                                QDBusConnection::ExportScriptableSlots
+                                                    | QDBusConnection::ExportScriptableSignals
+                                                    | QDBusConnection::ExportAllProperties);
+    return m_bStarted;
+}
+
+void CDdeBus::Stop()
+{
+    if (m_bStarted)
+        m_connection.unregisterObject(QString::fromLatin1(kDdePath));
+    m_bStarted = false;
+}
+
+QString CDdeBus::ServiceName() const
+{
+    return DecodeText(m_server.ServiceName());
+}
+
+void CDdeBus::EmitAdvise(const std::string& topic, const std::string& item, const std::string& value)
+{
+    if (!m_bStarted)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kDdePath), QString::fromLatin1(kDdeInterface),
+                                                     QStringLiteral("Advise"));
+    signal << DecodeText(topic) << DecodeText(item) << DecodeText(value);
+    m_connection.send(signal);
+}
+
+void CDdeBus::Refuse()
+{
+    if (calledFromDBus())
+        sendErrorReply(QString::fromLatin1(kDdeNotProcessed), QStringLiteral("not processed"));
+}
+
+QStringList CDdeBus::Topics()
+{
+    QStringList names;
+    for (const CDDETopic* t : m_server.Topics())
+        names << DecodeText(t->Name());
+    return names;
+}
+
+QString CDdeBus::Request(const QString& topic, const QString& item)
+{
+    std::string value;
+    if (!m_server.Request(CF_TEXT, EncodeText(topic), EncodeText(item), value)) {
+        Refuse();
+        return {};
+    }
+    return DecodeText(value);
+}
+
+void CDdeBus::Poke(const QString& topic, const QString& item, const QString& value)
+{
+    const std::string bytes = EncodeText(value);
+    const std::string t = EncodeText(topic);
+    const std::string i = EncodeText(item);
+    if (bytes.size() > static_cast<std::size_t>(kMaxPokeBytes) || !m_server.Poke(CF_TEXT, t, i, bytes)) {
+        Refuse();
+        return;
+    }
+    // The advise loops hear of the poke, unless the server poked itself.
+    if (!calledFromDBus() || message().service() != m_connection.baseService())
+        if (CDDETopic* found = m_server.FindTopic(t))
+            if (CDDEItem* it = found->FindItem(i))
+                it->PostAdvise();
+}
+
+void CDdeBus::Execute(const QString& topic, const QString& command)
+{
+    if (!m_server.Exec(EncodeText(topic), EncodeText(command)))
+        Refuse();
+}
+
+void CDdeBus::StartAdvise(const QString& topic, const QString& item)
+{
+    if (!m_server.CanAdvise(CF_TEXT, EncodeText(topic), EncodeText(item)))
+        Refuse();
+}
+
+void CDdeBus::StopAdvise(const QString& topic, const QString& item)
+{
+    if (!m_server.FindTopic(EncodeText(topic)) || !m_server.FindTopic(EncodeText(topic))->FindItem(EncodeText(item)))
+        Refuse();
+}
+
+} // namespace talvoro

@@ -1,0 +1,688 @@
+#include "memories/PcMemories.h"
+
+#include "controls/ColorRef.h"
+#include "controls/GridCell.h"
+#include "controls/GridGeometry.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "link/CivFrame.h"
+#include "memories/MemoryCsv.h"
+#include "memories/PickList.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelState.h"
+#include "panel/RadioModel.h"
+#include "platform/Prompter.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace talvoro {
+
+namespace {
+
+constexpr COLORREF kDataCellBack = ColorRgb(255, 255, 224);
+constexpr int kAutoSizeBoth = 3;
+
+std::int64_t ToHz(std::uint64_t value)
+{
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return static_cast<std::int64_t>(std::min(value, kMax));
+}
+
+std::string GroupedText(std::int64_t value)
+{
+    return value < 0 ? "-" + FrequencyText(static_cast<std::uint64_t>(-value))
+                     : FrequencyText(static_cast<std::uint64_t>(value));
+}
+
+std::string WithoutTilde(std::string text)
+{
+    std::replace(text.begin(), text.end(), '~', ' ');
+    return text;
+}
+
+// The CI-V code of a mode text: its place among the seven names, 0 for any other.
+std::uint8_t ModeCode(const std::string& text)
+{
+    const int code = ReadModeText(text);
+    return static_cast<std::uint8_t>(code < 0 ? 0 : code);
+}
+
+} // namespace
+
+CPcMemories::CPcMemories(GridGeometry& grid, CIni& ini, const CLanguageTable& language, Prompter& prompter)
+    : m_grid(grid), m_ini(ini), m_language(language), m_prompter(prompter)
+{
+    m_modes.assign(kMemoryModeNames.begin(), kMemoryModeNames.end());
+    m_editor.modeA = m_editor.modeB = m_modes.front();
+}
+
+int CPcMemories::Message(const std::string& text, unsigned flags) const
+{
+    return m_prompter.messageBox(text, flags, 0);
+}
+
+int CPcMemories::MessageId(unsigned id, unsigned flags) const
+{
+    return Message(m_language.LoadTranslatedString(id), flags);
+}
+
+void CPcMemories::WaitCursor(bool on) const
+{
+    if (m_waitCursor)
+        m_waitCursor(on);
+}
+
+int CPcMemories::TakeFocus()
+{
+    const int focus = m_nFocus;
+    m_nFocus = 0;
+    return focus;
+}
+
+// Grid -----------------------------------------------------------------------------
+
+std::vector<std::string> CPcMemories::Headings() const
+{
+    std::vector<std::string> headings;
+    for (int c = 0; c < kMemoryColumns; ++c)
+        headings.push_back(m_language.LoadTranslatedString(kStrMemoryHeading0 + static_cast<unsigned>(c)));
+    const RadioModel& model = RadioModelOf(m_nModel);
+    if (model.tone.civCode != kCivTone) {
+        headings[kMemTone] = model.tone.caption;
+        headings[kMemTsql] = model.toneSquelch.caption;
+    }
+    return headings;
+}
+
+void CPcMemories::SetupGrid()
+{
+    m_grid.GetDefaultCell(false, false)->SetBackColor(kDataCellBack);
+    m_grid.SetEditable(false);
+    m_grid.SetListMode(true);
+    m_grid.SetSingleRowSelection(true);
+    m_grid.SetAutoSizeStyle(kAutoSizeBoth);
+    m_grid.SetHeaderSort(false);
+    m_grid.EnableDragAndDrop(false);
+    m_grid.SetColumnCount(kMemoryColumns);
+    m_grid.SetRowCount(1);
+    m_grid.SetFixedRowCount(1);
+    const std::vector<std::string> headings = Headings();
+    for (int c = 0; c < kMemoryColumns; ++c)
+        m_grid.SetItemText(0, c, headings[static_cast<std::size_t>(c)]);
+    m_grid.SetEditable(true);
+}
+
+int CPcMemories::DataRows() const
+{
+    return std::max(0, m_grid.GetRowCount() - 1);
+}
+
+bool CPcMemories::IsDataCell(int row, int col) const
+{
+    return row >= 1 && m_grid.IsValid(row, col);
+}
+
+MemoryRecord CPcMemories::RowRecord(int row) const
+{
+    MemoryRecord record;
+    for (int c = 0; c < kMemoryColumns; ++c)
+        record[static_cast<std::size_t>(c)] = m_grid.GetItemText(row, c);
+    return record;
+}
+
+void CPcMemories::SetRowRecord(int row, const MemoryRecord& record)
+{
+    for (int c = 0; c < kMemoryColumns; ++c)
+        m_grid.SetItemText(row, c, record[static_cast<std::size_t>(c)]);
+}
+
+std::vector<MemoryRecord> CPcMemories::Records() const
+{
+    std::vector<MemoryRecord> records;
+    records.reserve(static_cast<std::size_t>(DataRows()));
+    for (int r = 1; r < m_grid.GetRowCount(); ++r)
+        records.push_back(RowRecord(r));
+    return records;
+}
+
+void CPcMemories::SetRecords(const std::vector<MemoryRecord>& records)
+{
+    m_grid.DeleteNonFixedRows();
+    m_grid.SetRowCount(1 + static_cast<int>(records.size()));
+    for (std::size_t i = 0; i < records.size(); ++i)
+        SetRowRecord(1 + static_cast<int>(i), records[i]);
+}
+
+int CPcMemories::FindRow(const std::string& description) const
+{
+    WaitCursor(true);
+    int found = -1;
+    for (int r = 1; r < m_grid.GetRowCount() && found < 0; ++r)
+        if (EqualNoCase(m_grid.GetItemText(r, kMemDescription), description))
+            found = r;
+    WaitCursor(false);
+    return found;
+}
+
+void CPcMemories::ShowRow(int row)
+{
+    if (!IsDataCell(row, 0))
+        return;
+    const int col = m_grid.IsValid(row, m_nCol) ? m_nCol : 0;
+    m_grid.SetFocusCell(row, col);
+    m_grid.SetSelectedRange(row, 0, row, m_grid.GetColumnCount() - 1);
+    m_grid.EnsureVisible(row, col);
+}
+
+void CPcMemories::SortGrid(int column, int direction)
+{
+    if (column < 0 || column >= m_grid.GetColumnCount())
+        return;
+    WaitCursor(true);
+    const bool ascending = SortAscending(direction, column, m_grid.GetSortColumn(), m_grid.GetSortAscending());
+    m_grid.SetCompareFunction([column](const CGridCellBase* a, const CGridCellBase* b, std::intptr_t) {
+        if (!a || !b)
+            return 0;
+        return CompareMemoryCells(column, a->GetText(), b->GetText());
+    });
+    m_grid.SortItems(column, ascending);
+    m_nSortColumn = column;
+    m_bSortAscending = m_grid.GetSortAscending() ? 1 : 0;
+    WaitCursor(false);
+}
+
+// File -----------------------------------------------------------------------------
+
+void CPcMemories::LoadMemories()
+{
+    m_grid.DeleteNonFixedRows();
+    m_strUnreadable.clear();
+    if (m_strFilePath.empty())
+        return;
+    std::vector<MemoryRecord> records;
+    std::string error;
+    switch (LoadMemoryFile(m_strFilePath, records, &error)) {
+    case MemoryLoad::Missing:
+        return;
+    case MemoryLoad::Unreadable:
+        m_strUnreadable = error.empty() ? std::string("?") : error;
+        return;
+    case MemoryLoad::Loaded:
+        break;
+    }
+    SetRecords(records);
+    m_grid.AutoSize();
+    m_nRow = m_ini.GetInt(kMemSection, kMemKeyRow, 1);
+    m_nCol = m_ini.GetInt(kMemSection, kMemKeyColumn, 0);
+    m_nSortColumn = m_ini.GetInt(kMemSection, kMemKeySortColumn, 0);
+    m_bSortAscending = m_ini.GetInt(kMemSection, kMemKeySortAscending, 1);
+    SortGrid(m_nSortColumn, m_bSortAscending);
+    if (!m_grid.IsValid(m_nRow, m_nCol))
+        m_nRow = m_nCol = 0;
+    m_grid.SetFocusCell(m_nRow, m_nCol);
+    const int row = m_grid.GetFocusCell().row;
+    if (IsDataCell(row, 0)) {
+        m_grid.SetSelectedRange(row, 0, row, m_grid.GetColumnCount() - 1);
+        m_grid.EnsureVisible(row, m_nCol);
+    }
+}
+
+bool CPcMemories::SaveMemories()
+{
+    if (m_strFilePath.empty())
+        return false;
+    std::string error;
+    if (!m_strUnreadable.empty()) {
+        // The file could not be read: writing the grid would lose it.
+        Message(m_language.FormatString1(kStrSaveMemoriesFailed, m_strUnreadable), MB_ICONSTOP);
+        return false;
+    }
+    WaitCursor(true);
+    const bool saved = SaveMemoryFile(m_strFilePath, Records(), &error);
+    WaitCursor(false);
+    if (!saved) {
+        Message(m_language.FormatString1(kStrSaveMemoriesFailed, error), MB_ICONSTOP);
+        return false;
+    }
+    if (DataRows() > 0) {
+        m_ini.WriteInt(kMemSection, kMemKeyRow, m_nRow);
+        m_ini.WriteInt(kMemSection, kMemKeyColumn, m_nCol);
+        m_ini.WriteInt(kMemSection, kMemKeySortColumn, m_nSortColumn);
+        m_ini.WriteInt(kMemSection, kMemKeySortAscending, m_bSortAscending);
+    }
+    return true;
+}
+
+// CSV ------------------------------------------------------------------------------
+
+std::string CPcMemories::ExportCsv(char fieldSep, char decimalSep) const
+{
+    std::array<std::string, kMemoryColumns> headings;
+    for (int c = 0; c < kMemoryColumns; ++c)
+        headings[static_cast<std::size_t>(c)] = m_grid.GetItemText(0, c);
+    return ExportMemoriesCsv(headings, Records(), fieldSep, decimalSep);
+}
+
+bool CPcMemories::ImportCsv(const std::string& bytes, char fieldSep, char decimalSep)
+{
+    std::vector<MemoryRecord> records = Records();
+    if (!ImportMemoriesCsv(bytes, records, fieldSep, decimalSep))
+        return false;
+    WaitCursor(true);
+    SetRecords(records);
+    m_grid.AutoSize();
+    if (!m_grid.IsValid(m_nRow, 0) || m_nRow < 1)
+        m_nRow = 1;
+    if (!m_grid.IsValid(m_nRow, m_nCol))
+        m_nCol = 1;
+    ShowRow(m_nRow);
+    WaitCursor(false);
+    RowToEditor();
+    return true;
+}
+
+// Grid notifications ---------------------------------------------------------------
+
+void CPcMemories::OnGridClick(int row, int col)
+{
+    if (row != 0 || !m_grid.IsValid(row, col))
+        return;
+    SortGrid(col, -1);
+    int found = FindRow(m_strRowKey);
+    if (found < 0)
+        found = 1;
+    m_nRow = found;
+    ShowRow(found);
+}
+
+void CPcMemories::OnGridSelChanged(int row, int col)
+{
+    if (m_bReading || !IsDataCell(row, col))
+        return;
+    m_nRow = row;
+    m_nCol = col;
+    m_strRowKey = m_grid.GetItemText(row, kMemDescription);
+    RowToEditor();
+}
+
+int CPcMemories::OnBeginLabelEdit(int row, int col)
+{
+    m_strEditOldText = m_grid.GetItemText(row, col);
+    return PcMemoryPickList(col);
+}
+
+void CPcMemories::OnPickListChosen(int row, int col, const std::string& value)
+{
+    m_grid.SetItemText(row, col, value);
+    if (!EqualNoCase(value, m_strEditOldText))
+        RowToEditor();
+}
+
+void CPcMemories::OnEndLabelEdit(int row, int col, const std::string& text)
+{
+    const std::string stored = WithoutTilde(text);
+    m_grid.SetItemText(row, col, stored);
+    if (!EqualNoCase(stored, m_strEditOldText))
+        RowToEditor();
+}
+
+// Editor ---------------------------------------------------------------------------
+
+std::string CPcMemories::ModeItem(const std::string& text) const
+{
+    for (const std::string& item : m_modes)
+        if (EqualNoCase(item, text))
+            return item;
+    return {};
+}
+
+void CPcMemories::RowToEditor()
+{
+    if (m_nRow <= 0 || m_bCapturePending || !m_grid.IsValid(m_nRow, m_nCol))
+        return;
+    const MemoryRecord r = RowRecord(m_nRow);
+    MemoryEditor& e = m_editor;
+    e.description = r[kMemDescription];
+    e.vfoA = ToHz(ReadFrequencyText(r[kMemVfoA]));
+    e.modeA = ModeItem(r[kMemModeA]);
+    e.filterA = ReadSwitchText(r[kMemFilterA]);
+    e.vfoB = ToHz(ReadFrequencyText(r[kMemVfoB]));
+    e.modeB = ModeItem(r[kMemModeB]);
+    e.filterB = ReadSwitchText(r[kMemFilterB]);
+    e.split = ReadSplitText(r[kMemSplit]);
+    e.activeVfoB = ReadActiveVfoIsB(r[kMemActiveVfo]);
+    const MemoryDuplex duplex = ReadDuplexText(r[kMemDuplex]);
+    e.dupPlus = duplex == MemoryDuplex::Plus;
+    e.dupMinus = duplex == MemoryDuplex::Minus;
+    e.offset = ToHz(ReadOffsetText(r[kMemOffset]));
+    const MemoryAttPre attPre = ReadAttPreText(r[kMemAttPre]);
+    e.att = attPre == MemoryAttPre::Att;
+    e.pre = attPre == MemoryAttPre::Pre;
+    e.agc = ReadSwitchText(r[kMemAgc]);
+    e.nb = ReadSwitchText(r[kMemNb]);
+    e.tone = ReadSwitchText(r[kMemTone]);
+    e.tsql = ReadSwitchText(r[kMemTsql]);
+    e.vox = ReadSwitchText(r[kMemVox]);
+    e.bkin = ReadSwitchText(r[kMemBkin]);
+    e.comp = ReadSwitchText(r[kMemComp]);
+    e.toneValue = ReadToneText(r[kMemToneValue]);
+}
+
+void CPcMemories::EditorToRow(bool overwrite)
+{
+    m_bCapturePending = 1;
+    const MemoryEditor& e = m_editor;
+    const std::string description = WithoutTilde(e.description);
+    if (description.empty()) {
+        m_bCapturePending = 0;
+        return;
+    }
+    int row = FindRow(description);
+    if (row >= 0 && !overwrite) {
+        ShowRow(row);
+        if (MessageId(IDS_MEM_REPLACE, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            m_nFocus = IDC_MEM_DESCRIPTION;
+            m_bCapturePending = 0;
+            return;
+        }
+    }
+    const auto within = [this](std::int64_t hz) { return hz >= m_nLowerLimit && hz <= m_nUpperLimit; };
+    const bool inA = within(e.vfoA);
+    const bool inB = within(e.vfoB);
+    if ((!inA && !inB) || (e.split && (!inA || !inB))) {
+        m_bCapturePending = 0;
+        return;
+    }
+    WaitCursor(true);
+    if (row < 0)
+        row = m_grid.InsertRow();
+    MemoryRecord r;
+    r[kMemDescription] = description;
+    r[kMemVfoA] = GroupedText(std::max<std::int64_t>(0, e.vfoA));
+    r[kMemModeA] = e.modeA;
+    r[kMemFilterA] = SwitchText(e.filterA);
+    r[kMemVfoB] = GroupedText(std::max<std::int64_t>(0, e.vfoB));
+    r[kMemModeB] = e.modeB;
+    r[kMemFilterB] = SwitchText(e.filterB);
+    r[kMemSplit] = SplitText(e.split);
+    r[kMemActiveVfo] = ActiveVfoText(e.activeVfoB);
+    r[kMemDuplex] = DuplexText(e.dupMinus ? MemoryDuplex::Minus : e.dupPlus ? MemoryDuplex::Plus : MemoryDuplex::None);
+    r[kMemOffset] = e.offset == 0 ? OffsetText(0) : GroupedText(e.offset);
+    r[kMemAttPre] = AttPreText(e.pre ? MemoryAttPre::Pre : e.att ? MemoryAttPre::Att : MemoryAttPre::Off);
+    r[kMemAgc] = SwitchText(e.agc);
+    r[kMemNb] = SwitchText(e.nb);
+    r[kMemTone] = SwitchText(e.tone);
+    r[kMemTsql] = SwitchText(e.tsql);
+    r[kMemVox] = SwitchText(e.vox);
+    r[kMemBkin] = SwitchText(e.bkin);
+    r[kMemComp] = SwitchText(e.comp);
+    r[kMemToneValue] = e.toneValue / 10 == 0 ? ToneText(0) : ToneText(e.toneValue);
+    SetRowRecord(row, r);
+    m_bCapturePending = 0;
+    m_nRow = row;
+    m_grid.AutoSize();
+    SortGrid(m_nSortColumn, m_bSortAscending);
+    m_nRow = FindRow(description);
+    m_strRowKey = description;
+    ShowRow(m_nRow);
+    WaitCursor(false);
+}
+
+void CPcMemories::ClearEditor()
+{
+    MemoryEditor cleared;
+    cleared.modeA = m_editor.modeA;
+    cleared.modeB = m_editor.modeB;
+    m_editor = cleared;
+    m_nFocus = IDC_MEM_DESCRIPTION;
+    m_bCapturePending = 1;
+}
+
+void CPcMemories::DeleteMemory()
+{
+    m_bCapturePending = 0;
+    if (!IsDataCell(m_nRow, 0))
+        return;
+    if (MessageId(IDS_MEM_DELETE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+    m_grid.DeleteRow(m_nRow);
+    m_nRow = m_nRow > 1 ? m_nRow - 1 : 1;
+    if (!IsDataCell(m_nRow, 0))
+        return;
+    m_strRowKey = m_grid.GetItemText(m_nRow, kMemDescription);
+    ShowRow(m_nRow);
+    RowToEditor();
+}
+
+void CPcMemories::OnDescriptionKillFocus()
+{
+    if (m_bCapturePending)
+        return;
+    const int row = FindRow(m_editor.description);
+    if (row < 0)
+        return;
+    ShowRow(row);
+    m_nRow = row;
+    m_strRowKey = m_grid.GetItemText(row, kMemDescription);
+    RowToEditor();
+}
+
+void CPcMemories::OnDupValueKillFocus()
+{
+    if (m_editor.offset >= 0 && m_editor.offset <= kMaxDuplexOffset)
+        return;
+    Message(m_language.FormatString1(IDS_MEM_BAD_OFFSET, GroupedText(m_editor.offset)), MB_ICONSTOP);
+    m_nFocus = IDC_MEM_OFFSET;
+}
+
+void CPcMemories::OnDupPlus()
+{
+    if (m_editor.dupPlus)
+        m_editor.dupMinus = m_editor.split = false;
+}
+
+void CPcMemories::OnDupMinus()
+{
+    if (m_editor.dupMinus)
+        m_editor.dupPlus = m_editor.split = false;
+}
+
+void CPcMemories::OnSplit()
+{
+    if (m_editor.split)
+        m_editor.dupPlus = m_editor.dupMinus = false;
+}
+
+void CPcMemories::OnAtt()
+{
+    if (m_editor.att)
+        m_editor.pre = false;
+}
+
+void CPcMemories::OnPre()
+{
+    if (m_editor.pre)
+        m_editor.att = false;
+}
+
+// Radio ----------------------------------------------------------------------------
+
+bool CPcMemories::ApplyToRadio(PanelCommands& panel)
+{
+    m_bCapturePending = 0;
+    CPanelState& state = panel.State();
+    const MemoryEditor& e = m_editor;
+    const int lower = state.m_nLowerLimit;
+    const int upper = state.m_nUpperLimit;
+    const auto within = [&](std::int64_t hz) { return hz >= lower && hz <= upper; };
+    const bool inA = within(e.vfoA);
+    const bool inB = within(e.vfoB);
+    const auto refuse = [&](unsigned id, int focus) {
+        Message(m_language.FormatId(id, lower, upper), MB_ICONSTOP);
+        m_nFocus = focus;
+        return false;
+    };
+    if (!inA && !inB)
+        return refuse(IDS_MEM_BOTH_LIMITS, IDC_MEM_VFOA);
+    if (e.split && !inA)
+        return refuse(IDS_MEM_VFOA_LIMITS, IDC_MEM_VFOA);
+    if (e.split && !inB)
+        return refuse(IDS_MEM_VFOB_LIMITS, IDC_MEM_VFOB);
+
+    panel.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
+    // One VFO: selected (waited), the panel follows, frequency and mode sent.
+    const auto setVfo = [&](bool vfoB, std::int64_t hz, const std::string& mode, bool narrow) {
+        const PanelButton lit = vfoB ? PanelButton::VfoB : PanelButton::VfoA;
+        const PanelButton unlit = vfoB ? PanelButton::VfoA : PanelButton::VfoB;
+        const int index = vfoB ? 1 : 0;
+        panel.SendCommand(CIV_VFO, vfoB ? kCivVfoB : kCivVfoA, nullptr, true);
+        state.SetState(unlit, false);
+        state.SetState(lit, true);
+        if (state.m_nVfo != -1 && state.m_nVfo != index) {
+            state.m_editOtherVfo.value = state.GetFrequency();
+            state.m_editOtherVfo.text.clear();
+            state.m_editOtherVfo.empty = false;
+            state.Changed(IDC_OTHER_VFO);
+        }
+        state.m_nVfo = index;
+        state.ShowFrequency(hz);
+        std::uint8_t bcd[5] = {};
+        if (FrequencyToBcd(hz, lower, upper, bcd) != 0)
+            panel.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+        const std::uint8_t code = ModeCode(mode);
+        const std::uint8_t filter = narrow && code != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
+        panel.SendCommand(CIV_SET_MODE, code, &filter, false);
+    };
+    if (inB)
+        setVfo(true, e.vfoB, e.modeB, e.filterB);
+    else
+        state.SetState(PanelButton::VfoB, false);
+    if (inA)
+        setVfo(false, e.vfoA, e.modeA, e.filterA);
+    else
+        state.SetState(PanelButton::VfoA, false);
+
+    state.SetState(PanelButton::Split, e.split);
+    panel.SendCommand(CIV_SPLIT, e.split ? kCivSplitOn : kCivSplitOff, nullptr, false);
+
+    panel.SendCommand(CIV_VFO, e.activeVfoB ? kCivVfoB : kCivVfoA, nullptr, true);
+    state.SetState(PanelButton::VfoA, !e.activeVfoB);
+    state.SetState(PanelButton::VfoB, e.activeVfoB);
+    const int active = e.activeVfoB ? 1 : 0;
+    if (state.m_nVfo != active) {
+        // The radio is on the other VFO now: the displays change places.
+        const std::int64_t shown = state.GetFrequency();
+        state.ShowFrequency(state.m_editOtherVfo.GetValue());
+        state.m_editOtherVfo.value = shown;
+        state.m_editOtherVfo.text.clear();
+        state.m_editOtherVfo.empty = false;
+        state.Changed(IDC_OTHER_VFO);
+        state.m_nVfo = active;
+    }
+
+    if (state.m_bExtensions) {
+        const RadioModel& model = RadioModelOf(state.m_nModel);
+        if (model.duplex) {
+            if (e.offset >= 1 && e.offset <= kMaxDuplexOffset)
+                panel.SetDuplexOffset(static_cast<int>(e.offset));
+            const std::uint8_t duplex = e.dupPlus ? kCivDuplexPlus : e.dupMinus ? kCivDuplexMinus : kCivSimplex;
+            panel.SendCommand(CIV_SPLIT, duplex, nullptr, false);
+            state.m_bDupPlus = e.dupPlus ? 1 : 0;
+            state.m_bDupMinus = !e.dupPlus && e.dupMinus ? 1 : 0;
+        }
+        panel.SendCommand(CIV_ATTENUATOR, e.att ? kCivAttOn : kCivAttOff, nullptr, false);
+        const auto send = [&](std::uint8_t sub, std::uint8_t value) {
+            panel.SendCommand(CIV_FUNCTION, sub, &value, false);
+        };
+        constexpr std::uint8_t kAgcFast = 1, kAgcSlow = 2;
+        send(kCivPreamp, e.pre ? 1 : 0);
+        send(kCivAgc, e.agc ? kAgcFast : kAgcSlow);
+        send(kCivNoiseBlanker, e.nb ? 1 : 0);
+        send(model.tone.civCode, e.tone ? 1 : 0);
+        send(model.toneSquelch.civCode, e.tsql ? 1 : 0);
+        send(kCivVox, e.vox ? 1 : 0);
+        send(kCivBreakIn, e.bkin ? 1 : 0);
+        send(kCivCompressor, e.comp ? 1 : 0);
+    }
+    panel.ReadRadioState(false);
+    return true;
+}
+
+void CPcMemories::StoreRadioState(PanelCommands& panel)
+{
+    WaitCursor(true);
+    CPanelState& state = panel.State();
+    panel.EnsureVfoKnown();
+    ClearEditor();
+    MemoryEditor& e = m_editor;
+    e.split = state.GetState(PanelButton::Split);
+    e.dupPlus = state.GetState(PanelButton::DupPlus);
+    e.dupMinus = state.GetState(PanelButton::DupMinus);
+    e.att = state.GetState(PanelButton::Att);
+    e.pre = state.GetState(PanelButton::Pre);
+    e.agc = state.GetState(PanelButton::Agc);
+    e.nb = state.GetState(PanelButton::Nb);
+    e.tone = state.GetState(PanelButton::Tone);
+    e.tsql = state.GetState(PanelButton::Tsql);
+    e.vox = state.GetState(PanelButton::Vox);
+    e.bkin = state.GetState(PanelButton::BkIn);
+    e.comp = state.GetState(PanelButton::Comp);
+    e.offset = state.m_editOffset.GetValue();
+    const auto take = [&](std::int64_t& hz, bool& narrow, std::string& mode) {
+        hz = state.GetFrequency();
+        narrow = state.GetState(PanelButton::Filter);
+        mode = ModeItem(state.m_strModeText);
+    };
+    if (state.m_nVfo == 0) {
+        take(e.vfoA, e.filterA, e.modeA);
+        panel.SelectVfoB();
+        take(e.vfoB, e.filterB, e.modeB);
+        panel.SelectVfoA();
+        e.activeVfoB = false;
+    } else {
+        take(e.vfoB, e.filterB, e.modeB);
+        panel.SelectVfoA();
+        take(e.vfoA, e.filterA, e.modeA);
+        panel.SelectVfoB();
+        e.activeVfoB = true;
+    }
+    WaitCursor(false);
+    MessageId(IDS_MEM_STORE_DESCRIPTION, MB_ICONINFORMATION);
+    e.description.clear();
+    m_nFocus = IDC_MEM_DESCRIPTION;
+}
+
+// Window adaptation and printing ----------------------------------------------------
+
+bool CPcMemories::Activate(int model, bool extensions, const std::vector<std::string>& modelModes)
+{
+    bool changed = false;
+    if (!m_bActivated || (extensions ? 1 : 0) != m_bLastExtensions) {
+        m_bLastExtensions = extensions ? 1 : 0;
+        changed = true;
+    }
+    if (model != m_nLastModel) {
+        m_nModel = model;
+        m_nLastModel = model;
+        if (!modelModes.empty())
+            m_modes = modelModes;
+        m_editor.modeA = ModeItem(m_editor.modeA);
+        m_editor.modeB = ModeItem(m_editor.modeB);
+        const std::vector<std::string> headings = Headings();
+        m_grid.SetItemText(0, kMemTone, headings[kMemTone]);
+        m_grid.SetItemText(0, kMemTsql, headings[kMemTsql]);
+        changed = true;
+    }
+    RowToEditor();
+    m_bActivated = 1;
+    return changed;
+}
+
+std::string CPcMemories::PrintTitle(const std::string& mainCaption) const
+{
+    return m_language.FormatId(IDS_MEM_PRINT_TITLE, mainCaption);
+}
+
+} // namespace talvoro

@@ -1,0 +1,69 @@
+#pragma once
+// The options of a CSV export or import: the file and the two separators,
+// checked by Start before the dialog ends with IDOK. The separators are kept
+// in the ini file.
+
+#include "core/ui/MyFontDialog.h"
+#include "core/ui/ToolTipLoc.h"
+
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace talvoro {
+
+class CIni;
+class CLanguageTable;
+class Prompter;
+
+class CImportExport : public CMyFontDialog {
+    Q_OBJECT
+public:
+    static constexpr unsigned IDD = 306;
+    enum Control : int {
+        IDC_FIELD_SEP = 1257,
+        IDC_DECIMAL_SEP = 1122,
+        IDC_PATH = 1123,
+        IDC_BROWSE = 1113,
+        IDC_START = 1057,
+    };
+
+    explicit CImportExport(QWidget* parent = nullptr);
+
+    // In: true import, false export.
+    bool m_bImport = false;
+    // In: the file last used (may be empty); out: the chosen file, ending in ".csv".
+    std::string m_strPath;
+    // Out: the separators as typed.
+    std::string m_strFieldSep;
+    std::string m_strDecimalSep;
+    // The settings, texts and message boxes; the application's when not set.
+    CIni* m_pIni = nullptr;
+    const CLanguageTable* m_pTable = nullptr;
+    Prompter* m_pPrompter = nullptr;
+
+    QWidget* Control(int id) const;
+    // Start: the checks, then IDOK; the dialog stays open after a message.
+    void OnStart();
+    void OnBrowse();
+    // The path edit's text with its extension made ".csv".
+    void NormalizePath();
+
+protected:
+    bool OnInitDialog() override;
+    // Enter runs Start: the dialog never ends without its checks.
+    void OnOK() override { OnStart(); }
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int Message(const std::string& text, unsigned flags) const;
+
+    CToolTipLoc m_toolTip;
+    QLineEdit* m_editFieldSep;
+    QLineEdit* m_editDecimalSep;
+    QLineEdit* m_editPath;
+};
+
+} // namespace talvoro

@@ -1,0 +1,404 @@
+#include "platform/qt/audio/QtAudioSystem.h"
+
+#include <QAudioSink>
+#include <QAudioSource>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace talvoro {
+
+namespace {
+
+// How often the output is fed and checked for played blocks.
+constexpr int kOutputPollMs = 20;
+
+QList<QAudioDevice> Devices(bool input)
+{
+    return input ? QMediaDevices::audioInputs() : QMediaDevices::audioOutputs();
+}
+
+std::vector<std::string> Names(bool input)
+{
+    std::vector<std::string> names;
+    for (const QAudioDevice& d : Devices(input))
+        names.push_back(d.description().toStdString());
+    return names;
+}
+
+// Posts a call that runs only while its device object still exists.
+void PostWhileAlive(AudioSystem& system, const std::shared_ptr<bool>& alive, std::function<void()> call)
+{
+    std::weak_ptr<bool> weak = alive;
+    system.Post([weak, call = std::move(call)] {
+        if (weak.lock())
+            call();
+    });
+}
+
+int DeviceCode(QAudio::Error error)
+{
+    return error == QAudio::OpenError ? kDeviceBadId : kDeviceError;
+}
+
+class QtAudioInput : public AudioInput {
+public:
+    QtAudioInput(AudioSystem& system, const QAudioDevice& device, const QAudioFormat& format,
+                 AudioDeviceEvents& events)
+        : m_system(system), m_events(events), m_source(device, format)
+    {
+        QObject::connect(&m_source, &QAudioSource::stateChanged, &m_context, [this](QAudio::State state) {
+            if (state == QAudio::StoppedState && m_source.error() != QAudio::NoError && !m_failed)
+                Fail(DeviceCode(m_source.error()));
+        });
+        // A device that leaves the system ends the recording.
+        m_deviceId = device.id();
+        QObject::connect(&m_devices, &QMediaDevices::audioInputsChanged, &m_context, [this] {
+            const auto inputs = QMediaDevices::audioInputs();
+            const bool present = std::any_of(inputs.begin(), inputs.end(),
+                                             [this](const QAudioDevice& d) { return d.id() == m_deviceId; });
+            if (!present && !m_failed)
+                Fail(kDeviceBadId);
+        });
+    }
+    ~QtAudioInput() override
+    {
+        QObject::disconnect(&m_source, nullptr, &m_context, nullptr);
+        m_source.stop();
+    }
+
+    int AddBuffer(int buffer, std::uint8_t* bytes, unsigned length) override
+    {
+        if (m_failed)
+            return kDeviceError;
+        m_queue.push_back({buffer, bytes, length, 0});
+        return kDeviceOk;
+    }
+
+    int Start() override
+    {
+        if (m_failed)
+            return kDeviceError;
+        if (m_io)
+            return kDeviceOk;
+        m_io = m_source.start();
+        if (!m_io || m_source.error() != QAudio::NoError) {
+            m_io = nullptr;
+            return DeviceCode(m_source.error());
+        }
+        QObject::connect(m_io, &QIODevice::readyRead, &m_context, [this] { ReadAvailable(); });
+        return kDeviceOk;
+    }
+
+    int Reset() override
+    {
+        if (m_io) {
+            ReadAvailable();
+            QObject::disconnect(m_io, nullptr, &m_context, nullptr);
+            m_io = nullptr;
+            m_source.stop();
+        }
+        while (!m_queue.empty()) {
+            GiveBack(m_queue.front());
+            m_queue.pop_front();
+        }
+        return kDeviceOk;
+    }
+
+    bool GetPositionMs(long long& ms) override
+    {
+        if (!m_io)
+            return false;
+        ms = m_source.processedUSecs() / 1000;
+        return true;
+    }
+
+private:
+    struct Queued {
+        int buffer;
+        std::uint8_t* bytes;
+        unsigned length;
+        unsigned filled;
+    };
+
+    void ReadAvailable()
+    {
+        while (m_io && !m_queue.empty()) {
+            Queued& q = m_queue.front();
+            const qint64 n = m_io->read(reinterpret_cast<char*>(q.bytes + q.filled), q.length - q.filled);
+            if (n <= 0)
+                break;
+            q.filled += static_cast<unsigned>(n);
+            if (q.filled == q.length) {
+                GiveBack(q);
+                m_queue.pop_front();
+            }
+        }
+    }
+
+    void GiveBack(const Queued& q)
+    {
+        PostWhileAlive(m_system, m_alive,
+                       [this, buffer = q.buffer, filled = q.filled] { m_events.OnInputBuffer(buffer, filled); });
+    }
+
+    void Fail(int code)
+    {
+        m_failed = true;
+        if (m_io)
+            ReadAvailable();
+        // Buffers holding audio come back first, then the error.
+        while (!m_queue.empty()) {
+            if (m_queue.front().filled)
+                GiveBack(m_queue.front());
+            m_queue.pop_front();
+        }
+        if (m_io) {
+            QObject::disconnect(m_io, nullptr, &m_context, nullptr);
+            m_io = nullptr;
+        }
+        PostWhileAlive(m_system, m_alive, [this, code] { m_events.OnDeviceError(code); });
+    }
+
+    AudioSystem& m_system;
+    AudioDeviceEvents& m_events;
+    QObject m_context;
+    QMediaDevices m_devices;
+    QAudioSource m_source;
+    QByteArray m_deviceId;
+    QIODevice* m_io = nullptr;
+    std::deque<Queued> m_queue;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_failed = false;
+};
+
+class QtAudioOutput : public AudioOutput {
+public:
+    QtAudioOutput(AudioSystem& system, const QAudioDevice& device, const QAudioFormat& format,
+                  const WaveFormat& wave, AudioDeviceEvents& events)
+        : m_system(system), m_events(events), m_sink(device, format), m_bytesPerSec(wave.nAvgBytesPerSec)
+    {
+        QObject::connect(&m_sink, &QAudioSink::stateChanged, &m_context, [this](QAudio::State state) {
+            const QAudio::Error error = m_sink.error();
+            if (state == QAudio::StoppedState && error != QAudio::NoError && !m_failed)
+                Fail(DeviceCode(error));
+        });
+        m_timer.setInterval(kOutputPollMs);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { Pump(); });
+    }
+    ~QtAudioOutput() override
+    {
+        QObject::disconnect(&m_sink, nullptr, &m_context, nullptr);
+        m_timer.stop();
+        m_sink.stop();
+    }
+
+    int Open()
+    {
+        m_io = m_sink.start();
+        if (!m_io || m_sink.error() != QAudio::NoError)
+            return DeviceCode(m_sink.error());
+        m_timer.start();
+        return kDeviceOk;
+    }
+
+    int Write(int buffer, const std::uint8_t* bytes, unsigned length) override
+    {
+        if (m_failed || !m_io)
+            return kDeviceError;
+        m_queue.push_back({buffer, QByteArray(reinterpret_cast<const char*>(bytes), length), 0,
+                           m_queuedEnd + length});
+        m_queuedEnd += length;
+        Pump();
+        return kDeviceOk;
+    }
+
+    int Pause() override
+    {
+        if (!m_io)
+            return kDeviceInvalidHandle;
+        m_paused = true;
+        m_sink.suspend();
+        return kDeviceOk;
+    }
+
+    int Restart() override
+    {
+        if (!m_io)
+            return kDeviceInvalidHandle;
+        m_paused = false;
+        m_sink.resume();
+        return kDeviceOk;
+    }
+
+    int Reset() override
+    {
+        m_sink.reset();
+        while (!m_queue.empty()) {
+            GiveBack(m_queue.front().buffer);
+            m_queue.pop_front();
+        }
+        return kDeviceOk;
+    }
+
+    bool GetPositionBytes(std::uint64_t& bytes) override
+    {
+        bytes = std::min(PlayedBytes(), m_written);
+        return true;
+    }
+
+    bool GetPositionMs(long long& ms) override
+    {
+        ms = m_sink.processedUSecs() / 1000;
+        return true;
+    }
+
+private:
+    struct Queued {
+        int buffer;
+        QByteArray bytes;
+        qsizetype written; // bytes of this block handed to the sink
+        std::uint64_t end; // the block's end among all bytes written
+    };
+
+    std::uint64_t PlayedBytes() const
+    {
+        return static_cast<std::uint64_t>(m_sink.processedUSecs()) * m_bytesPerSec / 1000000;
+    }
+
+    void Pump()
+    {
+        if (!m_io || m_failed)
+            return;
+        // Feed the sink as far as it takes.
+        for (Queued& q : m_queue) {
+            if (q.written == q.bytes.size())
+                continue;
+            const qint64 n = m_io->write(q.bytes.constData() + q.written, q.bytes.size() - q.written);
+            if (n > 0) {
+                q.written += n;
+                m_written += static_cast<std::uint64_t>(n);
+            }
+            if (q.written < q.bytes.size())
+                break;
+        }
+        // A block is done once the sink has played past its end, or when the
+        // sink ran dry with everything handed over.
+        const bool drained = m_sink.state() == QAudio::IdleState && !m_paused;
+        const std::uint64_t played = PlayedBytes();
+        while (!m_queue.empty() && m_queue.front().written == m_queue.front().bytes.size() &&
+               (played >= m_queue.front().end || (drained && m_written == m_queuedEnd))) {
+            GiveBack(m_queue.front().buffer);
+            m_queue.pop_front();
+        }
+    }
+
+    void GiveBack(int buffer)
+    {
+        PostWhileAlive(m_system, m_alive, [this, buffer] { m_events.OnOutputDone(buffer); });
+    }
+
+    void Fail(int code)
+    {
+        m_failed = true;
+        m_timer.stop();
+        m_queue.clear();
+        PostWhileAlive(m_system, m_alive, [this, code] { m_events.OnDeviceError(code); });
+    }
+
+    AudioSystem& m_system;
+    AudioDeviceEvents& m_events;
+    QObject m_context;
+    QAudioSink m_sink;
+    QTimer m_timer;
+    std::uint32_t m_bytesPerSec;
+    QIODevice* m_io = nullptr;
+    std::deque<Queued> m_queue;
+    std::uint64_t m_queuedEnd = 0; // bytes of all blocks written to us
+    std::uint64_t m_written = 0;   // bytes handed to the sink
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_paused = false;
+    bool m_failed = false;
+};
+
+} // namespace
+
+QtAudioSystem::QtAudioSystem() = default;
+QtAudioSystem::~QtAudioSystem() = default;
+
+std::vector<std::string> QtAudioSystem::InputDeviceNames() { return Names(true); }
+
+std::vector<std::string> QtAudioSystem::OutputDeviceNames() { return Names(false); }
+
+QAudioDevice QtAudioSystem::DeviceAt(bool input, int device)
+{
+    if (device < 0)
+        return input ? QMediaDevices::defaultAudioInput() : QMediaDevices::defaultAudioOutput();
+    const QList<QAudioDevice> devices = Devices(input);
+    return device < devices.size() ? devices[device] : QAudioDevice();
+}
+
+QAudioFormat QtAudioSystem::ToQtFormat(const WaveFormat& format)
+{
+    QAudioFormat q;
+    q.setSampleRate(static_cast<int>(format.nSamplesPerSec));
+    q.setChannelCount(format.nChannels);
+    q.setSampleFormat(format.wBitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+    return q;
+}
+
+bool QtAudioSystem::IsFormatSupported(bool input, int device, const WaveFormat& format)
+{
+    const QAudioDevice d = DeviceAt(input, device);
+    return !d.isNull() && IsPcmPlayable(format) && d.isFormatSupported(ToQtFormat(format));
+}
+
+int QtAudioSystem::OpenInput(int device, const WaveFormat& format, AudioDeviceEvents& events,
+                             std::unique_ptr<AudioInput>& input)
+{
+    const QAudioDevice d = DeviceAt(true, device);
+    if (d.isNull())
+        return kDeviceBadId;
+    if (!IsPcmPlayable(format) || !d.isFormatSupported(ToQtFormat(format)))
+        return kDeviceBadFormat;
+    input = std::make_unique<QtAudioInput>(*this, d, ToQtFormat(format), events);
+    return kDeviceOk;
+}
+
+int QtAudioSystem::OpenOutput(int device, const WaveFormat& format, AudioDeviceEvents& events,
+                              std::unique_ptr<AudioOutput>& output)
+{
+    const QAudioDevice d = DeviceAt(false, device);
+    if (d.isNull())
+        return kDeviceBadId;
+    if (!IsPcmPlayable(format) || !d.isFormatSupported(ToQtFormat(format)))
+        return kDeviceBadFormat;
+    auto sink = std::make_unique<QtAudioOutput>(*this, d, ToQtFormat(format), format, events);
+    if (const int rc = sink->Open(); rc != kDeviceOk)
+        return rc;
+    output = std::move(sink);
+    return kDeviceOk;
+}
+
+void QtAudioSystem::Post(std::function<void()> call)
+{
+    m_pending.push_back(std::move(call));
+    if (!m_scheduled) {
+        m_scheduled = true;
+        QMetaObject::invokeMethod(&m_context, [this] { DeliverPending(); }, Qt::QueuedConnection);
+    }
+}
+
+void QtAudioSystem::DeliverPending()
+{
+    m_scheduled = false;
+    while (!m_pending.empty()) {
+        std::function<void()> call = std::move(m_pending.front());
+        m_pending.pop_front();
+        call();
+    }
+}
+
+} // namespace talvoro

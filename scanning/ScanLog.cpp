@@ -1,0 +1,106 @@
+#include "scanning/ScanLog.h"
+
+#include "controls/MyGridCompare.h"
+#include "core/TildeLine.h"
+#include "memories/MemoryRecord.h"
+#include "platform/Files.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace talvoro {
+
+namespace {
+
+int CompareColumn(int column, const std::string& a, const std::string& b)
+{
+    switch (column) {
+    case kLogTime:
+    case kLogSignal: {
+        const int result = a.compare(b);
+        return (result > 0) - (result < 0);
+    }
+    case kLogValue:
+        return CompareIntegerText(a, b);
+    default:
+        return CompareNumberText(a, b);
+    }
+}
+
+// The first piece of a line: time stamp and value, each followed by " ~ ".
+std::string ScanLogLineHead(const ScanLogEntry& e)
+{
+    return fmt::format("{:02d} ~ {:02d} ~ {:04d} ~ {:02d}:{:02d}:{:02d} ~ {:9d} ~ ", e.day, e.month, e.year, e.hour,
+                       e.minute, e.second, e.value);
+}
+
+} // namespace
+
+std::string ScanLogLine(const ScanLogEntry& e)
+{
+    return fmt::format("{}{} ~ {} ~ {} ~ \n", ScanLogLineHead(e), e.signal, e.audioOffset, e.audioLength);
+}
+
+std::vector<ScanLogRow> ParseScanLog(std::string_view bytes)
+{
+    std::vector<ScanLogRow> rows;
+    for (std::string_view line : DataFileLines(bytes)) {
+        std::vector<std::string> cells = SplitTildeLine(line);
+        if (cells.empty())
+            continue;
+        ScanLogRow row;
+        for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i)
+            row[i] = std::move(cells[i]);
+        if (!row[kLogValue].empty())
+            row[kLogValue] = FrequencyText(std::uint64_t(std::max(0LL, ReadLeadingNumber(row[kLogValue]))));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void CScanLogList::Load(const std::string& path)
+{
+    std::string bytes;
+    m_rows = ReadWholeFile(path, bytes) ? ParseScanLog(bytes) : std::vector<ScanLogRow>();
+}
+
+void CScanLogList::Sort(int column)
+{
+    if (column < 0 || column >= kLogColumns)
+        return;
+    const bool ascending = SortAscending(-1, column, m_nSortColumn, m_bSortAscending);
+    const std::size_t c = std::size_t(column);
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ScanLogRow& x, const ScanLogRow& y) {
+        const int result = CompareColumn(column, x[c], y[c]);
+        return ascending ? result < 0 : result > 0;
+    });
+    m_nSortColumn = column;
+    m_bSortAscending = ascending;
+}
+
+bool CScanLogList::Playable(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) && AudioOffset(row) != -1 && AudioLength(row) >= 1;
+}
+
+long long CScanLogList::AudioOffset(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? ReadLeadingNumber(m_rows[std::size_t(row)][kLogAudio]) : -1;
+}
+
+long long CScanLogList::AudioLength(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? ReadLeadingNumber(m_rows[std::size_t(row)][kLogBytes]) : 0;
+}
+
+long long CScanLogList::Value(int row) const
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return 0;
+    std::string digits = m_rows[std::size_t(row)][kLogValue];
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    return ReadLeadingNumber(digits);
+}
+
+} // namespace talvoro

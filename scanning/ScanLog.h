@@ -1,0 +1,74 @@
+#pragma once
+// The scan log "LogSQL.Dat": one line per squelch opening of a software scan
+// (time stamp in UTC, frequency or channel, signal, and where its audio lies
+// in "LogScan.Wav"), and the scan-log list that shows, sorts and plays it.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvoro {
+
+inline constexpr const char* kScanLogFile = "LogSQL.Dat";
+inline constexpr const char* kScanLogWave = "LogScan.Wav";
+
+struct ScanLogEntry {
+    int day = 1;
+    int month = 1;
+    int year = 1970;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    long long value = 0;      // frequency in Hz, or the memory channel
+    std::string signal;       // such as "S 9+20"
+    long long audioOffset = -1; // -1: not recorded
+    long long audioLength = 0;
+};
+
+// The line, ended by a line feed; fixed formats, never translated.
+std::string ScanLogLine(const ScanLogEntry& entry);
+
+enum ScanLogColumn : int {
+    kLogDay,
+    kLogMonth,
+    kLogYear,
+    kLogTime,
+    kLogValue,
+    kLogSignal,
+    kLogAudio,
+    kLogBytes,
+    kLogColumns,
+};
+
+using ScanLogRow = std::array<std::string, kLogColumns>;
+
+// The rows of the log's bytes as the list shows them: lines without '~'
+// skipped, missing cells empty, the value grouped by '.' (14.250.000).
+std::vector<ScanLogRow> ParseScanLog(std::string_view bytes);
+
+class CScanLogList {
+public:
+    // Replaces the rows with the file's; an unreadable file leaves none.
+    void Load(const std::string& path);
+    void SetRows(std::vector<ScanLogRow> rows) { m_rows = std::move(rows); }
+    const std::vector<ScanLogRow>& Rows() const { return m_rows; }
+
+    // A heading click: ascending, or the reverse when the column was sorted last.
+    void Sort(int column);
+
+    // The stretch of "LogScan.Wav" a row plays; false when it has none
+    // (audio -1 or fewer than 1 byte) or the row does not exist.
+    bool Playable(int row) const;
+    long long AudioOffset(int row) const;
+    long long AudioLength(int row) const;
+    // The row's frequency or channel, '.' removed; 0 for no row.
+    long long Value(int row) const;
+
+private:
+    std::vector<ScanLogRow> m_rows;
+    int m_nSortColumn = -1;
+    bool m_bSortAscending = false;
+};
+
+} // namespace talvoro

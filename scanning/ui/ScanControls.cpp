@@ -1,0 +1,108 @@
+#include "scanning/ui/ScanControls.h"
+
+#include "controls/ButtonLook.h"
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/NumEdit.h"
+#include "link/CivFrame.h"
+#include "panel/PanelState.h"
+#include "panel/SplitPresets.h"
+#include "platform/Text.h"
+#include "platform/qt/TextCodec.h"
+#include "scanning/ScanPresets.h"
+#include "scanning/ScanSteps.h"
+#include "scanning/ui/ScanPreset.h"
+
+#include <QComboBox>
+
+#include <vector>
+
+namespace talvoro {
+
+namespace {
+
+constexpr int kCursor = 207;
+constexpr int kFrequencyDigits = 9;
+
+CButtonST* MakeScanButton(const char* text, int id, int in, int out, int align, bool check)
+{
+    auto* button = new CButtonST;
+    SetControlId(button, id);
+    button->setText(QString::fromUtf8(text));
+    button->setCheckable(check);
+    button->SetBitmapResources(in, 0, out);
+    button->SetDrawBorder(false);
+    button->SetBtnCursor(kCursor);
+    button->SetAlign(align);
+    return button;
+}
+
+} // namespace
+
+CButtonST* MakeScanCheckButton(const char* text, int id)
+{
+    return MakeScanButton(text, id, 220, 219, ButtonLook::ST_ALIGN_HORIZ_RIGHT, true);
+}
+
+CButtonST* MakeScanPushButton(const char* text, int id)
+{
+    return MakeScanButton(text, id, 222, 221, ButtonLook::ST_ALIGN_VERT, false);
+}
+
+CNumEdit* MakeScanFrequencyEdit(int id)
+{
+    auto* edit = new CNumEdit;
+    SetControlId(edit, id);
+    edit->SetOptions(0, ',', '.', 0, kFrequencyDigits, false, false, false);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+void FillStepList(QComboBox* list)
+{
+    for (const ScanStep& step : kScanSteps)
+        list->addItem(DecodeText(step.text));
+}
+
+void SelectByPrefix(QComboBox* list, const std::string& text)
+{
+    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+    for (int i = 0; i < list->count(); ++i)
+        if (StartsWithNoCase(EncodeText(list->itemText(i)), text)) {
+            list->setCurrentIndex(i);
+            return;
+        }
+}
+
+int ModeCodeOf(const QComboBox* list)
+{
+    const std::string text = EncodeText(list->currentText());
+    for (int code = 0; code < kCivModeCount; ++code)
+        if (EqualNoCase(text, kCivModeNames[code]))
+            return code;
+    return -1;
+}
+
+void RunScanPresets(QWidget* owner, const CPanelState& state, CIni& ini, const CLanguageTable& language,
+                    Prompter& prompter, const ScanRangeFields& fields)
+{
+    CScanPreset dialog(state.m_strDataFolder + kScanPresetFile, state.m_arrModelModes, state.m_nLowerLimit,
+                       state.m_nUpperLimit, ini, language, prompter, owner);
+    dialog.SetOwner(owner);
+    if (dialog.DoModal() == 2)
+        return;
+    fields.start->SetValue(double(dialog.m_nChosenStart));
+    fields.end->SetValue(double(dialog.m_nChosenEnd));
+    for (auto [list, text] : {std::pair{fields.step, dialog.m_strChosenStep}, std::pair{fields.mode, dialog.m_strChosenMode}}) {
+        std::vector<std::string> entries;
+        for (int i = 0; i < list->count(); ++i)
+            entries.push_back(EncodeText(list->itemText(i)));
+        const int index = FindPrefixNoCase(
+            int(entries.size()), [&entries](int i) { return std::string_view(entries[std::size_t(i)]); }, text);
+        if (index >= 0)
+            list->setCurrentIndex(index);
+    }
+    fields.filter->setChecked(dialog.ChosenNarrow());
+}
+
+} // namespace talvoro

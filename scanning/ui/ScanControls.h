@@ -1,0 +1,48 @@
+#pragma once
+// What the scan windows share: their button looks, the step list, list
+// selection by text, and the opening of the scan presets dialog.
+
+#include <string>
+
+class QComboBox;
+class QWidget;
+
+namespace talvoro {
+
+class CButtonST;
+class CIni;
+class CLanguageTable;
+class CNumEdit;
+class CPanelState;
+class Prompter;
+
+// A check button (bitmaps 220 and 219, image right of the text) and a push
+// button (222 and 221, image above), both without a border, cursor 207.
+CButtonST* MakeScanCheckButton(const char* text, int id);
+CButtonST* MakeScanPushButton(const char* text, int id);
+// A frequency edit: whole hertz, '.' between groups of three digits.
+CNumEdit* MakeScanFrequencyEdit(int id);
+void FillStepList(QComboBox* list);
+// Selects the first entry, then the first one that begins with the text
+// (ASCII letters without regard to case), when one does.
+void SelectByPrefix(QComboBox* list, const std::string& text);
+// The mode code of the list's text: its place among the seven mode names,
+// letter case ignored; -1 for another text.
+int ModeCodeOf(const QComboBox* list);
+
+// The page's fields that the presets dialog fills.
+struct ScanRangeFields {
+    CNumEdit* start;
+    CNumEdit* end;
+    QComboBox* step;
+    QComboBox* mode;
+    CButtonST* filter;
+};
+
+// Runs the scan presets dialog over the data folder's file; unless it ended
+// with Cancel, its choice goes to the fields (the step and mode entries that
+// begin with the chosen texts, searched from the second entry on).
+void RunScanPresets(QWidget* owner, const CPanelState& state, CIni& ini, const CLanguageTable& language,
+                    Prompter& prompter, const ScanRangeFields& fields);
+
+} // namespace talvoro

@@ -1,0 +1,313 @@
+#include "scanning/ui/ScanPreset.h"
+
+#include "controls/ColorRef.h"
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/MyGridCtrl.h"
+#include "controls/ui/NumEdit.h"
+#include "core/LanguageTable.h"
+#include "core/ui/TranslateDialog.h"
+#include "platform/Prompter.h"
+#include "platform/qt/TextCodec.h"
+#include "scanning/ScanSteps.h"
+#include "scanning/ui/ScanControls.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace talvoro {
+
+namespace {
+
+constexpr unsigned kFirstHeading = 650;
+constexpr COLORREF kCellColour = ColorRgb(255, 255, 224);
+// The mode a new preset starts with when the list has it (FM).
+constexpr int kDefaultModeIndex = 5;
+
+const std::pair<int, unsigned> kTips[] = {
+    {IDC_PRESET_DESCRIPTION, 650}, {IDC_PRESET_START, 1387}, {IDC_PRESET_END, 1388},
+    {IDC_PRESET_MODE, 1008},       {IDC_PRESET_FILTER, 1009}, {IDC_PRESET_STEP, 1027},
+    {IDC_PRESET_ABORT, 1319},      {IDC_PRESET_SELECT, 1384}, {IDC_PRESET_SAVE, 1385},
+    {IDC_PRESET_DELETE, 1386},     {IDC_PRESET_NEW, 1389},
+};
+
+int FindTextNoCase(const QComboBox* list, const std::string& text)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).compare(DecodeText(text), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+CScanPreset::CScanPreset(std::string path, std::vector<std::string> modes, long long lower, long long upper,
+                         CIni& ini, const CLanguageTable& language, Prompter& prompter, QWidget* parent)
+    : CMyFontDialog(IDD, parent)
+    , m_strPath(std::move(path))
+    , m_modes(std::move(modes))
+    , m_nLower(lower)
+    , m_nUpper(upper)
+    , m_ini(ini)
+    , m_language(language)
+    , m_prompter(prompter)
+{
+    setWindowTitle(QStringLiteral("Talvoro - ScanPreset"));
+    setSizeGripEnabled(true);
+    m_grid = new CMyGridCtrl;
+    m_grid->SetControlId(IDC_PRESET_GRID);
+    SetControlId(m_grid, IDC_PRESET_GRID);
+    m_editDescription = new QLineEdit;
+    SetControlId(m_editDescription, IDC_PRESET_DESCRIPTION);
+    m_editStart = MakeScanFrequencyEdit(IDC_PRESET_START);
+    m_editEnd = MakeScanFrequencyEdit(IDC_PRESET_END);
+    m_cbMode = new QComboBox;
+    SetControlId(m_cbMode, IDC_PRESET_MODE);
+    m_cbStep = new QComboBox;
+    SetControlId(m_cbStep, IDC_PRESET_STEP);
+    FillStepList(m_cbStep);
+    m_btnFilter = MakeScanCheckButton("Filter", IDC_PRESET_FILTER);
+
+    auto* select = MakeIdButton("Select", IDC_PRESET_SELECT);
+    auto* save = MakeIdButton("Save", IDC_PRESET_SAVE);
+    auto* remove = MakeIdButton("Delete", IDC_PRESET_DELETE);
+    auto* add = MakeIdButton("New", IDC_PRESET_NEW);
+    auto* abort = MakeIdButton("Abort", IDC_PRESET_ABORT);
+    for (QPushButton* b : {select, save, remove, add, abort})
+        b->setAutoDefault(false);
+
+    auto* editor = new QGridLayout;
+    editor->addWidget(new QLabel(QStringLiteral("Description")), 0, 0);
+    editor->addWidget(m_editDescription, 0, 1, 1, 5);
+    editor->addWidget(new QLabel(QStringLiteral("Start Fr.")), 1, 0);
+    editor->addWidget(m_editStart, 1, 1);
+    editor->addWidget(new QLabel(QStringLiteral("End Fr.")), 1, 2);
+    editor->addWidget(m_editEnd, 1, 3);
+    editor->addWidget(new QLabel(QStringLiteral("Mode")), 2, 0);
+    editor->addWidget(m_cbMode, 2, 1);
+    editor->addWidget(m_btnFilter, 2, 2);
+    editor->addWidget(new QLabel(QStringLiteral("Step")), 2, 3);
+    editor->addWidget(m_cbStep, 2, 4);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add, save, remove, select, abort})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(editor);
+    layout->addLayout(buttons);
+
+    connect(select, &QPushButton::clicked, this, &CScanPreset::OnSelect);
+    connect(save, &QPushButton::clicked, this, &CScanPreset::OnSave);
+    connect(remove, &QPushButton::clicked, this, &CScanPreset::OnDelete);
+    connect(add, &QPushButton::clicked, this, &CScanPreset::OnNew);
+    connect(abort, &QPushButton::clicked, this, &CScanPreset::OnAbort);
+    m_grid->SetNotifyHandler([this](const GridNotification& n) { return OnGridNotify(n.code, n.row, n.col); });
+}
+
+QWidget* CScanPreset::Control(int id) const
+{
+    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+}
+
+bool CScanPreset::ChosenNarrow() const
+{
+    return m_btnFilter->isChecked();
+}
+
+bool CScanPreset::OnInitDialog()
+{
+    TranslateDialog(this, m_language);
+    m_toolTip.Create(this, &m_language);
+    for (const auto& [id, text] : kTips)
+        m_toolTip.AddToolId(Control(id), text);
+
+    m_grid->SetEditable(false);
+    m_grid->GetDefaultCell(false, false)->SetBackColor(kCellColour);
+    m_grid->EnableDragAndDrop(false);
+    m_grid->SetListMode(true);
+    m_grid->SetSingleRowSelection(true);
+    m_grid->SetHeaderSort(false);
+    m_grid->SetColumnCount(kPresetColumns);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetRowCount(1);
+    for (int c = 0; c < kPresetColumns; ++c)
+        m_grid->SetItemText(0, c, m_language.LoadTranslatedString(kFirstHeading + unsigned(c)));
+
+    for (const std::string& mode : m_modes)
+        m_cbMode->addItem(DecodeText(mode));
+    OnNew();
+    m_list.Load(m_strPath, m_ini);
+    FillGrid();
+    if (!m_list.Rows().empty()) {
+        SelectRow(0);
+        ShowRow(0);
+    }
+    return true;
+}
+
+void CScanPreset::FillGrid()
+{
+    const auto& rows = m_list.Rows();
+    m_grid->SetRowCount(int(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < kPresetColumns; ++c)
+            m_grid->SetItemText(int(r) + 1, c, rows[r][std::size_t(c)]);
+    m_grid->AutoSize();
+    m_grid->viewport()->update();
+}
+
+void CScanPreset::SelectRow(int row)
+{
+    if (row < 0 || row >= int(m_list.Rows().size()))
+        return;
+    m_grid->SetFocusCell(row + 1, 0);
+    m_grid->SetSelectedRange(row + 1, 0, row + 1, kPresetColumns - 1);
+    m_grid->EnsureVisible(row + 1, 0);
+    m_grid->viewport()->update();
+}
+
+void CScanPreset::ShowRow(int row)
+{
+    if (row < 0 || row >= int(m_list.Rows().size()))
+        return;
+    const ScanPresetEditor e = CScanPresetList::EditorOf(m_list.Rows()[std::size_t(row)]);
+    m_editDescription->setText(DecodeText(e.description));
+    m_editStart->SetValue(double(e.start));
+    m_editEnd->SetValue(double(e.end));
+    m_cbMode->setCurrentIndex(FindTextNoCase(m_cbMode, e.mode));
+    m_cbStep->setCurrentIndex(FindTextNoCase(m_cbStep, e.step));
+    m_btnFilter->setChecked(e.narrow);
+}
+
+ScanPresetEditor CScanPreset::Editor() const
+{
+    ScanPresetEditor e;
+    e.description = EncodeText(m_editDescription->text());
+    e.start = static_cast<long long>(m_editStart->GetValue());
+    e.end = static_cast<long long>(m_editEnd->GetValue());
+    e.mode = EncodeText(m_cbMode->currentText());
+    e.step = EncodeText(m_cbStep->currentText());
+    e.narrow = m_btnFilter->isChecked();
+    return e;
+}
+
+void CScanPreset::Message(unsigned id, long long a, long long b)
+{
+    m_prompter.messageBox(m_language.FormatId(id, a, b), MB_ICONSTOP, 0);
+}
+
+bool CScanPreset::CheckRange(long long start, long long end)
+{
+    const unsigned id = CheckScanRange(start, end, m_nLower, m_nUpper);
+    if (id == 0)
+        return true;
+    Message(id, m_nLower, m_nUpper);
+    (id == kStrScanEndOutOfLimits ? m_editEnd : m_editStart)->setFocus();
+    return false;
+}
+
+void CScanPreset::OnSave()
+{
+    const ScanPresetEditor e = Editor();
+    const auto result = m_list.Save(e, m_nLower, m_nUpper);
+    if (result.message == kStrDescriptionNotValid) {
+        Message(result.message);
+        m_editDescription->setFocus();
+        return;
+    }
+    if (result.message != 0) {
+        CheckRange(e.start, e.end);
+        return;
+    }
+    FillGrid();
+    SelectRow(result.row);
+}
+
+void CScanPreset::OnNew()
+{
+    m_editDescription->clear();
+    m_editStart->SetValue(0);
+    m_editEnd->SetValue(0);
+    m_btnFilter->setChecked(false);
+    if (m_cbMode->count() > kDefaultModeIndex)
+        m_cbMode->setCurrentIndex(kDefaultModeIndex);
+    m_cbStep->setCurrentIndex(kDefaultScanStep);
+    m_editDescription->setFocus();
+}
+
+void CScanPreset::OnDelete()
+{
+    const std::string description = EncodeText(m_editDescription->text());
+    const int row = m_list.Find(description);
+    const int next = m_list.Delete(description);
+    FillGrid();
+    if (next < 0)
+        return;
+    SelectRow(next);
+    if (row > 0) // after the first row the editor keeps its text
+        ShowRow(next);
+}
+
+bool CScanPreset::Write()
+{
+    std::string error;
+    if (m_list.Write(m_strPath, m_ini, &error))
+        return true;
+    m_prompter.messageBox(m_language.FormatString1(kStrUnableToSave, error), MB_ICONSTOP, 0);
+    return false;
+}
+
+void CScanPreset::OnSelect()
+{
+    const long long start = static_cast<long long>(m_editStart->GetValue());
+    const long long end = static_cast<long long>(m_editEnd->GetValue());
+    if (!CheckRange(start, end) || !Write())
+        return;
+    m_nChosenStart = start;
+    m_nChosenEnd = end;
+    m_strChosenStep = EncodeText(m_cbStep->currentText());
+    m_strChosenMode = EncodeText(m_cbMode->currentText());
+    EndDialog(1);
+}
+
+void CScanPreset::OnAbort()
+{
+    if (Write())
+        EndDialog(2);
+}
+
+// Enter takes the editor's values as Select does, so the opener never
+// applies values Select did not set.
+void CScanPreset::OnOK()
+{
+    OnSelect();
+}
+
+void CScanPreset::closeEvent(QCloseEvent* event)
+{
+    if (IsEndingItsRun()) {
+        CMyFontDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    OnAbort();
+}
+
+int CScanPreset::OnGridNotify(int code, int row, int col)
+{
+    if (code == NM_CLICK && row == 0) {
+        m_list.Sort(col, -1);
+        FillGrid();
+    } else if (code == GVN_SELCHANGED && row > 0) {
+        ShowRow(row - 1);
+    }
+    return 0;
+}
+
+} // namespace talvoro

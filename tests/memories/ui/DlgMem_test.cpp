@@ -1,0 +1,179 @@
+// The PC memory window under the offscreen platform: a group file in a
+// temporary folder, heading clicks, a cell edited through its pick list,
+// the Delete key, the editor's Active button and printing to PDF.
+#include "memories/ui/DlgMem.h"
+
+#include "common/PdfPrintDialog.h"
+#include "common/TempFolder.h"
+#include "controls/ui/InPlaceEdit.h"
+#include "controls/ui/MyGridCtrl.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "memories/PcMemories.h"
+#include "memories/ui/Liste.h"
+#include "panel/RecordingPanelCommands.h"
+#include "platform/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace talvoro {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FakeMain : public QWidget, public test::RecordingPanelCommands {};
+
+const char* const kGroup = "Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ "
+                           "OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n"
+                           "Forty ~ 7.050.000 ~ LSB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ NODUP ~ DEF ~ "
+                           "ATT ~ ON ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n"
+                           "Twenty ~ 14.200.000 ~ USB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ NODUP ~ DEF ~ "
+                           "OFF ~ ON ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n";
+
+class DlgMemTest : public ::testing::Test {
+protected:
+    DlgMemTest()
+    {
+        ini.SetPathName(folder.file("Talvoro.ini").c_str());
+        folder.write("Contest.MEM", kGroup);
+        main.state.m_nModel = 2;
+        main.state.m_bExtensions = 1;
+        main.state.BuildModelModes();
+        main.setWindowTitle(QStringLiteral("Talvoro IC706MKII/G"));
+        dlg.m_pMainDlg = &main;
+        dlg.m_pIni = &ini;
+        dlg.m_pTable = &language;
+        dlg.m_pPrompter = &prompter;
+        dlg.m_strFilePath = folder.file("Contest.MEM");
+        dlg.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    }
+
+    CMyGridCtrl& Grid() { return *dlg.Grid(); }
+    QPoint At(int row, int col)
+    {
+        Rect r;
+        EXPECT_TRUE(Grid().GetCellRect(row, col, r));
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    Lines Column(int col)
+    {
+        Lines out;
+        for (int r = 1; r < Grid().GetRowCount(); ++r)
+            out.push_back(Grid().GetItemText(r, col));
+        return out;
+    }
+    std::string Read(const std::string& name)
+    {
+        std::ifstream in(folder.file(name), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    test::TempFolder folder;
+    CIni ini;
+    CLanguageTable language;
+    ScriptedPrompter prompter;
+    FakeMain main;
+    CDlgMem dlg;
+};
+
+TEST_F(DlgMemTest, SortsByHeadingAndEditsACellThroughItsPickList)
+{
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Talvoro - Memories - Contest"));
+    EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Twenty"}));
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(3, 0));
+    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("id1075"))->text(), QStringLiteral("Twenty"));
+
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(0, 1));   // ascending by frequency
+    QApplication::processEvents();
+    EXPECT_EQ(Column(0), (Lines{"Forty", "Twenty", "Rome rpt"}));
+    EXPECT_TRUE(Grid().IsCellSelected(2, 5));   // the selected memory, at its new row
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(0, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(Column(0), (Lines{"Rome rpt", "Twenty", "Forty"}));
+    EXPECT_EQ(dlg.Logic().m_nRow, 2);
+
+    // The mode of "Twenty" through the pick list, then the in-place editor is left as it is.
+    bool picked = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        auto* liste = qobject_cast<CListe*>(QApplication::activeModalWidget());
+        ASSERT_NE(liste, nullptr);
+        EXPECT_EQ(liste->List()->currentItem()->text(), QStringLiteral("USB"));
+        QListWidgetItem* cw = liste->List()->findItems(QStringLiteral("CW"), Qt::MatchExactly).value(0);
+        ASSERT_NE(cw, nullptr);
+        const QPoint at = liste->List()->visualItemRect(cw).center();
+        QTest::mouseClick(liste->List()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(liste->List()->viewport(), Qt::LeftButton, {}, at);
+        picked = true;
+    });
+    QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, At(2, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picked; }, 10000));
+    QApplication::processEvents();
+    if (QWidget* editor = QApplication::focusWidget(); editor && editor != Grid().viewport())
+        QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(Grid().GetItemText(2, 2), "CW");
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("id1077"))->currentText(), QStringLiteral("CW"));
+
+    // The Delete key removes the selected memory after the question.
+    Grid().setFocus();
+    prompter.answers = {IDYES};
+    QTest::keyClick(&Grid(), Qt::Key_Delete);
+    EXPECT_EQ(Column(0), (Lines{"Rome rpt", "Forty"}));
+    dlg.SaveMemories();
+    const std::string saved = Read("Contest.MEM");
+    EXPECT_EQ(saved.rfind("Rome rpt ~ 145.750.000 ~ FM", 0), 0u);
+    EXPECT_EQ(saved.find("Twenty"), std::string::npos);
+    EXPECT_EQ(ini.GetInt("Memorie", "ColonnaOrdinamento", -1), 1);
+    EXPECT_EQ(ini.GetInt("Memorie", "ModoOrdinamento", -1), 0);
+}
+
+TEST_F(DlgMemTest, ActiveSendsTheSelectedMemoryAndSaveStoresTheEditor)
+{
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(2, 0));   // Rome rpt
+    dlg.findChild<QPushButton*>(QStringLiteral("id1043"))->click();
+    EXPECT_EQ(main.frames.front(), "07 00");
+    EXPECT_EQ(std::count(main.frames.begin(), main.frames.end(), "0F 11"), 1);
+    EXPECT_TRUE(main.state.GetState(PanelButton::VfoA));
+    EXPECT_EQ(main.state.GetFrequency(), 145750000);
+
+    dlg.findChild<QPushButton*>(QStringLiteral("id1041"))->click();   // New
+    QTest::keyClicks(dlg.findChild<QLineEdit*>(QStringLiteral("id1075")), QStringLiteral("Sixty"));
+    dlg.findChild<QLineEdit*>(QStringLiteral("id1076"))->setText(QStringLiteral("5.357.000"));
+    dlg.findChild<QPushButton*>(QStringLiteral("id1042"))->click();   // Save
+    EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Sixty", "Twenty"}));
+    EXPECT_EQ(Grid().GetItemText(3, 1), "5.357.000");
+}
+
+TEST_F(DlgMemTest, PrintsTheListWithItsTitleToPdf)
+{
+    const QString pdf = QString::fromStdString(folder.file("list.pdf"));
+    bool offered = false;
+    test::PrintNextDialogToPdf(pdf, &offered);
+    dlg.PrintList();
+    ASSERT_TRUE(offered);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Talvoro IC706MKII/G"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("List program Memories")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Rome rpt")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+}
+
+} // namespace
+} // namespace talvoro

@@ -1,0 +1,211 @@
+// The audio recorder and the voice keyer in the real main window on the
+// simulated radio's driver library, with scripted sound devices: a recording
+// made and played back, a phrase recorded and transmitted with the
+// transmitter keyed and released.
+#include "panel/ui/TalvoroDlg.h"
+
+#include "audio/FakeAudioSystem.h"
+#include "audio/ui/AudioRecorder.h"
+#include "audio/ui/AudioSet.h"
+#include "audio/ui/AutoCQ.h"
+#include "controls/ui/ButtonST.h"
+
+#include "MainWindowRun.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace talvoro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AudioOnSimTest : public test::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SetAudioSystem(&m_audio);
+    }
+    void TearDown() override
+    {
+        SetAudioSystem(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    // Runs the devices' events until pred holds.
+    bool DeliverUntil(const std::function<bool()>& pred)
+    {
+        return test::PumpUntil([&] {
+            m_audio.DeliverPending();
+            return pred();
+        });
+    }
+
+    static void Click(int id)
+    {
+        QWidget* w = pAudioRecorder->Control(id);
+        if (!w)
+            w = pAutoCQ->Control(id);
+        ASSERT_NE(w, nullptr) << id;
+        static_cast<QAbstractButton*>(w)->click();
+    }
+
+    std::vector<std::string> WaveFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder.root()))
+            if (entry.path().extension() == ".WAV" || entry.path().extension() == ".wav")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    FakeAudioSystem m_audio;
+};
+
+TEST_F(AudioOnSimTest, RecordPlayBackThenRecordAPhraseAndTransmitIt)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 1);
+    const std::vector<std::uint8_t> sound(20000, 0x5A);
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
+        ASSERT_TRUE(pAudioRecorder->Engine().IsInitialized());
+
+        // Record with the automatic name, then play it back.
+        Click(IDC_RECORDER_RECORD);
+        ASSERT_TRUE(pAudioRecorder->IsRecordDown());
+        m_audio.Input()->Capture(sound);
+        Click(IDC_RECORDER_RECORD);
+        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+        const std::vector<std::string> files = WaveFiles();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].substr(0, 3), "QEL");
+        Click(IDC_RECORDER_PLAY);
+        ASSERT_TRUE(pAudioRecorder->IsPlayDown());
+        m_audio.Output()->PlayAll();
+        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->IsPlayDown(); }));
+        EXPECT_EQ(m_audio.played, sound);
+
+        // A keyer phrase: recorded, then transmitted.
+        m_prompter.answers = {IDYES};
+        Click(IDC_AUTOCQ_RECORD1);
+        ASSERT_TRUE(pAudioRecorder->IsRecordDown());
+        m_audio.Input()->Capture(std::vector<std::uint8_t>(8000, 0x21));
+        Click(IDC_AUTOCQ_RECORD1);
+        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+        EXPECT_TRUE(fs::exists(m_folder.file("Frase1.wav")));
+
+        m_audio.played.clear();
+        Click(IDC_AUTOCQ_TRANSMIT1);
+        EXPECT_EQ(m_query("ptt"), 1);
+        ASSERT_TRUE(pAudioRecorder->IsPlayDown());
+        m_audio.Output()->PlayAll();
+        EXPECT_TRUE(DeliverUntil([&] { return m_query("ptt") == 0; }));
+        EXPECT_EQ(m_audio.played, std::vector<std::uint8_t>(8000, 0x21));
+        EXPECT_FALSE(pAutoCQ->Keyer()->m_bTransmitting);
+        EXPECT_TRUE(pAutoCQ->Control(IDC_AUTOCQ_TRANSMIT1 + 1)->isEnabled());
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(m_query("ptt"), 0);
+}
+
+// The recorder not yet set up: the start-up asks, the audio settings run
+// and their OK switches the recorder on; the keyer's page follows the switch.
+TEST_F(AudioOnSimTest, TheStartUpOffersTheAudioSettingsAndTheirOkSwitchesTheRecorderOn)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.DeleteKey("AudioRecorder", "Abilitato");
+    m_prompter.answers = {IDYES};
+    bool settingsShown = false;
+    test::OnModal<CAudioSet>([&](CAudioSet* set) {
+        settingsShown = true;
+        EXPECT_TRUE(set->Control(IDC_AUDIOSET_ENABLE)->isEnabled());
+        static_cast<QLineEdit*>(set->Control(IDC_AUDIOSET_FOLDER))->setText(QString::fromStdString(m_folder.path()));
+        static_cast<QPushButton*>(set->findChild<QWidget*>("id1"))->click();
+    });
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        EXPECT_TRUE(settingsShown);
+        ASSERT_FALSE(m_prompter.shown.empty());
+        EXPECT_EQ(m_prompter.shown[0].text, "Change the audio parameters ?");
+        EXPECT_EQ(m_app.m_ini.GetString("AudioRecorder", "Abilitato"), "1");
+        EXPECT_EQ(m_app.m_profile.GetProfileString("AudioRecorder", "AudioInput"), "  Default");
+        EXPECT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
+        EXPECT_TRUE(pAudioRecorder->Engine().IsInitialized());
+        EXPECT_TRUE(pAutoCQ->Control(IDC_AUTOCQ_LOOP1)->isEnabled());
+    });
+    EXPECT_TRUE(ran);
+
+    // Switched off: the page is inert.
+    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 0);
+    CTalvoroDlg off(m_app);
+    EXPECT_TRUE(test::RunMainWindow(m_app, off, [&] {
+        EXPECT_FALSE(pAudioRecorder->isVisible());
+        for (int id : {int(IDC_AUTOCQ_RECORD1), int(IDC_AUTOCQ_TRANSMIT1), IDC_AUTOCQ_LOOP1 + 3, IDC_AUTOCQ_PAUSE1 + 2})
+            EXPECT_FALSE(pAutoCQ->Control(id)->isEnabled()) << id;
+    }));
+}
+
+// A close of the program during a loop's pause: the loop ends released and
+// the transmitter is not keyed again.
+TEST_F(AudioOnSimTest, ClosingDuringALoopPauseKeysNothingAgain)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 1);
+    m_app.m_ini.WriteInt("AutoCQ", "Pausa1", 3);
+    // Watches the driver's switch from the close request on.
+    std::atomic<bool> closing{false}, watching{true}, keyedAfterClose{false};
+    std::thread watch([&] {
+        while (watching) {
+            if (closing && m_query("ptt") == 1)
+                keyedAfterClose = true;
+            std::this_thread::yield();
+        }
+    });
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
+        // A phrase to loop.
+        ASSERT_EQ(pAudioRecorder->StartStopRecording(1, "Frase1.wav", "", 0, 0), 0);
+        m_audio.Input()->Capture(std::vector<std::uint8_t>(3000, 0x19));
+        pAudioRecorder->StartStopRecording(0, "AUTO", "", 0, 0);
+        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+
+        Click(IDC_AUTOCQ_LOOP1);
+        ASSERT_EQ(m_query("ptt"), 1);
+        bool closedInPause = false;
+        QTimer::singleShot(300, &dlg, [&] {
+            // In the pause: released, then the program is asked to close.
+            closedInPause = pAutoCQ->Keyer()->m_bLooping && m_query("ptt") == 0;
+            closing = true;
+            dlg.close();
+        });
+        m_audio.Output()->PlayAll();
+        DeliverUntil([&] { return closing && !pAutoCQ->Keyer()->m_bLooping; });
+        EXPECT_TRUE(closedInPause);
+        EXPECT_FALSE(pAutoCQ->Keyer()->m_bLooping);
+        EXPECT_EQ(m_query("ptt"), 0);
+    });
+    watching = false;
+    watch.join();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(keyedAfterClose);
+    EXPECT_EQ(m_query("ptt"), 0);
+}
+
+} // namespace
+} // namespace talvoro

@@ -1,0 +1,106 @@
+#include "scanning/ScanLog.h"
+
+#include "tests/common/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace talvoro {
+namespace {
+
+ScanLogEntry Opening()
+{
+    ScanLogEntry e;
+    e.day = 10;
+    e.month = 12;
+    e.year = 2026;
+    e.hour = 3;
+    e.minute = 59;
+    e.second = 7;
+    e.value = 14'250'000;
+    e.signal = "S 9+20";
+    e.audioOffset = 0;
+    e.audioLength = 700;
+    return e;
+}
+
+TEST(ScanLogFile, LinesAreByteExact)
+{
+    EXPECT_EQ(ScanLogLine(Opening()), "10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \n");
+    ScanLogEntry channel = Opening();
+    channel.value = 7;
+    channel.audioOffset = -1;
+    channel.audioLength = 0;
+    channel.signal.clear();
+    EXPECT_EQ(ScanLogLine(channel), "10 ~ 12 ~ 2026 ~ 03:59:07 ~         7 ~  ~ -1 ~ 0 ~ \n");
+}
+
+TEST(ScanLogFile, RowsShowTheValueGroupedAndKeepShortLines)
+{
+    const auto rows = ParseScanLog(ScanLogLine(Opening()) + "no tilde\r\n\n01 ~ 02 ~ 2027 ~ \r\n");
+    ASSERT_EQ(rows.size(), 2u);
+    const ScanLogRow expected{"10", "12", "2026", "03:59:07", "14.250.000", "S 9+20", "0", "700"};
+    EXPECT_EQ(rows[0], expected);
+    EXPECT_EQ(rows[1][kLogYear], "2027");
+    EXPECT_EQ(rows[1][kLogTime], "");
+    EXPECT_EQ(rows[1][kLogValue], "");
+}
+
+TEST(ScanLogList, PlayableRowsAndValues)
+{
+    CScanLogList list;
+    ScanLogEntry silent = Opening();
+    silent.audioOffset = -1;
+    silent.audioLength = 0;
+    ScanLogEntry channel = Opening();
+    channel.value = 7;
+    channel.audioOffset = 700;
+    channel.audioLength = 0;
+    list.SetRows(ParseScanLog(ScanLogLine(Opening()) + ScanLogLine(silent) + ScanLogLine(channel)));
+    EXPECT_TRUE(list.Playable(0));
+    EXPECT_EQ(list.AudioLength(0), 700);
+    EXPECT_FALSE(list.Playable(1));
+    EXPECT_FALSE(list.Playable(2));
+    EXPECT_FALSE(list.Playable(3));
+    EXPECT_EQ(list.Value(0), 14'250'000);
+    EXPECT_EQ(list.Value(2), 7);
+}
+
+TEST(ScanLogList, HeadingClicksSortByTheColumnsComparison)
+{
+    CScanLogList list;
+    std::string bytes;
+    for (long long value : {14'250'000LL, 7'050'000LL, 145'500'000LL}) {
+        ScanLogEntry e = Opening();
+        e.value = value;
+        e.audioOffset = value / 1000;
+        bytes += ScanLogLine(e);
+    }
+    list.SetRows(ParseScanLog(bytes));
+    auto order = [&] {
+        std::string out;
+        for (const ScanLogRow& row : list.Rows())
+            out += row[kLogValue] + "|";
+        return out;
+    };
+    list.Sort(kLogValue);
+    EXPECT_EQ(order(), "7.050.000|14.250.000|145.500.000|");
+    list.Sort(kLogValue);
+    EXPECT_EQ(order(), "145.500.000|14.250.000|7.050.000|");
+    list.Sort(kLogAudio); // another column: ascending, by number
+    EXPECT_EQ(order(), "7.050.000|14.250.000|145.500.000|");
+}
+
+TEST(ScanLogList, AnUnreadableFileGivesNoRows)
+{
+    test::TempFolder folder;
+    CScanLogList list;
+    list.SetRows(ParseScanLog(ScanLogLine(Opening())));
+    list.Load(folder.file("LogSQL.Dat"));
+    EXPECT_TRUE(list.Rows().empty());
+    folder.write("LogSQL.Dat", ScanLogLine(Opening()));
+    list.Load(folder.file("LogSQL.Dat"));
+    EXPECT_EQ(list.Rows().size(), 1u);
+}
+
+} // namespace
+} // namespace talvoro

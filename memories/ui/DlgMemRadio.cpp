@@ -16,6 +16,7 @@
 #include "memories/MemoryRadio.h"
 #include "memories/MemoryTransfer.h"
 #include "memories/ui/ImportExport.h"
+#include "memories/ui/Liste.h"
 #include "memories/ui/Mem.h"
 #include "memories/ui/MemoryRadioLink.h"
 #include "memories/ui/SincronizzaMem.h"
@@ -428,6 +429,19 @@ int CDlgMemRadio::OnGridNotify(const GridNotification& n)
     }
     case GVN_BEGINLABELEDIT:
         m_strEditOldText = m_grid->GetItemText(n.row, n.col);
+        if (const int list = RadioMemoryPickList(n.col)) {
+            std::string value = m_strEditOldText;
+            if (RunPickList(this, list, value)) {
+                m_grid->SetItemText(n.row, n.col, value);
+                logic.SetCell(n.row, n.col, value);
+                if (LowerAscii(value) != LowerAscii(m_strEditOldText)) {
+                    logic.m_nRow = n.row;
+                    logic.m_nCol = n.col;
+                    logic.RowToEditor();
+                    Refresh();
+                }
+            }
+        }
         break;
     case GVN_ENDLABELEDIT: {
         const std::string text = m_grid->GetItemText(n.row, n.col);

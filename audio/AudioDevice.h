@@ -64,6 +64,9 @@ public:
     virtual int Restart() = 0;
     // Stops at once and hands back every queued block as done.
     virtual int Reset() = 0;
+    // No block follows those written: play them out even if they are too few
+    // to start the device by themselves.
+    virtual void EndOfData() {}
     // Bytes and milliseconds played since the device was opened.
     virtual bool GetPositionBytes(std::uint64_t& bytes) = 0;
     virtual bool GetPositionMs(long long& ms) = 0;

@@ -242,12 +242,18 @@ void CAudioEngine::StopRecord()
 
 int CAudioEngine::PauseRecord(bool pause)
 {
-    if (m_writer.IsOpen())
-        m_writer.PatchSizes();
-    if (!m_input)
+    if (!m_input) {
+        if (m_writer.IsOpen())
+            m_writer.PatchSizes();
         return kDeviceInvalidHandle;
-    // Paused, the buffers come back and are queued again, since the state stays recording.
-    return pause ? m_input->Reset() : m_input->Start();
+    }
+    if (!pause)
+        return m_input->Start();
+    // The buffers come back, are written (the sizes with them) and are queued
+    // again, since the state stays recording: the position is exact on return.
+    const int rc = m_input->Reset();
+    m_pSystem->DeliverPending();
+    return rc;
 }
 
 int CAudioEngine::WriteRecorded(unsigned count)
@@ -409,14 +415,14 @@ bool CAudioEngine::QueueOutputBlock(int& result)
 {
     result = kAudioOk;
     if (m_nBytesRead >= m_nPlayLength) {
-        m_nDataLeft = 0;
+        EndOfData();
         return true;
     }
     const unsigned wanted = std::min<std::uint32_t>(m_nBufferLength, m_nPlayLength - m_nBytesRead);
     std::uint8_t* buffer = m_buffers[m_nCurrentBuffer].get();
     const unsigned got = m_reader.Read(buffer, wanted);
     if (got == 0) { // the file holds no more: the end of the data
-        m_nDataLeft = 0;
+        EndOfData();
         return true;
     }
     m_nBytesRead += got;
@@ -427,6 +433,13 @@ bool CAudioEngine::QueueOutputBlock(int& result)
     ++m_nQueued;
     m_nCurrentBuffer ^= 1;
     return true;
+}
+
+void CAudioEngine::EndOfData()
+{
+    if (m_nDataLeft && m_output)
+        m_output->EndOfData();
+    m_nDataLeft = 0;
 }
 
 int CAudioEngine::QueueOutput()
@@ -548,15 +561,19 @@ int CAudioEngine::GetPosition()
     return 0;
 }
 
+bool CAudioEngine::GetDeviceTimeMs(long long& ms)
+{
+    if (m_nState == kAudioPlaying && m_output)
+        return m_output->GetPositionMs(ms);
+    if (m_nState == kAudioRecording && m_input)
+        return m_input->GetPositionMs(ms);
+    return false;
+}
+
 std::string CAudioEngine::GetTimeText()
 {
     long long ms = 0;
-    bool ok = false;
-    if (m_nState == kAudioPlaying && m_output)
-        ok = m_output->GetPositionMs(ms);
-    else if (m_nState == kAudioRecording && m_input)
-        ok = m_input->GetPositionMs(ms);
-    return ok ? TimeText(ms) : std::string();
+    return GetDeviceTimeMs(ms) ? TimeText(ms) : std::string();
 }
 
 } // namespace talvoro

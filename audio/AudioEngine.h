@@ -95,6 +95,7 @@ public:
     // Recording.
     int StartRecord(AudioEngineListener* window, const std::string& path, bool append);
     void StopRecord();
+    // Pausing writes what the device captured before it returns.
     int PauseRecord(bool pause);
     int WriteRecorded(unsigned count);
     int WriteBytes(const void* bytes, unsigned count);
@@ -113,6 +114,9 @@ public:
     // Position.
     int GetPosition();
     std::string GetTimeText();
+    // The running device's own time (input since its last start, output since
+    // the playback started); false when idle or when the device cannot say.
+    bool GetDeviceTimeMs(long long& ms);
 
     // State: idle, recording or playing. The voice keyer marks the engine as
     // playing while it waits between two passes (SetState).
@@ -136,6 +140,8 @@ private:
     void CloseFile();
     bool QueueInputBuffer();
     bool QueueOutputBlock(int& result);
+    // The last block is queued: no data left, and the device is told.
+    void EndOfData();
     // Closes a recording whose buffers have all come back and tells the window.
     void FinishRecording();
     // Runs a call later through the device queue, unless the engine is gone.

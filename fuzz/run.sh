@@ -12,6 +12,7 @@ targets+=(scan_file_fuzz)
 targets+=(wave_file_fuzz)
 targets+=(startup_file_fuzz plugin_file_fuzz)
 targets+=(remote_text_fuzz)
+targets+=(sked_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
@@ -56,6 +57,14 @@ mkdir -p "$corpus"
 printf '20m ~ +1.500 ~ USB ~ ON\r\n40m ~ -600 ~ LSB ~ OFF\r\nAB C ~ -123.456.789 ~ RTTY ~ OFF\r\n' >"$corpus/written"
 printf 'not a record\r\n\r\nab ~ +5.000 ~ CW ~ on\nAb ~ +5.000 ~ CW ~ ON\r\r\n~ ~ ~\n' >"$corpus/stray-and-case"
 printf 'x~+1~FM~ON\n ~ 1234567890 ~ WFM ~ OFF\nCitt\xe0 ~ +600.000 ~ FM ~ OFF\n' >"$corpus/tight-and-long"
+
+# Seeds of the schedules fuzzer: a file the program writes, CR LF lines, short
+# lines, keys that are no dates, stray lines and separators without blanks.
+corpus="$build/corpus/sked_file_fuzz"
+mkdir -p "$corpus"
+printf '202607041300 ~ net ~ 14.250.000 ~ USB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ 1 ~ 5 ~ \n' >"$corpus/written"
+printf '202607041300 ~ a ~ 7.000.000 ~ CW ~ ON ~ 7.010.000 ~ CW ~ ON ~ SPLIT ~ VFO B ~ \r\n2026x7041300 ~ b ~ \r\nstray\r\n\r\n' >"$corpus/crlf-short"
+printf '199901010000~c~1~fm~on~2~wfm~off~split~vfo b~2~-3~\n~~\n99991231235 ~ Citt\xe0 ~ \n' >"$corpus/tight-and-odd"
 
 # Seeds of the driver version fuzzer: objects with a version section for a
 # 64-bit, a 32-bit and two big-endian machines, then cut short in places.

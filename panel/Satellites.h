@@ -87,6 +87,9 @@ public:
     virtual void SaveScanSoftSettings() {}      // CScanSoft::SaveSettings
     virtual void SaveSkeds() {}                 // CSkeds::SaveSkeds
     virtual void StopSoftScan() {}              // the software scanner's stop flag
+    // A close of the main window during a software scan: the scan stops and
+    // closes the window once it has ended. False when no scan runs.
+    virtual bool CloseAfterSoftScan() { return false; }
     // Runs the schedule due now; true when one ran.
     virtual bool CheckDueSkeds(int utcMinute, const std::string& key) { (void)utcMinute; (void)key; return false; }
 };

@@ -10,14 +10,9 @@ namespace talvoro {
 
 namespace {
 
-constexpr int kModeWfm = 6;
-constexpr std::uint8_t kFilterNarrow = 2;
-constexpr std::uint8_t kFilterNormal = 1;
 constexpr std::uint8_t kScanEdgeBank = 0x01;
 constexpr std::uint8_t kScanEdge1 = 0x00;
 constexpr std::uint8_t kScanEdge2 = 0x01;
-constexpr std::uint8_t kScanStop = 0x00;
-constexpr std::uint8_t kScanStart = 0x01;
 
 } // namespace
 
@@ -45,13 +40,13 @@ void RadioScanSettings::Save(CIni& ini) const
 
 void CRadioScan::SetModeAndFilter(RadioScanSettings& s, int modeCode)
 {
-    if (modeCode == kModeWfm && s.narrow) {
+    if (modeCode == kCivModeWfm && s.narrow) {
         s.narrow = false;
         m_host.UntickFilter();
     }
     if (modeCode < 0)
         return;
-    const std::uint8_t filter = s.narrow ? kFilterNarrow : kFilterNormal;
+    const std::uint8_t filter = s.narrow ? kCivFilterNarrow : kCivFilterNormal;
     m_host.SendCommand(CIV_SET_MODE, std::uint8_t(modeCode), &filter, false);
 }
 
@@ -96,12 +91,12 @@ void CRadioScan::OnResume()
     m_host.ReadRadioState();
     m_host.ShowStarted(true);
     m_host.SaveSettings();
-    m_host.SendCommand(CIV_SCAN, kScanStart, nullptr, false);
+    m_host.SendCommand(CIV_SCAN, kCivScanStart, nullptr, false);
 }
 
 void CRadioScan::OnStop()
 {
-    m_host.SendCommand(CIV_SCAN, kScanStop, nullptr, false);
+    m_host.SendCommand(CIV_SCAN, kCivScanStop, nullptr, false);
     m_host.ShowStarted(false);
     m_host.WaitWithMessages(m_host.DelayMemory());
     m_host.Sync();

@@ -10,12 +10,9 @@ namespace talvoro {
 
 namespace {
 
-constexpr int kModeWfm = 6;
-constexpr std::uint8_t kFilterNarrow = 2;
-constexpr std::uint8_t kFilterNormal = 1;
-constexpr std::uint8_t kSquelchStatus = 0x01;
-constexpr std::uint8_t kSMeter = 0x02;
 constexpr int kPollsPerSMeter = 3;
+// The largest frequency ten digits hold.
+constexpr std::int64_t kMaxBcdHz = 9'999'999'999;
 
 // True once `ms` milliseconds have passed since `since` (unsigned ticks).
 bool Past(std::uint32_t now, std::uint32_t since, int ms)
@@ -32,11 +29,7 @@ std::uint8_t TwoDigitBcd(int n)
 
 void CSoftScan::FrequencyToBcd(long long hz, std::uint8_t bcd[5])
 {
-    long long rest = hz < 0 ? 0 : hz;
-    for (int i = 0; i < 5; ++i) {
-        bcd[i] = TwoDigitBcd(int(rest % 100));
-        rest /= 100;
-    }
+    talvoro::FrequencyToBcd(hz, 0, kMaxBcdHz, bcd);
 }
 
 long long CSoftScan::ResumePoint(const SoftScanSettings& s, long long shownHz) const
@@ -106,12 +99,12 @@ void CSoftScan::StartStopScan(const SoftScanSettings& settings, long long point)
     m_host.ScanRunning(true);
     if (!s.memories) {
         m_host.SendCommand(kCmdVfoMode, 0, nullptr, false);
-        if (s.modeCode == kModeWfm && s.narrow) {
+        if (s.modeCode == kCivModeWfm && s.narrow) {
             s.narrow = false;
             m_host.UntickFilter();
         }
         if (s.modeCode >= 0) {
-            const std::uint8_t filter = s.narrow ? kFilterNarrow : kFilterNormal;
+            const std::uint8_t filter = s.narrow ? kCivFilterNarrow : kCivFilterNormal;
             m_host.SendCommand(CIV_SET_MODE, std::uint8_t(s.modeCode), &filter, false);
         }
     }
@@ -168,12 +161,12 @@ void CSoftScan::Tune(const SoftScanSettings& s, long long value)
 
 void CSoftScan::ReadSquelch()
 {
-    m_host.SendCommand(CIV_LEVEL, kSquelchStatus, nullptr, true);
+    m_host.SendCommand(CIV_LEVEL, kCivSquelchStatus, nullptr, true);
 }
 
 void CSoftScan::ReadSMeter(bool wait)
 {
-    m_host.SendCommand(CIV_LEVEL, kSMeter, nullptr, wait);
+    m_host.SendCommand(CIV_LEVEL, kCivSMeter, nullptr, wait);
 }
 
 void CSoftScan::Poll(int& counter)

@@ -456,8 +456,24 @@ int SimRadio::SMeterLocked() const
     return kSMeterS0 + static_cast<int>((ms < half ? ms : kPeriodMs - ms) * (255 - kSMeterS0) / half);
 }
 
+void SimRadio::SetSquelchScript(std::vector<SquelchOpening> openings)
+{
+    std::lock_guard lock(m_mutex);
+    m_squelchScript = std::move(openings);
+    m_scriptStart = Clock::now();
+}
+
 bool SimRadio::SquelchOpenLocked() const
 {
+    if (!m_squelchScript.empty()) {
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_scriptStart).count();
+        const std::uint32_t at = m_state.memoryMode ? std::uint32_t(m_state.channel) : Working().frequency;
+        for (const SquelchOpening& o : m_squelchScript)
+            if (o.frequencyOrChannel == at && ms >= o.fromMs && ms < o.toMs)
+                return true;
+        return false;
+    }
     return m_squelch >= 0 ? m_squelch == 1 : SMeterLocked() > 100;
 }
 

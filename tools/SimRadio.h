@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -101,6 +102,16 @@ public:
     static constexpr int kSMeterS0 = 38;
     void SetSMeter(int level);          // -1: sweep again
     void SetSquelchOpen(int open);      // -1: follow the S-meter, 0 closed, 1 open
+    // A squelch script: the squelch is open while the working frequency (in
+    // memory mode, the selected channel) is one of the openings and the time
+    // since the script was set lies in [fromMs, toMs); closed otherwise. An
+    // empty script ends it.
+    struct SquelchOpening {
+        std::uint32_t frequencyOrChannel = 0;
+        long long fromMs = 0;
+        long long toMs = std::numeric_limits<long long>::max();
+    };
+    void SetSquelchScript(std::vector<SquelchOpening> openings);
     void SetTransmit(bool on);
     int SMeter() const;
     bool SquelchOpen() const;
@@ -134,6 +145,8 @@ private:
     std::uint32_t m_upper = 470'000'000;
     int m_sMeter = -1;
     int m_squelch = -1;
+    std::vector<SquelchOpening> m_squelchScript;
+    Clock::time_point m_scriptStart{};
     bool m_transmit = false;
     std::map<std::uint8_t, int> m_commandCounts;
 };

@@ -65,6 +65,8 @@ public:
 
     // The recorder's logic and its engine (created on first use).
     CAudioRecorderModel& Model();
+    // Shows the model's state (after another subsystem changed it).
+    void Refresh();
     CAudioEngine& Engine() { return Model().m_engine; }
 
     void OnRecordButton();
@@ -82,7 +84,6 @@ protected:
 private:
     PanelCommands* Commands() const;
     const CPanelState* State() const;
-    void Refresh();
 
     // RecorderHost.
     bool DriverLink() const override;

@@ -25,6 +25,13 @@ inline void SetControlId(QWidget* w, int id)
     w->setObjectName(QStringLiteral("id%1").arg(id));
 }
 
+// The child control with the id, or null.
+template <typename T = QWidget>
+T* FindControl(const QObject* parent, int id)
+{
+    return parent->findChild<T*>(QStringLiteral("id%1").arg(id));
+}
+
 // A dialog's push button with its control id; Enter never presses it.
 inline QPushButton* MakeIdButton(const char* text, int id)
 {

@@ -1,5 +1,8 @@
 #include "integration/ui/IntegrationLink.h"
 
+#include "core/ui/TalvoroApp.h"
+#include "integration/StartupList.h"
+
 namespace talvoro {
 
 CIntegrationLink::CIntegrationLink(std::function<void(int, int)> miniPanel) : m_miniPanel(std::move(miniPanel))
@@ -131,6 +134,12 @@ void CIntegrationLink::UpdateTransmitState(bool on)
 {
     if (m_dde)
         m_dde->UpdateTransmitState(on);
+}
+
+void CIntegrationLink::LaunchStartupPrograms()
+{
+    if (theApp)
+        talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
 }
 
 } // namespace talvoro

@@ -43,6 +43,8 @@ public:
     void UpdateSMeter(const std::string& text) override;
     void UpdateOtherVfoFrequency(double hz) override;
     void UpdateTransmitState(bool on) override;
+    // Starts the programs of the program folder's start-up list.
+    void LaunchStartupPrograms() override;
 
 private:
     std::function<void(int, int)> m_miniPanel;

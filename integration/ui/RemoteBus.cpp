@@ -4,10 +4,18 @@
 #include "panel/RemoteCode.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QTimer>
 
 namespace talvoro {
+
+namespace {
+
+constexpr int kFlushTimeoutMs = 2000;
+
+} // namespace
 
 CRemoteBus::CRemoteBus(QDBusConnection connection, Handlers handlers, QObject* parent)
     : QObject(parent), m_connection(std::move(connection)), m_handlers(std::move(handlers))
@@ -53,8 +61,21 @@ int CRemoteBus::Command(int code, int value)
     if (code == kRcRegister) {
         // The caller's unique name stands for the window handle.
         const QString caller = message().service();
-        if (!caller.isEmpty() && m_clients.Register(caller.toStdString()) && m_watcher)
+        if (!caller.isEmpty() && m_clients.Register(caller.toStdString()) && m_watcher) {
             m_watcher->addWatchedService(caller);
+            // A client gone before the watch began is dropped too; the question
+            // goes to the bus daemon without waiting.
+            QDBusMessage ask = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                              "org.freedesktop.DBus", "NameHasOwner");
+            ask << caller;
+            auto* pending = new QDBusPendingCallWatcher(m_connection.asyncCall(ask), this);
+            connect(pending, &QDBusPendingCallWatcher::finished, this, [this, caller](QDBusPendingCallWatcher* w) {
+                const QDBusPendingReply<bool> reply = *w;
+                if (reply.isValid() && !reply.value())
+                    OnClientGone(caller);
+                w->deleteLater();
+            });
+        }
         return 0;
     }
     if (code == kRcClose) {
@@ -96,6 +117,14 @@ bool CRemoteBus::Broadcast(int code, int value)
 
 void CRemoteBus::FreeClients()
 {
+    // The signals queued so far reach the bus before the list goes (the
+    // program may be about to end): a round trip to the bus daemon, which
+    // always answers, follows them on the same connection.
+    if (!m_clients.IsEmpty() && m_connection.isConnected()) {
+        const QDBusMessage ping = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                 "org.freedesktop.DBus.Peer", "Ping");
+        m_connection.call(ping, QDBus::Block, kFlushTimeoutMs);
+    }
     if (m_watcher)
         for (const std::string& name : m_clients.Names())
             m_watcher->removeWatchedService(QString::fromStdString(name));

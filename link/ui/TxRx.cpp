@@ -75,17 +75,17 @@ CTxRx::CTxRx(CIni* ini, CProfile* profile, const CLanguageTable* language, Promp
       m_prompter(PrompterOf(prompter)),
       m_driver(DriverApi::Instance()),
       m_switch(*this, m_language, m_prompter),
-      m_btnTx(NewImageButton(this, 1038, "", CTxTime::kBitmapTxOn, CTxTime::kBitmapTxRest)),
-      m_btnTune(NewImageButton(this, 1027, "Tune", kBitmapTuneOn, kBitmapTuneRest)),
+      m_btnTx(NewImageButton(this, IDC_TX, "", CTxTime::kBitmapTxOn, CTxTime::kBitmapTxRest)),
+      m_btnTune(NewImageButton(this, IDC_TUNE, "Tune", kBitmapTuneOn, kBitmapTuneRest)),
       m_btnReset(new QPushButton(QStringLiteral("Reset"), this)),
       m_btnSetup(new QPushButton(QStringLiteral("Setup"), this)),
-      m_editPartial(NewTimeEdit(this, 1216)),
-      m_editTotal(NewTimeEdit(this, 1104)),
-      m_editPttKey(NewTimeEdit(this, 1217))
+      m_editPartial(NewTimeEdit(this, IDC_PARTIAL)),
+      m_editTotal(NewTimeEdit(this, IDC_TOTAL)),
+      m_editPttKey(NewTimeEdit(this, IDC_PTT_KEY))
 {
     setWindowTitle(QStringLiteral("Talvoro - PTT"));
-    SetControlId(m_btnReset, 1113);
-    SetControlId(m_btnSetup, 1026);
+    SetControlId(m_btnReset, IDC_RESET);
+    SetControlId(m_btnSetup, IDC_SETUP);
     m_btnTx->SizeToContent();
     m_btnTx->SetTooltipTextById();
     m_btnTune->SetAlign(1);

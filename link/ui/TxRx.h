@@ -23,6 +23,13 @@ class CTxRx : public CMyFontDialog, public TransmitHost {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 249;
+    static constexpr int IDC_TX = 1038;
+    static constexpr int IDC_TUNE = 1027;
+    static constexpr int IDC_PARTIAL = 1216;
+    static constexpr int IDC_TOTAL = 1104;
+    static constexpr int IDC_PTT_KEY = 1217;
+    static constexpr int IDC_RESET = 1113;
+    static constexpr int IDC_SETUP = 1026;
 
     // The services not given are the application's.
     explicit CTxRx(CIni* ini = nullptr, CProfile* profile = nullptr, const CLanguageTable* language = nullptr,

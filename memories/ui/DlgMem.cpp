@@ -12,6 +12,7 @@
 #include "core/ui/TranslateDialog.h"
 #include "memories/PcMemories.h"
 #include "memories/MemoryCsv.h"
+#include "memories/MemoryTransfer.h"
 #include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/ImportExport.h"
 #include "platform/Files.h"
@@ -193,7 +194,10 @@ CDlgMem::CDlgMem() : CMyFontDialog(IDD)
     connect(newMem, &QPushButton::clicked, this, [this] { Run([](CPcMemories& l) { l.ClearEditor(); }); });
     connect(remove, &QPushButton::clicked, this, [this] { Run([](CPcMemories& l) { l.DeleteMemory(); }); });
     connect(save, &QPushButton::clicked, this, [this] { EditorToRow(false); });
-    connect(active, &QPushButton::clicked, this, [this] { ApplyToRadio(); });
+    connect(active, &QPushButton::clicked, this, [this] {
+        if (!TransferBusy())
+            ApplyToRadio();
+    });
     connect(transfer, &QPushButton::clicked, this, &CDlgMem::OnActiveTransfer);
     connect(read, &QPushButton::clicked, this, [this] {
         if (m_onReadFromRadio)
@@ -379,14 +383,24 @@ bool CDlgMem::ApplyToRadio()
     return applied;
 }
 
+bool CDlgMem::TransferBusy() const
+{
+    PanelCommands* commands = Commands();
+    return commands && MemoryTransferGuard::Busy(commands->State());
+}
+
 void CDlgMem::StoreRadioState()
 {
+    if (TransferBusy())
+        return;
     if (PanelCommands* commands = Commands())
         Run([commands](CPcMemories& l) { l.StoreRadioState(*commands); });
 }
 
 void CDlgMem::OnActiveTransfer()
 {
+    if (TransferBusy())
+        return;
     ApplyToRadio();
     if (pDlgMemRadio)
         pDlgMemRadio->m_bPendingStore = 1;
@@ -614,6 +628,8 @@ void CDlgMem::OnExport()
 
 void CDlgMem::OnImport()
 {
+    if (TransferBusy())
+        return;
     CImportExport dlg(this);
     if (!RunCsvOptions(true, dlg) || !m_pPrompter || !m_pTable)
         return;

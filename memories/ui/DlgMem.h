@@ -68,6 +68,9 @@ public:
 
     // The window's logic (created with the window's first use).
     CPcMemories& Logic();
+    // A transfer with the radio's channels runs: the buttons that touch the
+    // radio or replace the list do nothing meanwhile.
+    bool TransferBusy() const;
     CMyGridCtrl* Grid() const { return m_grid; }
     QWidget* Control(int id) const;
 

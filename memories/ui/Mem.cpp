@@ -8,6 +8,7 @@
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryGroups.h"
 #include "memories/MemoryRecord.h"
+#include "memories/MemoryTransfer.h"
 #include "memories/ui/DlgMem.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
@@ -97,8 +98,16 @@ void CMem::Resolve()
         m_pPrompter = &theApp->GetPrompter();
 }
 
+void CMem::showEvent(QShowEvent* event)
+{
+    CTabPageSSL::showEvent(event);
+    if (!m_bInitialised)
+        OnInitDialog();
+}
+
 bool CMem::OnInitDialog()
 {
+    m_bInitialised = true;
     Resolve();
     TranslateDialog(this, Table());
     m_toolTip.Create(this, &Table());
@@ -213,6 +222,8 @@ void CMem::Message(unsigned id, const std::string& text, unsigned flags)
 
 void CMem::OnGroupChange()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     if (!pDlgMem)
         return;
     const std::string path = Groups().FilePath(GetSelectedGroup());
@@ -225,6 +236,8 @@ void CMem::OnGroupChange()
 
 void CMem::OnNewGroup()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     std::string name;
     if (!AskName(Table().LoadTranslatedString(kStrGroupNewPrompt), name))
         return;
@@ -257,6 +270,8 @@ void CMem::OnNewGroup()
 
 void CMem::OnDeleteGroup()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     const std::string group = SelectedEntry();
     if (group.empty())
         return;
@@ -278,6 +293,8 @@ void CMem::OnDeleteGroup()
 
 void CMem::OnRenameGroup()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     const std::string group = SelectedEntry();
     if (group.empty())
         return;
@@ -314,6 +331,8 @@ void CMem::OnRenameGroup()
 
 void CMem::OnCloneGroup()
 {
+    if (pDlgMem && pDlgMem->TransferBusy())
+        return;
     const std::string source = SelectedEntry();
     if (source.empty())
         return;

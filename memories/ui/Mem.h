@@ -69,6 +69,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // The page translates itself and sets its tooltips when first shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::string Folder() const;
@@ -84,6 +86,7 @@ private:
     void Resolve();
 
     CToolTipLoc m_toolTip;
+    bool m_bInitialised = false;
 };
 
 // The group name dialog: a prompt and the name typed.

@@ -4,7 +4,6 @@
 #include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
 #include "core/ui/TalvoroApp.h"
-#include "integration/StartupList.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
@@ -26,7 +25,6 @@ Satellites CSatelliteServices::AsSatellites()
     s.scan = this;
     s.ptt = this;
     s.split = this;
-    s.integration = this;
     return s;
 }
 
@@ -68,6 +66,12 @@ void CSatelliteServices::BlinkMemoryMode()
         pDlgMemRadio->BlinkMemoryMode();
 }
 
+void CSatelliteServices::StoreStateInPcMemory()
+{
+    if (pDlgMem)
+        pDlgMem->StoreRadioState();
+}
+
 void CSatelliteServices::SetRadioStorePending()
 {
     if (pDlgMemRadio)
@@ -78,12 +82,6 @@ void CSatelliteServices::StoreStateInRadioMemory()
 {
     if (pDlgMemRadio)
         pDlgMemRadio->StoreRadioState();
-}
-
-void CSatelliteServices::StoreStateInPcMemory()
-{
-    if (pDlgMem)
-        pDlgMem->StoreRadioState();
 }
 
 bool CSatelliteServices::IsMemoryModeDown() const
@@ -227,6 +225,19 @@ int CSatelliteServices::RecorderPosition()
     return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
 }
 
+bool CSatelliteServices::IsRecordOnSquelch() const
+{
+    return pAudioRecorder && pAudioRecorder->Model().m_bSquelchBox;
+}
+
+void CSatelliteServices::SetRecordOnSquelch(bool on)
+{
+    if (!pAudioRecorder)
+        return;
+    pAudioRecorder->Model().m_bSquelchBox = on;
+    pAudioRecorder->Refresh();
+}
+
 SetupAudioEngine::SetupAudioEngine()
 {
     m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);
@@ -253,7 +264,12 @@ void CSatelliteServices::SaveSkeds()
 void CSatelliteServices::StopSoftScan()
 {
     if (pScanSoft)
-        pScanSoft->m_nStop = 1;
+        pScanSoft->StopScan();
+}
+
+bool CSatelliteServices::CloseAfterSoftScan()
+{
+    return pScanSoft && pScanSoft->CloseAfterScan();
 }
 
 bool CSatelliteServices::CheckDueSkeds(int utcMinute, const std::string& key)
@@ -305,12 +321,6 @@ void CSatelliteServices::SavePresets()
 {
     if (pSplit)
         pSplit->SavePresets();
-}
-
-void CSatelliteServices::LaunchStartupPrograms()
-{
-    if (theApp)
-        talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
 }
 
 } // namespace talvoro

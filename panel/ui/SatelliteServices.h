@@ -13,10 +13,9 @@ class CSatelliteServices : public MemoryServices,
                            public AudioServices,
                            public ScanServices,
                            public PttServices,
-                           public SplitServices,
-                           public IntegrationServices {
+                           public SplitServices {
 public:
-    // The record the logic takes.
+    // The record the logic takes; integration stays the no-op one.
     Satellites AsSatellites();
 
     // Memories.
@@ -57,12 +56,15 @@ public:
                            bool appendOnlyIfPresent) override;
     void PauseRecorder(bool pause) override;
     int RecorderPosition() override;
+    bool IsRecordOnSquelch() const override;
+    void SetRecordOnSquelch(bool on) override;
 
     // Scanning.
     void SaveScanSettings() override;
     void SaveScanSoftSettings() override;
     void SaveSkeds() override;
     void StopSoftScan() override;
+    bool CloseAfterSoftScan() override;
     bool CheckDueSkeds(int utcMinute, const std::string& key) override;
 
     // PTT window.
@@ -76,9 +78,6 @@ public:
 
     // Split presets.
     void SavePresets() override;
-
-    // Integration: the programs of the start-up list, from the program folder.
-    void LaunchStartupPrograms() override;
 };
 
 // The configuration dialog's own engine, only to show the recording format.

@@ -25,6 +25,7 @@
 #include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/RadioTransferRun.h"
 #include "memories/ui/Mem.h"
+#include "panel/RadioModel.h"
 #include "panel/ui/AboutBox.h"
 #include "panel/ui/AboutDlg.h"
 #include "panel/ui/CustomKey.h"
@@ -244,7 +245,9 @@ void CTalvoroDlg::CreateSatelliteWindows()
     };
 
     pOnAir->m_pMainDlg = this;
+    pOnAir->m_radioSource = [this] { return OnAirRadioNow(); };
     page(pOnAir);
+    pOnAir->Initialise();
     pSplit->m_strFile = data + "Split.Dat";
     pDlgMemRadio->m_strFile = data + "MemRTX.Dat";
     pSkeds->m_strFile = data + "Skeds.Dat";
@@ -275,6 +278,7 @@ void CTalvoroDlg::CreateSatelliteWindows()
     separate(pAudioRecorder, false);
     pAudioRecorder->SetMainWindow(this);
     pAutoCQ->m_pMainDlg = pPlugIn->m_pMainDlg = pScale->m_pMainDlg = this;
+    pPlugIn->m_strDataFolder = data;
     page(pAutoCQ);
     pAutoCQ->SetMainWindow(this);
     page(pPlugIn);
@@ -283,6 +287,18 @@ void CTalvoroDlg::CreateSatelliteWindows()
     separate(pTalvoroMini, true);
     separate(pCustomKey, false);
     pCustomKey->SetMainWindow(this);
+}
+
+OnAirRadio CTalvoroDlg::OnAirRadioNow() const
+{
+    OnAirRadio radio;
+    radio.frequency = m_state.GetFrequency();
+    if (m_state.m_nMode < m_state.m_arrModeNames.size())
+        radio.modeName = m_state.m_arrModeNames[m_state.m_nMode];
+    radio.modelName = m_app.m_languageTable.LoadTranslatedString(RadioModelOf(m_state.m_nModel).nameId);
+    radio.callSign = m_state.m_strCallSign;
+    radio.dataFolder = m_state.m_strDataFolder;
+    return radio;
 }
 
 void CTalvoroDlg::AddTabPages()
@@ -743,6 +759,8 @@ void CTalvoroDlg::closeEvent(QCloseEvent* event)
         m_bCloseRequested = true;
         return;
     }
+    if (m_services.CloseAfterSoftScan())
+        return;
     OnExit();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ui/MainWindow.h"
 #include "core/ui/MyFontDialog.h"
+#include "integration/OnAirStatus.h"
 #include "link/PttLink.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLinkApi.h"
@@ -160,6 +161,8 @@ public:
     void SaveSettings() override { m_lifecycle.SaveSettings(); }
     void Shutdown() override { m_lifecycle.Shutdown(); }
     void Sync() override { m_lifecycle.OnSync(); }
+    // The wall clock of the one-second tick (tests set a fixed one).
+    void SetClock(const WallClock* clock) { m_lifecycle.SetClock(clock); }
 
     // Remote commands (TalvoroDlgRemote.cpp). A command (code, value) from
     // another program or from the mini panel, and its reply; like the Exit
@@ -215,6 +218,8 @@ private:
     void BuildControls();
     void CreateSatellites();
     void CreateSatelliteWindows();
+    // What the on-air status lines take from the panel now.
+    OnAirRadio OnAirRadioNow() const;
     void AddTabPages();
     void AddToolTips();
     void FormatNumbers();

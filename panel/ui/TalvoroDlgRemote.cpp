@@ -4,8 +4,8 @@
 
 #include "core/VersionInfo.h"
 #include "integration/ui/IntegrationLink.h"
-#include "panel/FrameSender.h"
 #include "panel/AuxPort.h"
+#include "panel/FrameSender.h"
 #include "panel/RemoteCommand.h"
 #include "panel/ui/MiniPanelLink.h"
 
@@ -53,6 +53,12 @@ int CTalvoroDlg::OnRemoteCommand(int code, int value)
 {
     CAuxPort aux(m_ctx, m_link);
     WindowForRemote window(*this, aux, [this] {
+        // Asked while the window is still starting, the close waits until it
+        // shows, as the close box does.
+        if (!m_bStarted) {
+            m_bCloseRequested = true;
+            return;
+        }
         // A window hidden for the mini panel comes back first, as for Exit.
         if (m_state.m_bMiniMode)
             ShowFromMiniPanel();

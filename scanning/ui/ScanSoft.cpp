@@ -1,11 +1,525 @@
 #include "scanning/ui/ScanSoft.h"
 
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/NumEdit.h"
+#include "core/LanguageTable.h"
+#include "core/ui/TalvoroApp.h"
+#include "core/ui/TranslateDialog.h"
+#include "core/ui/WaitWithMessages.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelLifecycle.h"
+#include "panel/PanelState.h"
+#include "panel/Satellites.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/qt/TextCodec.h"
+#include "scanning/ScanLog.h"
+#include "scanning/ScanSteps.h"
+#include "scanning/ui/DlgLogSQL.h"
+#include "scanning/ui/ScanControls.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 namespace talvoro {
 
 CScanSoft* pScanSoft = nullptr;
 
+namespace {
+
+const std::pair<int, unsigned> kTips[] = {
+    {IDC_SOFT_START, 1021},  {IDC_SOFT_END, 1022},     {IDC_SOFT_PAUSE, 1138},  {IDC_SOFT_SCANNING, 1023},
+    {IDC_SOFT_MEMORY_MODE, 1324}, {IDC_SOFT_MODE, 1008}, {IDC_SOFT_FILTER, 1009}, {IDC_SOFT_STEP, 1027},
+    {IDC_SOFT_RESUME, 1028}, {IDC_SOFT_PAUSE1, 1216},  {IDC_SOFT_PAUSE2, 1289}, {IDC_SOFT_LOG, 1217},
+    {IDC_SOFT_RECORD, 1272}, {IDC_SOFT_VIEW_LOG, 1218}, {IDC_SOFT_PRESET, 1383},
+};
+
+constexpr unsigned kStrScanning = 1327;
+constexpr unsigned kStrStop = 1328;
+constexpr unsigned kStrStartFrequency = 1320;
+constexpr unsigned kStrEndFrequency = 1321;
+constexpr unsigned kStrStartMemory = 1322;
+constexpr unsigned kStrEndMemory = 1323;
+constexpr unsigned kStrMemoryMode = 1325;
+constexpr unsigned kStrFrequencyMode = 1326;
+constexpr int kExitButton = 1094;
+constexpr int kPauseDigits = 9;
+
+CNumEdit* MakePauseEdit(int id, bool sign)
+{
+    auto* edit = new CNumEdit;
+    SetControlId(edit, id);
+    edit->SetOptions(0, ',', '.', 0, kPauseDigits, sign, sign, false);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+} // namespace
+
 CScanSoft::CScanSoft() : CTabPageSSL(IDD)
 {
+    m_editStart = MakeScanFrequencyEdit(IDC_SOFT_START);
+    m_editEnd = MakeScanFrequencyEdit(IDC_SOFT_END);
+    m_editPause = MakePauseEdit(IDC_SOFT_PAUSE, false);
+    m_editPause1 = MakePauseEdit(IDC_SOFT_PAUSE1, true);
+    m_editPause2 = MakePauseEdit(IDC_SOFT_PAUSE2, false);
+    m_cbMode = new QComboBox;
+    SetControlId(m_cbMode, IDC_SOFT_MODE);
+    m_cbStep = new QComboBox;
+    SetControlId(m_cbStep, IDC_SOFT_STEP);
+    FillStepList(m_cbStep);
+    m_btnFilter = MakeScanCheckButton("Filter", IDC_SOFT_FILTER);
+    m_btnLog = MakeScanCheckButton("Log", IDC_SOFT_LOG);
+    m_btnRecord = MakeScanCheckButton("Record", IDC_SOFT_RECORD);
+    auto* scanning = MakeScanPushButton("Scanning", IDC_SOFT_SCANNING);
+    auto* resume = MakeScanPushButton("Resume Scan.", IDC_SOFT_RESUME);
+    auto* memoryMode = MakeScanPushButton("Memory Mode", IDC_SOFT_MEMORY_MODE);
+    auto* viewLog = MakeScanPushButton("View Log", IDC_SOFT_VIEW_LOG);
+    auto* preset = MakeScanPushButton("Preset", IDC_SOFT_PRESET);
+    const std::pair<int, const char*> labels[] = {{IDC_SOFT_START_LABEL, "Start frequency :"},
+                                                  {IDC_SOFT_END_LABEL, "End frequency :"},
+                                                  {IDC_SOFT_START_UNIT, "Hz"},
+                                                  {IDC_SOFT_END_UNIT, "Hz"}};
+    for (int i = 0; i < 4; ++i) {
+        m_labels[i] = new QLabel(QString::fromUtf8(labels[i].second));
+        SetControlId(m_labels[i], labels[i].first);
+    }
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(m_labels[0], 0, 0);
+    fields->addWidget(m_editStart, 0, 1);
+    fields->addWidget(m_labels[2], 0, 2);
+    fields->addWidget(m_labels[1], 1, 0);
+    fields->addWidget(m_editEnd, 1, 1);
+    fields->addWidget(m_labels[3], 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Mode")), 0, 3);
+    fields->addWidget(m_cbMode, 0, 4);
+    fields->addWidget(m_btnFilter, 0, 5);
+    fields->addWidget(new QLabel(QStringLiteral("Step")), 1, 3);
+    fields->addWidget(m_cbStep, 1, 4);
+    fields->addWidget(new QLabel(QStringLiteral("Pause ms")), 2, 0);
+    fields->addWidget(m_editPause, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Pause 1")), 2, 3);
+    fields->addWidget(m_editPause1, 2, 4);
+    fields->addWidget(new QLabel(QStringLiteral("Pause 2")), 3, 3);
+    fields->addWidget(m_editPause2, 3, 4);
+    fields->addWidget(m_btnLog, 2, 5);
+    fields->addWidget(m_btnRecord, 3, 5);
+    auto* buttons = new QHBoxLayout;
+    for (CButtonST* b : {scanning, resume, memoryMode, viewLog, preset})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    connect(scanning, &QPushButton::clicked, this, &CScanSoft::OnScanning);
+    connect(resume, &QPushButton::clicked, this, &CScanSoft::OnResume);
+    connect(memoryMode, &QPushButton::clicked, this, &CScanSoft::OnMemoryMode);
+    connect(viewLog, &QPushButton::clicked, this, &CScanSoft::OnViewLog);
+    connect(preset, &QPushButton::clicked, this, &CScanSoft::OnPreset);
+    connect(m_btnLog, &QPushButton::clicked, this, &CScanSoft::UpdateModeControls);
+}
+
+CScanSoft::~CScanSoft()
+{
+    if (m_log)
+        std::fclose(m_log);
+}
+
+QWidget* CScanSoft::Control(int id) const
+{
+    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+}
+
+PanelCommands* CScanSoft::Commands() const
+{
+    return dynamic_cast<PanelCommands*>(m_pMainDlg);
+}
+
+bool CScanSoft::OnInitDialog()
+{
+    if (theApp) {
+        if (!m_pIni)
+            m_pIni = &theApp->m_ini;
+        if (!m_pTable)
+            m_pTable = &theApp->m_languageTable;
+        if (!m_pPrompter)
+            m_pPrompter = &theApp->GetPrompter();
+    }
+    if (!m_pIni || !m_pTable || !m_pPrompter || !Commands())
+        return false;
+    TranslateDialog(this, *m_pTable);
+    m_toolTip.Create(this, m_pTable);
+    for (const auto& [id, text] : kTips)
+        m_toolTip.AddToolId(Control(id), text);
+    FillModeList();
+    m_settings.Load(*m_pIni);
+    ShowSettings();
+    static_cast<QPushButton*>(Control(IDC_SOFT_SCANNING))->setText(DecodeText(m_pTable->LoadTranslatedString(kStrScanning)));
+    EnableExtensionControls();
+    UpdateModeControls();
+    m_bInitialised = true;
+    return true;
+}
+
+void CScanSoft::showEvent(QShowEvent* event)
+{
+    CTabPageSSL::showEvent(event);
+    if (!m_bInitialised) {
+        OnInitDialog();
+        return;
+    }
+    FillModeList();
+    if (!m_scan.Running())
+        EnableExtensionControls();
+}
+
+// Esc on the page stops a running scan; the page stays.
+void CScanSoft::OnCancel()
+{
+    m_scan.Stop();
+}
+
+void CScanSoft::FillModeList()
+{
+    PanelCommands* panel = Commands();
+    if (!panel || m_nModeListModel == panel->State().m_nModel)
+        return;
+    const QString shown = m_cbMode->currentText();
+    m_cbMode->clear();
+    for (const std::string& mode : panel->State().m_arrModelModes)
+        m_cbMode->addItem(DecodeText(mode));
+    m_cbMode->setCurrentIndex(std::max(0, m_cbMode->findText(shown)));
+    m_nModeListModel = panel->State().m_nModel;
+}
+
+void CScanSoft::ShowSettings()
+{
+    SelectByPrefix(m_cbMode, m_settings.mode);
+    SelectByPrefix(m_cbStep, m_settings.step);
+    m_editPause->SetValue(m_settings.pause);
+    m_btnFilter->setChecked(m_settings.narrow);
+    m_editPause1->SetValue(m_settings.pause1);
+    m_editPause2->SetValue(m_settings.pause2);
+    m_btnLog->setChecked(m_settings.log);
+    m_btnRecord->setChecked(m_settings.record);
+    m_editStart->SetValue(double(m_settings.start));
+    m_editEnd->SetValue(double(m_settings.end));
+}
+
+void CScanSoft::Collect()
+{
+    m_settings.start = static_cast<long long>(m_editStart->GetValue());
+    m_settings.end = static_cast<long long>(m_editEnd->GetValue());
+    m_settings.mode = EncodeText(m_cbMode->currentText());
+    m_settings.step = EncodeText(m_cbStep->currentText());
+    m_settings.narrow = m_btnFilter->isChecked();
+    m_settings.pause = static_cast<int>(m_editPause->GetValue());
+    m_settings.pause1 = static_cast<int>(m_editPause1->GetValue());
+    m_settings.pause2 = static_cast<int>(m_editPause2->GetValue());
+    m_settings.log = m_btnLog->isChecked();
+    m_settings.record = m_btnRecord->isChecked();
+}
+
+void CScanSoft::EnableExtensionControls()
+{
+    PanelCommands* panel = Commands();
+    const bool extensions = panel && panel->State().m_bExtensions;
+    for (int id : {IDC_SOFT_PAUSE1, IDC_SOFT_PAUSE2, IDC_SOFT_LOG, IDC_SOFT_VIEW_LOG})
+        Control(id)->setEnabled(extensions);
+    m_btnRecord->setEnabled(extensions && panel->State().m_nAudioRecorder != 0);
+}
+
+void CScanSoft::UpdateModeControls()
+{
+    const bool memories = m_settings.memories;
+    const unsigned texts[] = {memories ? kStrStartMemory : kStrStartFrequency,
+                              memories ? kStrEndMemory : kStrEndFrequency};
+    for (int i = 0; i < 2; ++i)
+        m_labels[i]->setText(DecodeText(m_pTable->LoadTranslatedString(texts[i])));
+    for (int i = 2; i < 4; ++i)
+        m_labels[i]->setText(memories ? QStringLiteral("  ") : QStringLiteral("Hz"));
+    static_cast<QPushButton*>(Control(IDC_SOFT_MEMORY_MODE))
+        ->setText(DecodeText(m_pTable->LoadTranslatedString(memories ? kStrFrequencyMode : kStrMemoryMode)));
+    for (int id : {IDC_SOFT_MODE, IDC_SOFT_FILTER, IDC_SOFT_STEP, IDC_SOFT_PRESET})
+        Control(id)->setEnabled(!memories);
+    PanelCommands* panel = Commands();
+    m_btnRecord->setEnabled(m_btnLog->isChecked() && panel && panel->State().m_nAudioRecorder != 0);
+}
+
+void CScanSoft::SaveSettings()
+{
+    if (!m_bInitialised || !m_pIni)
+        return;
+    Collect();
+    m_settings.Save(*m_pIni);
+}
+
+SoftScanSettings CScanSoft::ScanSettings()
+{
+    const int pause1 = CSoftScan::NormalisedPause1(static_cast<int>(m_editPause1->GetValue()));
+    m_editPause1->SetValue(pause1);
+    Collect();
+    SoftScanSettings s;
+    s.memories = m_settings.memories;
+    s.start = m_settings.start;
+    s.end = m_settings.end;
+    s.pause = m_settings.pause;
+    s.pause1 = m_settings.pause1;
+    s.pause2 = m_settings.pause2;
+    s.stepHz = ScanStepHz(m_cbStep->currentIndex());
+    s.modeCode = ModeCodeOf(m_cbMode);
+    s.narrow = m_settings.narrow;
+    s.log = m_settings.log;
+    s.record = m_settings.record;
+    s.timeSql1 = m_settings.timeSql1;
+    return s;
+}
+
+bool CScanSoft::CloseAfterScan()
+{
+    if (!m_scan.Running())
+        return false;
+    m_bCloseAfterScan = true;
+    m_scan.Stop();
+    return true;
+}
+
+void CScanSoft::RunScan(long long point)
+{
+    m_scan.StartStopScan(ScanSettings(), point);
+    // A close asked for during the scan comes once the scan has ended.
+    if (std::exchange(m_bCloseAfterScan, false))
+        QMetaObject::invokeMethod(m_pMainDlg, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CScanSoft::OnScanning()
+{
+    if (m_scan.Running()) {
+        m_scan.Stop();
+        return;
+    }
+    RunScan(0);
+}
+
+void CScanSoft::OnResume()
+{
+    if (m_scan.Running())
+        return;
+    PanelCommands* panel = Commands();
+    panel->ReadRadioState(false);
+    RunScan(m_scan.ResumePoint(ScanSettings(), panel->State().GetFrequency()));
+}
+
+void CScanSoft::OnMemoryMode()
+{
+    Collect();
+    m_settings.SwitchScanMode(*m_pIni);
+    m_editStart->SetValue(double(m_settings.start));
+    m_editEnd->SetValue(double(m_settings.end));
+    UpdateModeControls();
+}
+
+void CScanSoft::OnViewLog()
+{
+    CDlgLogSQL dialog(m_strFile, Commands(), m_cbMode, m_btnFilter, *m_pTable, this);
+    dialog.SetOwner(this);
+    dialog.DoModal();
+}
+
+void CScanSoft::OnPreset()
+{
+    if (PanelCommands* panel = Commands())
+        RunScanPresets(this, panel->State(), *m_pIni, *m_pTable, *m_pPrompter,
+                       {m_editStart, m_editEnd, m_cbStep, m_cbMode, m_btnFilter});
+}
+
+// SoftScanHost ------------------------------------------------------------------
+
+void CScanSoft::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+{
+    Commands()->SendCommand(command, sub, data, wait);
+}
+
+void CScanSoft::PumpMessages()
+{
+    talvoro::PumpMessages(this);
+}
+
+bool CScanSoft::CloseRequested() const
+{
+    return m_bCloseAfterScan || Commands()->State().m_bClosing != 0;
+}
+
+std::uint32_t CScanSoft::TickMs() const
+{
+    return static_cast<std::uint32_t>(NowMs());
+}
+
+std::tm CScanSoft::UtcNow() const
+{
+    return WallClock().ProgramUtc(std::time(nullptr), Commands()->State().m_nUtcOffset);
+}
+
+bool CScanSoft::SquelchClosed() const
+{
+    return Commands()->State().m_bSquelchClosed == 1;
+}
+
+std::string CScanSoft::SMeterText() const
+{
+    return Commands()->State().m_strSMeterText;
+}
+
+long long CScanSoft::LowerLimit() const
+{
+    return Commands()->State().m_nLowerLimit;
+}
+
+long long CScanSoft::UpperLimit() const
+{
+    return Commands()->State().m_nUpperLimit;
+}
+
+int CScanSoft::Delay() const
+{
+    return Commands()->State().m_Delay;
+}
+
+bool CScanSoft::Extensions() const
+{
+    return Commands()->State().m_bExtensions != 0;
+}
+
+void CScanSoft::ShowFrequency(long long hz)
+{
+    Commands()->State().ShowFrequency(hz);
+}
+
+void CScanSoft::UpdateFrequencyScale(long long start, long long end, long long hz)
+{
+    Commands()->UpdateFrequencyScale(static_cast<int>(start), static_cast<int>(end), hz);
+}
+
+void CScanSoft::ReadRadioState()
+{
+    Commands()->ReadRadioState(false);
+}
+
+bool CScanSoft::LinkLost() const
+{
+    return Commands()->State().m_bOffLine != 0;
+}
+
+int CScanSoft::StartRecording(bool append)
+{
+    return Commands()->Audio().StartStopRecording(true, kScanLogWave, Commands()->State().m_strDataFolder, append,
+                                                  false);
+}
+
+void CScanSoft::StopRecording()
+{
+    Commands()->Audio().StartStopRecording(false, "AUTO", {}, false, false);
+}
+
+void CScanSoft::PauseRecording(bool pause)
+{
+    Commands()->Audio().PauseRecorder(pause);
+}
+
+long long CScanSoft::RecordingPosition() const
+{
+    return Commands()->Audio().RecorderPosition();
+}
+
+bool CScanSoft::RecordOnlyOnSquelch() const
+{
+    return Commands()->Audio().IsRecordOnSquelch();
+}
+
+void CScanSoft::SetRecordOnlyOnSquelch(bool on)
+{
+    Commands()->Audio().SetRecordOnSquelch(on);
+}
+
+bool CScanSoft::OpenLog(bool append)
+{
+    if (m_log)
+        std::fclose(m_log);
+    m_log = std::fopen(m_strFile.c_str(), append ? "r+b" : "wb");
+    if (m_log && append)
+        std::fseek(m_log, 0, SEEK_END);
+    return m_log != nullptr;
+}
+
+bool CScanSoft::WriteLog(const std::string& line, std::string* error)
+{
+    if (m_log && std::fwrite(line.data(), 1, line.size(), m_log) == line.size() && std::fflush(m_log) == 0)
+        return true;
+    *error = std::strerror(errno);
+    return false;
+}
+
+void CScanSoft::CloseLog()
+{
+    if (m_log)
+        std::fclose(m_log);
+    m_log = nullptr;
+}
+
+void CScanSoft::Message(unsigned id, long long arg1, long long arg2, const std::string& text)
+{
+    const std::string shown = text.empty() ? m_pTable->FormatId(id, arg1, arg2) : m_pTable->FormatString1(id, text);
+    m_pPrompter->messageBox(shown, MB_ICONSTOP, 0);
+}
+
+void CScanSoft::Focus(ScanFocus control)
+{
+    switch (control) {
+    case ScanFocus::Start: m_editStart->setFocus(); break;
+    case ScanFocus::End: m_editEnd->setFocus(); break;
+    case ScanFocus::Pause: m_editPause->setFocus(); break;
+    case ScanFocus::None: break;
+    }
+}
+
+void CScanSoft::UntickRecord()
+{
+    m_btnRecord->setChecked(false);
+}
+
+void CScanSoft::UntickFilter()
+{
+    m_btnFilter->setChecked(false);
+}
+
+void CScanSoft::ScanRunning(bool running)
+{
+    CPanelState& state = Commands()->State();
+    state.m_bExitEnabled = !running;
+    state.Changed(kExitButton);
+    for (int id : {IDC_SOFT_START, IDC_SOFT_END, IDC_SOFT_PAUSE, IDC_SOFT_MODE, IDC_SOFT_FILTER, IDC_SOFT_STEP,
+                   IDC_SOFT_RESUME, IDC_SOFT_PAUSE1, IDC_SOFT_PAUSE2, IDC_SOFT_LOG, IDC_SOFT_VIEW_LOG,
+                   IDC_SOFT_RECORD, IDC_SOFT_MEMORY_MODE})
+        Control(id)->setEnabled(!running);
+    static_cast<QPushButton*>(Control(IDC_SOFT_SCANNING))
+        ->setText(DecodeText(m_pTable->LoadTranslatedString(running ? kStrStop : kStrScanning)));
+    if (running)
+        return;
+    EnableExtensionControls();
+    Control(IDC_SOFT_MEMORY_MODE)->setEnabled(true);
+    Control(IDC_SOFT_RESUME)->setEnabled(true);
+    UpdateModeControls();
 }
 
 } // namespace talvoro

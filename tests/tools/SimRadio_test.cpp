@@ -301,5 +301,20 @@ TEST(SimRadio, SurvivesArbitraryFrames)
     }
 }
 
+TEST(SimRadio, SquelchFollowsItsScriptByFrequencyChannelAndTime)
+{
+    SimRadio radio;
+    radio.SetSquelchScript({{14'250'000}, {7, 0, 60'000}, {14'255'000, 60'000}});
+    EXPECT_EQ(Ask(radio, "15 01"), "15 01 01");             // 14.250.000, open at any time
+    Ask(radio, "05 00 00 55 14 00");
+    EXPECT_EQ(Ask(radio, "15 01"), "15 01 00");             // 14.255.000 opens only after a minute
+    Ask(radio, "08 00 07");
+    Ask(radio, "08");
+    EXPECT_EQ(Ask(radio, "15 01"), "15 01 01");             // channel 7 in memory mode
+    radio.SetSquelchScript({});
+    radio.SetSquelchOpen(0);
+    EXPECT_EQ(Ask(radio, "15 01"), "15 01 00");
+}
+
 }  // namespace
 }  // namespace talvoro

@@ -1,6 +1,7 @@
 #include "platform/qt/audio/QtAudioSystem.h"
 
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QAudioSource>
 #include <QMediaDevices>
 #include <QPointer>
@@ -14,6 +15,10 @@ namespace {
 
 // How often the output is fed and checked for played blocks.
 constexpr int kOutputPollMs = 20;
+// How often a recording checks that its device is still there.
+constexpr int kPresencePollMs = 250;
+// A playback that plays nothing for this long has lost its device.
+constexpr qint64 kOutputStallMs = 5000;
 
 QList<QAudioDevice> Devices(bool input)
 {
@@ -53,15 +58,18 @@ public:
             if (state == QAudio::StoppedState && m_source.error() != QAudio::NoError && !m_failed)
                 Fail(DeviceCode(m_source.error()));
         });
-        // A device that leaves the system ends the recording.
+        // A device that leaves the system ends the recording (the sound server
+        // would move the stream to another device without a word).
         m_deviceId = device.id();
-        QObject::connect(&m_devices, &QMediaDevices::audioInputsChanged, &m_context, [this] {
+        m_presence.setInterval(kPresencePollMs);
+        QObject::connect(&m_presence, &QTimer::timeout, &m_context, [this] {
             const auto inputs = QMediaDevices::audioInputs();
             const bool present = std::any_of(inputs.begin(), inputs.end(),
                                              [this](const QAudioDevice& d) { return d.id() == m_deviceId; });
             if (!present && !m_failed)
                 Fail(kDeviceBadId);
         });
+        m_presence.start();
     }
     ~QtAudioInput() override
     {
@@ -147,6 +155,7 @@ private:
     void Fail(int code)
     {
         m_failed = true;
+        m_presence.stop();
         if (m_io)
             ReadAvailable();
         // Buffers holding audio come back first, then the error.
@@ -165,7 +174,7 @@ private:
     AudioSystem& m_system;
     AudioDeviceEvents& m_events;
     QObject m_context;
-    QMediaDevices m_devices;
+    QTimer m_presence;
     QAudioSource m_source;
     QByteArray m_deviceId;
     QIODevice* m_io = nullptr;
@@ -178,7 +187,8 @@ class QtAudioOutput : public AudioOutput {
 public:
     QtAudioOutput(AudioSystem& system, const QAudioDevice& device, const QAudioFormat& format,
                   const WaveFormat& wave, AudioDeviceEvents& events)
-        : m_system(system), m_events(events), m_sink(device, format), m_bytesPerSec(wave.nAvgBytesPerSec)
+        : m_system(system), m_events(events), m_sink(device, format), m_bytesPerSec(wave.nAvgBytesPerSec),
+          m_blockAlign(std::max<qsizetype>(1, wave.nBlockAlign)), m_silence(wave.wBitsPerSample == 8 ? '\x80' : 0)
     {
         QObject::connect(&m_sink, &QAudioSink::stateChanged, &m_context, [this](QAudio::State state) {
             const QAudio::Error error = m_sink.error();
@@ -186,6 +196,7 @@ public:
                 Fail(DeviceCode(error));
         });
         m_timer.setInterval(kOutputPollMs);
+        m_sinceProgress.start();
         QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { Pump(); });
     }
     ~QtAudioOutput() override
@@ -243,9 +254,15 @@ public:
         return kDeviceOk;
     }
 
+    void EndOfData() override
+    {
+        m_endOfData = true;
+        Pump();
+    }
+
     bool GetPositionBytes(std::uint64_t& bytes) override
     {
-        bytes = std::min(PlayedBytes(), m_written);
+        bytes = std::min(PlayedBytes(), m_queuedEnd);
         return true;
     }
 
@@ -263,9 +280,14 @@ private:
         std::uint64_t end; // the block's end among all bytes written
     };
 
+    // What has left the speaker: what was handed over less what the sound
+    // server still holds (the sink's own count may run ahead of the sound).
     std::uint64_t PlayedBytes() const
     {
-        return static_cast<std::uint64_t>(m_sink.processedUSecs()) * m_bytesPerSec / 1000000;
+        const qsizetype held = std::max<qsizetype>(0, m_sink.bufferSize() - m_sink.bytesFree());
+        const std::uint64_t handedOver = m_written > static_cast<std::uint64_t>(held) ? m_written - held : 0;
+        const auto counted = static_cast<std::uint64_t>(m_sink.processedUSecs()) * m_bytesPerSec / 1000000;
+        return std::min(handedOver, counted);
     }
 
     void Pump()
@@ -284,12 +306,31 @@ private:
             if (q.written < q.bytes.size())
                 break;
         }
+        // After the last block, silence pushes it out of a sound server that
+        // waits for more before it starts playing.
+        const bool allWritten = m_queue.empty() || m_queue.back().written == m_queue.back().bytes.size();
+        if (m_endOfData && allWritten && !m_queue.empty() && !m_paused) {
+            const qsizetype room = m_sink.bytesFree() - m_sink.bytesFree() % m_blockAlign;
+            if (room > 0) {
+                const QByteArray silence(room, m_silence);
+                const qint64 n = m_io->write(silence);
+                if (n > 0)
+                    m_written += static_cast<std::uint64_t>(n);
+            }
+        }
         // A block is done once the sink has played past its end, or when the
         // sink ran dry with everything handed over.
         const bool drained = m_sink.state() == QAudio::IdleState && !m_paused;
         const std::uint64_t played = PlayedBytes();
+        if (played != m_lastPlayed || m_paused || m_queue.empty()) {
+            m_lastPlayed = played;
+            m_sinceProgress.restart();
+        } else if (m_sinceProgress.elapsed() > kOutputStallMs) {
+            Fail(kDeviceError);
+            return;
+        }
         while (!m_queue.empty() && m_queue.front().written == m_queue.front().bytes.size() &&
-               (played >= m_queue.front().end || (drained && m_written == m_queuedEnd))) {
+               (played >= m_queue.front().end || (drained && m_written >= m_queuedEnd))) {
             GiveBack(m_queue.front().buffer);
             m_queue.pop_front();
         }
@@ -314,6 +355,8 @@ private:
     QAudioSink m_sink;
     QTimer m_timer;
     std::uint32_t m_bytesPerSec;
+    qsizetype m_blockAlign;
+    char m_silence; // the value of a silent sample byte
     QIODevice* m_io = nullptr;
     std::deque<Queued> m_queue;
     std::uint64_t m_queuedEnd = 0; // bytes of all blocks written to us
@@ -321,6 +364,9 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_paused = false;
     bool m_failed = false;
+    bool m_endOfData = false;
+    std::uint64_t m_lastPlayed = 0;
+    QElapsedTimer m_sinceProgress;
 };
 
 } // namespace

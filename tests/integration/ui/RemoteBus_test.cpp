@@ -158,7 +158,14 @@ TEST_F(RemoteBusTest, RegisteredClientsReceiveEachChangeOnceUntilTheyLeave)
 TEST_F(RemoteBusTest, ManyClientsThatRegisterAndVanishLeaveNothingBehind)
 {
     StateListener listener;
-    for (int i = 0; i < 50; ++i) {
+    {
+        QDBusConnection same = Client("same", listener);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(ClientCommand(same, 66, i), 0);
+        EXPECT_EQ(link.RemoteBus()->Clients().Names().size(), 1u);
+    }
+    QDBusConnection::disconnectFromBus("same");
+    for (int i = 0; i < 200; ++i) {
         const QString name = QString("c%1").arg(i);
         QDBusConnection c = Client(name, listener);
         EXPECT_EQ(ClientCommand(c, 66, i), 0);

@@ -7,6 +7,7 @@
 #include "link/ui/TxRx.h"
 
 #include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
@@ -130,7 +131,7 @@ protected:
         w->SetLink(&link);
         return w;
     }
-    QString Text(CTxRx& w, int id) const { return w.findChild<QLineEdit*>(QString("id%1").arg(id))->text(); }
+    QString Text(CTxRx& w, int id) const { return FindControl<QLineEdit>(&w, id)->text(); }
     Texts Messages() const
     {
         Texts texts;
@@ -257,7 +258,7 @@ TEST_F(TxRxTest, WithoutPttPortOnlyTheRequestIsKeptAndTheTimeCounts)
     EXPECT_TRUE(link.log.empty());
     EXPECT_EQ(w->portsMade, 0);
     w->TickTxTime();
-    EXPECT_EQ(Text(*w, 1216), "0:00:01");
+    EXPECT_EQ(Text(*w, CTxRx::IDC_PARTIAL), "0:00:01");
     w->SetPtt(false);
     EXPECT_FALSE(w->m_bTx);
 }
@@ -326,13 +327,13 @@ TEST_F(TxRxTest, CountersShowCarryAndKeepTheTotalInTheIniFile)
     ini.WriteInt("TxRx", "TotalTimeO", 2);
     {
         auto w = NewWindow();
-        EXPECT_EQ(Text(*w, 1104), "2:59:59");
-        EXPECT_EQ(Text(*w, 1216), "0:00:00");
+        EXPECT_EQ(Text(*w, CTxRx::IDC_TOTAL), "2:59:59");
+        EXPECT_EQ(Text(*w, CTxRx::IDC_PARTIAL), "0:00:00");
         w->TickTxTime();
-        EXPECT_EQ(Text(*w, 1104), "3:00:00");
-        EXPECT_EQ(Text(*w, 1216), "0:00:01");
+        EXPECT_EQ(Text(*w, CTxRx::IDC_TOTAL), "3:00:00");
+        EXPECT_EQ(Text(*w, CTxRx::IDC_PARTIAL), "0:00:01");
         w->SetLink(&link);   // a second initialisation keeps the counted time
-        EXPECT_EQ(Text(*w, 1104), "3:00:00");
+        EXPECT_EQ(Text(*w, CTxRx::IDC_TOTAL), "3:00:00");
         EXPECT_EQ(ini.GetInt("TxRx", "TotalTimeO", -1), 2);
 
         w->show();
@@ -360,16 +361,16 @@ TEST_F(TxRxTest, ResetAsksForEachTime)
     auto w = NewWindow();
     w->TickTxTime();
     prompter.answers = {IDNO, IDNO};
-    w->findChild<QPushButton*>("id1113")->click();
-    EXPECT_EQ(Text(*w, 1216), "0:00:01");
-    EXPECT_EQ(Text(*w, 1104), "0:05:01");
+    FindControl<QPushButton>(w.get(), CTxRx::IDC_RESET)->click();
+    EXPECT_EQ(Text(*w, CTxRx::IDC_PARTIAL), "0:00:01");
+    EXPECT_EQ(Text(*w, CTxRx::IDC_TOTAL), "0:05:01");
     prompter.answers = {IDYES, IDNO};
-    w->findChild<QPushButton*>("id1113")->click();
-    EXPECT_EQ(Text(*w, 1216), "0:00:00");
-    EXPECT_EQ(Text(*w, 1104), "0:05:01");
+    FindControl<QPushButton>(w.get(), CTxRx::IDC_RESET)->click();
+    EXPECT_EQ(Text(*w, CTxRx::IDC_PARTIAL), "0:00:00");
+    EXPECT_EQ(Text(*w, CTxRx::IDC_TOTAL), "0:05:01");
     prompter.answers = {IDNO, IDYES};
-    w->findChild<QPushButton*>("id1113")->click();
-    EXPECT_EQ(Text(*w, 1104), "0:00:00");
+    FindControl<QPushButton>(w.get(), CTxRx::IDC_RESET)->click();
+    EXPECT_EQ(Text(*w, CTxRx::IDC_TOTAL), "0:00:00");
     EXPECT_EQ(ini.GetInt("TxRx", "TotalTimeM", -1), 5);   // written only when saved
     ASSERT_EQ(prompter.shown.size(), 6u);
     EXPECT_EQ(prompter.shown[0].text, "Reset partial transmission time ?");
@@ -437,7 +438,7 @@ TEST_F(TxRxTest, HotKeyTextAndSetupReloadTheMainWindowsPttSettings)
                           Case{123, "PTT Key : F12"}, Case{16, " "}}) {
         link.key = c.code;
         w->ShowPttKey();
-        EXPECT_EQ(Text(*w, 1217), c.text) << c.code;
+        EXPECT_EQ(Text(*w, CTxRx::IDC_PTT_KEY), c.text) << c.code;
     }
 
     ini.WriteInt("Setup", "PTTPorta", 4);
@@ -448,9 +449,9 @@ TEST_F(TxRxTest, HotKeyTextAndSetupReloadTheMainWindowsPttSettings)
         portEnabled = d->PortCombo()->isEnabled();
         d->KeyCombo()->setCurrentIndex(d->KeyCombo()->findText("F11"));
         d->TuneEdit()->setText("8");
-        d->findChild<QPushButton*>("id1")->click();
+        FindControl<QPushButton>(d, IDOK)->click();
     });
-    w->findChild<QPushButton*>("id1026")->click();
+    FindControl<QPushButton>(w.get(), CTxRx::IDC_SETUP)->click();
     EXPECT_FALSE(frontEnabled);
     EXPECT_FALSE(portEnabled);
     ASSERT_EQ(link.applied.size(), 1u);
@@ -460,10 +461,10 @@ TEST_F(TxRxTest, HotKeyTextAndSetupReloadTheMainWindowsPttSettings)
 
     // Cancel reloads as well; the key text follows the main window.
     link.key = 122;
-    OnModal<CPTTSet>([](CPTTSet* d) { d->findChild<QPushButton*>("id2")->click(); });
-    w->findChild<QPushButton*>("id1026")->click();
+    OnModal<CPTTSet>([](CPTTSet* d) { FindControl<QPushButton>(d, IDCANCEL)->click(); });
+    FindControl<QPushButton>(w.get(), CTxRx::IDC_SETUP)->click();
     EXPECT_EQ(link.applied.size(), 2u);
-    EXPECT_EQ(Text(*w, 1217), "PTT Key : F11");
+    EXPECT_EQ(Text(*w, CTxRx::IDC_PTT_KEY), "PTT Key : F11");
 }
 
 TEST_F(TxRxTest, CloseAndEscOnlyHide)

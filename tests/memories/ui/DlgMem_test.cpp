@@ -10,6 +10,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "memories/PcMemories.h"
+#include "memories/ui/ImportExport.h"
 #include "memories/ui/Liste.h"
 #include "panel/RecordingPanelCommands.h"
 #include "platform/ScriptedPrompter.h"
@@ -123,7 +124,7 @@ TEST_F(DlgMemTest, SortsByHeadingAndEditsACellThroughItsPickList)
     QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, At(2, 2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return picked; }, 10000));
     QApplication::processEvents();
-    if (QWidget* editor = QApplication::focusWidget(); editor && editor != Grid().viewport())
+    if (CInPlaceEdit* editor = Grid().GetEditor())
         QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_EQ(Grid().GetItemText(2, 2), "CW");
     EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("id1077"))->currentText(), QStringLiteral("CW"));
@@ -144,6 +145,10 @@ TEST_F(DlgMemTest, SortsByHeadingAndEditsACellThroughItsPickList)
 TEST_F(DlgMemTest, ActiveSendsTheSelectedMemoryAndSaveStoresTheEditor)
 {
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(2, 0));   // Rome rpt
+    main.state.m_bMemoryTransfer = 1;   // a transfer with the radio's channels runs
+    dlg.findChild<QPushButton*>(QStringLiteral("id1043"))->click();
+    EXPECT_TRUE(main.frames.empty());
+    main.state.m_bMemoryTransfer = 0;
     dlg.findChild<QPushButton*>(QStringLiteral("id1043"))->click();
     EXPECT_EQ(main.frames.front(), "07 00");
     EXPECT_EQ(std::count(main.frames.begin(), main.frames.end(), "0F 11"), 1);
@@ -173,6 +178,41 @@ TEST_F(DlgMemTest, PrintsTheListWithItsTitleToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("List program Memories")));
     EXPECT_TRUE(text.contains(QStringLiteral("Rome rpt")));
     EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+}
+
+TEST_F(DlgMemTest, ExportsAndImportsTheListAsCsvWithTheChosenSeparators)
+{
+    const std::string csv = folder.file("list.csv");
+    dlg.m_csvOptions = [&](CImportExport& options) {
+        options.m_strPath = csv;
+        options.m_strFieldSep = "\t";
+        options.m_strDecimalSep = ".";
+        return IDOK;
+    };
+    dlg.findChild<QPushButton*>(QStringLiteral("id1143"))->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Memories exported in " + csv);
+    const std::string exported = Read("list.csv");
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 4);
+    EXPECT_EQ(exported.rfind("Description\tVFO-A\t", 0), 0u);
+    EXPECT_NE(exported.find("Rome rpt\t145750000\tFM\t"), std::string::npos);
+    EXPECT_EQ(ini.GetString("Memorie", "LastFileCsv", ""), csv);
+
+    // Back in, changed: an existing memory (any case) is updated, a new one appended.
+    std::ofstream(csv, std::ios::binary) << "heading\n"
+                                         << "ROME RPT\t145.775.000\tFM\n"
+                                         << "New one\t7.100.000\tCW\tON\t\n"
+                                         << "\n";
+    prompter.shown.clear();
+    prompter.answers = {IDYES};
+    dlg.findChild<QPushButton*>(QStringLiteral("id1144"))->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Twenty", "New one"}));
+    EXPECT_EQ(Grid().GetItemText(2, 1), "145.775.000");
+    EXPECT_EQ(Grid().GetItemText(2, 3), "");        // the field after the last one is emptied
+    EXPECT_EQ(Grid().GetItemText(2, 9), "DUP-");    // the others kept
+    EXPECT_EQ(Grid().GetItemText(4, 3), "ON");
+    EXPECT_NE(Read("Contest.MEM").find("New one ~ 7.100.000 ~ CW ~ ON"), std::string::npos);
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 #include "platform/ScriptedPrompter.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -118,7 +122,10 @@ TEST_F(MemTest, GroupsAreListedWhateverTheCaseAndSwitchingKeepsEachGroup)
 
 TEST_F(MemTest, NewSwitchesToAnExistingGroupOrAddsAnEmptyOne)
 {
-    names = {"fie", "a/b", "Night"};
+    names = {"", "fie", "a/b", "Night"};
+    page.OnNewGroup();   // an empty name begins every entry: the first is chosen
+    EXPECT_EQ(page.GetSelectedGroup(), "_base");
+    EXPECT_EQ(Shown(), "Base");
     page.OnNewGroup();
     EXPECT_EQ(page.GetSelectedGroup(), "Field");
     EXPECT_EQ(Shown(), "Field");
@@ -162,6 +169,19 @@ TEST_F(MemTest, RenameCloneAndDeleteNeverLoseAGroup)
     page.OnRenameGroup();
     EXPECT_EQ(Message(), "The base group cannot be cancelled or modified");
     EXPECT_EQ(Files(), (std::set<std::string>{"MemPC.Dat", "Field.MEM", "Zeta.MEM"}));
+}
+
+TEST(DlgNomeGruppo, ShowsThePromptAndHandsBackTheNameTyped)
+{
+    CDlgNomeGruppo dlg;
+    dlg.m_strPrompt = "Name for the new group:";
+    QTimer::singleShot(0, &dlg, [&] {
+        EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("id1207"))->text(), QStringLiteral("Name for the new group:"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("id1206"))->setText(QStringLiteral("Citt\u00e0"));
+        dlg.findChild<QPushButton*>(QStringLiteral("id1"))->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "Citt\xc3\xa0");
 }
 
 } // namespace

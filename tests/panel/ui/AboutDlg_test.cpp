@@ -1,5 +1,6 @@
 #include "panel/ui/AboutDlg.h"
 
+#include "controls/ui/ControlId.h"
 #include "controls/ui/HyperLink.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
@@ -46,7 +47,7 @@ protected:
             texts[0] = d->Link(CAboutDlg::IDC_MAIL)->GetURL();
             if (caption)
                 *caption = d->windowTitle();
-            d->findChild<QPushButton*>("id1")->click();
+            FindControl<QPushButton>(d, IDOK)->click();
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);
         return texts;

@@ -6,6 +6,7 @@
 #include "common/ProgramFolderTest.h"
 #include "MainWindowRun.h"
 
+#include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
@@ -87,7 +88,7 @@ protected:
                         break;
                     }
                 }
-                com->findChild<QPushButton*>("id1")->click();
+                FindControl<QPushButton>(com, IDOK)->click();
             });
             // The port dialog runs inside the click and is closed when it returns.
             static_cast<QPushButton*>(setup->Control(CTalvoroSetup::IDC_PORT))->click();
@@ -236,7 +237,7 @@ TEST_F(ConfigurationRunOnSim, OnTheRunCommandsSeedOkWithoutAChangeKeepsTheSimula
                 summary = portButton->text().toStdString();
                 test::OnModal<CComSet>([&](CComSet* com) {
                     shownLine = com->Combo(CComSet::IDC_PORT)->currentText().toStdString();
-                    com->findChild<QPushButton*>("id1")->click();
+                    FindControl<QPushButton>(com, IDOK)->click();
                 });
                 portButton->click();
                 static_cast<QPushButton*>(setup->Control(1))->click();

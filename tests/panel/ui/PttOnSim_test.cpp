@@ -5,6 +5,7 @@
 #include "panel/ui/TalvoroDlg.h"
 
 #include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
 #include "link/ui/PTTSet.h"
 #include "link/ui/TxRx.h"
 #include "panel/UtilityModel.h"
@@ -318,9 +319,9 @@ TEST_F(PttOnSimTest, ThePttSetupButtonGivesTheNextKeyingTheNewPort)
             portEnabled = set->PortCombo()->isEnabled();
             set->PortCombo()->setCurrentIndex(set->PortCombo()->findText(QStringLiteral("COM9")));
             set->PinCombo()->setCurrentIndex(1);   // DTR
-            set->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+            FindControl<QPushButton>(set, IDOK)->click();
         });
-        pTxRx->findChild<QPushButton*>(QStringLiteral("id1026"))->click();
+        FindControl<QPushButton>(pTxRx, CTxRx::IDC_SETUP)->click();
         EXPECT_TRUE(portEnabled);
         EXPECT_EQ(m_app.m_ini.GetInt("Setup", "PTTPorta", 0), 9);
         EXPECT_EQ(dlg.m_state.m_nPttPort, 9);

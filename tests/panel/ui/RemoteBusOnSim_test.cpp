@@ -90,6 +90,25 @@ TEST_F(RemoteBusOnSimTest, OtherProgramsTuneReadAndFollowTheRadio)
     });
 }
 
+TEST_F(RemoteBusOnSimTest, TheDdeServiceFollowsAndDrivesTheRadio)
+{
+    const auto dde = [](const QString& method, const QStringList& args) {
+        QStringList a{"call", "--session", "--dest", "com.quenbel.Talvoro", "--object-path",
+                      "/com/quenbel/Talvoro/Dde", "--method", "com.quenbel.Talvoro.Dde." + method};
+        return test::RunBusClient("gdbus", a + args);
+    };
+    RunWindow([&](CTalvoroDlg&) {
+        EXPECT_EQ(dde("Execute", {"DDEServer", "000setvfo b"}).exitCode, 0);
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 1; }));
+        EXPECT_EQ(dde("Request", {"DDEServer", "RadioVFO"}).out, "('1',)");
+        EXPECT_EQ(dde("Execute", {"VOD_UravezaveUI", "000xcvrfreqmode<f:8>10.120,5<m:2>CW"}).exitCode, 0);
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoB.frequency == 10120500 && r.vfoB.mode == 0x03; }));
+        EXPECT_TRUE(test::PumpUntil([&] { return dde("Request", {"VOD_UravezaveUI", "FreqDisplay"}).out == "('10120,500',)"; }));
+        EXPECT_EQ(dde("Request", {"DDEServer", "RadioMode"}).out, "('CW',)");
+        EXPECT_EQ(dde("Request", {"DDEServer", "Mode"}).out, "('CW',)");
+    });
+}
+
 TEST_F(RemoteBusOnSimTest, CloseRepliesAndRegisteredClientsHearIt)
 {
     BusStateListener listener;

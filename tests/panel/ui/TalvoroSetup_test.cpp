@@ -1,6 +1,7 @@
 #include "panel/ui/TalvoroSetup.h"
 
 #include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
 #include "controls/ui/GCColorEdit.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
@@ -219,7 +220,7 @@ TEST_F(TalvoroSetupTest, PortAndPttChoicesUpdateTheSummaries)
                 QComboBox* port = c->Combo(CComSet::IDC_PORT);
                 port->setCurrentIndex(2);
                 emit port->activated(2);
-                c->findChild<QPushButton*>("id1")->click();
+                FindControl<QPushButton>(c, IDOK)->click();
             });
             Click(d, CTalvoroSetup::IDC_PORT);
             before = Get<QPushButton>(d, CTalvoroSetup::IDC_PORT)->text();

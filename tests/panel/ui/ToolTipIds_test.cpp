@@ -15,6 +15,7 @@
 #include "panel/ui/Limiti.h"
 #include "panel/ui/TalvoroDlg.h"
 #include "platform/ScriptedPrompter.h"
+#include "scanning/ui/SkedRicorsivo.h"
 
 #include "MainWindowRun.h"
 
@@ -96,7 +97,8 @@ TEST(ToolTipIds, TheDialogsOpenedOnDemandHaveTheirTipTexts)
     CBandStacking stacking;
     stacking.m_pTable = &language;
     CCustomKeyEdit keyEdit(1, ini, language, prompter);
-    for (CMyFontDialog* dialog : std::initializer_list<CMyFontDialog*>{&limits, &stacking, &keyEdit}) {
+    CSkedRicorsivo recurrence(nullptr, language, prompter);
+    for (CMyFontDialog* dialog : std::initializer_list<CMyFontDialog*>{&limits, &stacking, &keyEdit, &recurrence}) {
         SCOPED_TRACE(dialog->metaObject()->className());
         dialog->Create(0, nullptr);
         const ToolTipIds ids = Collect(dialog);

@@ -3,6 +3,7 @@
 
 #include "panel/ui/Utility.h"
 
+#include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "controls/ui/PathDialog.h"
 #include "controls/ui/ProgressDlg.h"
@@ -17,11 +18,14 @@
 #include "panel/PanelState.h"
 #include "panel/RecordListSource.h"
 #include "panel/RecordingLifecycle.h"
+#include "integration/StartupList.h"
+#include "integration/ui/Startup.h"
 #include "panel/ui/Limiti.h"
 #include "platform/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -134,6 +138,13 @@ protected:
         };
     }
 
+    static constexpr int kPrintJobs[] = {IDC_UTILITY_PRINT_SPLIT, IDC_UTILITY_PRINT_SKEDS, IDC_UTILITY_PRINT_MEMORIES,
+                                         IDC_UTILITY_PRINT_RADIO_MEMORIES, IDC_UTILITY_PRINT_BAND_LIMITS};
+    void TickAllPrintJobs()
+    {
+        for (int id : kPrintJobs)
+            page.CheckBox(id)->setChecked(true);
+    }
     void Tick(std::initializer_list<int> ids)
     {
         for (int id : ids)
@@ -188,16 +199,16 @@ TEST_F(UtilityTest, ControlsTooltipsAndTheSwitchesFromTheSettings)
 TEST_F(UtilityTest, WindowSwitchesShowOrHideAndRemember)
 {
     page.show();
-    Click(1212);
+    Click(IDC_UTILITY_PTT);
     EXPECT_EQ(main.state.m_bShowPtt, 0);
     EXPECT_EQ(ini.GetString("Setup", "PTT"), "0");
-    Click(1212);
+    Click(IDC_UTILITY_PTT);
     EXPECT_EQ(main.state.m_bShowPtt, 1);
     EXPECT_EQ(ini.GetString("Setup", "PTT"), "1");
-    Click(1211);
+    Click(IDC_UTILITY_AUDIO_REC);
     EXPECT_EQ(main.state.m_bShowRecorder, 0);
     EXPECT_EQ(ini.GetString("Setup", "AudioRec"), "0");
-    Click(1213);
+    Click(IDC_UTILITY_CUSTOM_KEY);
     EXPECT_EQ(main.state.m_bShowCustomKeys, 0);
     EXPECT_EQ(ini.GetString("Setup", "CustomKey"), "0");
     EXPECT_EQ(main.log, (std::vector<std::string>{"PlacePtt", "PlacePtt", "PlaceRecorder", "PlaceCustomKey"}));
@@ -206,27 +217,27 @@ TEST_F(UtilityTest, WindowSwitchesShowOrHideAndRemember)
 TEST_F(UtilityTest, PrintWithoutAJobAndTheFirstNoEndsTheSequence)
 {
     page.show();
-    Click(1124);
+    Click(IDC_UTILITY_PRINT);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Select one or more printjobs"});
     EXPECT_EQ(dialogs, 0);
 
     prompter.shown.clear();
-    Tick({1128, 1133, 1129, 1130, 1131});
+    TickAllPrintJobs();
     prompter.answers = {IDNO};
-    Click(1124);
+    Click(IDC_UTILITY_PRINT);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Print the Split?"});
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(pcMemories.printed + radioMemories.printed, 0);
     // The boxes keep their state.
-    EXPECT_TRUE(page.CheckBox(1131)->isChecked());
+    EXPECT_TRUE(page.CheckBox(IDC_UTILITY_PRINT_BAND_LIMITS)->isChecked());
 }
 
 TEST_F(UtilityTest, PrintsTheListsToPdf)
 {
     page.show();
-    Tick({1128, 1133, 1129, 1130, 1131});
+    TickAllPrintJobs();
     prompter.answers = {IDYES, IDYES, IDYES, IDYES, IDYES};
-    Click(1124);
+    Click(IDC_UTILITY_PRINT);
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Print the Split?", "Print the Skeds ?",
                                                          "Print the list of programme memories?",
                                                          "Print the list of transceiver memories?",
@@ -263,12 +274,12 @@ TEST_F(UtilityTest, ThePageOwnPrintDialogPrintsAListToAPdfFile)
     // The page's own dialog in place of the fixture's printer.
     page.m_choosePrinter = CUtility().m_choosePrinter;
     page.show();
-    Tick({1128});
+    Tick({IDC_UTILITY_PRINT_SPLIT});
     prompter.answers = {IDYES};
     const QString path = QString::fromStdString(folder.file("split.pdf"));
     bool offered = false;
     test::PrintNextDialogToPdf(path, &offered);
-    Click(1124);
+    Click(IDC_UTILITY_PRINT);
     ASSERT_TRUE(offered);
     const QString text = PdfText(path);
     for (const char* word : {"List the Split :", "20m", "40m DX", "-5.000"})
@@ -278,10 +289,10 @@ TEST_F(UtilityTest, ThePageOwnPrintDialogPrintsAListToAPdfFile)
 TEST_F(UtilityTest, CancelledPrintDialogPrintsNothingAndTheSequenceGoesOn)
 {
     page.show();
-    Tick({1128, 1129});
+    Tick({IDC_UTILITY_PRINT_SPLIT, IDC_UTILITY_PRINT_MEMORIES});
     cancelPrintDialog = true;
     prompter.answers = {IDYES, IDYES};
-    Click(1124);
+    Click(IDC_UTILITY_PRINT);
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(pdfs.empty());
     EXPECT_EQ(pcMemories.printed, 1);
@@ -305,9 +316,9 @@ TEST_F(UtilityTest, AbortDuringPrintingAsksAndEndsTheDocument)
     });
     watch.start(0);
     page.show();
-    Tick({1128});
+    Tick({IDC_UTILITY_PRINT_SPLIT});
     prompter.answers = {IDYES, IDYES};
-    Click(1124);
+    Click(IDC_UTILITY_PRINT);
     watch.stop();
     ASSERT_TRUE(pressed);
     ASSERT_EQ(prompter.shown.size(), 2u);
@@ -328,12 +339,12 @@ TEST_F(UtilityTest, ResetWindowPositionRestartsOnlyAfterYes)
 {
     page.show();
     prompter.answers = {IDNO};
-    Click(1115);
+    Click(IDC_UTILITY_RESET_POSITION);
     EXPECT_EQ(profile.GetProfileInt("CurrentSet", "ResetPosition", -1), -1);
     EXPECT_TRUE(main.log.empty());
 
     prompter.answers = {IDYES};
-    Click(1115);
+    Click(IDC_UTILITY_RESET_POSITION);
     EXPECT_EQ(profile.GetProfileInt("CurrentSet", "ResetPosition", -1), 2);
     EXPECT_EQ(prompter.Texts().back(), "To enable the new configuration, the program will be restarted");
     EXPECT_EQ(main.log, (std::vector<std::string>{"Restart", "Shutdown"}));
@@ -342,7 +353,7 @@ TEST_F(UtilityTest, ResetWindowPositionRestartsOnlyAfterYes)
 TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
 {
     page.show();
-    Click(1026);
+    Click(IDC_UTILITY_CONFIGURATION);
     EXPECT_EQ(main.log, std::vector<std::string>{"RunSetup"});
 
     // The limits dialog opens on the main window's coverage and closes with Cancel.
@@ -351,9 +362,9 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     test::OnModal<CLimiti>([&opened](CLimiti* dlg) {
         opened = true;
         EXPECT_EQ(dlg->Edit(IDC_LIMITI_GENERAL_LOWER)->text(), "1.800.000");
-        dlg->findChild<QPushButton*>("id2")->click();
+        FindControl<QPushButton>(dlg, IDCANCEL)->click();
     });
-    Click(1050);
+    Click(IDC_UTILITY_LIMITS);
     EXPECT_TRUE(opened);
 
     // Backup picks a folder that does not exist yet: the folder picker offers
@@ -365,7 +376,7 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     prompter.shown.clear();
     prompter.answers = {IDYES};
     main.log.clear();
-    Click(1113);
+    Click(IDC_UTILITY_BACKUP);
     EXPECT_EQ(picked.caption, "Talvoro - 9.9 IC-706MKIIG");
     EXPECT_EQ(picked.title, "Select the folder/file in which to save");
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Folder < " + target + " > does not exist, create ?",
@@ -377,7 +388,7 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     PickFolder("", &picked);
     prompter.answers = {IDYES};
     main.log.clear();
-    Click(1027);
+    Click(IDC_UTILITY_RESTORE);
     EXPECT_EQ(picked.title, "Select the folder/file from which to recover the files");
     EXPECT_EQ(picked.start, QString::fromStdString(target));
     EXPECT_TRUE(std::filesystem::exists(main.state.m_strDataFolder + "Split.da_"));
@@ -387,7 +398,7 @@ TEST_F(UtilityTest, ConfigurationLimitsBackupAndRestore)
     PickFolder(folder.file("data"), &picked);
     prompter.shown.clear();
     main.log.clear();
-    Click(1027);
+    Click(IDC_UTILITY_RESTORE);
     EXPECT_EQ(prompter.Texts(),
               std::vector<std::string>{"Folder < " + folder.file("data") + " > doesn't contains any files of backup."});
     EXPECT_TRUE(main.log.empty());
@@ -399,17 +410,34 @@ TEST_F(UtilityTest, WithoutTheMainWindowTheButtonsDoNoHarm)
     bare.SetServices(&ini, &profile, &language, &prompter);
     bare.m_choosePrinter = page.m_choosePrinter;
     bare.show();
-    for (int id : {1128, 1133, 1129, 1130, 1131})
+    for (int id : kPrintJobs)
         bare.CheckBox(id)->setChecked(true);
     prompter.answers = {IDYES, IDYES, IDYES, IDYES, IDYES};
-    bare.Button(1124)->click();
+    bare.Button(IDC_UTILITY_PRINT)->click();
     EXPECT_EQ(prompter.shown.size(), 5u);
     // The two record lists print empty documents; the band limits need the main window.
     EXPECT_EQ(pdfs.size(), 2u);
-    for (int id : {1050, 1026, 1113, 1027, 1028, 1211, 1212, 1213})
+    for (int id : {IDC_UTILITY_LIMITS, IDC_UTILITY_CONFIGURATION, IDC_UTILITY_BACKUP, IDC_UTILITY_RESTORE,
+                   IDC_UTILITY_STARTUP, IDC_UTILITY_AUDIO_REC, IDC_UTILITY_PTT, IDC_UTILITY_CUSTOM_KEY})
         bare.Button(id)->click();
     EXPECT_EQ(ini.GetString("Setup", "PTT"), "0");
     EXPECT_TRUE(main.log.empty());
+}
+
+// "Startup" opens the start-up programs editor on the program folder's list.
+TEST_F(UtilityTest, StartupOpensTheStartUpProgramsEditor)
+{
+    test::WriteFile(main.state.m_strDataFolder + "Startup.dat", FormatStartupLine({"Log", "/opt/log", ""}));
+    page.show();
+    int listed = -1;
+    test::OnModal<CStartup>([&](CStartup* dlg) {
+        listed = dlg->findChild<QListWidget*>(QStringLiteral("id1218"))->count();
+        dlg->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+    });
+    Click(IDC_UTILITY_STARTUP);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(folder.read("data/Startup.dat"),
+              FormatStartupLine({"Log", "/opt/log", " "}));
 }
 
 } // namespace

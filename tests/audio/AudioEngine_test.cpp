@@ -200,7 +200,7 @@ TEST_F(AudioEngineTest, PauseWritesTheSizesAndTheFileContinues)
     ASSERT_EQ(engine.StartRecord(&listener, path, false), 0);
     fake.Input()->Capture(Pattern(1000));
     EXPECT_EQ(engine.PauseRecord(true), 0);
-    fake.DeliverPending();
+    EXPECT_EQ(engine.GetPosition(), static_cast<int>(kHeader + 1000)); // written when the pause returns
     EXPECT_FALSE(fake.Input()->IsStarted());
     EXPECT_EQ(fake.Input()->QueuedBuffers(), 2u);
     EXPECT_EQ(At32(FileBytes(path), kHeader - 4), 1000u); // playable as it stands

@@ -1,0 +1,74 @@
+// libFuzzer target: arbitrary bytes as the schedules file, loaded by the
+// schedules page (with and without dropping old schedules), saved back and
+// read again: no line is lost and every schedule keeps its values.
+#include "FileFuzz.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "platform/Files.h"
+#include "platform/ScriptedPrompter.h"
+#include "scanning/SkedsModel.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace talvoro;
+
+void CheckRecord(const std::string& line)
+{
+    const std::optional<SkedRecord> record = ParseSkedRecord(line);
+    if (!record)
+        return;   // listed, but not shown in the editor
+    SkedRecord cleaned = *record;
+    for (char& c : cleaned.description)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    const std::optional<SkedRecord> again = ParseSkedRecord(FormatSkedRecord(*record));
+    if (!again || *again != cleaned)
+        std::abort();
+    (void)SkedKeyToTime(record->key);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = fuzz::ScratchFile(".dat");
+    static const std::string iniPath = path + ".ini";
+    for (const bool dropOld : {false, true}) {
+        fuzz::WriteScratch(path, data, size);
+        CIni ini(iniPath);
+        CLanguageTable language;
+        ScriptedPrompter prompter;
+        CSkedsModel page(ini, language, prompter);
+        page.SetFile(path);
+        page.m_now = [] { return std::time_t{1783168200}; };
+        page.m_modes = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
+        page.m_bAutoDeleteOld = dropOld;
+        page.LoadSkeds();
+        if (!page.m_bLoaded || !prompter.shown.empty())
+            std::abort();
+        const std::vector<std::string> lines = page.m_list.Lines();
+        for (const std::string& line : lines)
+            CheckRecord(line);
+        for (int i = 0; i < page.m_list.Count(); ++i)
+            page.OnListSelect(i);
+
+        // What was read is written back whole; a second read changes nothing.
+        const std::string first = page.m_list.Serialise();
+        if (!page.SaveSkeds() || !prompter.shown.empty())
+            std::abort();
+        std::string saved;
+        if (!ReadWholeFile(path, saved) || saved != first)
+            std::abort();
+        SkedList again;
+        again.Parse(saved);
+        if (again.Lines().size() + again.StrayLines().size() != lines.size() + page.m_list.StrayLines().size())
+            std::abort();
+        if (!dropOld && (again.Lines() != lines || again.Serialise() != saved))
+            std::abort();
+    }
+    return 0;
+}

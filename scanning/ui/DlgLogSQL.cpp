@@ -1,0 +1,230 @@
+#include "scanning/ui/DlgLogSQL.h"
+
+#include "audio/ui/AudioRecorder.h"
+#include "controls/ColorRef.h"
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/MyGridCtrl.h"
+#include "core/LanguageTable.h"
+#include "core/ui/TranslateDialog.h"
+#include "link/CivFrame.h"
+#include "panel/FrameSender.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelState.h"
+#include "platform/qt/TextCodec.h"
+#include "scanning/SoftScan.h"
+#include "scanning/ui/ScanControls.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace talvoro {
+
+namespace {
+
+constexpr unsigned kFirstHeading = 602;
+constexpr unsigned kStrPlay = 1277;
+constexpr unsigned kStrPlayTip = 1274;
+constexpr unsigned kStrStopTip = 1278;
+constexpr COLORREF kCellColour = ColorRgb(255, 255, 224);
+constexpr int kRecorderSlider = 1204;
+
+const std::pair<int, unsigned> kTips[] = {
+    {IDC_LOG_ACTIVATE, 1273}, {IDC_LOG_PLAY, 1274}, {IDC_LOG_CLOSE, 1275}, {IDC_LOG_PRINT, 1276}};
+
+} // namespace
+
+CDlgLogSQL::CDlgLogSQL(std::string logPath, PanelCommands* panel, const QComboBox* modes, const CButtonST* filter,
+                       const CLanguageTable& language, QWidget* parent)
+    : CMyFontDialog(IDD, parent)
+    , m_strLogPath(std::move(logPath))
+    , m_panel(panel)
+    , m_modes(modes)
+    , m_filter(filter)
+    , m_language(language)
+{
+    setWindowTitle(QStringLiteral("Talvoro - ScanLog"));
+    setSizeGripEnabled(true);
+    m_grid = new CMyGridCtrl;
+    m_grid->SetControlId(IDC_LOG_GRID);
+    SetControlId(m_grid, IDC_LOG_GRID);
+    auto* activate = MakeIdButton("Activate", IDC_LOG_ACTIVATE);
+    m_btnPlay = MakeIdButton("Play", IDC_LOG_PLAY);
+    auto* print = MakeIdButton("Print", IDC_LOG_PRINT);
+    auto* close = MakeIdButton("Close", IDC_LOG_CLOSE);
+    for (QPushButton* b : {activate, m_btnPlay, print, close})
+        b->setAutoDefault(false);
+    activate->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {activate, m_btnPlay, print, close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+
+    connect(activate, &QPushButton::clicked, this, &CDlgLogSQL::OnOK);
+    connect(m_btnPlay, &QPushButton::clicked, this, &CDlgLogSQL::OnPlay);
+    connect(print, &QPushButton::clicked, this, &CDlgLogSQL::OnPrint);
+    connect(close, &QPushButton::clicked, this, &CDlgLogSQL::OnCancel);
+    m_grid->SetNotifyHandler([this](const GridNotification& n) { return OnGridNotify(n.code, n.row, n.col); });
+}
+
+bool CDlgLogSQL::OnInitDialog()
+{
+    TranslateDialog(this, m_language);
+    m_toolTip.Create(this, &m_language);
+    for (const auto& [id, text] : kTips)
+        m_toolTip.AddToolId(findChild<QWidget*>(QStringLiteral("id%1").arg(id)), text);
+    m_grid->SetEditable(false);
+    m_grid->GetDefaultCell(false, false)->SetBackColor(kCellColour);
+    m_grid->EnableDragAndDrop(false);
+    m_grid->SetListMode(true);
+    m_grid->SetSingleRowSelection(true);
+    m_grid->SetHeaderSort(false);
+    m_grid->SetColumnCount(kLogColumns);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetRowCount(1);
+    for (int c = 0; c < kLogColumns; ++c)
+        m_grid->SetItemText(0, c, m_language.LoadTranslatedString(kFirstHeading + unsigned(c)));
+    ShowPlayButton(false);
+    m_list.Load(m_strLogPath);
+    FillGrid();
+    Select(0);
+    return true;
+}
+
+void CDlgLogSQL::FillGrid()
+{
+    const auto& rows = m_list.Rows();
+    m_grid->SetRowCount(int(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < kLogColumns; ++c)
+            m_grid->SetItemText(int(r) + 1, c, rows[r][std::size_t(c)]);
+    m_grid->AutoSize();
+    m_grid->viewport()->update();
+}
+
+void CDlgLogSQL::Select(int row)
+{
+    const bool recorder = m_panel && m_panel->State().m_nAudioRecorder != 0;
+    if (row >= 0 && row < int(m_list.Rows().size())) {
+        m_nSelected = row;
+        m_grid->SetFocusCell(row + 1, 0);
+        m_grid->SetSelectedRange(row + 1, 0, row + 1, kLogColumns - 1);
+        m_grid->EnsureVisible(row + 1, 0);
+        m_grid->viewport()->update();
+    }
+    if (!RecorderPlaying())
+        m_btnPlay->setEnabled(recorder && m_list.Playable(m_nSelected));
+}
+
+int CDlgLogSQL::OnGridNotify(int code, int row, int col)
+{
+    if (code == NM_CLICK && row == 0) {
+        m_list.Sort(col);
+        FillGrid();
+        Select(m_nSelected);
+    } else if ((code == NM_CLICK || code == GVN_SELCHANGED) && row > 0) {
+        Select(row - 1);
+    }
+    return 0;
+}
+
+void CDlgLogSQL::TuneToRow(int row)
+{
+    if (!m_panel || row < 0 || row >= int(m_list.Rows().size()))
+        return;
+    CPanelState& state = m_panel->State();
+    const long long hz = m_list.Value(row);
+    if (hz >= state.m_nLowerLimit && hz <= state.m_nUpperLimit) {
+        m_panel->SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
+        state.ShowFrequency(hz);
+        std::uint8_t bcd[5];
+        CSoftScan::FrequencyToBcd(hz, bcd);
+        m_panel->SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+        const int mode = ModeCodeOf(m_modes);
+        if (mode >= 0) {
+            const std::uint8_t filter = m_filter->isChecked() && mode != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
+            m_panel->SendCommand(CIV_SET_MODE, std::uint8_t(mode), &filter, false);
+        }
+    }
+    m_panel->ReadRadioState(false);
+}
+
+// Activate (the dialog's default button).
+void CDlgLogSQL::OnOK()
+{
+    TuneToRow(m_nSelected);
+}
+
+bool CDlgLogSQL::RecorderPlaying() const
+{
+    return pAudioRecorder && pAudioRecorder->IsPlayDown();
+}
+
+void CDlgLogSQL::EnableRecorderSlider(bool enable)
+{
+    if (!pAudioRecorder)
+        return;
+    if (QWidget* slider = pAudioRecorder->findChild<QWidget*>(QStringLiteral("id%1").arg(kRecorderSlider)))
+        slider->setEnabled(enable);
+}
+
+void CDlgLogSQL::StopPlayback()
+{
+    if (!pAudioRecorder)
+        return;
+    pAudioRecorder->StartStopPlayback(0, "AUTO", {}, 0, 0, nullptr);
+    EnableRecorderSlider(true);
+}
+
+void CDlgLogSQL::ShowPlayButton(bool playing)
+{
+    m_btnPlay->setText(playing ? QStringLiteral("Stop") : DecodeText(m_language.LoadTranslatedString(kStrPlay)));
+    m_toolTip.AddToolId(m_btnPlay, playing ? kStrStopTip : kStrPlayTip);
+}
+
+void CDlgLogSQL::OnPlay()
+{
+    if (RecorderPlaying()) {
+        StopPlayback();
+        return;
+    }
+    if (!pAudioRecorder || !m_panel || m_nSelected < 0 || m_list.AudioLength(m_nSelected) == 0)
+        return;
+    ShowPlayButton(true);
+    pAudioRecorder->StartStopPlayback(1, kScanLogWave, m_panel->State().m_strDataFolder,
+                                      int(m_list.AudioOffset(m_nSelected)), int(m_list.AudioLength(m_nSelected)),
+                                      this);
+    EnableRecorderSlider(false);
+}
+
+bool CDlgLogSQL::event(QEvent* event)
+{
+    if (event->type() == kAudioPlayDoneEvent) {
+        ShowPlayButton(false);
+        EnableRecorderSlider(true);
+        Select(m_nSelected);
+    }
+    return CMyFontDialog::event(event);
+}
+
+void CDlgLogSQL::OnPrint()
+{
+    const QWidget* main = dynamic_cast<QWidget*>(m_panel);
+    const std::string caption = main ? EncodeText(main->windowTitle()) : std::string();
+    m_grid->SetPrintHeader(m_language.FormatText("%s  ----  ScanLog", caption));
+    m_grid->SetWysiwygPrinting(true);
+    m_grid->Print();
+}
+
+void CDlgLogSQL::OnCancel()
+{
+    if (RecorderPlaying())
+        StopPlayback();
+    CMyFontDialog::OnCancel();
+}
+
+} // namespace talvoro

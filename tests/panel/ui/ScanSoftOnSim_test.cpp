@@ -1,0 +1,123 @@
+// The software scanner in the real main window on the simulated radio served
+// on a raw pseudo-terminal, its squelch opening on a script, with scripted
+// sound devices: the openings are logged and recorded, and the scan log plays
+// a row's stretch of the recording.
+#include "panel/ui/TalvoroDlg.h"
+
+#include "audio/FakeAudioSystem.h"
+#include "audio/ui/AudioRecorder.h"
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/MyGridCtrl.h"
+#include "controls/ui/NumEdit.h"
+#include "controls/ui/TabCtrlSSL.h"
+#include "scanning/ui/DlgLogSQL.h"
+#include "scanning/ui/ScanSoft.h"
+
+#include "MainWindowRun.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace talvoro {
+namespace {
+
+constexpr int kSoftScannerTab = 3;
+
+class ScanSoftOnSimTest : public test::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SetAudioSystem(&m_audio);
+        UseSimPty();
+        m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
+    }
+    void TearDown() override
+    {
+        SetAudioSystem(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    template <class W>
+    static W* Get(int id)
+    {
+        return qobject_cast<W*>(pScanSoft->Control(id));
+    }
+
+    int LogLines() const
+    {
+        const std::string log = m_folder.read("LogSQL.Dat");
+        return int(std::count(log.begin(), log.end(), '\n'));
+    }
+
+    FakeAudioSystem m_audio;
+};
+
+TEST_F(ScanSoftOnSimTest, OpeningsAreLoggedRecordedAndPlayedFromTheLog)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->Engine().IsInitialized(); }));
+        m_sim.Radio().SetSquelchScript({{14'255'000}});
+        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
+        ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
+        Get<CNumEdit>(IDC_SOFT_START)->SetValue(14'250'000);
+        Get<CNumEdit>(IDC_SOFT_END)->SetValue(14'260'000);
+        Get<QComboBox>(IDC_SOFT_STEP)->setCurrentIndex(3); // 5 KHz
+        Get<CNumEdit>(IDC_SOFT_PAUSE)->SetValue(300);
+        Get<CNumEdit>(IDC_SOFT_PAUSE1)->SetValue(200);
+        Get<CButtonST>(IDC_SOFT_LOG)->setChecked(false);
+        Get<CButtonST>(IDC_SOFT_LOG)->click(); // ticked: its handler enables Record
+        ASSERT_TRUE(Get<CButtonST>(IDC_SOFT_RECORD)->isEnabled());
+        Get<CButtonST>(IDC_SOFT_RECORD)->setChecked(true);
+
+        // While the scan runs (inside the click), the sound device captures
+        // and a second press stops it after two logged openings.
+        QTimer feed;
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            m_audio.Input()->Capture(std::vector<std::uint8_t>(2000, 0x42));
+            m_audio.DeliverPending();
+            if (LogLines() >= 2 && pScanSoft->IsScanning())
+                Get<QPushButton>(IDC_SOFT_SCANNING)->click();
+        });
+        feed.start(20);
+        Get<QPushButton>(IDC_SOFT_SCANNING)->click();
+        feed.stop();
+        EXPECT_FALSE(pScanSoft->IsScanning());
+        EXPECT_TRUE(dlg.m_state.m_bExitEnabled);
+        EXPECT_TRUE(m_prompter.shown.empty()) << m_prompter.shown.front().text;
+
+        const std::string log = m_folder.read("LogSQL.Dat");
+        ASSERT_GE(LogLines(), 2) << log;
+        EXPECT_NE(log.find(" ~  14255000 ~ S "), std::string::npos) << log;
+        EXPECT_EQ(log.find("14250000"), std::string::npos) << log;
+        EXPECT_TRUE(std::filesystem::exists(m_folder.file("LogScan.Wav")));
+
+        // The scan log lists the openings and plays the first one's stretch.
+        bool played = false;
+        test::OnModal<CDlgLogSQL>([&](CDlgLogSQL* log) {
+            EXPECT_GE(log->Grid()->GetRowCount(), 3);
+            EXPECT_EQ(log->Grid()->GetItemText(1, kLogValue), "14.255.000");
+            ASSERT_TRUE(log->PlayButton()->isEnabled());
+            log->PlayButton()->click();
+            EXPECT_EQ(log->PlayButton()->text(), "Stop");
+            ASSERT_TRUE(pAudioRecorder->IsPlayDown());
+            m_audio.Output()->PlayAll();
+            played = test::PumpUntil([&] {
+                m_audio.DeliverPending();
+                return log->PlayButton()->text() == "Play";
+            });
+            log->reject();
+        });
+        Get<QPushButton>(IDC_SOFT_VIEW_LOG)->click();
+        EXPECT_TRUE(played);
+        EXPECT_FALSE(m_audio.played.empty());
+    });
+}
+
+} // namespace
+} // namespace talvoro

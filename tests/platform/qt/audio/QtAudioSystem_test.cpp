@@ -1,0 +1,198 @@
+// The engine on the real sound devices: a private PulseAudio whose null sink
+// is recorded back through a remapped monitor source.
+#include "audio/AudioEngine.h"
+#include "common/PrivatePulseAudio.h"
+#include "common/TempFolder.h"
+#include "core/Profile.h"
+#include "platform/qt/audio/QtAudioSystem.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace talvoro {
+namespace {
+
+struct Listener : AudioEngineListener {
+    std::vector<int> closed;
+    int playDone = 0;
+    void OnAudioRecordClosed(int code) override { closed.push_back(code); }
+    void OnAudioPlayDone() override { ++playDone; }
+};
+
+// Runs the event loop until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+std::vector<std::int16_t> Samples(const std::string& path, WaveFormat& format)
+{
+    FormatRecord record{};
+    WaveFileReader reader;
+    if (reader.Open(path, record) != 0)
+        return {};
+    format = ReadFormat(record.data());
+    std::vector<std::int16_t> samples(reader.DataAvailable() / 2);
+    reader.Read(reinterpret_cast<std::uint8_t*>(samples.data()), static_cast<unsigned>(samples.size() * 2));
+    return samples;
+}
+
+constexpr std::uint32_t kRate = 44100;
+constexpr double kToneHz = 440;
+constexpr int kAmplitude = 12000;
+constexpr int kLoud = 3000;
+
+class QtAudioTest : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        delete pulse;
+        pulse = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!pulse)
+            pulse = new test::PrivatePulseAudio;
+        ASSERT_EQ(pulse->Error(), "");
+        profile.SetPath(folder.path() + "/profile.ini");
+        profile.WriteProfileString(kAudioRecorderSection, kAudioInputKey, test::PrivatePulseAudio::kMic);
+        profile.WriteProfileString(kAudioRecorderSection, kAudioOutputKey, test::PrivatePulseAudio::kSpeaker);
+        recorder.SetServices(&system, &profile);
+        ASSERT_EQ(recorder.Init(), 0);
+        const FormatRecord format = MakeFormatRecord(WaveFormat::Pcm(kRate, 16, 1));
+        ASSERT_EQ(recorder.SetFormat(format.data(), format.size()), 0);
+    }
+    std::string Path(const char* name) const { return folder.path() + "/" + name; }
+    void PlayAndRecordBack(double toneSeconds);
+
+    static test::PrivatePulseAudio* pulse;
+    test::TempFolder folder;
+    CProfile profile;
+    QtAudioSystem system;
+    CAudioEngine recorder;
+    Listener listener;
+};
+
+test::PrivatePulseAudio* QtAudioTest::pulse = nullptr;
+
+TEST_F(QtAudioTest, DevicesByName)
+{
+    const std::vector<std::string> inputs = DeviceNameList(system, true);
+    ASSERT_FALSE(inputs.empty());
+    EXPECT_EQ(inputs[0], "  Default");
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), "Talvoro Mic"), inputs.end());
+    const std::vector<std::string> outputs = DeviceNameList(system, false);
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), "Talvoro Speaker"), outputs.end());
+
+    CWaveDevice& device = recorder.InputDevice();
+    EXPECT_GE(device.SelectFromSettings(true), 0);
+    EXPECT_TRUE(device.IsInputFormatSupported(WaveFormat::Pcm(kRate, 16, 1)));
+    WaveFormat compressed = WaveFormat::Pcm(8000, 16, 1);
+    compressed.wFormatTag = 0x31;
+    EXPECT_FALSE(device.IsInputFormatSupported(compressed));
+
+    // A device that is not there.
+    struct : AudioDeviceEvents {
+        void OnInputBuffer(int, unsigned) override {}
+        void OnOutputDone(int) override {}
+        void OnDeviceError(int) override {}
+    } events;
+    std::unique_ptr<AudioInput> input;
+    EXPECT_EQ(system.OpenInput(static_cast<int>(inputs.size()) + 5, WaveFormat{}, events, input), kDeviceBadId);
+    EXPECT_EQ(input, nullptr);
+}
+
+// A tone played to the null sink comes back through the remapped source,
+// whole: its periods are counted (a gap from a late feed moves the rest, it
+// loses nothing) and its loud samples.
+void QtAudioTest::PlayAndRecordBack(double toneSeconds)
+{
+    const WaveFormat format = WaveFormat::Pcm(kRate, 16, 1);
+    const std::string tone = Path("tone.wav");
+    {
+        WaveFileWriter writer;
+        ASSERT_EQ(writer.Create(tone, MakeFormatRecord(format)), 0);
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * toneSeconds));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
+        ASSERT_TRUE(writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()),
+                                 static_cast<unsigned>(samples.size() * 2)));
+        ASSERT_TRUE(writer.Close());
+    }
+    CAudioEngine player;
+    player.SetServices(&system, &profile);
+    ASSERT_EQ(player.Init(), 0);
+    Listener playListener;
+
+    const std::string recorded = Path("recorded.wav");
+    ASSERT_EQ(recorder.StartRecord(&listener, recorded, false), 0);
+    // The sound is played once the recording runs.
+    const int start = recorder.GetPosition();
+    ASSERT_TRUE(WaitFor([&] { return recorder.GetPosition() > start; }));
+    ASSERT_EQ(player.StartPlay(&playListener, tone, 0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return playListener.playDone == 1; }));
+    EXPECT_EQ(player.GetState(), kAudioIdle);
+    // Everything played has reached the file once it holds more than the tone.
+    const int enough = static_cast<int>(recorder.GetPosition() + kRate * 2 * std::max(toneSeconds, 0.5));
+    ASSERT_TRUE(WaitFor([&] { return recorder.GetPosition() > enough; }));
+    recorder.StopRecord();
+    ASSERT_TRUE(WaitFor([&] { return !listener.closed.empty(); }));
+    EXPECT_EQ(listener.closed, std::vector<int>{0});
+    EXPECT_EQ(playListener.playDone, 1);
+
+    WaveFormat got;
+    const std::vector<std::int16_t> samples = Samples(recorded, got);
+    EXPECT_EQ(got, format);
+    std::size_t loud = 0;
+    int crossings = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        loud += std::abs(samples[i]) > kLoud;
+        if (i > 0)
+            crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    }
+    ASSERT_GT(loud, 0u) << "the recording holds only silence";
+    const double periods = kToneHz * toneSeconds;
+    EXPECT_NEAR(crossings / 2.0, periods, periods * 0.03 + 1);
+    // A sine of amplitude 12000 is above 3000 for 84 % of the time.
+    const double toneSamples = kRate * toneSeconds;
+    EXPECT_NEAR(static_cast<double>(loud), toneSamples * 0.84, toneSamples * 0.05);
+}
+
+TEST_F(QtAudioTest, PlayedSoundIsRecordedBack) { PlayAndRecordBack(1.5); }
+
+// A sound shorter than the sound server's buffer plays whole too.
+TEST_F(QtAudioTest, ShortSoundIsPlayedWhole) { PlayAndRecordBack(0.1); }
+
+// The input device leaves the system while it records: a code, and what was
+// recorded stays in a file that plays.
+TEST_F(QtAudioTest, VanishingDeviceEndsTheRecordingWithItsAudioKept)
+{
+    const std::string recorded = Path("vanish.wav");
+    ASSERT_EQ(recorder.StartRecord(&listener, recorded, false), 0);
+    const int start = recorder.GetPosition();
+    ASSERT_TRUE(WaitFor([&] { return recorder.GetPosition() > start + 64000; }));
+    const int written = recorder.GetPosition();
+    ASSERT_TRUE(pulse->UnloadMic());
+    ASSERT_TRUE(WaitFor([&] { return !listener.closed.empty(); }));
+    EXPECT_NE(listener.closed[0], 0);
+    EXPECT_EQ(recorder.GetState(), kAudioIdle);
+    EXPECT_FALSE(recorder.IsDeviceOpen());
+    WaveFormat got;
+    EXPECT_GE(static_cast<int>(Samples(recorded, got).size() * 2), written - start);
+    // The remapped source comes back for the other tests of this run.
+    ASSERT_TRUE(pulse->LoadMic());
+}
+
+} // namespace
+} // namespace talvoro

@@ -1,0 +1,510 @@
+#include "scanning/SkedsModel.h"
+
+#include "common/TempFolder.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "panel/PanelState.h"
+#include "panel/RecordingPanelCommands.h"
+#include "platform/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace talvoro {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// 2026-07-04 12:30:00 UTC.
+constexpr std::time_t kNow = 1783168200;
+
+std::string Line(const std::string& key, const std::string& description, const std::string& rest = "")
+{
+    return key + " ~ " + description + " ~ 14.250.000 ~ USB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ " + rest;
+}
+
+class FakeRecorder : public SkedRecorder {
+public:
+    bool StartRecording(bool squelchOnly) override
+    {
+        calls.push_back(squelchOnly ? "start sql" : "start");
+        return !refuse;
+    }
+    void StopRecording() override { calls.push_back("stop"); }
+    Lines calls;
+    bool refuse = false;
+};
+
+class SkedsModelTest : public ::testing::Test {
+protected:
+    SkedsModelTest() : ini(folder.file("Talvoro.ini")), model(ini, language, prompter)
+    {
+        model.SetFile(folder.file("Skeds.Dat"));
+        model.m_now = [this] { return now; };
+        model.m_pRecorder = &recorder;
+        panel.state.m_nModel = 2;
+        panel.state.m_arrModelModes = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
+        model.FillModeLists(panel.state);
+        panel.state.m_nLowerLimit = 30000;
+        panel.state.m_nUpperLimit = 60000000;
+    }
+
+    void Load(const std::string& bytes)
+    {
+        folder.write("Skeds.Dat", bytes);
+        model.Init(panel.state);
+    }
+
+    Lines Keys() const
+    {
+        Lines out;
+        for (int i = 0; i < model.m_list.Count(); ++i)
+            out.push_back(model.m_list.At(i).key);
+        return out;
+    }
+
+    Lines Texts() const
+    {
+        Lines out;
+        for (const auto& s : prompter.shown)
+            out.push_back(s.text);
+        return out;
+    }
+
+    // The editor set to a new schedule at the key's minute.
+    void Edit(const std::string& key, const std::string& description, std::int64_t freqA = 14250000)
+    {
+        model.m_tDate = *SkedKeyToTime(key);
+        model.m_nHour = std::stoi(key.substr(8, 2));
+        model.m_nMinute = std::stoi(key.substr(10, 2));
+        model.m_strDescription = description;
+        model.m_nFreqA = freqA;
+        model.m_nModeA = 1;
+        model.m_nModeB = 0;
+    }
+
+    test::TempFolder folder;
+    CIni ini;
+    CLanguageTable language;
+    ScriptedPrompter prompter;
+    test::RecordingPanelCommands panel;
+    FakeRecorder recorder;
+    CSkedsModel model;
+    std::time_t now = kNow;
+};
+
+// File ----------------------------------------------------------------------------
+
+TEST_F(SkedsModelTest, CrLfAndLfReadAlikeTheFileIsWrittenWithLfAndOtherLinesAreKept)
+{
+    const std::string lf = Line("202607050900", "b", "0 ~ 0 ~ ") + "\n" + "a stray line\n" + "\n"
+                         + Line("202607041200", "a", "1 ~ 5 ~ ") + "\n";
+    std::string crlf;
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Load(crlf);
+    EXPECT_EQ(Keys(), (Lines{"202607041200", "202607050900"}));
+    // The first entry when "Corrente" is missing: the editor shows it.
+    EXPECT_EQ(model.m_strDescription, "a");
+    EXPECT_EQ(model.m_nRecord, kSkedRecord);
+    EXPECT_EQ(model.m_nMinutes, 5);
+    EXPECT_EQ(model.m_nModeA, 1);
+    EXPECT_EQ(model.m_nHour, 12);
+    ASSERT_TRUE(model.SaveSkeds());
+    EXPECT_EQ(folder.read("Skeds.Dat"), Line("202607041200", "a", "1 ~ 5 ~ ") + "\n"
+                                            + Line("202607050900", "b", "0 ~ 0 ~ ") + "\n" + "a stray line\n");
+    EXPECT_EQ(ini.GetInt("Skeds", "Corrente", -1), 0);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(SkedsModelTest, TheStoredPositionIsChosenAndOneBeyondTheEndChoosesTheFirst)
+{
+    const std::string file = Line("202607041200", "a") + "\n" + Line("202607041300", "b") + "\n";
+    ini.WriteInt("Skeds", "Corrente", 1);
+    Load(file);
+    EXPECT_EQ(model.m_list.Selected(), 1);
+    EXPECT_EQ(model.m_strDescription, "b");
+    ini.WriteInt("Skeds", "Corrente", 2);
+    Load(file);
+    EXPECT_EQ(model.m_list.Selected(), 0);
+}
+
+TEST_F(SkedsModelTest, OldSchedulesAreDroppedOnLoadingWhenAskedAndTheCurrentMinuteStays)
+{
+    now = kNow + 59;   // late in 12:30
+    const std::string file = Line("202607041229", "previous") + "\n" + Line("202607041230", "current") + "\n"
+                           + Line("2026x7041230", "no date") + "\n" + Line("202607041231", "next") + "\n";
+    Load(file);
+    EXPECT_EQ(model.m_list.Count(), 4);   // the box is not ticked
+    ini.WriteInt("Skeds", "AutoDeleteOld", 1);
+    Load(file);
+    EXPECT_EQ(Keys(), (Lines{"202607041230", "202607041231"}));
+    // The line whose key is no date is no schedule but is written back.
+    ASSERT_TRUE(model.SaveSkeds());
+    EXPECT_EQ(folder.read("Skeds.Dat"), Line("202607041230", "current") + "\n" + Line("202607041231", "next") + "\n"
+                                            + Line("2026x7041230", "no date") + "\n");
+}
+
+TEST_F(SkedsModelTest, AnEmptyListLeavesTheFileEmptyAndTheSettingsAsTheyWere)
+{
+    ini.WriteInt("Skeds", "Corrente", 3);
+    ini.WriteInt("Skeds", "AutoDeleteOld", 1);
+    Load(Line("202001010000", "past") + "\n");
+    EXPECT_EQ(model.m_list.Count(), 0);
+    model.m_bAutoDeleteOld = false;
+    ASSERT_TRUE(model.SaveSkeds());
+    EXPECT_EQ(folder.read("Skeds.Dat"), "");
+    EXPECT_EQ(ini.GetInt("Skeds", "Corrente", -1), 3);
+    EXPECT_EQ(ini.GetInt("Skeds", "AutoDeleteOld", -1), 1);
+}
+
+TEST_F(SkedsModelTest, AFileThatCannotBeReadIsNeverWrittenOverAndAFailedSaveIsReported)
+{
+    std::filesystem::create_directory(folder.file("Skeds.Dat"));
+    model.Init(panel.state);
+    EXPECT_EQ(model.m_list.Count(), 0);
+    EXPECT_EQ(model.m_nModeA, 0);   // the defaults
+    EXPECT_TRUE(model.SaveSkeds());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("Skeds.Dat")));
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // A missing file loads an empty list; a folder that vanished fails the save.
+    model.SetFile(folder.file("gone/Skeds.Dat"));
+    model.LoadSkeds();
+    Edit("202607041300", "x");
+    model.OnSave(panel.state);
+    EXPECT_FALSE(model.SaveSkeds());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text.rfind("Impossible to save the skeds : ", 0), 0u);
+    EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
+    EXPECT_EQ(model.m_list.Count(), 1);
+}
+
+TEST_F(SkedsModelTest, ThousandsOfSchedulesLoadInOrderAndSaveBackUnchanged)
+{
+    std::string file;
+    for (int i = 9999; i >= 0; --i)
+        file += Line(SkedTimeToKey(kNow + i * 600), "s" + std::to_string(i)) + "\n";
+    Load(file);
+    ASSERT_EQ(model.m_list.Count(), 10000);
+    EXPECT_EQ(model.m_list.At(0).key, SkedTimeToKey(kNow));
+    EXPECT_EQ(model.m_list.At(9999).key, SkedTimeToKey(kNow + 9999 * 600));
+    ASSERT_TRUE(model.SaveSkeds());
+    model.LoadSkeds();
+    EXPECT_EQ(model.m_list.Serialise(), folder.read("Skeds.Dat"));
+}
+
+// Editor and save rules -----------------------------------------------------------
+
+TEST_F(SkedsModelTest, SaveRulesAskBeforeReplacingAndAnIdenticalScheduleIsOnlyChosen)
+{
+    Load(Line("202607041300", "net", "0 ~ 0 ~ ") + "\n" + Line("202607041400", "dx", "0 ~ 0 ~ ") + "\n");
+    // Identical to a stored one (case aside): chosen, nothing asked.
+    Edit("202607041400", "DX");
+    model.OnSave(panel.state);
+    EXPECT_EQ(model.m_list.Selected(), 1);
+    EXPECT_EQ(model.m_list.Count(), 2);
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // Same minute, No: both stay.
+    Edit("202607041300", "other");
+    prompter.answers = {IDNO};
+    model.OnSave(panel.state);
+    EXPECT_EQ(Texts(), (Lines{"A sked with this date and time already exists, replace ?"}));
+    EXPECT_EQ(model.TakeFocus(), IDC_SKEDS_TIME);
+    EXPECT_EQ(model.m_list.Count(), 2);
+    // Yes: replaced.
+    prompter.answers = {IDYES};
+    model.OnSave(panel.state);
+    EXPECT_EQ(model.m_list.At(0).listText, "202607041300 ~ other");
+    EXPECT_EQ(model.m_list.Selected(), 0);
+
+    // Same description at another minute.
+    prompter.shown.clear();
+    Edit("202607041500", "Other");
+    prompter.answers = {IDNO};
+    model.OnSave(panel.state);
+    EXPECT_EQ(Texts(), (Lines{"A sked with this description already exists, replace ?"}));
+    EXPECT_EQ(model.TakeFocus(), IDC_SKEDS_DESCRIPTION);
+    prompter.answers = {IDYES};
+    model.OnSave(panel.state);
+    EXPECT_EQ(Keys(), (Lines{"202607041400", "202607041500"}));
+    EXPECT_EQ(model.m_list.Selected(), 1);
+
+    // A "~" becomes a blank; an empty description is refused.
+    Edit("202607041600", "a~b");
+    model.OnSave(panel.state);
+    EXPECT_EQ(model.m_list.At(2).line.substr(0, 20), "202607041600 ~ a b ~");
+    prompter.shown.clear();
+    Edit("202607041700", "");
+    model.OnSave(panel.state);
+    EXPECT_EQ(Texts(), (Lines{"Add a description to the selected sked"}));
+    // An incomplete time is refused.
+    Edit("202607041700", "t");
+    model.m_nHour = -1;
+    model.OnSave(panel.state);
+    EXPECT_EQ(model.TakeFocus(), IDC_SKEDS_TIME);
+    EXPECT_EQ(model.m_list.Count(), 3);
+}
+
+TEST_F(SkedsModelTest, TheFrequencyCheckTestsBothVfosAndOnlyTheLowerLimitWithSplit)
+{
+    struct Case {
+        std::int64_t a, b;
+        bool split;
+        const char* message;   // null: passes
+        int focus;
+    };
+    const Case cases[] = {
+        {14000000, 0, false, nullptr, 0},
+        {0, 7000000, false, nullptr, 0},
+        {30000, 60000000, true, nullptr, 0},            // the limits themselves
+        {90000000, 7000000, true, nullptr, 0},          // above the upper limit passes
+        {0, 0, false, "The values of VFO-A and VFO-B are out of limits : 30000Hz - 60000000Hz", IDC_SKEDS_FREQ_A},
+        {90000000, 29999, false, "The values of VFO-A and VFO-B are out of limits : 30000Hz - 60000000Hz",
+         IDC_SKEDS_FREQ_A},
+        {0, 7000000, true, "Frequency of VFO-A out of limits : 30000Hz - 60000000Hz", IDC_SKEDS_FREQ_A},
+        {7000000, 100, true, "Frequency of VFO-B out of limits : 30000Hz - 60000000Hz", IDC_SKEDS_FREQ_B},
+    };
+    for (const Case& c : cases) {
+        prompter.shown.clear();
+        model.m_nFreqA = c.a;
+        model.m_nFreqB = c.b;
+        model.m_bSplit = c.split;
+        EXPECT_EQ(model.CheckFrequencies(panel.state), c.message == nullptr) << c.a << " " << c.b;
+        EXPECT_EQ(Texts(), c.message ? Lines{c.message} : Lines{});
+        EXPECT_EQ(model.TakeFocus(), c.focus);
+    }
+}
+
+TEST_F(SkedsModelTest, DeletingChoosesTheSamePositionOrTheOneBefore)
+{
+    Load(Line("202607041300", "a") + "\n" + Line("202607041400", "b") + "\n");
+    model.OnListSelect(1);
+    prompter.answers = {IDNO};
+    model.OnDelete();
+    EXPECT_EQ(model.m_list.Count(), 2);
+    prompter.answers = {IDYES};
+    model.OnDelete();
+    EXPECT_EQ(Keys(), (Lines{"202607041300"}));
+    EXPECT_EQ(model.m_list.Selected(), 0);
+    EXPECT_EQ(model.m_strDescription, "a");
+    prompter.answers = {IDYES};
+    model.OnDelete();
+    EXPECT_EQ(model.m_list.Count(), 0);
+    EXPECT_EQ(model.m_list.Selected(), -1);
+    EXPECT_EQ(model.m_strDescription, "a");   // the editor stays
+    EXPECT_EQ(prompter.shown.back().flags, MB_YESNO | MB_ICONEXCLAMATION);
+}
+
+TEST_F(SkedsModelTest, AShortLineIsListedButLeavesTheEditorAsItWas)
+{
+    Load("202607041300 ~ short ~ 7.000.000 ~ \n" + Line("202607041400", "full") + "\n");
+    EXPECT_EQ(model.m_list.At(0).listText, "202607041300 ~ short");
+    model.OnListSelect(1);
+    model.OnListSelect(0);
+    EXPECT_EQ(model.m_strDescription, "full");
+}
+
+TEST_F(SkedsModelTest, NewClearsTheFieldsAndPutsTheProgramsUtcIntoTheEditor)
+{
+    panel.state.m_nUtcOffset = 127;
+    model.m_strDescription = "x";
+    model.m_nFreqA = model.m_nFreqB = 5;
+    model.m_nRecord = kSkedRecord;
+    model.m_bSplit = true;
+    model.OnNew(panel.state);
+    EXPECT_EQ(model.m_strDescription, "");
+    EXPECT_EQ(model.m_nFreqA, 0);
+    EXPECT_EQ(model.m_nRecord, kSkedNoRecord);
+    EXPECT_TRUE(model.m_bSplit);
+    EXPECT_EQ(model.EditorKey(), "202607041230");
+    EXPECT_EQ(model.TakeFocus(), IDC_SKEDS_DESCRIPTION);
+}
+
+// Minute check, countdown and execution -------------------------------------------
+
+class ScriptedCountdown : public SkedCountdown {
+public:
+    bool Create() override { events.push_back("create"); return true; }
+    void SetText(const std::string& t) override { texts.push_back(t); }
+    void Beep() override { events.push_back("beep"); }
+    bool PumpAndTestAbort() override
+    {
+        const bool abort = abortAt == static_cast<int>(texts.size());
+        return abort;
+    }
+    bool Wait(unsigned ms) override
+    {
+        waited += ms;
+        return closeAt != static_cast<int>(texts.size());
+    }
+    void Destroy() override { events.push_back("destroy"); }
+
+    Lines events;
+    Lines texts;
+    int abortAt = -1;   // the countdown step (1 = 30 s) whose test finds Abort
+    int closeAt = -1;   // the step whose wait a close ends
+    unsigned waited = 0;
+};
+
+TEST_F(SkedsModelTest, TheMinuteCheckRunsOncePerMinuteAndNotAtMinuteZeroFirst)
+{
+    Load(Line("202607041300", "first") + "\n" + Line("202607041300", "second") + "\n"
+         + Line("202607041301", "next") + "\n");
+    // The last minute starts at 0: a first check at minute 0 finds nothing.
+    EXPECT_FALSE(model.FindDueSked(0, "202607041300"));
+    EXPECT_FALSE(model.FindDueSked(59, "202607041259"));
+    EXPECT_TRUE(model.FindDueSked(0, "202607041300"));
+    // Two of one minute: the search starts at the second entry.
+    EXPECT_EQ(model.m_strDescription, "second");
+    EXPECT_FALSE(model.FindDueSked(0, "202607041300"));
+    // While a countdown runs the next minute's schedule is not applied.
+    EXPECT_FALSE(model.FindDueSked(1, "202607041301", true));
+    EXPECT_FALSE(model.FindDueSked(1, "202607041301"));
+    EXPECT_TRUE(model.FindDueSked(2, "202607041301"));
+    EXPECT_EQ(model.m_strDescription, "next");
+}
+
+TEST_F(SkedsModelTest, TheCountdownCountsFromThirtyAndAbortAsksBeforeCancelling)
+{
+    Load(Line("202607041300", "net") + "\n");
+    ASSERT_TRUE(model.FindDueSked(0 + 1, "202607041300") || model.FindDueSked(2, "202607041300"));
+    ScriptedCountdown window;
+    window.abortAt = 3;
+    prompter.answers = {IDNO};
+    EXPECT_TRUE(model.RunCountdown(window, panel));
+    EXPECT_EQ(window.texts.size(), 30u);
+    EXPECT_EQ(window.texts.front(), "\nIn 30 seconds the sked:\n<net>\nwill be activated.\n\nPress Abort to cancel.");
+    EXPECT_EQ(window.texts.back(), "\nIn 1 seconds the sked:\n<net>\nwill be activated.\n\nPress Abort to cancel.");
+    EXPECT_EQ(window.waited, 30000u);
+    EXPECT_EQ(Texts(), (Lines{"Cancel the activation of the sked <net> ?"}));
+    EXPECT_EQ(prompter.shown[0].flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_EQ(window.events, (Lines{"create", "beep", "destroy"}));
+    EXPECT_FALSE(panel.frames.empty());
+
+    struct Case {
+        int abortAt, closeAt;
+        std::size_t steps;
+    };
+    for (const Case c : {Case{5, -1, 5}, Case{-1, 7, 7}}) {
+        panel.frames.clear();
+        ScriptedCountdown cancelled;
+        cancelled.abortAt = c.abortAt;
+        cancelled.closeAt = c.closeAt;
+        prompter.answers = {IDYES};
+        EXPECT_FALSE(model.RunCountdown(cancelled, panel));
+        EXPECT_EQ(cancelled.texts.size(), c.steps);
+        EXPECT_EQ(cancelled.events.back(), "destroy");
+        EXPECT_TRUE(panel.frames.empty());
+    }
+    EXPECT_EQ(model.m_list.Count(), 1);   // the schedule stays
+}
+
+TEST_F(SkedsModelTest, ExecutionSendsTheFramesInOrderAndSetsThePanel)
+{
+    struct Case {
+        const char* name;
+        std::int64_t a, b;
+        int modeA, modeB;   // indexes of the model's mode list (-1: none)
+        bool narrowA, narrowB, split, vfoA;
+        Lines frames;
+    };
+    const Case cases[] = {
+        {"both VFOs, split, B left in use", 14250000, 14300000, 3, 1, true, false, true, false,
+         {"07 01", "05 00 00 30 14 00", "06 01 01", "07 00", "05 00 00 25 14 00", "06 03 02", "0F 01", "07 01"}},
+        {"VFO B at 0 without split", 7050000, 0, 0, 0, false, false, false, true,
+         {"07 00", "05 00 00 05 07 00", "06 00 01", "0F 00", "07 00"}},
+        {"WFM narrow sends filter 01", 50000000, 0, 6, 0, true, false, false, true,
+         {"07 00", "05 00 00 00 50 00", "06 06 01", "0F 00", "07 00"}},
+        {"VFO A without a mode takes VFO B's", 7000000, 7100000, -1, 5, false, true, false, true,
+         {"07 01", "05 00 00 10 07 00", "06 05 02", "07 00", "05 00 00 00 07 00", "06 05 01", "0F 00", "07 00"}},
+        {"a frequency equal to a limit is not tuned", 30000, 60000000, 1, 1, false, false, false, true,
+         {"0F 00", "07 00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RecordingPanelCommands radio;
+        radio.state = panel.state;
+        radio.state.m_nVfo = 0;
+        radio.state.ShowFrequency(3500000);
+        model.m_nFreqA = c.a;
+        model.m_nFreqB = c.b;
+        model.m_nModeA = c.modeA;
+        model.m_nModeB = c.modeB;
+        model.m_bNarrowA = c.narrowA;
+        model.m_bNarrowB = c.narrowB;
+        model.m_bSplit = c.split;
+        model.m_nVfoInUse = c.vfoA ? 0 : 1;
+        model.ExecuteSked(radio);
+        EXPECT_EQ(radio.frames, c.frames);
+        EXPECT_EQ(radio.calls.back(), "ReadRadioState");
+        EXPECT_EQ(radio.state.GetState(PanelButton::Split), c.split);
+        EXPECT_EQ(radio.state.GetState(PanelButton::VfoA), c.vfoA);
+        EXPECT_EQ(radio.state.GetState(PanelButton::VfoB), !c.vfoA);
+    }
+    // The displays: VFO B tuned first, then A; the other VFO shows what was shown before.
+    test::RecordingPanelCommands radio;
+    radio.state = panel.state;
+    radio.state.m_nVfo = 0;
+    radio.state.ShowFrequency(3500000);
+    model.m_nFreqA = 14250000;
+    model.m_nFreqB = 14300000;
+    model.ExecuteSked(radio);
+    EXPECT_EQ(radio.state.GetFrequency(), 14250000);
+    EXPECT_EQ(radio.state.m_editOtherVfo.GetValue(), 14300000);
+    EXPECT_EQ(radio.state.m_nVfo, 0);
+    // A failing check sends nothing.
+    test::RecordingPanelCommands refused;
+    refused.state = panel.state;
+    model.m_nFreqA = model.m_nFreqB = 0;
+    model.ExecuteSked(refused);
+    EXPECT_TRUE(refused.calls.empty());
+}
+
+TEST_F(SkedsModelTest, ARecordingStopsAtTheLastOfItsMinutes)
+{
+    Load(Line("202607041300", "rec", "1 ~ 5 ~ ") + "\n" + Line("202607041302", "none", "0 ~ 0 ~ ") + "\n"
+         + Line("202607041310", "endless", "2 ~ 0 ~ ") + "\n");
+    ASSERT_TRUE(model.FindDueSked(1, "202607041300") || model.FindDueSked(2, "202607041300"));
+    model.ExecuteSked(panel);
+    EXPECT_EQ(recorder.calls, (Lines{"start"}));
+    int minute = 2;
+    model.FindDueSked(++minute, "202607041301");
+    model.FindDueSked(++minute, "202607041301");
+    model.FindDueSked(++minute, "202607041301");
+    model.FindDueSked(++minute, "202607041301");
+    EXPECT_EQ(recorder.calls, (Lines{"start"}));
+    model.FindDueSked(++minute, "202607041301");
+    EXPECT_EQ(recorder.calls, (Lines{"start", "stop"}));
+
+    // Without a limit the recording does not stop by itself.
+    ASSERT_TRUE(model.FindDueSked(10, "202607041310"));
+    model.ExecuteSked(panel);
+    for (int m = 11; m < 20; ++m)
+        model.FindDueSked(m, "202607041311");
+    EXPECT_EQ(recorder.calls, (Lines{"start", "stop", "start sql"}));
+
+    // "No Record" during a timed recording leaves it running without a stop.
+    model.m_nRecord = kSkedRecord;
+    model.m_nMinutes = 2;
+    model.ExecuteSked(panel);
+    ASSERT_TRUE(model.FindDueSked(2, "202607041302"));
+    model.ExecuteSked(panel);
+    for (int m = 3; m < 9; ++m)
+        model.FindDueSked(m, "202607041303");
+    EXPECT_EQ(recorder.calls, (Lines{"start", "stop", "start sql", "start"}));
+
+    // A recording the recorder refused (another one runs) is not stopped later.
+    recorder.refuse = true;
+    model.m_nRecord = kSkedRecord;
+    model.m_nMinutes = 2;
+    model.ExecuteSked(panel);
+    for (int m = 10; m < 20; ++m)
+        model.FindDueSked(m, "202607041303");
+    EXPECT_EQ(recorder.calls, (Lines{"start", "stop", "start sql", "start", "start"}));
+}
+
+} // namespace
+} // namespace talvoro

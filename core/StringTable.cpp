@@ -274,6 +274,7 @@ constexpr StringEntry kStrings[] = {
     {1206, "Page %d of %d"},
     {1207, "Enable/disable the program memories window"},
     {1208, "Enable/disable the radio memories wndow"},
+    {1212, "Writes the memories with a description starting Mem.<nn> to the RTX starting from <nn>?\n\nATTENTION: the RTX memories from <nn> will be overwritten."},
     {1213, "Value of Dup"},
     {1215, "Switch in AM Mode and put TX ON"},
     {1216, "Pause 2 = Pause in milliseconds if the SQL opens, Pause 1 = if -0 then pause while SQL open, if -1 then continue scan"},
@@ -481,6 +482,7 @@ constexpr StringEntry kStrings[] = {
     {9901, "The radio is OFF LINE: the memories cannot be synchronized."},
     {9902, "A transfer of memories with the radio is running: wait for its end."},
     {9903, "Abort the writing of memories ?"},
+    {9904, "Read the memories from %d to %d using the PTT?"},
     {9950, "Enter a valid UTC time (hh:mm) for the sked"},
     {9951, "Stop deleting the skeds?"},
 };

@@ -35,6 +35,8 @@ public:
     virtual void SetPtt(bool on) = 0;
     // Waits running messages; false when a close of the program was asked meanwhile.
     virtual bool WaitWithMessages(int ms) = 0;
+    // A close of the program was asked during a wait of the transfer.
+    virtual bool CloseRequested() { return false; }
     virtual int BroadcastState(int code, int value) = 0;
 
     // The progress window (owner disabled while it is open).

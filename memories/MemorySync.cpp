@@ -198,7 +198,7 @@ TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool dele
     m_radio.EnablePolling(false);
     TransferEnd end = TransferEnd::Done;
     for (int n = m_nFirst; n <= m_nLast; ++n) {
-        if (s.m_bClosing) {
+        if (s.m_bClosing || m_radio.CloseRequested()) {
             end = TransferEnd::Closing;
             break;
         }

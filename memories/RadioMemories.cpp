@@ -4,6 +4,7 @@
 #include "memories/MemoryRadio.h"
 #include "memories/MemoryRecord.h"
 #include "memories/MemoryTransfer.h"
+#include "memories/PickList.h"
 #include "panel/FrameSender.h"
 #include "panel/PanelState.h"
 #include "panel/RadioModel.h"
@@ -39,6 +40,21 @@ int FindListEntry(const std::vector<std::string>& entries, std::string_view text
             return i;
     }
     return -1;
+}
+
+int RadioMemoryPickList(int column)
+{
+    switch (column) {
+    case kRmModeA:
+    case kRmModeB: return kPickModes;
+    case kRmFilterA:
+    case kRmFilterB:
+    case kRmTone:
+    case kRmTsql: return kPickSwitch;
+    case kRmSplit: return kPickSplit;
+    case kRmDuplex: return kPickDuplex;
+    default: return kPickNone;
+    }
 }
 
 RadioMemories::RadioMemories(MemoryRadio& radio) : m_radio(radio) {}

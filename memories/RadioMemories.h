@@ -41,6 +41,10 @@ struct RadioMemoryEditor {
 // find-string. -1 when none does.
 int FindListEntry(const std::vector<std::string>& entries, std::string_view text, int start = 0);
 
+// The pick list (PickListKind) offered before a cell of the column is edited;
+// 0 for none.
+int RadioMemoryPickList(int column);
+
 // What a Save did.
 enum class RadioWrite {
     NoDescription,   // empty description: nothing

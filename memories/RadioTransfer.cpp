@@ -50,7 +50,7 @@ private:
 std::optional<TransferEnd> Interrupted(MemoryRadio& radio, int position, unsigned question)
 {
     radio.SetProgressPos(position);
-    if (radio.State().m_bClosing)
+    if (radio.State().m_bClosing || radio.CloseRequested())
         return TransferEnd::Closing;
     if (radio.IsProgressAborted() && radio.AskYesNo(question))
         return TransferEnd::Aborted;
@@ -201,6 +201,9 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
         r[kMemBkin] = SwitchText(bkin);
         r[kMemComp] = SwitchText(comp);
         r[kMemToneValue] = ToneText(0);
+        // What was read while a close was asked is not trusted.
+        if (radio.CloseRequested())
+            return TransferEnd::Closing;
         store(r);
     }
     return TransferEnd::Done;

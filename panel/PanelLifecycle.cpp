@@ -542,6 +542,11 @@ void CPanelLifecycle::OnTimer(unsigned id)
         }
         m_bDriverWasConnected = connected;
     }
+    // A schedule check held back by a memory transfer runs once it has ended.
+    if (m_nHeldSkedMinute >= 0 && !s.m_bMemoryTransfer) {
+        sat.scan->CheckDueSkeds(m_nHeldSkedMinute, m_strHeldSkedKey);
+        m_nHeldSkedMinute = -1;
+    }
     UpdateClocks();
     if (sat.memory->IsRadioMemVisible())
         sat.memory->BlinkMemoryMode();
@@ -574,7 +579,12 @@ void CPanelLifecycle::UpdateClocks()
 
     char key[16];
     std::strftime(key, sizeof key, "%Y%m%d%H%M", &utc);
-    m_ctx.satellites.scan->CheckDueSkeds(utc.tm_min, key);
+    if (s.m_bMemoryTransfer) {
+        m_nHeldSkedMinute = utc.tm_min;
+        m_strHeldSkedKey = key;
+    } else {
+        m_ctx.satellites.scan->CheckDueSkeds(utc.tm_min, key);
+    }
 
     const int minutes = m_ctx.ini.GetInt("CurrentSet", "Vita", 0) + 1;
     m_ctx.ini.WriteInt("CurrentSet", "Vita", minutes);

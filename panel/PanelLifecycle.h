@@ -80,6 +80,9 @@ private:
     CRadioLink& m_link;
     const WallClock* m_pClock;
     bool m_bDriverWasConnected = true;
+    // A schedule check held back while a memory transfer runs: its minute and key.
+    int m_nHeldSkedMinute = -1;
+    std::string m_strHeldSkedKey;
 };
 
 } // namespace talvoro

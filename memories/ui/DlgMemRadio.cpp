@@ -15,6 +15,8 @@
 #include "memories/MemoryRecord.h"
 #include "memories/MemoryRadio.h"
 #include "memories/MemoryTransfer.h"
+#include "memories/ui/ImportExport.h"
+#include "memories/ui/Liste.h"
 #include "memories/ui/Mem.h"
 #include "memories/ui/MemoryRadioLink.h"
 #include "memories/ui/SincronizzaMem.h"
@@ -40,6 +42,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cmath>
 
 namespace talvoro {
@@ -426,6 +429,19 @@ int CDlgMemRadio::OnGridNotify(const GridNotification& n)
     }
     case GVN_BEGINLABELEDIT:
         m_strEditOldText = m_grid->GetItemText(n.row, n.col);
+        if (const int list = RadioMemoryPickList(n.col)) {
+            std::string value = m_strEditOldText;
+            if (RunPickList(this, list, value)) {
+                m_grid->SetItemText(n.row, n.col, value);
+                logic.SetCell(n.row, n.col, value);
+                if (LowerAscii(value) != LowerAscii(m_strEditOldText)) {
+                    logic.m_nRow = n.row;
+                    logic.m_nCol = n.col;
+                    logic.RowToEditor();
+                    Refresh();
+                }
+            }
+        }
         break;
     case GVN_ENDLABELEDIT: {
         const std::string text = m_grid->GetItemText(n.row, n.col);
@@ -532,30 +548,28 @@ void CDlgMemRadio::TurnMemoryModeOn()
     OnMemoryMode();
 }
 
-int CDlgMemRadio::RemoteCommand(int code, int value)
+bool CDlgMemRadio::IsMemoryModeDown() const
 {
+    return m_btnMemoryMode->isChecked();
+}
+
+int CDlgMemRadio::SelectedChannel() const
+{
+    const int channel = m_cbChannel->currentIndex() + 1;
+    return channel >= 1 && channel <= kRadioChannels ? channel : 0;
+}
+
+void CDlgMemRadio::SelectChannelFromList(int channel)
+{
+    if (channel < 1 || channel > kRadioChannels)
+        return;
     RadioMemories& logic = Logic();
-    switch (code) {
-    case kRcMemoryMode:
-        TurnMemoryModeOn();
-        return 0;
-    case kRcChannel: {
-        const int channel = logic.EditorChannel();
-        return channel >= 1 && channel <= kRadioChannels ? channel : 0;
-    }
-    case kRcSelectChannel:
-        if (value < 1 || value > kRadioChannels)
-            return 0;
-        Collect();
-        logic.m_editor.channelIndex = value - 1;
-        Radio().BroadcastState(kRcChannel, value);
-        if (logic.m_bMemoryMode)
-            logic.SelectChannel(value, false);
-        Refresh();
-        return 0;
-    default:
-        return -1;
-    }
+    Collect();
+    logic.m_editor.channelIndex = channel - 1;
+    Radio().BroadcastState(kRcChannel, channel);
+    if (logic.m_bMemoryMode)
+        logic.SelectChannel(channel, false);
+    Refresh();
 }
 
 bool CDlgMemRadio::SelectChannel(int channel, bool copy)
@@ -620,11 +634,30 @@ void CDlgMemRadio::OnSynchronize()
 
 // CSV -----------------------------------------------------------------------------
 
+bool CDlgMemRadio::CsvOptions(bool import, std::string& path, char& field, char& decimal)
+{
+    if (m_csvOptions)
+        return m_csvOptions(import, path, field, decimal);
+    CImportExport dlg(this);
+    dlg.m_bImport = import;
+    dlg.m_pIni = Ini();
+    dlg.m_pTable = m_pTable;
+    dlg.m_pPrompter = m_pPrompter;
+    CIni* ini = Ini();
+    dlg.m_strPath = ini ? ini->GetString(kRmSection, kRmKeyLastCsv, kRmDefaultCsv) : std::string(kRmDefaultCsv);
+    if (dlg.DoModal() != IDOK || dlg.m_strFieldSep.empty() || dlg.m_strDecimalSep.empty())
+        return false;
+    path = dlg.m_strPath;
+    field = dlg.m_strFieldSep[0];
+    decimal = dlg.m_strDecimalSep[0];
+    return true;
+}
+
 void CDlgMemRadio::ExportCsv()
 {
     std::string path;
     char field = ';', decimal = ',';
-    if (!m_csvOptions || !m_csvOptions(false, path, field, decimal))
+    if (!CsvOptions(false, path, field, decimal))
         return;
     std::array<std::string, kRadioMemoryColumns> headings;
     for (int c = 0; c < kRadioMemoryColumns; ++c)
@@ -651,7 +684,7 @@ void CDlgMemRadio::ImportCsv()
 {
     std::string path;
     char field = ';', decimal = ',';
-    if (!m_csvOptions || !m_csvOptions(true, path, field, decimal))
+    if (!CsvOptions(true, path, field, decimal))
         return;
     const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
     std::string question = table ? table->LoadTranslatedString(kStrCsvConfirmImport) : std::string();
@@ -661,8 +694,14 @@ void CDlgMemRadio::ImportCsv()
         return;
     std::string bytes;
     int error = 0;
-    if (!ReadWholeFile(path, bytes, &error))
+    if (!ReadWholeFile(path, bytes, &error)) {
+        if (error != ENOENT && table) {
+            std::string text;
+            table->FormatString1(text, kStrCsvImportFailed, SystemErrorText(error));
+            Ask(text, MB_OK | MB_ICONSTOP);
+        }
         return;
+    }
     if (CIni* ini = Ini())
         ini->WriteString(kRmSection, kRmKeyLastCsv, path);
     RadioMemories& logic = Logic();

@@ -51,7 +51,7 @@ public:
     const CLanguageTable* m_pTable = nullptr;
     Prompter* m_pPrompter = nullptr;
     // The CSV options (path, field and decimal separator) for an export or an
-    // import; false when cancelled. Unset: the file chooser and the ini's separators.
+    // import; false when cancelled. Unset: the CSV options dialog.
     std::function<bool(bool import, std::string& path, char& fieldSep, char& decimalSep)> m_csvOptions;
     // The synchronisation dialog, run modally; false when it ended with Cancel.
     // Unset: CSincronizzaMem.
@@ -70,8 +70,12 @@ public:
     // Remote code 97: memory mode lit and announced; 99: the channel chosen.
     void OnMemoryMode();
     void TurnMemoryModeOn();
-    // Remote codes 97 (memory mode on), 98 (the channel chosen) and 99 (choose a channel).
-    int RemoteCommand(int code, int value);
+    // For the remote commands: the Memory Mode button's state, the channel
+    // chosen in the list (0 none), and a channel 1..99 chosen in the list and,
+    // in memory mode, in the radio.
+    bool IsMemoryModeDown() const;
+    int SelectedChannel() const;
+    void SelectChannelFromList(int channel);
     bool SelectChannel(int channel, bool copy);
     void WriteMemory();
     void DeleteMemory();
@@ -106,6 +110,7 @@ private:
     std::string Text(unsigned id) const;
     int Ask(const std::string& text, unsigned flags) const;
     CMemoryRadioLink& Radio();
+    bool CsvOptions(bool import, std::string& path, char& fieldSep, char& decimalSep);
 
     std::unique_ptr<CMemoryRadioLink> m_radio;
     std::unique_ptr<RadioMemories> m_logic;

@@ -117,7 +117,15 @@ void CMemoryRadioLink::SetPtt(bool on)
 
 bool CMemoryRadioLink::WaitWithMessages(int ms)
 {
-    return m_pHost && m_pHost->WaitWithMessages(ms);
+    const bool waited = m_pHost && m_pHost->WaitWithMessages(ms);
+    if (!waited && m_pHost)
+        m_bCloseRequested = true;
+    return waited;
+}
+
+bool CMemoryRadioLink::CloseRequested()
+{
+    return m_bCloseRequested || State().m_bClosing;
 }
 
 int CMemoryRadioLink::BroadcastState(int code, int value)

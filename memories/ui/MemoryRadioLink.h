@@ -44,6 +44,7 @@ public:
     bool WaitEngineIdle() override;
     void SetPtt(bool on) override;
     bool WaitWithMessages(int ms) override;
+    bool CloseRequested() override;
     int BroadcastState(int code, int value) override;
     void OpenProgress(const std::string& caption, const std::string& text, int lower, int upper,
                       bool abortButton) override;
@@ -64,6 +65,7 @@ private:
     const CLanguageTable* m_pTable;
     Prompter* m_pPrompter;
     std::unique_ptr<CProgressDlg> m_pProgress;
+    bool m_bCloseRequested = false;
 };
 
 } // namespace talvoro

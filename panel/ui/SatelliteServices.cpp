@@ -87,6 +87,28 @@ void CSatelliteServices::StoreStateInRadioMemory()
         pDlgMemRadio->StoreRadioState();
 }
 
+bool CSatelliteServices::IsMemoryModeDown() const
+{
+    return pDlgMemRadio && pDlgMemRadio->IsMemoryModeDown();
+}
+
+void CSatelliteServices::PressMemoryMode()
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->TurnMemoryModeOn();
+}
+
+int CSatelliteServices::SelectedChannel() const
+{
+    return pDlgMemRadio ? pDlgMemRadio->SelectedChannel() : 0;
+}
+
+void CSatelliteServices::SelectChannelFromList(int channel)
+{
+    if (pDlgMemRadio)
+        pDlgMemRadio->SelectChannelFromList(channel);
+}
+
 bool CSatelliteServices::IsRecordDown() const
 {
     return pAudioRecorder && pAudioRecorder->IsRecordDown();

@@ -26,9 +26,13 @@ public:
     bool IsRadioMemToggleOn() const override;
     bool IsRadioMemVisible() const override;
     void BlinkMemoryMode() override;
-    void StoreStateInPcMemory() override;
     void SetRadioStorePending() override;
     void StoreStateInRadioMemory() override;
+    void StoreStateInPcMemory() override;
+    bool IsMemoryModeDown() const override;
+    void PressMemoryMode() override;
+    int SelectedChannel() const override;
+    void SelectChannelFromList(int channel) override;
 
     // Audio.
     bool IsRecordDown() const override;

@@ -23,6 +23,7 @@
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
+#include "memories/ui/RadioTransferRun.h"
 #include "memories/ui/Mem.h"
 #include "panel/RadioModel.h"
 #include "panel/ui/AboutBox.h"
@@ -264,6 +265,7 @@ void CTalvoroDlg::CreateSatelliteWindows()
     pMem->FillGroupList(1);
     pDlgMem->m_strFilePath = data + pMem->GetGroupFileName();
     pDlgMem->m_pMainDlg = pDlgMemRadio->m_pMainDlg = this;
+    InstallRadioTransfers(*pDlgMem, this);
     separate(pDlgMem, false);
     separate(pDlgMemRadio, false);
     pAboutBox->m_pMainDlg = pUtility->m_pMainDlg = pSkeds->m_pMainDlg = this;

@@ -4,10 +4,8 @@
 
 #include "core/VersionInfo.h"
 #include "integration/ui/IntegrationLink.h"
-#include "memories/ui/DlgMemRadio.h"
 #include "panel/AuxPort.h"
 #include "panel/FrameSender.h"
-#include "panel/RemoteCode.h"
 #include "panel/RemoteCommand.h"
 #include "panel/ui/MiniPanelLink.h"
 
@@ -53,9 +51,6 @@ private:
 
 int CTalvoroDlg::OnRemoteCommand(int code, int value)
 {
-    // The radio memory window's codes.
-    if (code == kRcMemoryMode || code == kRcChannel || code == kRcSelectChannel)
-        return pDlgMemRadio ? pDlgMemRadio->RemoteCommand(code, value) : -1;
     CAuxPort aux(m_ctx, m_link);
     WindowForRemote window(*this, aux, [this] {
         // Asked while the window is still starting, the close waits until it

@@ -98,6 +98,7 @@ public:
             duringWait();
         return !closeRequested;
     }
+    bool CloseRequested() override { return closeRequested; }
     int BroadcastState(int code, int value) override
     {
         broadcasts.emplace_back(code, value);

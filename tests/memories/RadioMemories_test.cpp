@@ -185,6 +185,11 @@ TEST_F(RadioMemoriesTest, RowToEditorReadsTheCellTexts)
     EXPECT_EQ(e.toneTenths, 885u);
     EXPECT_EQ(FindListEntry(memories.m_modeNames, "l"), 0);   // wraps to the first
     EXPECT_EQ(FindListEntry(memories.m_modeNames, "x"), -1);
+
+    // The pick list offered before a cell is edited, by column.
+    const int lists[kRadioMemoryColumns] = {0, 0, 0, 1, 2, 0, 1, 2, 4, 3, 2, 2, 0};
+    for (int column = 0; column < kRadioMemoryColumns; ++column)
+        EXPECT_EQ(RadioMemoryPickList(column), lists[column]) << column;
 }
 
 TEST_F(RadioMemoriesTest, HeadingClicksKeepTheChannelAndMemoryModeBlinks)

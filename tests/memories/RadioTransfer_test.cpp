@@ -174,6 +174,13 @@ TEST_F(TransferTest, EveryWayOutRestoresTheVfosAndReleasesTheTransmitter)
     radio.closeRequested = false;
     ExpectVfosAsBefore();
 
+    // A close asked during a waited command of the third channel.
+    radio.beforeCommand = [&](const std::string& frame) { radio.closeRequested |= frame == "08 00 03"; };
+    EXPECT_EQ(Read({.first = 1, .last = 10}, TransferEnd::Closing).size(), 1u);
+    radio.beforeCommand = nullptr;
+    radio.closeRequested = false;
+    ExpectVfosAsBefore();
+
     // The radio leaves a choice of channel unanswered in the middle of the range.
     radio.beforeCommand = [&](const std::string& frame) { radio.silent = frame == "08 00 05"; };
     EXPECT_EQ(Read({.first = 1, .last = 10}, TransferEnd::NoAnswer).size(), 2u);

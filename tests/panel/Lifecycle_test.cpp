@@ -698,6 +698,18 @@ TEST_F(LifecycleTest, TheMinuteWorkHappensOncePerMinute)
     EXPECT_EQ(rig.log.Count("CheckDueSkeds 17 202403010217"), 1);
     EXPECT_EQ(rig.ini.GetInt("CurrentSet", "Vita", 0), 3);
 
+    // During a memory transfer the schedules wait; the first tick after it checks them.
+    rig.state.m_bMemoryTransfer = 1;
+    clock.local = Time(2024, 3, 1, 10, 18);
+    clock.utc = Time(2024, 3, 1, 2, 18);
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 18 202403010218"), 0);
+    rig.state.m_bMemoryTransfer = 0;
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 18 202403010218"), 1);
+
     rig.ptt.tx = true;
     rig.state.m_nAudioRecorder = 1;
     rig.Ui([&] { rig.lifecycle->OnTimer(1); });

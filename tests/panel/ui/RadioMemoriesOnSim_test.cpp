@@ -7,7 +7,10 @@
 #include "controls/ui/ProgressDlg.h"
 #include "memories/MemorySync.h"
 #include "memories/RadioTransfer.h"
+#include "memories/PcMemories.h"
+#include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
+#include "memories/ui/LeggiMem.h"
 #include "memories/ui/MemoryRadioLink.h"
 
 #include "MainWindowRun.h"
@@ -128,6 +131,53 @@ TEST_F(RadioMemoriesOnSimTest, AnAbortMidReadRestoresTheVfosAndKeysNothing)
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
         ASSERT_FALSE(m_prompter.shown.empty());
         EXPECT_EQ(m_prompter.shown.back().text, "Abort reading the memories?");
+    });
+}
+
+TEST_F(RadioMemoriesOnSimTest, PcMemoriesReadFromAndWrittenToChannelsThroughTheirButtons)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        dlg.SelectVfoA();
+        const SimRadioState before = m_sim.Radio().State();
+        dlg.ShowPcMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
+
+        // The range dialog answered with 1 to 10, then Yes to the question.
+        QTimer answerRange;
+        QObject::connect(&answerRange, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* range = qobject_cast<CLeggiMem*>(w); range && range->isVisible()) {
+                    range->FirstEdit()->SetValue(1);
+                    range->LastEdit()->SetValue(10);
+                    range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+                    answerRange.stop();
+                }
+        });
+        answerRange.start(5);
+        m_prompter.answers = {IDYES};
+        static_cast<QPushButton*>(pDlgMem->Control(1045))->click();
+        CPcMemories& logic = pDlgMem->Logic();
+        const int five = logic.FindRow("Mem. 05");
+        ASSERT_GT(five, 0);
+        EXPECT_EQ(logic.RowRecord(five)[kMemVfoA], "7.050.000");
+        EXPECT_GT(logic.FindRow("Mem. 02"), 0);
+        EXPECT_GT(logic.FindRow("Mem. 09"), 0);
+        EXPECT_EQ(logic.FindRow("Mem. 03"), -1);
+        EXPECT_TRUE(RadioHas([&](const SimRadioState& s) {
+            return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo;
+        }));
+
+        // Mem. 05 retuned in the list and written into its channel.
+        MemoryRecord record = logic.RowRecord(five);
+        record[kMemVfoA] = "7.060.000";
+        logic.SetRowRecord(five, record);
+        m_prompter.answers = {IDYES};
+        static_cast<QPushButton*>(pDlgMem->Control(1046))->click();
+        EXPECT_TRUE(test::PumpUntil([&] { return m_sim.Radio().Channel(5).a.frequency == 7'060'000; }));
+        EXPECT_EQ(m_sim.Radio().Channel(2).a.frequency, 145'600'000u);
+        EXPECT_TRUE(RadioHas([&](const SimRadioState& s) { return s.vfoA == before.vfoA && !s.memoryMode; }));
+        EXPECT_FALSE(dlg.IsTransmitting());
     });
 }
 

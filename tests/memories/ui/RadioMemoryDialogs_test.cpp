@@ -1,0 +1,178 @@
+// The reading range and synchronisation dialogs, and the radio memory
+// window's CSV export and import, under the offscreen platform.
+#include "memories/ui/DlgMemRadio.h"
+#include "memories/ui/LeggiMem.h"
+#include "memories/ui/SincronizzaMem.h"
+
+#include "common/TempFolder.h"
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/NumEdit.h"
+#include "core/Ini.h"
+#include "core/LanguageTable.h"
+#include "memories/FakeMemoryRadio.h"
+#include "memories/MemorySync.h"
+#include "platform/Files.h"
+#include "platform/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace talvoro {
+namespace {
+
+class Range : public CLeggiMem {
+public:
+    using CLeggiMem::CLeggiMem;
+    using CLeggiMem::OnCancel;
+    using CLeggiMem::OnInitDialog;
+    using CLeggiMem::OnOK;
+};
+
+class Sync : public CSincronizzaMem {
+public:
+    using CSincronizzaMem::CSincronizzaMem;
+    using CSincronizzaMem::OnInitDialog;
+};
+
+struct DialogsTest : ::testing::Test {
+    DialogsTest() { ini.SetPathName(folder.file("Talvoro.ini").c_str()); }
+    test::TempFolder folder;
+    CIni ini;
+};
+
+TEST_F(DialogsTest, TheReadingRangeIsCheckedAndKept)
+{
+    ini.WriteInt("Memorie", "UsaPTT", 1);
+    ini.WriteInt("Memorie", "LeggiDa", 5);
+    struct Case {
+        int first, last;
+        unsigned message;
+    };
+    for (const Case& c : {Case{0, 10, 1228}, Case{100, 100, 1228}, Case{12, 11, 1228}, Case{3, 100, 1229},
+                          Case{7, 7, 0}}) {
+        Range range(false);
+        range.m_pIni = &ini;
+        unsigned shown = 0;
+        range.m_message = [&](unsigned id) { shown = id; };
+        range.OnInitDialog();
+        EXPECT_FALSE(range.UsePtt()->isEnabled());   // no PTT port: whatever "UsaPTT" holds
+        EXPECT_EQ(range.m_bUsePtt, 0);
+        range.FirstEdit()->SetValue(c.first);
+        range.LastEdit()->SetValue(c.last);
+        range.setResult(0);
+        range.OnOK();
+        EXPECT_EQ(shown, c.message) << c.first << " " << c.last;
+        EXPECT_EQ(range.result(), c.message ? 0 : IDOK);
+        EXPECT_EQ(ini.GetInt("Memorie", "LeggiDa", 0), c.message ? 5 : 7);
+    }
+
+    // With a PTT port the box follows "UsaPTT" and clears the duplex defaults.
+    Range ptt(true);
+    ptt.m_pIni = &ini;
+    ptt.m_bDupPlus = 1;
+    ptt.OnInitDialog();
+    EXPECT_TRUE(ptt.UsePtt()->isChecked());
+    EXPECT_EQ(ptt.m_bUsePtt, 1);
+    EXPECT_EQ(ptt.m_bDupPlus, 0);
+    EXPECT_FALSE(ptt.DupPlus()->isEnabled());
+    ptt.UsePtt()->click();
+    EXPECT_EQ(ini.GetInt("Memorie", "UsaPTT", -1), 0);
+    EXPECT_TRUE(ptt.DupPlus()->isEnabled());
+    EXPECT_FALSE(ptt.DupPlus()->isChecked());
+    ptt.DupMinus()->click();
+    ptt.DupPlus()->click();
+    EXPECT_EQ(ptt.m_bDupPlus, 1);
+    EXPECT_EQ(ptt.m_bDupMinus, 0);
+    ptt.OnCancel();
+    EXPECT_EQ(ptt.m_nFirst, 0);
+    EXPECT_EQ(ptt.m_nLast, 0);
+}
+
+TEST_F(DialogsTest, AfterAnImportTheSynchronisationOverwritesTheRadio)
+{
+    test::FakeMemoryRadio radio;
+    ini.WriteInt("CurrentSet", "SeEsisteMem", 1);
+    Sync sync(radio);
+    sync.m_pIni = &ini;
+    sync.m_bAfterImport = true;
+    sync.m_strFilePath = folder.file("MemRTX.Dat");
+    sync.OnInitDialog();
+    EXPECT_EQ(sync.Actions()->currentIndex(), kSyncOverwriteRadio);
+    EXPECT_FALSE(sync.Actions()->isEnabled());
+    EXPECT_TRUE(sync.DeleteFromRadio()->isChecked());
+    EXPECT_FALSE(sync.DeleteFromList()->isChecked());
+    EXPECT_FALSE(sync.DeleteFromList()->isEnabled());
+    EXPECT_FALSE(sync.UsePtt()->isEnabled());
+    sync.FirstEdit()->SetValue(1);
+    sync.LastEdit()->SetValue(2);
+    sync.OnStart();
+    EXPECT_EQ(sync.result(), IDOK);
+    EXPECT_EQ(ini.GetInt("CurrentSet", "SeEsisteMem", -1), 1);   // not written after an import
+    EXPECT_EQ(ini.GetInt("Memorie", "LeggiA", 0), 2);
+
+    // Otherwise the options exclude each other and the action is kept.
+    Sync plain(radio);
+    plain.m_pIni = &ini;
+    plain.OnInitDialog();
+    EXPECT_EQ(plain.Actions()->currentIndex(), 1);
+    plain.DeleteFromList()->setChecked(true);
+    plain.DeleteFromRadio()->setChecked(true);
+    EXPECT_FALSE(plain.DeleteFromList()->isChecked());
+}
+
+TEST_F(DialogsTest, CsvExportAndImportThroughTheWindow)
+{
+    CLanguageTable language;
+    ScriptedPrompter prompter;
+    CDlgMemRadio window;
+    window.m_pIni = &ini;
+    window.m_pTable = &language;
+    window.m_pPrompter = &prompter;
+    window.m_strFile = folder.file("MemRTX.Dat");
+    const std::string csv = folder.file("MemIC706.csv");
+    window.m_csvOptions = [&](bool, std::string& path, char& field, char& decimal) {
+        path = csv;
+        field = ';';
+        decimal = '.';
+        return true;
+    };
+    int synchronisations = 0;
+    window.m_runSynchronization = [&](bool afterImport) {
+        EXPECT_TRUE(afterImport);
+        ++synchronisations;
+        return true;
+    };
+    RadioMemories& logic = window.Logic();
+    logic.Row(5) = {"05", "Rpt", "145.600.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "DUP-", "ON", "OFF", "88,5"};
+    window.ExportCsv();
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(csv, bytes));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 100);
+    EXPECT_NE(bytes.find("\n05;Rpt;145600000;FM;OFF;;;OFF;NOSPLIT;DUP-;ON;OFF;88.5;\n"), std::string::npos);
+    EXPECT_EQ(ini.GetString("MemorieRadio", "LastFileCsv"), csv);
+
+    // Imported back over a changed row: the row comes back, the file is saved,
+    // and the synchronisation follows unless the link is off line.
+    logic.Row(5)[kRmDescription] = "changed";
+    prompter.answers = {IDYES};
+    window.ImportCsv();
+    EXPECT_EQ(logic.Row(5)[kRmDescription], "Rpt");
+    EXPECT_EQ(logic.Row(5)[kRmToneValue], "88,5");
+    RadioMemoryList saved;
+    ASSERT_EQ(LoadRadioMemoryFile(window.m_strFile, saved), RadioMemoryLoad::Loaded);
+    EXPECT_EQ(saved.Rows()[4][kRmDescription], "Rpt");
+    EXPECT_EQ(synchronisations, 1);
+
+    prompter.answers = {IDNO};
+    logic.Row(5)[kRmDescription] = "kept";
+    window.ImportCsv();
+    EXPECT_EQ(logic.Row(5)[kRmDescription], "kept");
+    EXPECT_EQ(synchronisations, 1);
+}
+
+} // namespace
+} // namespace talvoro

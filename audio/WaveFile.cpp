@@ -1,5 +1,7 @@
 #include "audio/WaveFile.h"
 
+#include <cstdint>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,7 +132,9 @@ std::uint32_t SampleCount(std::uint32_t dataSize, const WaveFormat& f)
 {
     if (!f.nAvgBytesPerSec)
         return 0;
-    return static_cast<std::uint32_t>(static_cast<double>(dataSize) / f.nAvgBytesPerSec * f.nSamplesPerSec);
+    // Whole numbers, 64-bit: a format whose rates disagree cannot overflow.
+    const std::uint64_t count = std::uint64_t(dataSize) * f.nSamplesPerSec / f.nAvgBytesPerSec;
+    return count > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(count);
 }
 
 } // namespace

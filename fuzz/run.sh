@@ -108,6 +108,8 @@ printf "RIFF\x2d\x00\x00\x00WAVE${fmt16}data\x05\x00\x00\x00\x80\x81\x82\x83\x84
 printf "RIFF\x3c\x00\x00\x00WAVE${fmt16}fact\x04\x00\x00\x00\x03\x00\x00\x00LIST\x02\x00\x00\x00abdata\x03\x00\x00\x00\x01\x02\x03\x00" >"$corpus/chunks"
 printf 'RIFF\x32\x00\x00\x00WAVEfmt \x14\x00\x00\x00\x31\x00\x01\x00\x40\x1f\x00\x00\x59\x06\x00\x00\x41\x00\x00\x00\x02\x00\x40\x01data\x02\x00\x00\x00\xaa\xbb' >"$corpus/compressed"
 printf "RIFF\x00\x00\x00\x00WAVE${fmt16}data\xff\xff\x00\x00\x10\x20\x30" >"$corpus/past-the-end"
+# A format whose byte rate is far below its sample rate (the fact count once overflowed).
+echo UklGRjwAAABXQVZFZm10IBAAAAABABERAAArKwEAAAABAAgAZmFjdAQAAAADAAAATElTVAIAAABhYmRhdGEDAAAAAQIDAA== | base64 -d >"$corpus/rates-apart"
 
 # Seeds of the start-up list fuzzer: lines the editor and the plug-in manager
 # write, LF lines, short and broken lines, a last line without its end.

@@ -1,7 +1,6 @@
 #include "scanning/ui/DlgLogSQL.h"
 
 #include "audio/ui/AudioRecorder.h"
-#include "controls/ColorRef.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/MyGridCtrl.h"
@@ -28,7 +27,6 @@ constexpr unsigned kFirstHeading = 602;
 constexpr unsigned kStrPlay = 1277;
 constexpr unsigned kStrPlayTip = 1274;
 constexpr unsigned kStrStopTip = 1278;
-constexpr COLORREF kCellColour = ColorRgb(255, 255, 224);
 constexpr int kRecorderSlider = 1204;
 
 const std::pair<int, unsigned> kTips[] = {
@@ -77,17 +75,7 @@ bool CDlgLogSQL::OnInitDialog()
     m_toolTip.Create(this, &m_language);
     for (const auto& [id, text] : kTips)
         m_toolTip.AddToolId(findChild<QWidget*>(QStringLiteral("id%1").arg(id)), text);
-    m_grid->SetEditable(false);
-    m_grid->GetDefaultCell(false, false)->SetBackColor(kCellColour);
-    m_grid->EnableDragAndDrop(false);
-    m_grid->SetListMode(true);
-    m_grid->SetSingleRowSelection(true);
-    m_grid->SetHeaderSort(false);
-    m_grid->SetColumnCount(kLogColumns);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetRowCount(1);
-    for (int c = 0; c < kLogColumns; ++c)
-        m_grid->SetItemText(0, c, m_language.LoadTranslatedString(kFirstHeading + unsigned(c)));
+    SetUpListGrid(m_grid, kLogColumns, kFirstHeading, m_language);
     ShowPlayButton(false);
     m_list.Load(m_strLogPath);
     FillGrid();
@@ -97,13 +85,7 @@ bool CDlgLogSQL::OnInitDialog()
 
 void CDlgLogSQL::FillGrid()
 {
-    const auto& rows = m_list.Rows();
-    m_grid->SetRowCount(int(rows.size()) + 1);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < kLogColumns; ++c)
-            m_grid->SetItemText(int(r) + 1, c, rows[r][std::size_t(c)]);
-    m_grid->AutoSize();
-    m_grid->viewport()->update();
+    ShowGridRows(m_grid, m_list.Rows());
 }
 
 void CDlgLogSQL::Select(int row)
@@ -111,10 +93,7 @@ void CDlgLogSQL::Select(int row)
     const bool recorder = m_panel && m_panel->State().m_nAudioRecorder != 0;
     if (row >= 0 && row < int(m_list.Rows().size())) {
         m_nSelected = row;
-        m_grid->SetFocusCell(row + 1, 0);
-        m_grid->SetSelectedRange(row + 1, 0, row + 1, kLogColumns - 1);
-        m_grid->EnsureVisible(row + 1, 0);
-        m_grid->viewport()->update();
+        SelectGridRow(m_grid, row);
     }
     if (!RecorderPlaying())
         m_btnPlay->setEnabled(recorder && m_list.Playable(m_nSelected));

@@ -141,18 +141,8 @@ void CScan::OnCancel()
 
 void CScan::FillModeList()
 {
-    PanelCommands* panel = Commands();
-    if (!panel)
-        return;
-    CPanelState& state = panel->State();
-    if (m_nModeListModel == state.m_nModel)
-        return;
-    const QString shown = m_cbMode->currentText();
-    m_cbMode->clear();
-    for (const std::string& mode : state.m_arrModelModes)
-        m_cbMode->addItem(DecodeText(mode));
-    m_cbMode->setCurrentIndex(std::max(0, m_cbMode->findText(shown)));
-    m_nModeListModel = state.m_nModel;
+    if (PanelCommands* panel = Commands())
+        talvoro::FillModeList(m_cbMode, panel->State(), m_nModeListModel);
 }
 
 void CScan::OnMemories()

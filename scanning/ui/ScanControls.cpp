@@ -1,8 +1,11 @@
 #include "scanning/ui/ScanControls.h"
 
 #include "controls/ButtonLook.h"
+#include "controls/ColorRef.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ControlId.h"
+#include "controls/ui/MyGridCtrl.h"
+#include "core/LanguageTable.h"
 #include "controls/ui/NumEdit.h"
 #include "link/CivFrame.h"
 #include "panel/PanelState.h"
@@ -22,6 +25,7 @@ namespace talvoro {
 namespace {
 
 constexpr int kCursor = 207;
+constexpr COLORREF kListCellColour = ColorRgb(255, 255, 224);
 constexpr int kFrequencyDigits = 9;
 
 CButtonST* MakeScanButton(const char* text, int id, int in, int out, int align, bool check)
@@ -81,6 +85,52 @@ int ModeCodeOf(const QComboBox* list)
         if (EqualNoCase(text, kCivModeNames[code]))
             return code;
     return -1;
+}
+
+void FillModeList(QComboBox* list, const CPanelState& state, int& shownModel)
+{
+    if (shownModel == state.m_nModel)
+        return;
+    const QString shown = list->currentText();
+    list->clear();
+    for (const std::string& mode : state.m_arrModelModes)
+        list->addItem(DecodeText(mode));
+    list->setCurrentIndex(std::max(0, list->findText(shown)));
+    shownModel = state.m_nModel;
+}
+
+void SetUpListGrid(CMyGridCtrl* grid, int columns, unsigned firstHeading, const CLanguageTable& language)
+{
+    grid->SetEditable(false);
+    grid->GetDefaultCell(false, false)->SetBackColor(kListCellColour);
+    grid->EnableDragAndDrop(false);
+    grid->SetListMode(true);
+    grid->SetSingleRowSelection(true);
+    grid->SetHeaderSort(false);
+    grid->SetColumnCount(columns);
+    grid->SetFixedRowCount(1);
+    grid->SetRowCount(1);
+    for (int c = 0; c < columns; ++c)
+        grid->SetItemText(0, c, language.LoadTranslatedString(firstHeading + unsigned(c)));
+}
+
+void ShowGridRows(CMyGridCtrl* grid, const std::vector<std::vector<std::string>>& rows)
+{
+    grid->SetRowCount(int(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            grid->SetItemText(int(r) + 1, int(c), rows[r][c]);
+    grid->AutoSize();
+    grid->viewport()->update();
+}
+
+void SelectGridRow(CMyGridCtrl* grid, int row)
+{
+    const int last = grid->GetColumnCount() - 1;
+    grid->SetFocusCell(row + 1, 0);
+    grid->SetSelectedRange(row + 1, 0, row + 1, last);
+    grid->EnsureVisible(row + 1, 0);
+    grid->viewport()->update();
 }
 
 void RunScanPresets(QWidget* owner, const CPanelState& state, CIni& ini, const CLanguageTable& language,

@@ -2,7 +2,9 @@
 // What the scan windows share: their button looks, the step list, list
 // selection by text, and the opening of the scan presets dialog.
 
+#include <array>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QWidget;
@@ -11,6 +13,7 @@ namespace talvoro {
 
 class CButtonST;
 class CIni;
+class CMyGridCtrl;
 class CLanguageTable;
 class CNumEdit;
 class CPanelState;
@@ -38,6 +41,27 @@ struct ScanRangeFields {
     QComboBox* mode;
     CButtonST* filter;
 };
+
+// Fills the mode list with the radio model's modes when the model differs
+// from shownModel, keeping the shown mode where the new list has it.
+void FillModeList(QComboBox* list, const CPanelState& state, int& shownModel);
+
+// A list grid of the scan dialogs: read-only, light yellow cells, one heading
+// row (strings from firstHeading on), whole rows selected, sorted by the
+// dialog itself.
+void SetUpListGrid(CMyGridCtrl* grid, int columns, unsigned firstHeading, const CLanguageTable& language);
+// The grid's rows below the heading, sized to their texts.
+void ShowGridRows(CMyGridCtrl* grid, const std::vector<std::vector<std::string>>& rows);
+template <std::size_t N>
+void ShowGridRows(CMyGridCtrl* grid, const std::vector<std::array<std::string, N>>& rows)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& row : rows)
+        cells.emplace_back(row.begin(), row.end());
+    ShowGridRows(grid, cells);
+}
+// Focuses, selects and shows data row (0: the first below the heading).
+void SelectGridRow(CMyGridCtrl* grid, int row);
 
 // Runs the scan presets dialog over the data folder's file; unless it ended
 // with Cancel, its choice goes to the fields (the step and mode entries that

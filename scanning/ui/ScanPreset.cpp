@@ -1,6 +1,5 @@
 #include "scanning/ui/ScanPreset.h"
 
-#include "controls/ColorRef.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/MyGridCtrl.h"
@@ -26,7 +25,6 @@ namespace talvoro {
 namespace {
 
 constexpr unsigned kFirstHeading = 650;
-constexpr COLORREF kCellColour = ColorRgb(255, 255, 224);
 // The mode a new preset starts with when the list has it (FM).
 constexpr int kDefaultModeIndex = 5;
 
@@ -127,17 +125,7 @@ bool CScanPreset::OnInitDialog()
     for (const auto& [id, text] : kTips)
         m_toolTip.AddToolId(Control(id), text);
 
-    m_grid->SetEditable(false);
-    m_grid->GetDefaultCell(false, false)->SetBackColor(kCellColour);
-    m_grid->EnableDragAndDrop(false);
-    m_grid->SetListMode(true);
-    m_grid->SetSingleRowSelection(true);
-    m_grid->SetHeaderSort(false);
-    m_grid->SetColumnCount(kPresetColumns);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetRowCount(1);
-    for (int c = 0; c < kPresetColumns; ++c)
-        m_grid->SetItemText(0, c, m_language.LoadTranslatedString(kFirstHeading + unsigned(c)));
+    SetUpListGrid(m_grid, kPresetColumns, kFirstHeading, m_language);
 
     for (const std::string& mode : m_modes)
         m_cbMode->addItem(DecodeText(mode));
@@ -153,23 +141,14 @@ bool CScanPreset::OnInitDialog()
 
 void CScanPreset::FillGrid()
 {
-    const auto& rows = m_list.Rows();
-    m_grid->SetRowCount(int(rows.size()) + 1);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < kPresetColumns; ++c)
-            m_grid->SetItemText(int(r) + 1, c, rows[r][std::size_t(c)]);
-    m_grid->AutoSize();
-    m_grid->viewport()->update();
+    ShowGridRows(m_grid, m_list.Rows());
 }
 
 void CScanPreset::SelectRow(int row)
 {
     if (row < 0 || row >= int(m_list.Rows().size()))
         return;
-    m_grid->SetFocusCell(row + 1, 0);
-    m_grid->SetSelectedRange(row + 1, 0, row + 1, kPresetColumns - 1);
-    m_grid->EnsureVisible(row + 1, 0);
-    m_grid->viewport()->update();
+    SelectGridRow(m_grid, row);
 }
 
 void CScanPreset::ShowRow(int row)

@@ -192,15 +192,8 @@ void CScanSoft::OnCancel()
 
 void CScanSoft::FillModeList()
 {
-    PanelCommands* panel = Commands();
-    if (!panel || m_nModeListModel == panel->State().m_nModel)
-        return;
-    const QString shown = m_cbMode->currentText();
-    m_cbMode->clear();
-    for (const std::string& mode : panel->State().m_arrModelModes)
-        m_cbMode->addItem(DecodeText(mode));
-    m_cbMode->setCurrentIndex(std::max(0, m_cbMode->findText(shown)));
-    m_nModeListModel = panel->State().m_nModel;
+    if (PanelCommands* panel = Commands())
+        talvoro::FillModeList(m_cbMode, panel->State(), m_nModeListModel);
 }
 
 void CScanSoft::ShowSettings()

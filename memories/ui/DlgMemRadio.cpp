@@ -12,6 +12,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryCsv.h"
+#include "memories/MemoryMessage.h"
 #include "memories/MemoryRecord.h"
 #include "memories/MemoryRadio.h"
 #include "memories/MemoryTransfer.h"
@@ -291,7 +292,8 @@ std::string CDlgMemRadio::Text(unsigned id) const
 int CDlgMemRadio::Ask(const std::string& text, unsigned flags) const
 {
     Prompter* prompter = m_pPrompter ? m_pPrompter : theApp ? &theApp->GetPrompter() : nullptr;
-    return prompter ? prompter->messageBox(text, flags, 0) : IDCANCEL;
+    const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
+    return prompter && table ? MemoryMessageBox(*prompter, *table, text, flags) : IDCANCEL;
 }
 
 CMemoryRadioLink& CDlgMemRadio::Radio()

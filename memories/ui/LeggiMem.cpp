@@ -7,6 +7,7 @@
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
+#include "memories/MemoryMessage.h"
 #include "memories/ui/SincronizzaMem.h"
 #include "platform/Prompter.h"
 
@@ -161,8 +162,8 @@ void CLeggiMem::OnOK()
         if (m_message)
             m_message(message);
         else if (theApp)
-            theApp->GetPrompter().messageBox(theApp->m_languageTable.LoadTranslatedString(message),
-                                             MB_OK | MB_ICONSTOP, 0);
+            MemoryMessageBox(theApp->GetPrompter(), theApp->m_languageTable,
+                             theApp->m_languageTable.LoadTranslatedString(message), MB_OK | MB_ICONSTOP);
         m_editFirst->setFocus();
         return;
     }

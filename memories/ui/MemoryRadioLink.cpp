@@ -4,6 +4,7 @@
 #include "core/LanguageTable.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/TalvoroApp.h"
+#include "memories/MemoryMessage.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
@@ -167,9 +168,10 @@ void CMemoryRadioLink::CloseProgress()
 
 bool CMemoryRadioLink::AskYesNo(unsigned stringId)
 {
-    if (!m_pPrompter)
+    if (!m_pPrompter || !m_pTable)
         return false;
-    return m_pPrompter->messageBox(Text(stringId), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, 0) == IDYES;
+    return MemoryMessageBox(*m_pPrompter, *m_pTable, Text(stringId), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2)
+        == IDYES;
 }
 
 std::string CMemoryRadioLink::Text(unsigned stringId)

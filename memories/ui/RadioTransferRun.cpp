@@ -3,6 +3,7 @@
 #include "controls/ui/MyGridCtrl.h"
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
+#include "memories/MemoryMessage.h"
 #include "memories/MemoryTransfer.h"
 #include "memories/PcMemories.h"
 #include "memories/RadioTransfer.h"
@@ -28,7 +29,7 @@ constexpr unsigned kStrTransferRunning = 9902;
 
 int Ask(const std::string& text, unsigned flags)
 {
-    return theApp ? theApp->GetPrompter().messageBox(text, flags, 0) : IDNO;
+    return theApp ? MemoryMessageBox(theApp->GetPrompter(), theApp->m_languageTable, text, flags) : IDNO;
 }
 
 std::string Text(unsigned id)

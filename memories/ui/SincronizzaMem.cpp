@@ -6,6 +6,7 @@
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
+#include "memories/MemoryMessage.h"
 #include "memories/MemoryRadio.h"
 #include "memories/MemorySync.h"
 #include "memories/RadioMemoryFile.h"
@@ -115,7 +116,7 @@ std::string CSincronizzaMem::Text(unsigned id) const
 void CSincronizzaMem::Message(unsigned id)
 {
     if (theApp)
-        theApp->GetPrompter().messageBox(Text(id), MB_OK | MB_ICONSTOP, 0);
+        MemoryMessageBox(theApp->GetPrompter(), theApp->m_languageTable, Text(id), MB_OK | MB_ICONSTOP);
 }
 
 bool CSincronizzaMem::OnInitDialog()
@@ -183,7 +184,7 @@ void CSincronizzaMem::OnStart()
     if (!sync.m_strWriteError.empty() && theApp) {
         std::string text;
         theApp->m_languageTable.FormatString1(text, kStrSaveFailed, sync.m_strWriteError);
-        theApp->GetPrompter().messageBox(text, MB_OK | MB_ICONSTOP, 0);
+        MemoryMessageBox(theApp->GetPrompter(), theApp->m_languageTable, text, MB_OK | MB_ICONSTOP);
     }
     EndDialog(IDOK);
 }

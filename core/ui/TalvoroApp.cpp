@@ -225,4 +225,16 @@ bool CTalvoroApp::PreTranslateMessage(QKeyEvent* event)
     return false;
 }
 
+void TakeAppServices(CIni*& ini, const CLanguageTable*& table, Prompter*& prompter)
+{
+    if (!theApp)
+        return;
+    if (!ini)
+        ini = &theApp->m_ini;
+    if (!table)
+        table = &theApp->m_languageTable;
+    if (!prompter)
+        prompter = &theApp->GetPrompter();
+}
+
 } // namespace talvoro

@@ -111,4 +111,8 @@ private:
     int m_nExitCode = 0;
 };
 
+// Fills the settings, texts and message boxes a window was not given with
+// the application's, when there is one.
+void TakeAppServices(CIni*& ini, const CLanguageTable*& table, Prompter*& prompter);
+
 } // namespace talvoro

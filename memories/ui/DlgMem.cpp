@@ -260,14 +260,7 @@ bool CDlgMem::OnInitDialog()
 {
     if (m_logic)
         return true;
-    if (theApp) {
-        if (!m_pIni)
-            m_pIni = &theApp->m_ini;
-        if (!m_pTable)
-            m_pTable = &theApp->m_languageTable;
-        if (!m_pPrompter)
-            m_pPrompter = &theApp->GetPrompter();
-    }
+    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
     static CIni noIni;
     static const CLanguageTable noTable;
     struct NoPrompter : Prompter {

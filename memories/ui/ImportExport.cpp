@@ -72,14 +72,7 @@ QWidget* CImportExport::Control(int id) const
 
 bool CImportExport::OnInitDialog()
 {
-    if (theApp) {
-        if (!m_pIni)
-            m_pIni = &theApp->m_ini;
-        if (!m_pTable)
-            m_pTable = &theApp->m_languageTable;
-        if (!m_pPrompter)
-            m_pPrompter = &theApp->GetPrompter();
-    }
+    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
     if (m_pTable) {
         TranslateDialog(this, *m_pTable);
         setWindowTitle(DecodeText(m_pTable->LoadTranslatedString(m_bImport ? kStrImportCaption : kStrExportCaption)));

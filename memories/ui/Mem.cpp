@@ -89,14 +89,7 @@ CMem::~CMem() = default;
 
 void CMem::Resolve()
 {
-    if (!theApp)
-        return;
-    if (!m_pIni)
-        m_pIni = &theApp->m_ini;
-    if (!m_pTable)
-        m_pTable = &theApp->m_languageTable;
-    if (!m_pPrompter)
-        m_pPrompter = &theApp->GetPrompter();
+    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
 }
 
 void CMem::showEvent(QShowEvent* event)

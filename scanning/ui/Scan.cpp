@@ -97,14 +97,7 @@ PanelCommands* CScan::Commands() const
 
 bool CScan::OnInitDialog()
 {
-    if (theApp) {
-        if (!m_pIni)
-            m_pIni = &theApp->m_ini;
-        if (!m_pTable)
-            m_pTable = &theApp->m_languageTable;
-        if (!m_pPrompter)
-            m_pPrompter = &theApp->GetPrompter();
-    }
+    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
     if (!m_pIni || !m_pTable || !m_pPrompter)
         return false;
     TranslateDialog(this, *m_pTable);

@@ -148,14 +148,7 @@ PanelCommands* CScanSoft::Commands() const
 
 bool CScanSoft::OnInitDialog()
 {
-    if (theApp) {
-        if (!m_pIni)
-            m_pIni = &theApp->m_ini;
-        if (!m_pTable)
-            m_pTable = &theApp->m_languageTable;
-        if (!m_pPrompter)
-            m_pPrompter = &theApp->GetPrompter();
-    }
+    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
     if (!m_pIni || !m_pTable || !m_pPrompter || !Commands())
         return false;
     TranslateDialog(this, *m_pTable);

@@ -201,14 +201,7 @@ bool CSkeds::OnInitDialog()
 {
     if (m_model)
         return true;
-    if (theApp) {
-        if (!m_pIni)
-            m_pIni = &theApp->m_ini;
-        if (!m_pTable)
-            m_pTable = &theApp->m_languageTable;
-        if (!m_pPrompter)
-            m_pPrompter = &theApp->GetPrompter();
-    }
+    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
     PanelCommands* commands = Commands();
     if (!m_pIni || !m_pTable || !m_pPrompter || !commands)
         return false;

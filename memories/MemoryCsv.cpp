@@ -1,5 +1,6 @@
 #include "memories/MemoryCsv.h"
 
+#include "core/TildeLine.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -129,6 +130,21 @@ std::string ExportMemoriesCsv(const std::array<std::string, kMemoryColumns>& hea
     return bytes;
 }
 
+std::vector<std::string> CsvDataLines(std::string_view bytes, char fieldSep)
+{
+    std::vector<std::string> lines;
+    const std::vector<std::string_view> all = DataFileLines(bytes);
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        if (all[i].empty())
+            continue;
+        std::string line(all[i]);
+        if (LowerAscii(line.back()) != LowerAscii(fieldSep))
+            line += fieldSep;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 bool ImportMemoriesCsv(std::string_view bytes, std::vector<MemoryRecord>& records, char fieldSep, char decimalSep)
 {
     if (bytes.empty())
@@ -137,17 +153,7 @@ bool ImportMemoriesCsv(std::string_view bytes, std::vector<MemoryRecord>& record
     std::unordered_map<std::string, std::size_t> index;
     for (std::size_t i = records.size(); i-- > 0;)
         index[LowerAscii(records[i][kMemDescription])] = i;
-    bool heading = true;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string line(bytes.substr(0, end));
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (std::exchange(heading, false) || line.empty())
-            continue;
-        if (LowerAscii(line.back()) != LowerAscii(fieldSep))
-            line += fieldSep;
+    for (const std::string& line : CsvDataLines(bytes, fieldSep)) {
         const std::string rawDescription = CsvExtractField(line, 0, fieldSep);
         if (rawDescription.empty())
             continue;

@@ -44,6 +44,10 @@ inline constexpr unsigned kStrCsvSameSeparators = 1378; // "The character separa
 
 // The separators are usable: each exactly one byte, neither a line end nor a
 // digit (numbers travel as digits), and different ignoring case.
+// The data lines of a CSV file's bytes: the heading line and empty lines
+// left out, CR LF accepted, each ended by the field separator.
+std::vector<std::string> CsvDataLines(std::string_view bytes, char fieldSep);
+
 bool CsvSeparatorsValid(std::string_view fieldSep, std::string_view decimalSep);
 // The path ending in ".csv": the extension of the file name replaced (or
 // ".csv" appended when the file name has no '.'); a '.' in a folder's name is

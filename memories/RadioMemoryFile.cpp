@@ -216,17 +216,7 @@ bool ImportRadioMemoriesCsv(std::string_view bytes, RadioMemoryList& list, char 
     if (bytes.empty())
         return false;
     const std::string decimal(1, decimalSep);
-    bool heading = true;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string line(bytes.substr(0, end));
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (std::exchange(heading, false) || line.empty())
-            continue;
-        if (LowerAscii(line.back()) != LowerAscii(fieldSep))
-            line += fieldSep;
+    for (const std::string& line : CsvDataLines(bytes, fieldSep)) {
         const std::string first = CsvExtractField(line, 0, fieldSep);
         if (first.empty())
             continue;

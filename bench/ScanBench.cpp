@@ -1,16 +1,21 @@
 // Software scan benchmark: the scan loop (CSoftScan) tunes the simulated radio
 // step by step at 19200 baud with its squelch closed, through the command
-// engine and a serial back-end on a pseudo-terminal. Each command is built and
-// waited for as the main window's frame sender does. It prints the steps per
-// second against the limit the wire and the pause set, and the program's own
-// share of each step.
+// engine and a serial back-end on a pseudo-terminal. The engine reaches the
+// scan through a Qt event loop, and each command is built and waited for as
+// the main window's frame sender does. It prints the steps per second against
+// the limit the wire and the pause set, and the program's own share of each
+// step.
 //   scan_bench [--steps=N] [Google Benchmark options]   (N defaults to 1000)
 #include "bench/BenchMain.h"
 #include "bench/SimLink.h"
 
 #include "link/CivFrame.h"
 #include "panel/FrameSender.h"
+#include "platform/qt/EventWait.h"
+#include "platform/qt/QtUiBridge.h"
 #include "scanning/SoftScan.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -23,14 +28,12 @@
 #include <ctime>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace talvoro {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 constexpr int kDefaultSteps = 1000;
 int g_steps = kDefaultSteps;
@@ -146,18 +149,10 @@ public:
         ++m_current.commands;
         ++m_commands;
         m_engine.QueueCommand(frame.bytes, frame.length, frame.tag);
-        if (!wait)
-            return;
-        // As the frame sender waits: 1 ms turns, at most 10 x m_Delay.
-        for (int n = 10 * kDelay;;) {
-            PumpMessages();
-            std::this_thread::sleep_for(1ms);
-            --n;
-            if (m_engine.IsIdle() || n <= 0 || !m_engine.IsRunning())
-                break;
-        }
+        if (wait)   // as the frame sender waits
+            m_engine.WaitIdle(std::chrono::milliseconds(10 * kDelay), WaitForEvent, [] { return false; });
     }
-    void PumpMessages() override {}
+    void PumpMessages() override { QCoreApplication::processEvents(); }
     bool CloseRequested() const override { return false; }
     std::uint32_t TickMs() const override
     {
@@ -241,7 +236,8 @@ void BM_SoftScanSquelchClosed(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        SimLink link(kind);
+        QtUiBridge bridge;
+        SimLink link(kind, &bridge);
         link.Server().Radio().SetSquelchOpen(0);
         Target target(link.Engine());
         link.Start(target);
@@ -347,6 +343,7 @@ bool TakeSteps(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     if (!talvoro::TakeSteps(argc, argv))
         return 1;
     return talvoro::RunBenchmarks(argc, argv, talvoro::PrintSummary);

@@ -44,10 +44,12 @@ inline const char* BackEnd(int portKind)
 }
 
 // portKind 0: CSerialEx, otherwise CSerialPort (the two "PortaModo" settings).
-// The owner of the target stops the link before the target goes.
+// The engine's calls to the window go through bridge, or run at once on the
+// engine thread when it is null. The owner of the target stops the link
+// before the target goes.
 class SimLink {
 public:
-    explicit SimLink(int portKind)
+    explicit SimLink(int portKind, UiBridge* bridge = nullptr) : m_pBridge(bridge ? bridge : &m_bridge)
     {
         SimPtyOptions options;
         options.baud = kBenchBaud;
@@ -58,13 +60,13 @@ public:
             throw std::runtime_error(error);
         if (portKind == 0) {
             m_serialEx = std::make_unique<CSerialEx>();
-            if (!m_serialEx->OpenDevice(nullptr, &m_bridge, m_sim->SlavePath(), 1, kBenchBaud, 'N', 8, 1, 0, 0))
+            if (!m_serialEx->OpenDevice(nullptr, m_pBridge, m_sim->SlavePath(), 1, kBenchBaud, 'N', 8, 1, 0, 0))
                 throw std::runtime_error("CSerialEx does not open the pseudo-terminal");
             m_serialEx->StartListener();
             m_serial = static_cast<CSerial*>(m_serialEx.get());
         } else {
             m_serialPort = std::make_unique<CSerialPort>();
-            if (!m_serialPort->InitDevice(nullptr, &m_bridge, m_sim->SlavePath(), 1, kBenchBaud, 'N', 8, 1, 0, 0) ||
+            if (!m_serialPort->InitDevice(nullptr, m_pBridge, m_sim->SlavePath(), 1, kBenchBaud, 'N', 8, 1, 0, 0) ||
                 !m_serialPort->StartMonitoring())
                 throw std::runtime_error("CSerialPort does not open the pseudo-terminal");
             m_serial = m_serialPort.get();
@@ -77,7 +79,7 @@ public:
     // Starts the engine; its frames and idle ticks go to target.
     void Start(EngineTarget& target)
     {
-        m_engine.Configure(&target, &m_bridge, m_portKind, 10'000, 200, kBenchRadio, nullptr, false);
+        m_engine.Configure(&target, m_pBridge, m_portKind, 10'000, 200, kBenchRadio, nullptr, false);
         m_engine.Start(m_serial);
         SetSerialFrameListener(&m_engine);
     }
@@ -104,6 +106,7 @@ public:
 private:
     int m_portKind = 0;
     DirectBridge m_bridge;
+    UiBridge* m_pBridge;
     CGestCommand m_engine;
     std::unique_ptr<SimPtyServer> m_sim;
     std::unique_ptr<CSerialEx> m_serialEx;

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/UiBridge.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -168,6 +169,46 @@ void CGestCommand::Notify(bool frame)
     m_pBridge->callBlocking([target, frame] { frame ? target->OnEngineFrame() : target->OnEngineIdle(); }, m_bStop);
 }
 
+void CGestCommand::UpdateIdle()
+{
+    if (m_queueCommands.GetCount() > 0 || m_bBusy.load() || m_queueData.GetCount() > 0) {
+        m_bIdle.store(false);
+        return;
+    }
+    const bool wasIdle = m_bIdle.exchange(true);
+    // A command queued since the test above may have had its cleared flag
+    // overwritten here: the queue is looked at again after the store.
+    if (m_queueCommands.GetCount() > 0) {
+        m_bIdle.store(false);
+        return;
+    }
+    if (!wasIdle && m_nIdleWaiters.load() > 0 && m_pBridge)
+        m_pBridge->post([] {});
+}
+
+CGestCommand::IdleWait CGestCommand::WaitIdle(Micros timeout, const std::function<Micros(Micros)>& waitForMessage,
+                                              const std::function<bool()>& cancelled)
+{
+    // Registered before the idle flag is read: the engine reads the count
+    // after setting the flag, so one of the two sees the other.
+    ++m_nIdleWaiters;
+    struct Leave {
+        std::atomic<int>& waiters;
+        ~Leave() { --waiters; }
+    } leave{m_nIdleWaiters};
+    for (Micros left = timeout;;) {
+        if (cancelled())
+            return IdleWait::Cancelled;
+        if (IsIdle())
+            return IdleWait::Idle;
+        if (!IsRunning())
+            return IdleWait::Stopped;
+        if (left <= Micros::zero())
+            return IdleWait::TimedOut;
+        left -= std::max(waitForMessage(left), Micros::zero());
+    }
+}
+
 void CGestCommand::CommandLoop()
 {
     long long lastIdle = Now();
@@ -209,7 +250,7 @@ void CGestCommand::CommandLoop()
             Notify(false);
             lastIdle = Now();
         }
-        m_bIdle.store(m_queueCommands.GetCount() == 0 && !m_bBusy.load() && m_queueData.GetCount() == 0);
+        UpdateIdle();
         PauseLoop(lastIdle, frameTaken);
         if (!ShouldRun())
             break;

@@ -8,6 +8,7 @@
 #include "link/Thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -51,6 +52,17 @@ public:
     // UI thread, inside OnEngineFrame: one frame from the data queue.
     bool PopDataFrame(std::uint8_t* buffer, int& length);
     bool IsIdle() const { return m_bIdle.load(); }
+
+    enum class IdleWait { Idle, Stopped, TimedOut, Cancelled };
+    using Micros = std::chrono::microseconds;
+    // UI thread: waits up to timeout for the engine to go idle, running the
+    // window's messages meanwhile, as the engine's frames reach the window
+    // through them. waitForMessage(left) runs the pending messages, or waits
+    // up to left for one, and gives back the time it took; the engine posts a
+    // message through the bridge as it goes idle, so the wait ends at once.
+    // cancelled is asked before each turn. Stopped: the engine no longer runs.
+    IdleWait WaitIdle(Micros timeout, const std::function<Micros(Micros)>& waitForMessage,
+                      const std::function<bool()>& cancelled);
     bool IsBusy() const { return m_bBusy.load(); }
     // Sets the stop flag, then stops the thread, waiting up to 1000 ms when asked.
     // A thread that a driver library keeps in DrvSendCommand past that wait is
@@ -75,6 +87,9 @@ private:
     void Send(const std::uint8_t* frame, int length);
     bool HasLink() const;
     void Notify(bool frame);
+    // End of a turn: the idle flag from the queues, and a message to a waiting
+    // window as the engine goes idle.
+    void UpdateIdle();
     long long Now() const { return m_clock(); }
     // Sleeps up to ms of real time, less when woken (a frame queued or
     // received, a new idle period, a stop).
@@ -106,6 +121,7 @@ private:
     std::atomic<bool> m_bStop{false};
     bool m_bDriverSend = false;
     std::atomic<bool> m_bIdle{true};
+    std::atomic<int> m_nIdleWaiters{0};
 };
 
 } // namespace talvoro

@@ -14,7 +14,7 @@ namespace talvoro {
 
 namespace {
 
-constexpr int kEngineIdleTurns = 5000;
+constexpr int kEngineIdleMs = 5000;
 
 // The broadcast code of a function switch set with command 16, if it has one.
 std::optional<RemoteCode> FunctionSetCode(std::uint8_t sub)
@@ -178,39 +178,23 @@ void CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     engine.QueueCommand(frame.bytes, frame.length, frame.tag);
     if (!wait)
         return;
-    int n = 10 * s.m_Delay;
-    for (;;) {
-        if (s.m_bClosing)
-            break;
-        m_ctx.host.PumpMessages();
-        m_ctx.host.Pause(1);
-        --n;
-        // A stopped engine sends nothing more: waiting longer changes nothing.
-        if (engine.IsIdle() || n <= 0 || !engine.IsRunning())
-            break;
-    }
-    if (n < 1)
+    if (WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay)) == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
 }
 
 bool CFrameSender::WaitEngineIdle()
 {
-    const CGestCommand& engine = m_link.m_gestCommand;
-    int n = kEngineIdleTurns;
-    for (;;) {
-        if (m_ctx.state.m_bClosing)
-            return false;
-        m_ctx.host.PumpMessages();
-        m_ctx.host.Pause(1);
-        --n;
-        if (engine.IsIdle())
-            return true;
-        if (n <= 0 || !engine.IsRunning())
-            break;
-    }
-    if (n <= 0)
-        m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", kEngineIdleTurns));
-    return false;
+    const auto result = WaitForEngine(std::chrono::milliseconds(kEngineIdleMs));
+    if (result == CGestCommand::IdleWait::TimedOut)
+        m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", kEngineIdleMs));
+    return result == CGestCommand::IdleWait::Idle;
+}
+
+CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout)
+{
+    return m_link.m_gestCommand.WaitIdle(
+        timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
+        [this] { return m_ctx.state.m_bClosing != 0; });
 }
 
 } // namespace talvoro

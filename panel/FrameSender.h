@@ -4,7 +4,9 @@
 // engine with its acknowledge tag and, when asked, waits for the engine.
 
 #include "link/CivFrame.h"
+#include "link/GestCommand.h"
 
+#include <chrono>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -47,12 +49,16 @@ public:
 
     // Does nothing without a port or driver link; off line (outside the speed
     // test) only the broadcasts are made. With wait, runs the window messages
-    // until the engine is idle, at most 10 x m_Delay turns of 1 ms.
+    // until the engine is idle, at most 10 x m_Delay ms.
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
-    // Waits for the engine to be idle, up to 5000 turns; false when it was not.
+    // Waits for the engine to be idle, up to 5000 ms; false when it was not.
     bool WaitEngineIdle();
 
 private:
+    // Runs the window messages until the engine is idle, the time is up, the
+    // engine stops or the program closes.
+    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout);
+
     PanelContext& m_ctx;
     CRadioLink& m_link;
 };

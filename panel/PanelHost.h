@@ -4,6 +4,7 @@
 // start-up, configuration and shutdown. The Qt window implements it; tests
 // record the calls.
 
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
     virtual bool WaitWithMessages(int ms) = 0;
     // Pauses without running messages.
     virtual void Pause(int ms) = 0;
+    // One turn of a wait for the engine: runs the pending window messages, or
+    // waits up to max for one; gives back the time it took.
+    virtual std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) = 0;
     // Sets the program-wide abort flag of the waits (g_bWaitAborted).
     virtual void AbortWaits() {}
     virtual void SetWaitCursor(bool on) { (void)on; }

@@ -37,6 +37,7 @@
 #include "panel/ui/TalvoroMini.h"
 #include "panel/ui/TalvoroSetup.h"
 #include "panel/ui/Utility.h"
+#include "platform/qt/EventWait.h"
 #include "platform/qt/TextCodec.h"
 #include "scanning/ui/Scan.h"
 #include "scanning/ui/ScanSoft.h"
@@ -524,6 +525,11 @@ bool CTalvoroDlg::WaitWithMessages(int ms)
 void CTalvoroDlg::Pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms < 0 ? 0 : ms));
+}
+
+std::chrono::microseconds CTalvoroDlg::WaitForMessage(std::chrono::microseconds max)
+{
+    return WaitForEvent(max);
 }
 
 void CTalvoroDlg::AbortWaits()

@@ -76,6 +76,7 @@ public:
     void PumpMessages() override;
     bool WaitWithMessages(int ms) override;
     void Pause(int ms) override;
+    std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) override;
     void AbortWaits() override;
     void SetWaitCursor(bool on) override;
     void OpenProgress(const std::string& text, int lower, int upper, bool showPosition, bool abortEnabled) override;

@@ -64,6 +64,15 @@ void LoopBridge::Pump()
     }
 }
 
+void LoopBridge::WaitAndPump(std::chrono::microseconds max)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, max, [this] { return !m_queue.empty(); });
+    }
+    Pump();
+}
+
 bool LoopBridge::callBlocking(const std::function<void()>& fn, const std::atomic<bool>& stopFlag)
 {
     if (std::this_thread::get_id() == m_thread.get_id()) {
@@ -121,11 +130,23 @@ void RecordingHost::Pause(int ms)
 {
     if (ms == 1) {
         ++pauses1;
-        if (realPauses)
+        if (realTurns)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
         m_log.Add("Pause " + std::to_string(ms));
     }
+}
+
+std::chrono::microseconds RecordingHost::WaitForMessage(std::chrono::microseconds max)
+{
+    std::chrono::microseconds took = max;
+    if (realTurns) {
+        const auto start = std::chrono::steady_clock::now();
+        m_bridge.WaitAndPump(max);
+        took = std::chrono::ceil<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    }
+    engineWaits += took;
+    return took;
 }
 
 void RecordingHost::SetProgressPos(int pos)

@@ -49,6 +49,8 @@ public:
     void Run(const std::function<void()>& fn);
     // On the loop thread: runs the calls queued so far.
     void Pump();
+    // On the loop thread: with no call queued, waits up to max for one; then pumps.
+    void WaitAndPump(std::chrono::microseconds max);
 
 private:
     void Loop();
@@ -75,6 +77,7 @@ public:
     void PumpMessages() override { m_bridge.Pump(); }
     bool WaitWithMessages(int ms) override;
     void Pause(int ms) override;
+    std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) override;
     void AbortWaits() override { m_log.Add("AbortWaits"); }
     void OpenProgress(const std::string& text, int, int upper, bool, bool) override
     {
@@ -104,7 +107,10 @@ public:
     bool abortProgress = false;
     int maxWaitMs = 50;              // real time a WaitWithMessages takes at most
     long pauses1 = 0;                // 1 ms turns
-    bool realPauses = true;          // false: the 1 ms turns take no real time
+    std::chrono::microseconds engineWaits{0};   // time the turns of the waits for the engine took
+    // false: the 1 ms turns and the turns of the waits for the engine take no
+    // real time; such a turn counts its whole length.
+    bool realTurns = true;
     bool restartWorks = true;        // what RestartProgram answers
     int runTime = -1;
 

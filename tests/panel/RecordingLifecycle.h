@@ -15,6 +15,7 @@ public:
     void PumpMessages() override {}
     bool WaitWithMessages(int) override { return true; }
     void Pause(int) override {}
+    std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) override { return max; }
     int RunNoPortDialog(int) override { return 0; }
     void RunSetupDialog() override { log.push_back("RunSetupDialog"); }
     bool RestartProgram() override { log.push_back("Restart"); return restarts; }

@@ -66,8 +66,11 @@ TEST_F(EngineTest, OffLineKeepsFramesOffTheEngineButNotTheirBroadcasts)
 
 TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
 {
+    using std::chrono::milliseconds;
+    // m_Delay 100: the wait lasts at most 1000 ms. The engine wakes the wait
+    // as it goes idle: an acknowledged set ends it long before.
     rig.Ui([&] { rig.link->SendCommand(0x07, 0x01, nullptr, true); });
-    EXPECT_LT(rig.host.pauses1, 1000);
+    EXPECT_LT(rig.host.engineWaits, milliseconds(1000));
     EXPECT_EQ(rig.driver.radio.State().vfo, 1);
 
     rig.state.m_strLogPath = rig.folder + "/traffic.log";
@@ -76,9 +79,10 @@ TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
         rig.link->StartEngine();
     });
     rig.driver.answering = false;
-    rig.host.pauses1 = 0;
+    rig.host.realTurns = false;   // the time is counted, not spent
+    rig.host.engineWaits = {};
     rig.Ui([&] { rig.link->SendCommand(0x07, 0x00, nullptr, true); });
-    EXPECT_EQ(rig.host.pauses1, 1000);
+    EXPECT_EQ(rig.host.engineWaits, milliseconds(1000));
     // The engine keeps sending the unanswered frame on its own.
     EXPECT_TRUE(WaitFor([&] { return rig.driver.Sent().size() >= 3; }));
     rig.Ui([&] {
@@ -88,8 +92,9 @@ TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
     EXPECT_NE(rig.ReadFile(rig.state.m_strLogPath).find("Timeout invio comando\r\n"), std::string::npos);
 }
 
-TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfter5000Turns)
+TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfter5000Ms)
 {
+    using std::chrono::milliseconds;
     rig.state.m_bInitialising = 0;
     bool idle = false;
     rig.Ui([&] {
@@ -97,7 +102,7 @@ TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfter5000Turns)
         idle = rig.link->WaitEngineIdle();
     });
     EXPECT_TRUE(idle);
-    EXPECT_LT(rig.host.pauses1, 5000);
+    EXPECT_LT(rig.host.engineWaits, milliseconds(5000));
     EXPECT_EQ(rig.state.GetFrequency(), 14250000);
 
     rig.state.m_strLogPath = rig.folder + "/traffic.log";
@@ -106,14 +111,14 @@ TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfter5000Turns)
         rig.link->StartEngine();
     });
     rig.driver.answering = false;
-    rig.host.realPauses = false;   // the turns are counted, not slept
-    rig.host.pauses1 = 0;
+    rig.host.realTurns = false;   // the time is counted, not spent
+    rig.host.engineWaits = {};
     rig.Ui([&] {
         rig.link->SendCommand(0x07, 0x00, nullptr, false);
         idle = rig.link->WaitEngineIdle();
     });
     EXPECT_FALSE(idle);
-    EXPECT_EQ(rig.host.pauses1, 5000);
+    EXPECT_EQ(rig.host.engineWaits, milliseconds(5000));
     rig.Ui([&] {
         rig.link->StopEngine(true);
         rig.link->CloseLog();
@@ -131,7 +136,7 @@ TEST_F(EngineTest, TheSpeedTestWritesItsLogTextsAs8BitLikeTheDataFiles)
         {false, "Timeout invio comando nel test di velocit\xE0\r\n"},
     };
     rig.driver.answering = false;
-    rig.host.realPauses = false;   // the turns are counted, not slept
+    rig.host.realTurns = false;   // the turns are counted, not slept
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         rig.state.m_strLogPath = rig.folder + "/traffic.log";

@@ -1,6 +1,7 @@
 // Remote-command benchmark on a private session bus: the round trip of
 // Command(0, 0) from a C++ client (median and 99th percentile over 10,000
-// calls, target kRoundTripTarget for the median), the delay from a frequency
+// calls, target kRoundTripTarget for the median; from a plain libdbus client
+// and from a QtDBus one, beside a round trip to the bus daemon alone), the delay from a frequency
 // shown on the panel to StateChanged at a registered client (target
 // kBroadcastTarget), and what a broadcast costs the window with 100
 // registered clients, one of which never reads its socket (a stopped process).
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <dbus/dbus.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,10 +63,88 @@ constexpr double kPollPeriod = 300.0;      // ms
 constexpr double kFanOutTarget = kPollPeriod / 10;
 
 const char* kDest = "com.quenbel.Talvoro";
+const char* kRemotePath = "/com/quenbel/Talvoro/Remote";
+const char* kRemoteInterface = "com.quenbel.Talvoro.Remote";
+
+struct Spread {
+    double median = 0, p99 = 0;
+};
 
 struct Results {
-    double median = 0, p99 = 0, delay = 0, delayP99 = 0, fanOut = 0;
+    Spread command;     // the libdbus client: the target's figure
+    Spread qtCommand;   // the QtDBus client
+    Spread daemon;      // GetId, answered by the bus daemon itself
+    double delay = 0, delayP99 = 0, fanOut = 0;
 } g_results;
+
+Spread SpreadOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[times.size() * 99 / 100]};
+}
+
+// Times count runs of call, in ms.
+template <typename Call>
+std::vector<double> Time(int count, Call call)
+{
+    std::vector<double> times;
+    times.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const auto t0 = Clock::now();
+        call();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return times;
+}
+
+// A plain libdbus client: blocking calls on its own private connection, in
+// the calling thread, with no dispatch thread between the caller and the socket.
+class LibDbusClient {
+public:
+    LibDbusClient() : m_connection(dbus_bus_get_private(DBUS_BUS_SESSION, nullptr))
+    {
+        if (m_connection)
+            dbus_connection_set_exit_on_disconnect(m_connection, false);
+    }
+    ~LibDbusClient()
+    {
+        if (m_connection) {
+            dbus_connection_close(m_connection);
+            dbus_connection_unref(m_connection);
+        }
+    }
+    LibDbusClient(const LibDbusClient&) = delete;
+    LibDbusClient& operator=(const LibDbusClient&) = delete;
+
+    // False when the call had no reply.
+    bool Call(DBusMessage* message)
+    {
+        DBusMessage* reply =
+            m_connection ? dbus_connection_send_with_reply_and_block(m_connection, message, 5000, nullptr) : nullptr;
+        if (!reply)
+            return false;
+        dbus_message_unref(reply);
+        return true;
+    }
+
+private:
+    DBusConnection* m_connection;
+};
+
+struct MessageRef {
+    DBusMessage* message;
+    explicit MessageRef(DBusMessage* m) : message(m) {}
+    ~MessageRef() { dbus_message_unref(message); }
+    MessageRef(const MessageRef&) = delete;
+    MessageRef& operator=(const MessageRef&) = delete;
+};
+
+MessageRef LibCommandCall(dbus_int32_t code, dbus_int32_t value)
+{
+    DBusMessage* m = dbus_message_new_method_call(kDest, kRemotePath, kRemoteInterface, "Command");
+    dbus_message_append_args(m, DBUS_TYPE_INT32, &code, DBUS_TYPE_INT32, &value, DBUS_TYPE_INVALID);
+    return MessageRef(m);
+}
 
 std::string StartBus(pid_t& pid)
 {
@@ -89,8 +169,7 @@ std::string StartBus(pid_t& pid)
 
 QDBusMessage CommandCall(int code, int value)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(kDest, "/com/quenbel/Talvoro/Remote", "com.quenbel.Talvoro.Remote",
-                                                    "Command");
+    QDBusMessage m = QDBusMessage::createMethodCall(kDest, kRemotePath, kRemoteInterface, "Command");
     m << code << value;
     return m;
 }
@@ -137,31 +216,41 @@ private:
     QString m_address;
 };
 
+// Argument 0: the libdbus client, 1: the QtDBus client.
 void BM_CommandRoundTrip(benchmark::State& state)
 {
+    if (state.range(0) == 0) {
+        LibDbusClient client;
+        const MessageRef call = LibCommandCall(0, 0);
+        for (auto _ : state)
+            if (!client.Call(call.message))
+                state.SkipWithError("no reply");
+        state.SetLabel("libdbus");
+        return;
+    }
     QDBusConnection c = QDBusConnection::sessionBus();
     for (auto _ : state)
         benchmark::DoNotOptimize(c.call(CommandCall(0, 0)));
+    state.SetLabel("QtDBus");
 }
-BENCHMARK(BM_CommandRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void Measure()
 {
-    QDBusConnection c = QDBusConnection::sessionBus();
-    std::vector<double> times;
-    times.reserve(kCalls);
-    for (int i = 0; i < kCalls; ++i) {
-        const auto t0 = Clock::now();
-        c.call(CommandCall(0, 0));
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    {
+        LibDbusClient client;
+        const MessageRef command = LibCommandCall(0, 0);
+        const MessageRef getId(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                            "org.freedesktop.DBus", "GetId"));
+        g_results.command = SpreadOf(Time(kCalls, [&] { client.Call(command.message); }));
+        g_results.daemon = SpreadOf(Time(kCalls, [&] { client.Call(getId.message); }));
     }
-    std::sort(times.begin(), times.end());
-    g_results.median = times[times.size() / 2];
-    g_results.p99 = times[times.size() * 99 / 100];
+    QDBusConnection c = QDBusConnection::sessionBus();
+    g_results.qtCommand = SpreadOf(Time(kCalls, [&] { c.call(CommandCall(0, 0)); }));
 
     // A registered client: from the frequency shown to the signal here.
     BroadcastReceiver receiver;
-    c.connect(QString(), "/com/quenbel/Talvoro/Remote", "com.quenbel.Talvoro.Remote", "StateChanged", &receiver,
+    c.connect(QString(), kRemotePath, kRemoteInterface, "StateChanged", &receiver,
               SLOT(OnState(int, int)));
     c.call(CommandCall(66, 0));
     std::vector<double> delays;
@@ -208,8 +297,13 @@ void Summary()
     MeasureFanOut(QCoreApplication::applicationFilePath().toLocal8Bit().constData());
     g_results.fanOut = g_server->fanOutMs;
     const auto verdict = [](double v, double target) { return v < target ? "ok" : "MISSED"; };
-    fmt::print("Command(0,0) round trip over {} calls: median {:.3f} ms (target < {} ms) {}, p99 {:.3f} ms\n", kCalls,
-               g_results.median, kRoundTripTarget, verdict(g_results.median, kRoundTripTarget), g_results.p99);
+    const Results& r = g_results;
+    fmt::print("Command(0,0) round trip over {} calls, libdbus client: median {:.3f} ms (target < {} ms) {}, "
+               "p99 {:.3f} ms\n",
+               kCalls, r.command.median, kRoundTripTarget, verdict(r.command.median, kRoundTripTarget), r.command.p99);
+    fmt::print("  the same from a QtDBus client: median {:.3f} ms, p99 {:.3f} ms; "
+               "a round trip to the bus daemon alone (GetId, libdbus): median {:.3f} ms\n",
+               r.qtCommand.median, r.qtCommand.p99, r.daemon.median);
     fmt::print("frequency shown to StateChanged at a client: median {:.3f} ms (target < {} ms) {}, p99 {:.3f} ms\n",
                g_results.delay, kBroadcastTarget, verdict(g_results.delay, kBroadcastTarget), g_results.delayP99);
     const double perPoll = g_results.fanOut * kBroadcastsPerPoll;

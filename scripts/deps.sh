@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev pulseaudio pulseaudio-utils
   libminizip-dev zlib1g-dev libfmt-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libdbus-1-dev
   clang libclang-rt-14-dev
   xvfb xauth xclip dbus dbus-bin dbus-daemon libglib2.0-bin poppler-utils unzip fonts-liberation2 libhamlib-utils
 )

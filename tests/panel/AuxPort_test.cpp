@@ -133,7 +133,7 @@ TEST(AuxPortOnADriver, TheLibraryRunsThePortAndEveryCallSucceeds)
     rig.context.driver = &driver;
     rig.state.m_bDriverLink = 1;
     rig.state.m_nPort = 7;
-    int open = -1, again = -1, dtr = -1, rts = -1, close = -1, below = -1, cat = -1;
+    int again = -1, dtr = -1, rts = -1, close = -1, below = -1, cat = -1;
     rig.Ui([&] {
         CAuxPort aux(rig.context, *rig.link);
         below = aux.Open(0);

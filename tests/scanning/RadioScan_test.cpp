@@ -78,9 +78,11 @@ TEST(RadioScan, MemoryScanAndWfmAndRefusals)
     w.narrow = true;
     wfmScan.OnScanning(w, 6, 5);
     EXPECT_EQ(wfm.calls.front(), "untick");
-    for (const std::string& f : wfm.frames)
-        if (f.rfind("06", 0) == 0)
+    for (const std::string& f : wfm.frames) {
+        if (f.rfind("06", 0) == 0) {
             EXPECT_EQ(f, "060601");
+        }
+    }
 
     FakeRadioScanHost refused;
     CRadioScan refusedScan(refused);

@@ -8,6 +8,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryMessage.h"
+#include "memories/ui/MemoryWindow.h"
 #include "memories/ui/SincronizzaMem.h"
 #include "platform/Prompter.h"
 
@@ -27,21 +28,6 @@ constexpr const char* kKeyFirst = "LeggiDa";
 constexpr const char* kKeyLast = "LeggiA";
 constexpr const char* kKeyUsePtt = "UsaPTT";
 
-CButtonST* DupButton(int id, const char* text)
-{
-    auto* button = new CButtonST;
-    SetControlId(button, id);
-    button->setText(QString::fromLatin1(text));
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    button->SetBitmapResources(220, 0, 219);
-    button->SetDrawBorder(false);
-    button->SetBtnCursor(207);
-    constexpr int kImageAbove = 1;
-    button->SetAlign(kImageAbove);
-    return button;
-}
-
 } // namespace
 
 CLeggiMem::CLeggiMem(bool pttAvailable, QWidget* parent) : CMyFontDialog(IDD, parent), m_bPttAvailable(pttAvailable)
@@ -55,8 +41,8 @@ CLeggiMem::CLeggiMem(bool pttAvailable, QWidget* parent) : CMyFontDialog(IDD, pa
         e->SetOptions(0, ',', '.', 0, 3, false, false, false);
     m_chkUsePtt = new QCheckBox(QStringLiteral("Use the PTT to calculate the DUP"));
     SetControlId(m_chkUsePtt, 1189);
-    m_btnDupPlus = DupButton(1049, "DUP +");
-    m_btnDupMinus = DupButton(1051, "DUP -");
+    m_btnDupPlus = MakeMemoryToggle(1049, "DUP +", kToggleImageAbove);
+    m_btnDupMinus = MakeMemoryToggle(1051, "DUP -", kToggleImageAbove);
     m_labelDefault = new QLabel(QStringLiteral("or use DUP default value"));
     SetControlId(m_labelDefault, 1190);
     m_labelWarning = new QLabel(

@@ -11,6 +11,7 @@
 #include "memories/MemoryRecord.h"
 #include "memories/MemoryTransfer.h"
 #include "memories/ui/DlgMem.h"
+#include "memories/ui/MemoryWindow.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
 #include "platform/Prompter.h"
@@ -29,28 +30,10 @@ namespace talvoro {
 
 CMem* pMem = nullptr;
 
-namespace {
-
-CButtonST* MakeToggle(const char* text, int id, int align)
-{
-    auto* button = new CButtonST;
-    SetControlId(button, id);
-    button->setText(QString::fromUtf8(text));
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    button->SetBitmapResources(220, 0, 219);
-    button->SetDrawBorder(false);
-    button->SetBtnCursor(207);
-    button->SetAlign(align);
-    return button;
-}
-
-} // namespace
-
 CMem::CMem()
     : CTabPageSSL(IDD),
-      m_btnPcMem(MakeToggle("PC Memories", IDC_PC_MEMORIES, 2)),
-      m_btnRadioMem(MakeToggle("Radio Memories", IDC_RADIO_MEMORIES, 1)),
+      m_btnPcMem(MakeMemoryToggle(IDC_PC_MEMORIES, "PC Memories", kToggleImageRight)),
+      m_btnRadioMem(MakeMemoryToggle(IDC_RADIO_MEMORIES, "Radio Memories", kToggleImageAbove)),
       m_comboGroup(new QComboBox)
 {
     SetControlId(m_comboGroup, IDC_GROUP);
@@ -262,17 +245,35 @@ void CMem::OnNewGroup()
         commands->ShowPcMemories(1);
 }
 
+std::string CMem::ChangeableGroup()
+{
+    const std::string group = SelectedEntry();
+    if (EqualNoCase(group, kBaseGroup)) {
+        Message(kStrGroupBase, {}, MB_ICONSTOP);
+        return {};
+    }
+    return group;
+}
+
+bool CMem::AskFreeName(const std::string& prompt, const std::string& group, std::string& name)
+{
+    if (!AskName(prompt, name))
+        return false;
+    if (FindGroupByPrefix(Entries(), name) >= 0) {
+        Message(kStrGroupExists, name, MB_ICONSTOP);
+        SelectGroup(group);
+        return false;
+    }
+    return true;
+}
+
 void CMem::OnDeleteGroup()
 {
     if (pDlgMem && pDlgMem->TransferBusy())
         return;
-    const std::string group = SelectedEntry();
+    const std::string group = ChangeableGroup();
     if (group.empty())
         return;
-    if (EqualNoCase(group, kBaseGroup)) {
-        Message(kStrGroupBase, {}, MB_ICONSTOP);
-        return;
-    }
     if (m_pPrompter
         && MemoryMessageBox(*m_pPrompter, Table(), Table().FormatId(kStrGroupDeleteAsk, group),
                             MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -290,21 +291,12 @@ void CMem::OnRenameGroup()
 {
     if (pDlgMem && pDlgMem->TransferBusy())
         return;
-    const std::string group = SelectedEntry();
+    const std::string group = ChangeableGroup();
     if (group.empty())
         return;
-    if (EqualNoCase(group, kBaseGroup)) {
-        Message(kStrGroupBase, {}, MB_ICONSTOP);
-        return;
-    }
     std::string name;
-    if (!AskName(Table().FormatId(kStrGroupRenamePrompt, group), name))
+    if (!AskFreeName(Table().FormatId(kStrGroupRenamePrompt, group), group, name))
         return;
-    if (FindGroupByPrefix(Entries(), name) >= 0) {
-        Message(kStrGroupExists, name, MB_ICONSTOP);
-        SelectGroup(group);
-        return;
-    }
     if (pDlgMem)
         pDlgMem->SaveMemories();
     const MemoryGroups groups = Groups();
@@ -332,13 +324,8 @@ void CMem::OnCloneGroup()
     if (source.empty())
         return;
     std::string name;
-    if (!AskName(Table().LoadTranslatedString(kStrGroupNewPrompt), name))
+    if (!AskFreeName(Table().LoadTranslatedString(kStrGroupNewPrompt), source, name))
         return;
-    if (FindGroupByPrefix(Entries(), name) >= 0) {
-        Message(kStrGroupExists, name, MB_ICONSTOP);
-        SelectGroup(source);
-        return;
-    }
     if (pDlgMem)
         pDlgMem->SaveMemories();
     const GroupResult cloned = Groups().Clone(source, name);

@@ -81,6 +81,12 @@ private:
     // The selected entry, empty when the user typed into the box.
     std::string SelectedEntry() const;
     bool AskName(const std::string& prompt, std::string& name);
+    // The selected group when it may be deleted or renamed; empty when none
+    // is, or (after a message) when it is "_base".
+    std::string ChangeableGroup();
+    // Asks a name no group has: false when cancelled or, after a message and
+    // with the group selected again, when one has it.
+    bool AskFreeName(const std::string& prompt, const std::string& group, std::string& name);
     void Message(unsigned id, const std::string& text, unsigned flags);
     const CLanguageTable& Table() const;
     void Resolve();

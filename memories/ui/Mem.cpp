@@ -199,7 +199,7 @@ void CMem::Message(unsigned id, const std::string& text, unsigned flags)
 
 void CMem::OnGroupChange()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
+    if (TransferBusy())
         return;
     if (!pDlgMem)
         return;
@@ -213,7 +213,7 @@ void CMem::OnGroupChange()
 
 void CMem::OnNewGroup()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
+    if (TransferBusy())
         return;
     std::string name;
     if (!AskName(Table().LoadTranslatedString(kStrGroupNewPrompt), name))
@@ -226,7 +226,7 @@ void CMem::OnNewGroup()
     }
     const GroupResult check = Groups().CheckNewName(name);
     if (!check.ok) {
-        Message(check.message, check.text.empty() ? name : check.text, MB_ICONSTOP);
+        Refuse(check, name);
         return;
     }
     // The list stays sorted: "_base" first, then the names ignoring case.
@@ -243,6 +243,16 @@ void CMem::OnNewGroup()
     OnGroupChange();
     if (shown && commands)
         commands->ShowPcMemories(1);
+}
+
+bool CMem::TransferBusy() const
+{
+    return pDlgMem && pDlgMem->TransferBusy();
+}
+
+void CMem::Refuse(const GroupResult& result, const std::string& name)
+{
+    Message(result.message, result.text.empty() ? name : result.text, MB_ICONSTOP);
 }
 
 std::string CMem::ChangeableGroup()
@@ -269,7 +279,7 @@ bool CMem::AskFreeName(const std::string& prompt, const std::string& group, std:
 
 void CMem::OnDeleteGroup()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
+    if (TransferBusy())
         return;
     const std::string group = ChangeableGroup();
     if (group.empty())
@@ -289,7 +299,7 @@ void CMem::OnDeleteGroup()
 
 void CMem::OnRenameGroup()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
+    if (TransferBusy())
         return;
     const std::string group = ChangeableGroup();
     if (group.empty())
@@ -302,7 +312,7 @@ void CMem::OnRenameGroup()
     const MemoryGroups groups = Groups();
     const GroupResult renamed = groups.Rename(group, name);
     if (!renamed.ok) {
-        Message(renamed.message, renamed.text.empty() ? name : renamed.text, MB_ICONSTOP);
+        Refuse(renamed, name);
         FillGroupList(false);
         SelectGroup(group);
         return;
@@ -318,7 +328,7 @@ void CMem::OnRenameGroup()
 
 void CMem::OnCloneGroup()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
+    if (TransferBusy())
         return;
     const std::string source = SelectedEntry();
     if (source.empty())
@@ -330,7 +340,7 @@ void CMem::OnCloneGroup()
         pDlgMem->SaveMemories();
     const GroupResult cloned = Groups().Clone(source, name);
     if (!cloned.ok) {
-        Message(cloned.message, cloned.text.empty() ? name : cloned.text, MB_ICONSTOP);
+        Refuse(cloned, name);
         SelectGroup(source);
         return;
     }

@@ -17,6 +17,7 @@ namespace talvoro {
 
 class CIni;
 class CLanguageTable;
+struct GroupResult;
 class MemoryGroups;
 class PanelCommands;
 class Prompter;
@@ -81,6 +82,10 @@ private:
     // The selected entry, empty when the user typed into the box.
     std::string SelectedEntry() const;
     bool AskName(const std::string& prompt, std::string& name);
+    // A transfer of the PC memory window runs: the groups stay as they are.
+    bool TransferBusy() const;
+    // The message of a group operation that failed; the name where it gives no text.
+    void Refuse(const GroupResult& result, const std::string& name);
     // The selected group when it may be deleted or renamed; empty when none
     // is, or (after a message) when it is "_base".
     std::string ChangeableGroup();

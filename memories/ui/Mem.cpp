@@ -257,6 +257,8 @@ void CMem::Refuse(const GroupResult& result, const std::string& name)
 
 std::string CMem::ChangeableGroup()
 {
+    if (TransferBusy())
+        return {};
     const std::string group = SelectedEntry();
     if (EqualNoCase(group, kBaseGroup)) {
         Message(kStrGroupBase, {}, MB_ICONSTOP);
@@ -279,8 +281,6 @@ bool CMem::AskFreeName(const std::string& prompt, const std::string& group, std:
 
 void CMem::OnDeleteGroup()
 {
-    if (TransferBusy())
-        return;
     const std::string group = ChangeableGroup();
     if (group.empty())
         return;
@@ -299,8 +299,6 @@ void CMem::OnDeleteGroup()
 
 void CMem::OnRenameGroup()
 {
-    if (TransferBusy())
-        return;
     const std::string group = ChangeableGroup();
     if (group.empty())
         return;

@@ -86,8 +86,8 @@ private:
     bool TransferBusy() const;
     // The message of a group operation that failed; the name where it gives no text.
     void Refuse(const GroupResult& result, const std::string& name);
-    // The selected group when it may be deleted or renamed; empty when none
-    // is, or (after a message) when it is "_base".
+    // The selected group when it may be deleted or renamed; empty while a
+    // transfer runs, when none is selected, or (after a message) when it is "_base".
     std::string ChangeableGroup();
     // Asks a name no group has: false when cancelled or, after a message and
     // with the group selected again, when one has it.

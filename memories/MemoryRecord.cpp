@@ -204,22 +204,45 @@ std::string MemoryLineText(const MemoryRecord& record)
     return line;
 }
 
+MemoryLineFields::MemoryLineFields(std::string_view line) : m_line(line)
+{
+    if (!m_line.empty() && m_line.back() == '\r')
+        m_line.remove_suffix(1);
+    m_at = m_line.find('~');
+    if (m_at != std::string_view::npos)
+        m_first = m_line.substr(0, m_at > 0 ? m_at - 1 : 0);
+}
+
+bool MemoryLineFields::Next(std::string_view& field)
+{
+    if (!Valid())
+        return false;
+    const std::size_t q = m_line.find('~', m_at + 1);
+    if (q == std::string_view::npos)
+        return false;
+    field = q >= m_at + 3 ? m_line.substr(m_at + 2, q - m_at - 3) : std::string_view();
+    m_at = q;
+    return true;
+}
+
+std::string_view WithoutPlusSigns(std::string_view text)
+{
+    while (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    return text;
+}
+
 bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
 {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    std::size_t p = line.find('~');
-    if (line.empty() || p == std::string_view::npos)
+    MemoryLineFields fields(line);
+    if (!fields.Valid())
         return false;
     record = MemoryRecord{};
-    // The description is what comes before its separator's blank.
-    record[kMemDescription] = std::string(line.substr(0, p > 0 ? p - 1 : 0));
+    record[kMemDescription] = std::string(fields.First());
     for (int column = 1; column < kMemoryColumns; ++column) {
-        const std::size_t q = line.find('~', p + 1);
-        if (q == std::string_view::npos)
+        std::string_view field;
+        if (!fields.Next(field))
             break;
-        // Between the two separators, less the blank at each end.
-        std::string_view field = q >= p + 3 ? line.substr(p + 2, q - p - 3) : std::string_view();
         if (column == kMemVfoA && record[kMemDescription].size() + kFieldSeparator.size() < kMinLineLength) {
             // The writer's filler blanks after a short description.
             std::size_t filler = kMinLineLength - kFieldSeparator.size() - record[kMemDescription].size();
@@ -227,10 +250,8 @@ bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
                 field.remove_prefix(1);
         }
         if (IsMemoryNumberColumn(column))
-            while (!field.empty() && field.front() == '+')
-                field.remove_prefix(1);
+            field = WithoutPlusSigns(field);
         record[std::size_t(column)] = std::string(field);
-        p = q;
     }
     return true;
 }
@@ -261,14 +282,20 @@ MemoryLoad LoadMemoryFile(const std::string& path, std::vector<MemoryRecord>& re
 {
     records.clear();
     std::string bytes;
+    const MemoryLoad load = ReadMemoryFileBytes(path, bytes, errorText);
+    if (load == MemoryLoad::Loaded)
+        records = ParseMemoryFile(bytes);
+    return load;
+}
+
+MemoryLoad ReadMemoryFileBytes(const std::string& path, std::string& bytes, std::string* errorText)
+{
     int error = 0;
-    if (!ReadWholeFile(path, bytes, &error)) {
-        if (errorText)
-            *errorText = SystemErrorText(error);
-        return error == ENOENT ? MemoryLoad::Missing : MemoryLoad::Unreadable;
-    }
-    records = ParseMemoryFile(bytes);
-    return MemoryLoad::Loaded;
+    if (ReadWholeFile(path, bytes, &error))
+        return MemoryLoad::Loaded;
+    if (errorText)
+        *errorText = SystemErrorText(error);
+    return error == ENOENT ? MemoryLoad::Missing : MemoryLoad::Unreadable;
 }
 
 bool SaveMemoryFile(const std::string& path, const std::vector<MemoryRecord>& records, std::string* errorText)

@@ -100,6 +100,26 @@ std::string MemoryLineText(const MemoryRecord& record);
 // VFO-A, VFO-B and the offset lose their leading '+' signs.
 bool ParseMemoryLine(std::string_view line, MemoryRecord& record);
 
+// The fields of a " ~ " line of a memory file (the PC's and the radio's), in
+// order: the first is what comes before its separator's blank, each next one
+// what lies between two separators less the blank at each end. A final CR is
+// ignored; a line without '~' has no fields.
+class MemoryLineFields {
+public:
+    explicit MemoryLineFields(std::string_view line);
+    bool Valid() const { return m_at != std::string_view::npos; }
+    std::string_view First() const { return m_first; }
+    // The next field; false when no separator follows.
+    bool Next(std::string_view& field);
+
+private:
+    std::string_view m_line;
+    std::size_t m_at;
+    std::string_view m_first;
+};
+// The text without its leading '+' signs.
+std::string_view WithoutPlusSigns(std::string_view text);
+
 // A whole memory file's bytes: the lines it can use, in file order.
 std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes);
 // The file's bytes for the memories, in their order (empty for none).
@@ -110,6 +130,9 @@ enum class MemoryLoad {
     Missing,   // no such file: an empty list, no message
     Unreadable // exists but cannot be read: keep the file, do not save over it
 };
+// A memory file's bytes (the PC's or the radio's); errorText holds the
+// system's text when it is Missing or Unreadable.
+MemoryLoad ReadMemoryFileBytes(const std::string& path, std::string& bytes, std::string* errorText);
 MemoryLoad LoadMemoryFile(const std::string& path, std::vector<MemoryRecord>& records,
                           std::string* errorText = nullptr);
 // Replaces the file atomically; on failure the old file is untouched and

@@ -7,7 +7,6 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fmt/format.h>
 #include <limits>
 #include <utility>
@@ -74,28 +73,22 @@ std::string RadioMemoryLineText(const RadioMemoryRow& row, int extraFields)
 
 bool ParseRadioMemoryLine(std::string_view line, RadioMemoryRow& row)
 {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    std::size_t p = line.find('~');
-    if (line.empty() || p == std::string_view::npos)
+    MemoryLineFields fields(line);
+    if (!fields.Valid())
         return false;
-    // The channel is what comes before its separator's blank.
-    const std::string_view channel = line.substr(0, p > 0 ? p - 1 : 0);
+    const std::string_view channel = fields.First();
     const int number = ReadChannelText(channel);
     if (number < 1 || number > kRadioChannels)
         return false;
     row = RadioMemoryRow{};
     row[kRmChannel] = std::string(channel);
     for (int column = 1; column < kRadioMemoryColumns; ++column) {
-        const std::size_t q = line.find('~', p + 1);
-        if (q == std::string_view::npos)
+        std::string_view field;
+        if (!fields.Next(field))
             break;
-        std::string_view field = q >= p + 3 ? line.substr(p + 2, q - p - 3) : std::string_view();
         if (IsFrequencyColumn(column))
-            while (!field.empty() && field.front() == '+')
-                field.remove_prefix(1);
+            field = WithoutPlusSigns(field);
         row[std::size_t(column)] = std::string(field);
-        p = q;
     }
     return true;
 }
@@ -171,14 +164,10 @@ bool RadioMemoryList::IsBlank(const RadioMemoryRow& row, std::int64_t lowerLimit
 RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& list, std::string* errorText)
 {
     std::string bytes;
-    int error = 0;
-    if (!ReadWholeFile(path, bytes, &error)) {
-        if (errorText)
-            *errorText = SystemErrorText(error);
-        return error == ENOENT ? RadioMemoryLoad::Missing : RadioMemoryLoad::Unreadable;
-    }
-    list.LoadText(bytes);
-    return RadioMemoryLoad::Loaded;
+    const RadioMemoryLoad load = ReadMemoryFileBytes(path, bytes, errorText);
+    if (load == RadioMemoryLoad::Loaded)
+        list.LoadText(bytes);
+    return load;
 }
 
 bool SaveRadioMemoryFile(const std::string& path, const RadioMemoryList& list, int extraFields, std::string* errorText)

@@ -3,6 +3,8 @@
 // channel, the list of the 99 channels in grid order, the " ~ " file
 // `MemRTX.Dat` and the CSV export and import of the list. Bytes in, bytes out.
 
+#include "memories/MemoryRecord.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -81,7 +83,7 @@ private:
     std::vector<RadioMemoryRow> m_rows;
 };
 
-enum class RadioMemoryLoad { Loaded, Missing, Unreadable };
+using RadioMemoryLoad = MemoryLoad;
 // Reads the file into the list; on Missing or Unreadable the list is unchanged.
 RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& list, std::string* errorText = nullptr);
 // Replaces the file atomically; on failure the old file is untouched.

@@ -99,15 +99,7 @@ CDlgMem::CDlgMem() : CMemoryWindow(IDD, IDC_MEM_GRID, kMemSection, &CMem::m_btnP
     auto* strip = new QGridLayout;
     strip->addWidget(new QLabel(QStringLiteral("Description")), 0, 0);
     strip->addWidget(m_editDescription, 0, 1, 1, 3);
-    strip->addWidget(new QLabel(QStringLiteral("VFO-A")), 1, 0);
-    strip->addWidget(m_editVfoA, 1, 1);
-    strip->addWidget(m_cbModeA, 1, 2);
-    strip->addWidget(m_btnFilterA, 1, 3);
-    strip->addWidget(new QLabel(QStringLiteral("VFO-B")), 2, 0);
-    strip->addWidget(m_editVfoB, 2, 1);
-    strip->addWidget(m_cbModeB, 2, 2);
-    strip->addWidget(m_btnFilterB, 2, 3);
-    strip->addWidget(m_btnSplit, 1, 4);
+    AddVfoRows(strip);
     strip->addWidget(m_cbActiveVfo, 2, 4);
 
     m_toneGroup = new QWidget;

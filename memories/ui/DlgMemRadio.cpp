@@ -148,15 +148,7 @@ CDlgMemRadio::CDlgMemRadio() : CMemoryWindow(IDD, IDC_RM_GRID, kRmSection, &CMem
     strip->addWidget(new QLabel(QStringLiteral("Memory : ")), 0, 0);
     strip->addWidget(m_cbChannel, 0, 1);
     strip->addWidget(m_editDescription, 0, 2, 1, 3);
-    strip->addWidget(new QLabel(QStringLiteral("VFO-A")), 1, 0);
-    strip->addWidget(m_editVfoA, 1, 1);
-    strip->addWidget(m_cbModeA, 1, 2);
-    strip->addWidget(m_btnFilterA, 1, 3);
-    strip->addWidget(new QLabel(QStringLiteral("VFO-B")), 2, 0);
-    strip->addWidget(m_editVfoB, 2, 1);
-    strip->addWidget(m_cbModeB, 2, 2);
-    strip->addWidget(m_btnFilterB, 2, 3);
-    strip->addWidget(m_btnSplit, 1, 4);
+    AddVfoRows(strip);
     strip->addWidget(m_btnDupPlus, 1, 5);
     strip->addWidget(m_btnDupMinus, 2, 5);
     strip->addWidget(m_btnTone, 1, 6);

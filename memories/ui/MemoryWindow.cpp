@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,19 @@ QLabel* CMemoryWindow::MakeWarning(int id)
     palette.setColor(QPalette::Window, QColor(255, 255, 0));
     warning->setPalette(palette);
     return warning;
+}
+
+void CMemoryWindow::AddVfoRows(QGridLayout* strip)
+{
+    strip->addWidget(new QLabel(QStringLiteral("VFO-A")), 1, 0);
+    strip->addWidget(m_editVfoA, 1, 1);
+    strip->addWidget(m_cbModeA, 1, 2);
+    strip->addWidget(m_btnFilterA, 1, 3);
+    strip->addWidget(new QLabel(QStringLiteral("VFO-B")), 2, 0);
+    strip->addWidget(m_editVfoB, 2, 1);
+    strip->addWidget(m_cbModeB, 2, 2);
+    strip->addWidget(m_btnFilterB, 2, 3);
+    strip->addWidget(m_btnSplit, 1, 4);
 }
 
 QWidget* CMemoryWindow::Control(int id) const

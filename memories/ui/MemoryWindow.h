@@ -11,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -71,6 +72,9 @@ protected:
     static QComboBox* MakeCombo(int id);
     // The yellow note on what the radio's commands cannot read or write.
     static QLabel* MakeWarning(int id);
+    // The VFO-A and VFO-B rows of the editor strip (1 and 2: label,
+    // frequency, mode, filter) and Split beside VFO-A.
+    void AddVfoRows(QGridLayout* strip);
 
     // The services, the application's where the window has none.
     CIni* Ini() const;

@@ -4,8 +4,6 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
 #include "panel/LifecycleCommands.h"
 #include "panel/PanelCommands.h"
@@ -27,7 +25,7 @@ CScan* pScan = nullptr;
 
 namespace {
 
-const std::pair<int, unsigned> kTips[] = {
+const ControlTip kTips[] = {
     {IDC_SCAN_START, 1021},    {IDC_SCAN_END, 1022},  {IDC_SCAN_MEMORIES, 1025}, {IDC_SCAN_SCANNING, 1023},
     {IDC_SCAN_STOP, 1024},     {IDC_SCAN_MODE, 1008}, {IDC_SCAN_FILTER, 1009},   {IDC_SCAN_STEP, 1027},
     {IDC_SCAN_RESUME, 1028},   {IDC_SCAN_PRESET, 1383},
@@ -35,7 +33,7 @@ const std::pair<int, unsigned> kTips[] = {
 
 } // namespace
 
-CScan::CScan() : CTabPageSSL(IDD)
+CScan::CScan() : CMainTabPage(IDD)
 {
     m_editStart = MakeScanFrequencyEdit(IDC_SCAN_START);
     m_editEnd = MakeScanFrequencyEdit(IDC_SCAN_END);
@@ -85,25 +83,11 @@ CScan::CScan() : CTabPageSSL(IDD)
 
 CScan::~CScan() = default;
 
-QWidget* CScan::Control(int id) const
-{
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
-PanelCommands* CScan::Commands() const
-{
-    return dynamic_cast<PanelCommands*>(m_pMainDlg);
-}
-
 bool CScan::OnInitDialog()
 {
-    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
-    if (!m_pIni || !m_pTable || !m_pPrompter)
+    if (!TakeServices())
         return false;
-    TranslateDialog(this, *m_pTable);
-    m_toolTip.Create(this, m_pTable);
-    for (const auto& [id, text] : kTips)
-        m_toolTip.AddToolId(Control(id), text);
+    TranslateWithTips(kTips);
     FillModeList();
     m_settings.Load(*m_pIni);
     m_editStart->SetValue(double(m_settings.start));
@@ -119,7 +103,7 @@ bool CScan::OnInitDialog()
 
 void CScan::showEvent(QShowEvent* event)
 {
-    CTabPageSSL::showEvent(event);
+    CMainTabPage::showEvent(event);
     if (!m_bInitialised)
         OnInitDialog();
     else
@@ -214,7 +198,7 @@ void CScan::ReadRadioState()
 
 void CScan::Sync()
 {
-    if (auto* lifecycle = dynamic_cast<LifecycleCommands*>(m_pMainDlg))
+    if (auto* lifecycle = Commands<LifecycleCommands>())
         lifecycle->Sync();
 }
 

@@ -4,8 +4,7 @@
 // CRadioScan's; the page copies its fields into the settings before each
 // action.
 
-#include "controls/ui/TabPageSSL.h"
-#include "core/ui/ToolTipLoc.h"
+#include "controls/ui/MainTabPage.h"
 #include "scanning/RadioScan.h"
 
 #include <memory>
@@ -15,11 +14,7 @@ class QComboBox;
 namespace talvoro {
 
 class CButtonST;
-class CIni;
-class CLanguageTable;
 class CNumEdit;
-class PanelCommands;
-class Prompter;
 
 enum ScanControl : int {
     IDC_SCAN_MODE = 1015,
@@ -34,7 +29,7 @@ enum ScanControl : int {
     IDC_SCAN_END = 1058,
 };
 
-class CScan : public CTabPageSSL, private RadioScanHost {
+class CScan : public CMainTabPage, private RadioScanHost {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 141;
@@ -42,17 +37,10 @@ public:
     CScan();
     ~CScan() override;
 
-    // The main window, set before the window is created.
-    QWidget* m_pMainDlg = nullptr;
-    // The settings, texts and message boxes; the application's when not set.
-    CIni* m_pIni = nullptr;
-    const CLanguageTable* m_pTable = nullptr;
-    Prompter* m_pPrompter = nullptr;
 
     // Writes ini section "Scanner" (the main window's save, every scan start);
     // nothing before the page was first shown and read its settings.
     void SaveSettings() override;
-    QWidget* Control(int id) const;
 
 protected:
     bool OnInitDialog() override;
@@ -60,7 +48,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    PanelCommands* Commands() const;
     void FillModeList();
     void OnMemories();
     void OnPreset();
@@ -87,7 +74,6 @@ private:
     CNumEdit* m_editEnd = nullptr;
     CButtonST* m_btnFilter = nullptr;
     CButtonST* m_btnMemories = nullptr;
-    CToolTipLoc m_toolTip;
     int m_nModeListModel = -1;
     bool m_bInitialised = false;
 };

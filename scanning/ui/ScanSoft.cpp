@@ -4,8 +4,6 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelLifecycle.h"
@@ -36,7 +34,7 @@ CScanSoft* pScanSoft = nullptr;
 
 namespace {
 
-const std::pair<int, unsigned> kTips[] = {
+const ControlTip kTips[] = {
     {IDC_SOFT_START, 1021},  {IDC_SOFT_END, 1022},     {IDC_SOFT_PAUSE, 1138},  {IDC_SOFT_SCANNING, 1023},
     {IDC_SOFT_MEMORY_MODE, 1324}, {IDC_SOFT_MODE, 1008}, {IDC_SOFT_FILTER, 1009}, {IDC_SOFT_STEP, 1027},
     {IDC_SOFT_RESUME, 1028}, {IDC_SOFT_PAUSE1, 1216},  {IDC_SOFT_PAUSE2, 1289}, {IDC_SOFT_LOG, 1217},
@@ -65,7 +63,7 @@ CNumEdit* MakePauseEdit(int id, bool sign)
 
 } // namespace
 
-CScanSoft::CScanSoft() : CTabPageSSL(IDD)
+CScanSoft::CScanSoft() : CMainTabPage(IDD)
 {
     m_editStart = MakeScanFrequencyEdit(IDC_SOFT_START);
     m_editEnd = MakeScanFrequencyEdit(IDC_SOFT_END);
@@ -136,25 +134,11 @@ CScanSoft::~CScanSoft()
         std::fclose(m_log);
 }
 
-QWidget* CScanSoft::Control(int id) const
-{
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
-PanelCommands* CScanSoft::Commands() const
-{
-    return dynamic_cast<PanelCommands*>(m_pMainDlg);
-}
-
 bool CScanSoft::OnInitDialog()
 {
-    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
-    if (!m_pIni || !m_pTable || !m_pPrompter || !Commands())
+    if (!TakeServices() || !Commands())
         return false;
-    TranslateDialog(this, *m_pTable);
-    m_toolTip.Create(this, m_pTable);
-    for (const auto& [id, text] : kTips)
-        m_toolTip.AddToolId(Control(id), text);
+    TranslateWithTips(kTips);
     FillModeList();
     m_settings.Load(*m_pIni);
     ShowSettings();
@@ -167,7 +151,7 @@ bool CScanSoft::OnInitDialog()
 
 void CScanSoft::showEvent(QShowEvent* event)
 {
-    CTabPageSSL::showEvent(event);
+    CMainTabPage::showEvent(event);
     if (!m_bInitialised) {
         OnInitDialog();
         return;

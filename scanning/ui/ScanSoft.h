@@ -5,8 +5,7 @@
 // the UI thread, and a second press (Stop) ends it; View Log opens the scan
 // log, Preset takes a range from the scan presets.
 
-#include "controls/ui/TabPageSSL.h"
-#include "core/ui/ToolTipLoc.h"
+#include "controls/ui/MainTabPage.h"
 #include "scanning/ScanSoftSettings.h"
 #include "scanning/SoftScan.h"
 
@@ -20,11 +19,7 @@ class QLabel;
 namespace talvoro {
 
 class CButtonST;
-class CIni;
-class CLanguageTable;
 class CNumEdit;
-class PanelCommands;
-class Prompter;
 
 enum ScanSoftControl : int {
     IDC_SOFT_MODE = 1015,
@@ -48,7 +43,7 @@ enum ScanSoftControl : int {
     IDC_SOFT_END_UNIT = 1226,
 };
 
-class CScanSoft : public CTabPageSSL, private SoftScanHost {
+class CScanSoft : public CMainTabPage, private SoftScanHost {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 154;
@@ -56,14 +51,8 @@ public:
     CScanSoft();
     ~CScanSoft() override;
 
-    // The main window, set before the window is created.
-    QWidget* m_pMainDlg = nullptr;
     // The software scan's log file (data folder + "LogSQL.Dat").
     std::string m_strFile;
-    // The settings, texts and message boxes; the application's when not set.
-    CIni* m_pIni = nullptr;
-    const CLanguageTable* m_pTable = nullptr;
-    Prompter* m_pPrompter = nullptr;
 
     // Writes ini section "ScannerSoft"; nothing before the page was first shown.
     void SaveSettings() override;
@@ -73,7 +62,6 @@ public:
     // and the main window is closed once it has ended. False when none runs.
     bool CloseAfterScan();
     bool IsScanning() const { return m_scan.Running(); }
-    QWidget* Control(int id) const;
 
 protected:
     bool OnInitDialog() override;
@@ -81,7 +69,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    PanelCommands* Commands() const;
     void FillModeList();
     void UpdateModeControls();
     void EnableExtensionControls();
@@ -140,7 +127,6 @@ private:
     CButtonST* m_btnLog = nullptr;
     CButtonST* m_btnRecord = nullptr;
     QLabel* m_labels[4] = {};
-    CToolTipLoc m_toolTip;
     int m_nModeListModel = -1;
     bool m_bInitialised = false;
     bool m_bCloseAfterScan = false;

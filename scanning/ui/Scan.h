@@ -4,32 +4,29 @@
 // CRadioScan's; the page copies its fields into the settings before each
 // action.
 
-#include "controls/ui/MainTabPage.h"
 #include "scanning/RadioScan.h"
+#include "scanning/ui/ScanPage.h"
 
 #include <memory>
-
-class QComboBox;
 
 namespace talvoro {
 
 class CButtonST;
-class CNumEdit;
 
 enum ScanControl : int {
-    IDC_SCAN_MODE = 1015,
-    IDC_SCAN_STEP = 1016,
+    IDC_SCAN_MODE = IDC_RANGE_MODE,
+    IDC_SCAN_STEP = IDC_RANGE_STEP,
     IDC_SCAN_STOP = 1024,
     IDC_SCAN_RESUME = 1025,
     IDC_SCAN_PRESET = 1026,
-    IDC_SCAN_FILTER = 1028,
-    IDC_SCAN_START = 1055,
+    IDC_SCAN_FILTER = IDC_RANGE_FILTER,
+    IDC_SCAN_START = IDC_RANGE_START,
     IDC_SCAN_MEMORIES = 1056,
     IDC_SCAN_SCANNING = 1057,
-    IDC_SCAN_END = 1058,
+    IDC_SCAN_END = IDC_RANGE_END,
 };
 
-class CScan : public CMainTabPage, private RadioScanHost {
+class CScan : public CScanPage, private RadioScanHost {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 141;
@@ -48,9 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FillModeList();
     void OnMemories();
-    void OnPreset();
     void Collect();
     int ModeCode() const;
 
@@ -68,13 +63,7 @@ private:
 
     RadioScanSettings m_settings;
     CRadioScan m_scan{*this};
-    QComboBox* m_cbMode = nullptr;
-    QComboBox* m_cbStep = nullptr;
-    CNumEdit* m_editStart = nullptr;
-    CNumEdit* m_editEnd = nullptr;
-    CButtonST* m_btnFilter = nullptr;
     CButtonST* m_btnMemories = nullptr;
-    int m_nModeListModel = -1;
     bool m_bInitialised = false;
 };
 

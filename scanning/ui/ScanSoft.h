@@ -5,15 +5,14 @@
 // the UI thread, and a second press (Stop) ends it; View Log opens the scan
 // log, Preset takes a range from the scan presets.
 
-#include "controls/ui/MainTabPage.h"
 #include "scanning/ScanSoftSettings.h"
 #include "scanning/SoftScan.h"
+#include "scanning/ui/ScanPage.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-class QComboBox;
 class QLabel;
 
 namespace talvoro {
@@ -22,15 +21,15 @@ class CButtonST;
 class CNumEdit;
 
 enum ScanSoftControl : int {
-    IDC_SOFT_MODE = 1015,
-    IDC_SOFT_STEP = 1016,
+    IDC_SOFT_MODE = IDC_RANGE_MODE,
+    IDC_SOFT_STEP = IDC_RANGE_STEP,
     IDC_SOFT_RESUME = 1025,
     IDC_SOFT_PRESET = 1026,
-    IDC_SOFT_FILTER = 1028,
+    IDC_SOFT_FILTER = IDC_RANGE_FILTER,
     IDC_SOFT_LOG = 1029,
-    IDC_SOFT_START = 1055,
+    IDC_SOFT_START = IDC_RANGE_START,
     IDC_SOFT_SCANNING = 1057,
-    IDC_SOFT_END = 1058,
+    IDC_SOFT_END = IDC_RANGE_END,
     IDC_SOFT_PAUSE = 1059,
     IDC_SOFT_PAUSE1 = 1060,
     IDC_SOFT_PAUSE2 = 1061,
@@ -43,7 +42,7 @@ enum ScanSoftControl : int {
     IDC_SOFT_END_UNIT = 1226,
 };
 
-class CScanSoft : public CMainTabPage, private SoftScanHost {
+class CScanSoft : public CScanPage, private SoftScanHost {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 154;
@@ -69,7 +68,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FillModeList();
     void UpdateModeControls();
     void EnableExtensionControls();
     void ShowSettings();
@@ -80,7 +78,6 @@ private:
     void OnResume();
     void OnMemoryMode();
     void OnViewLog();
-    void OnPreset();
 
     // SoftScanHost.
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
@@ -116,18 +113,12 @@ private:
     ScanSoftSettings m_settings;
     CSoftScan m_scan{*this};
     std::FILE* m_log = nullptr;
-    QComboBox* m_cbMode = nullptr;
-    QComboBox* m_cbStep = nullptr;
-    CNumEdit* m_editStart = nullptr;
-    CNumEdit* m_editEnd = nullptr;
     CNumEdit* m_editPause = nullptr;
     CNumEdit* m_editPause1 = nullptr;
     CNumEdit* m_editPause2 = nullptr;
-    CButtonST* m_btnFilter = nullptr;
     CButtonST* m_btnLog = nullptr;
     CButtonST* m_btnRecord = nullptr;
     QLabel* m_labels[4] = {};
-    int m_nModeListModel = -1;
     bool m_bInitialised = false;
     bool m_bCloseAfterScan = false;
 };

@@ -13,6 +13,12 @@ QWidget* CMainTabPage::Control(int id) const
     return FindControl(this, id);
 }
 
+void CMainTabPage::FocusControl(int id)
+{
+    if (QWidget* w = id ? Control(id) : nullptr)
+        w->setFocus();
+}
+
 bool CMainTabPage::TakeServices()
 {
     TakeAppServices(m_pIni, m_pTable, m_pPrompter);

@@ -33,6 +33,8 @@ public:
 
     // The control with the id, or null.
     QWidget* Control(int id) const;
+    // Focuses the control with the id; nothing for 0 or an id without one.
+    void FocusControl(int id);
 
 protected:
     // The main window through one of its interfaces (its front-panel

@@ -160,9 +160,7 @@ std::vector<std::string> CSplit::RecordLines() const
 void CSplit::Collect()
 {
     // An unedited description keeps its bytes (a file may hold other encodings).
-    const QString typed = m_editDescription->text();
-    if (typed != DecodeText(m_presets->m_strDescription))
-        m_presets->m_strDescription = EncodeText(typed);
+    m_presets->m_strDescription = EncodeText(m_editDescription->text(), m_presets->m_strDescription);
     m_presets->m_nSplit = std::llround(m_editSplit->GetValue());
     m_presets->m_nModeIndex = m_cbMode->currentIndex();
     m_presets->m_bNarrow = m_btnFilter->isChecked();
@@ -198,9 +196,7 @@ void CSplit::Refresh()
         m_editDescription->setText(description);
     m_editSplit->SetValue(static_cast<double>(p.m_nSplit));
     m_btnFilter->setChecked(p.m_bNarrow);
-    if (const int focus = m_presets->TakeFocus())
-        if (QWidget* w = Control(focus))
-            w->setFocus();
+    FocusControl(m_presets->TakeFocus());
 }
 
 void CSplit::OnSelectPreset(int index)

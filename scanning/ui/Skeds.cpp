@@ -252,9 +252,7 @@ void CSkeds::Collect()
 {
     CSkedsModel& m = *m_model;
     // An unedited description keeps its bytes (a file may hold other encodings).
-    const QString typed = m_editDescription->text();
-    if (typed != DecodeText(m.m_strDescription))
-        m.m_strDescription = EncodeText(typed);
+    m.m_strDescription = EncodeText(m_editDescription->text(), m.m_strDescription);
     const QDateTime time = m_editTime->GetTime();
     m.m_nHour = time.isValid() ? time.time().hour() : -1;
     m.m_nMinute = time.isValid() ? time.time().minute() : -1;
@@ -321,9 +319,7 @@ void CSkeds::Refresh()
     m_cbRecord->setCurrentIndex(m.m_nRecord);
     m_editMinutes->SetValue(m.m_nMinutes);
     m_chkAutoDelete->setChecked(m.m_bAutoDeleteOld);
-    if (const int focus = m_model->TakeFocus())
-        if (QWidget* w = Control(focus))
-            w->setFocus();
+    FocusControl(m_model->TakeFocus());
 }
 
 void CSkeds::Run(const std::function<void()>& operation)

@@ -3,8 +3,6 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
 #include "panel/PanelCommands.h"
 #include "panel/SplitPresets.h"
 #include "platform/qt/TextCodec.h"
@@ -29,7 +27,7 @@ CSplit* pSplit = nullptr;
 namespace {
 
 // Tooltip string ids by control.
-const std::pair<int, unsigned> kTips[] = {
+const ControlTip kTips[] = {
     {IDC_SPLIT_MODE, 1008},        {IDC_SPLIT_FILTER, 1009}, {IDC_SPLIT_ACTIVE, 1016}, {IDC_SPLIT_NEW, 1029},
     {IDC_SPLIT_DELETE, 1030},      {IDC_SPLIT_LIST, 1031},   {IDC_SPLIT_DESCRIPTION, 1032},
     {IDC_SPLIT_SAVE, 1033},
@@ -41,7 +39,7 @@ constexpr int kLineColumn = 1;
 
 } // namespace
 
-CSplit::CSplit() : CTabPageSSL(IDD)
+CSplit::CSplit() : CMainTabPage(IDD)
 {
     m_listModel = new QStandardItemModel(0, 2, this);
     m_cbDescriptions = new QComboBox;
@@ -109,25 +107,11 @@ CSplit::CSplit() : CTabPageSSL(IDD)
 
 CSplit::~CSplit() = default;
 
-QWidget* CSplit::Control(int id) const
-{
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
-PanelCommands* CSplit::Commands() const
-{
-    return dynamic_cast<PanelCommands*>(m_pMainDlg);
-}
-
 bool CSplit::OnInitDialog()
 {
-    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
-    if (!m_pIni || !m_pTable || !m_pPrompter)
+    if (!TakeServices())
         return false;
-    TranslateDialog(this, *m_pTable);
-    m_toolTip.Create(this, m_pTable);
-    for (const auto& [id, text] : kTips)
-        m_toolTip.AddToolId(Control(id), text);
+    TranslateWithTips(kTips);
 
     m_presets = std::make_unique<CSplitPresets>(*m_pIni, *m_pTable, *m_pPrompter);
     m_presets->SetFile(m_strFile);
@@ -145,7 +129,7 @@ bool CSplit::OnInitDialog()
 
 void CSplit::showEvent(QShowEvent* event)
 {
-    CTabPageSSL::showEvent(event);
+    CMainTabPage::showEvent(event);
     if (!m_presets) {
         OnInitDialog();
         return;
@@ -176,9 +160,7 @@ std::vector<std::string> CSplit::RecordLines() const
 void CSplit::Collect()
 {
     // An unedited description keeps its bytes (a file may hold other encodings).
-    const QString typed = m_editDescription->text();
-    if (typed != DecodeText(m_presets->m_strDescription))
-        m_presets->m_strDescription = EncodeText(typed);
+    m_presets->m_strDescription = EncodeText(m_editDescription->text(), m_presets->m_strDescription);
     m_presets->m_nSplit = std::llround(m_editSplit->GetValue());
     m_presets->m_nModeIndex = m_cbMode->currentIndex();
     m_presets->m_bNarrow = m_btnFilter->isChecked();
@@ -214,9 +196,7 @@ void CSplit::Refresh()
         m_editDescription->setText(description);
     m_editSplit->SetValue(static_cast<double>(p.m_nSplit));
     m_btnFilter->setChecked(p.m_bNarrow);
-    if (const int focus = m_presets->TakeFocus())
-        if (QWidget* w = Control(focus))
-            w->setFocus();
+    FocusControl(m_presets->TakeFocus());
 }
 
 void CSplit::OnSelectPreset(int index)

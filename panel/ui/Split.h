@@ -4,8 +4,7 @@
 // CSplitPresets'; the page copies the fields into it before each action and
 // shows its state after. The page loads its file when it is first shown.
 
-#include "controls/ui/TabPageSSL.h"
-#include "core/ui/ToolTipLoc.h"
+#include "controls/ui/MainTabPage.h"
 #include "panel/RecordListSource.h"
 
 #include <memory>
@@ -20,14 +19,10 @@ class QStandardItemModel;
 namespace talvoro {
 
 class CButtonST;
-class CIni;
-class CLanguageTable;
 class CNumEdit;
 class CSplitPresets;
-class PanelCommands;
-class Prompter;
 
-class CSplit : public CTabPageSSL, public RecordListSource {
+class CSplit : public CMainTabPage, public RecordListSource {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 144;
@@ -35,14 +30,8 @@ public:
     CSplit();
     ~CSplit() override;
 
-    // The main window, set before the window is created.
-    QWidget* m_pMainDlg = nullptr;
     // The presets file (data folder + "Split.Dat").
     std::string m_strFile;
-    // The settings, texts and message boxes; the application's when not set.
-    CIni* m_pIni = nullptr;
-    const CLanguageTable* m_pTable = nullptr;
-    Prompter* m_pPrompter = nullptr;
 
     // Writes the file (at shutdown, Sync and before a backup). Nothing is
     // written before the page has loaded it.
@@ -52,14 +41,12 @@ public:
 
     // The page's logic; null until the page was first shown.
     CSplitPresets* Presets() const { return m_presets.get(); }
-    QWidget* Control(int id) const;
 
 protected:
     bool OnInitDialog() override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    PanelCommands* Commands() const;
     void FillModeList();
     void OnSelectPreset(int index);
     void OnDescriptionChange(const QString& text);
@@ -78,7 +65,6 @@ private:
     CNumEdit* m_editSplit = nullptr;         // 1025
     QComboBox* m_cbMode = nullptr;           // 1027
     CButtonST* m_btnFilter = nullptr;        // 1037
-    CToolTipLoc m_toolTip;
     int m_nShownModel = -2;   // the model whose modes the mode list shows
 };
 

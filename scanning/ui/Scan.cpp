@@ -4,8 +4,6 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
 #include "panel/LifecycleCommands.h"
 #include "panel/PanelCommands.h"
@@ -27,7 +25,7 @@ CScan* pScan = nullptr;
 
 namespace {
 
-const std::pair<int, unsigned> kTips[] = {
+const ControlTip kTips[] = {
     {IDC_SCAN_START, 1021},    {IDC_SCAN_END, 1022},  {IDC_SCAN_MEMORIES, 1025}, {IDC_SCAN_SCANNING, 1023},
     {IDC_SCAN_STOP, 1024},     {IDC_SCAN_MODE, 1008}, {IDC_SCAN_FILTER, 1009},   {IDC_SCAN_STEP, 1027},
     {IDC_SCAN_RESUME, 1028},   {IDC_SCAN_PRESET, 1383},
@@ -35,16 +33,8 @@ const std::pair<int, unsigned> kTips[] = {
 
 } // namespace
 
-CScan::CScan() : CTabPageSSL(IDD)
+CScan::CScan() : CScanPage(IDD)
 {
-    m_editStart = MakeScanFrequencyEdit(IDC_SCAN_START);
-    m_editEnd = MakeScanFrequencyEdit(IDC_SCAN_END);
-    m_cbMode = new QComboBox;
-    SetControlId(m_cbMode, IDC_SCAN_MODE);
-    m_cbStep = new QComboBox;
-    SetControlId(m_cbStep, IDC_SCAN_STEP);
-    FillStepList(m_cbStep);
-    m_btnFilter = MakeScanCheckButton("Filter", IDC_SCAN_FILTER);
     m_btnMemories = MakeScanCheckButton("Scanning memories", IDC_SCAN_MEMORIES);
     auto* scanning = MakeScanPushButton("Scanning", IDC_SCAN_SCANNING);
     auto* stop = MakeScanPushButton("Stop", IDC_SCAN_STOP);
@@ -52,18 +42,9 @@ CScan::CScan() : CTabPageSSL(IDD)
     auto* preset = MakeScanPushButton("Preset", IDC_SCAN_PRESET);
     stop->setEnabled(false);
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("Start frequency :")), 0, 0);
-    fields->addWidget(m_editStart, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Hz")), 0, 2);
-    fields->addWidget(new QLabel(QStringLiteral("End frequency :")), 1, 0);
-    fields->addWidget(m_editEnd, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Hz")), 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Mode")), 0, 3);
-    fields->addWidget(m_cbMode, 0, 4);
-    fields->addWidget(m_btnFilter, 0, 5);
-    fields->addWidget(new QLabel(QStringLiteral("Step")), 1, 3);
-    fields->addWidget(m_cbStep, 1, 4);
+    auto* fields = LayOutRange(new QLabel(QStringLiteral("Start frequency :")),
+                               new QLabel(QStringLiteral("End frequency :")), new QLabel(QStringLiteral("Hz")),
+                               new QLabel(QStringLiteral("Hz")));
     fields->addWidget(m_btnMemories, 1, 5);
     auto* buttons = new QHBoxLayout;
     for (CButtonST* b : {scanning, stop, resume, preset})
@@ -75,7 +56,7 @@ CScan::CScan() : CTabPageSSL(IDD)
 
     connect(scanning, &QPushButton::clicked, this, [this] {
         Collect();
-        m_scan.OnScanning(m_settings, ModeCode(), m_cbStep->currentIndex());
+        m_scan.OnScanning(m_settings, ModeCode(), m_range.step->currentIndex());
     });
     connect(stop, &QPushButton::clicked, this, [this] { m_scan.OnStop(); });
     connect(resume, &QPushButton::clicked, this, [this] { m_scan.OnResume(); });
@@ -85,33 +66,15 @@ CScan::CScan() : CTabPageSSL(IDD)
 
 CScan::~CScan() = default;
 
-QWidget* CScan::Control(int id) const
-{
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
-PanelCommands* CScan::Commands() const
-{
-    return dynamic_cast<PanelCommands*>(m_pMainDlg);
-}
-
 bool CScan::OnInitDialog()
 {
-    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
-    if (!m_pIni || !m_pTable || !m_pPrompter)
+    if (!TakeServices())
         return false;
-    TranslateDialog(this, *m_pTable);
-    m_toolTip.Create(this, m_pTable);
-    for (const auto& [id, text] : kTips)
-        m_toolTip.AddToolId(Control(id), text);
+    TranslateWithTips(kTips);
     FillModeList();
     m_settings.Load(*m_pIni);
-    m_editStart->SetValue(double(m_settings.start));
-    m_editEnd->SetValue(double(m_settings.end));
-    m_btnFilter->setChecked(m_settings.narrow);
+    ShowRange(m_range, m_settings);
     m_btnMemories->setChecked(m_settings.memories);
-    SelectByPrefix(m_cbStep, m_settings.step);
-    SelectByPrefix(m_cbMode, m_settings.mode);
     OnMemories();
     m_bInitialised = true;
     return true;
@@ -119,7 +82,7 @@ bool CScan::OnInitDialog()
 
 void CScan::showEvent(QShowEvent* event)
 {
-    CTabPageSSL::showEvent(event);
+    CScanPage::showEvent(event);
     if (!m_bInitialised)
         OnInitDialog();
     else
@@ -132,41 +95,24 @@ void CScan::OnCancel()
     m_nModeListModel = -1;
 }
 
-void CScan::FillModeList()
-{
-    if (PanelCommands* panel = Commands())
-        talvoro::FillModeList(m_cbMode, panel->State(), m_nModeListModel);
-}
-
 void CScan::OnMemories()
 {
     const bool memories = m_btnMemories->isChecked();
     if (memories)
-        m_btnFilter->setChecked(false);
+        m_range.filter->setChecked(false);
     for (int id : {IDC_SCAN_START, IDC_SCAN_END, IDC_SCAN_MODE, IDC_SCAN_FILTER, IDC_SCAN_STEP, IDC_SCAN_PRESET})
         Control(id)->setEnabled(!memories);
 }
 
-void CScan::OnPreset()
-{
-    if (PanelCommands* panel = Commands())
-        RunScanPresets(this, panel->State(), *m_pIni, *m_pTable, *m_pPrompter,
-                       {m_editStart, m_editEnd, m_cbStep, m_cbMode, m_btnFilter});
-}
-
 void CScan::Collect()
 {
-    m_settings.start = static_cast<long long>(m_editStart->GetValue());
-    m_settings.end = static_cast<long long>(m_editEnd->GetValue());
-    m_settings.narrow = m_btnFilter->isChecked();
+    CollectRange(m_range, m_settings);
     m_settings.memories = m_btnMemories->isChecked();
-    m_settings.step = EncodeText(m_cbStep->currentText());
-    m_settings.mode = EncodeText(m_cbMode->currentText());
 }
 
 int CScan::ModeCode() const
 {
-    return ModeCodeOf(m_cbMode);
+    return ModeCodeOf(m_range.mode);
 }
 
 void CScan::SaveSettings()
@@ -214,19 +160,19 @@ void CScan::ReadRadioState()
 
 void CScan::Sync()
 {
-    if (auto* lifecycle = dynamic_cast<LifecycleCommands*>(m_pMainDlg))
+    if (auto* lifecycle = Commands<LifecycleCommands>())
         lifecycle->Sync();
 }
 
 void CScan::Refuse(unsigned id, long long lower, long long upper, bool focusEnd)
 {
     m_pPrompter->messageBox(m_pTable->FormatId(id, lower, upper), MB_ICONSTOP, 0);
-    (focusEnd ? m_editEnd : m_editStart)->setFocus();
+    (focusEnd ? m_range.end : m_range.start)->setFocus();
 }
 
 void CScan::UntickFilter()
 {
-    m_btnFilter->setChecked(false);
+    m_range.filter->setChecked(false);
 }
 
 void CScan::ShowStarted(bool started)

@@ -4,37 +4,29 @@
 // CRadioScan's; the page copies its fields into the settings before each
 // action.
 
-#include "controls/ui/TabPageSSL.h"
-#include "core/ui/ToolTipLoc.h"
 #include "scanning/RadioScan.h"
+#include "scanning/ui/ScanPage.h"
 
 #include <memory>
-
-class QComboBox;
 
 namespace talvoro {
 
 class CButtonST;
-class CIni;
-class CLanguageTable;
-class CNumEdit;
-class PanelCommands;
-class Prompter;
 
 enum ScanControl : int {
-    IDC_SCAN_MODE = 1015,
-    IDC_SCAN_STEP = 1016,
+    IDC_SCAN_MODE = IDC_RANGE_MODE,
+    IDC_SCAN_STEP = IDC_RANGE_STEP,
     IDC_SCAN_STOP = 1024,
     IDC_SCAN_RESUME = 1025,
     IDC_SCAN_PRESET = 1026,
-    IDC_SCAN_FILTER = 1028,
-    IDC_SCAN_START = 1055,
+    IDC_SCAN_FILTER = IDC_RANGE_FILTER,
+    IDC_SCAN_START = IDC_RANGE_START,
     IDC_SCAN_MEMORIES = 1056,
     IDC_SCAN_SCANNING = 1057,
-    IDC_SCAN_END = 1058,
+    IDC_SCAN_END = IDC_RANGE_END,
 };
 
-class CScan : public CTabPageSSL, private RadioScanHost {
+class CScan : public CScanPage, private RadioScanHost {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 141;
@@ -42,17 +34,10 @@ public:
     CScan();
     ~CScan() override;
 
-    // The main window, set before the window is created.
-    QWidget* m_pMainDlg = nullptr;
-    // The settings, texts and message boxes; the application's when not set.
-    CIni* m_pIni = nullptr;
-    const CLanguageTable* m_pTable = nullptr;
-    Prompter* m_pPrompter = nullptr;
 
     // Writes ini section "Scanner" (the main window's save, every scan start);
     // nothing before the page was first shown and read its settings.
     void SaveSettings() override;
-    QWidget* Control(int id) const;
 
 protected:
     bool OnInitDialog() override;
@@ -60,10 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    PanelCommands* Commands() const;
-    void FillModeList();
     void OnMemories();
-    void OnPreset();
     void Collect();
     int ModeCode() const;
 
@@ -81,14 +63,7 @@ private:
 
     RadioScanSettings m_settings;
     CRadioScan m_scan{*this};
-    QComboBox* m_cbMode = nullptr;
-    QComboBox* m_cbStep = nullptr;
-    CNumEdit* m_editStart = nullptr;
-    CNumEdit* m_editEnd = nullptr;
-    CButtonST* m_btnFilter = nullptr;
     CButtonST* m_btnMemories = nullptr;
-    CToolTipLoc m_toolTip;
-    int m_nModeListModel = -1;
     bool m_bInitialised = false;
 };
 

@@ -12,7 +12,9 @@
 #include "panel/SplitPresets.h"
 #include "platform/Text.h"
 #include "platform/qt/TextCodec.h"
+#include "scanning/RadioScan.h"
 #include "scanning/ScanPresets.h"
+#include "scanning/ScanSoftSettings.h"
 #include "scanning/ScanSteps.h"
 #include "scanning/ui/ScanPreset.h"
 
@@ -61,6 +63,47 @@ CNumEdit* MakeScanFrequencyEdit(int id)
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }
+
+ScanRangeFields MakeScanRangeFields()
+{
+    auto* mode = new QComboBox;
+    SetControlId(mode, IDC_RANGE_MODE);
+    auto* step = new QComboBox;
+    SetControlId(step, IDC_RANGE_STEP);
+    FillStepList(step);
+    return {.start = MakeScanFrequencyEdit(IDC_RANGE_START),
+            .end = MakeScanFrequencyEdit(IDC_RANGE_END),
+            .step = step,
+            .mode = mode,
+            .filter = MakeScanCheckButton("Filter", IDC_RANGE_FILTER)};
+}
+
+template <class Range>
+void CollectRange(const ScanRangeFields& fields, Range& range)
+{
+    range.start = static_cast<long long>(fields.start->GetValue());
+    range.end = static_cast<long long>(fields.end->GetValue());
+    range.mode = EncodeText(fields.mode->currentText());
+    range.step = EncodeText(fields.step->currentText());
+    range.narrow = fields.filter->isChecked();
+}
+
+template <class Settings>
+void ShowRange(const ScanRangeFields& fields, const Settings& settings)
+{
+    fields.start->SetValue(double(settings.start));
+    fields.end->SetValue(double(settings.end));
+    SelectByPrefix(fields.mode, settings.mode);
+    SelectByPrefix(fields.step, settings.step);
+    fields.filter->setChecked(settings.narrow);
+}
+
+// The records the scan windows keep their range in.
+template void CollectRange(const ScanRangeFields&, RadioScanSettings&);
+template void CollectRange(const ScanRangeFields&, ScanSoftSettings&);
+template void CollectRange(const ScanRangeFields&, ScanPresetEditor&);
+template void ShowRange(const ScanRangeFields&, const RadioScanSettings&);
+template void ShowRange(const ScanRangeFields&, const ScanSoftSettings&);
 
 void FillStepList(QComboBox* list)
 {

@@ -33,7 +33,16 @@ void SelectByPrefix(QComboBox* list, const std::string& text);
 // letter case ignored; -1 for another text.
 int ModeCodeOf(const QComboBox* list);
 
-// The page's fields that the presets dialog fills.
+// The control ids of the range fields, the same on every scan window.
+enum ScanRangeControl : int {
+    IDC_RANGE_MODE = 1015,
+    IDC_RANGE_STEP = 1016,
+    IDC_RANGE_FILTER = 1028,
+    IDC_RANGE_START = 1055,
+    IDC_RANGE_END = 1058,
+};
+
+// A scan window's range fields; the presets dialog fills a page's.
 struct ScanRangeFields {
     CNumEdit* start;
     CNumEdit* end;
@@ -41,6 +50,18 @@ struct ScanRangeFields {
     QComboBox* mode;
     CButtonST* filter;
 };
+
+// The range fields with those ids, for the window to lay out: the frequency
+// edits, the filled step list, the mode list and the Filter check button.
+ScanRangeFields MakeScanRangeFields();
+// The fields' values into a record with start, end, mode, step and narrow
+// (either scan's settings, the presets' editor).
+template <class Range>
+void CollectRange(const ScanRangeFields& fields, Range& range);
+// Either scan's settings into the fields: the mode and step entries that
+// begin with the settings' texts.
+template <class Settings>
+void ShowRange(const ScanRangeFields& fields, const Settings& settings);
 
 // Fills the mode list with the radio model's modes when the model differs
 // from shownModel, keeping the shown mode where the new list has it.

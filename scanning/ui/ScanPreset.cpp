@@ -63,14 +63,6 @@ CScanPreset::CScanPreset(std::string path, std::vector<std::string> modes, long 
     SetControlId(m_grid, IDC_PRESET_GRID);
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_PRESET_DESCRIPTION);
-    m_editStart = MakeScanFrequencyEdit(IDC_PRESET_START);
-    m_editEnd = MakeScanFrequencyEdit(IDC_PRESET_END);
-    m_cbMode = new QComboBox;
-    SetControlId(m_cbMode, IDC_PRESET_MODE);
-    m_cbStep = new QComboBox;
-    SetControlId(m_cbStep, IDC_PRESET_STEP);
-    FillStepList(m_cbStep);
-    m_btnFilter = MakeScanCheckButton("Filter", IDC_PRESET_FILTER);
 
     auto* select = MakeIdButton("Select", IDC_PRESET_SELECT);
     auto* save = MakeIdButton("Save", IDC_PRESET_SAVE);
@@ -84,14 +76,14 @@ CScanPreset::CScanPreset(std::string path, std::vector<std::string> modes, long 
     editor->addWidget(new QLabel(QStringLiteral("Description")), 0, 0);
     editor->addWidget(m_editDescription, 0, 1, 1, 5);
     editor->addWidget(new QLabel(QStringLiteral("Start Fr.")), 1, 0);
-    editor->addWidget(m_editStart, 1, 1);
+    editor->addWidget(m_range.start, 1, 1);
     editor->addWidget(new QLabel(QStringLiteral("End Fr.")), 1, 2);
-    editor->addWidget(m_editEnd, 1, 3);
+    editor->addWidget(m_range.end, 1, 3);
     editor->addWidget(new QLabel(QStringLiteral("Mode")), 2, 0);
-    editor->addWidget(m_cbMode, 2, 1);
-    editor->addWidget(m_btnFilter, 2, 2);
+    editor->addWidget(m_range.mode, 2, 1);
+    editor->addWidget(m_range.filter, 2, 2);
     editor->addWidget(new QLabel(QStringLiteral("Step")), 2, 3);
-    editor->addWidget(m_cbStep, 2, 4);
+    editor->addWidget(m_range.step, 2, 4);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add, save, remove, select, abort})
         buttons->addWidget(b);
@@ -115,7 +107,7 @@ QWidget* CScanPreset::Control(int id) const
 
 bool CScanPreset::ChosenNarrow() const
 {
-    return m_btnFilter->isChecked();
+    return m_range.filter->isChecked();
 }
 
 bool CScanPreset::OnInitDialog()
@@ -128,7 +120,7 @@ bool CScanPreset::OnInitDialog()
     SetUpListGrid(m_grid, kPresetColumns, kFirstHeading, m_language);
 
     for (const std::string& mode : m_modes)
-        m_cbMode->addItem(DecodeText(mode));
+        m_range.mode->addItem(DecodeText(mode));
     OnNew();
     m_list.Load(m_strPath, m_ini);
     FillGrid();
@@ -157,22 +149,18 @@ void CScanPreset::ShowRow(int row)
         return;
     const ScanPresetEditor e = CScanPresetList::EditorOf(m_list.Rows()[std::size_t(row)]);
     m_editDescription->setText(DecodeText(e.description));
-    m_editStart->SetValue(double(e.start));
-    m_editEnd->SetValue(double(e.end));
-    m_cbMode->setCurrentIndex(FindTextNoCase(m_cbMode, e.mode));
-    m_cbStep->setCurrentIndex(FindTextNoCase(m_cbStep, e.step));
-    m_btnFilter->setChecked(e.narrow);
+    m_range.start->SetValue(double(e.start));
+    m_range.end->SetValue(double(e.end));
+    m_range.mode->setCurrentIndex(FindTextNoCase(m_range.mode, e.mode));
+    m_range.step->setCurrentIndex(FindTextNoCase(m_range.step, e.step));
+    m_range.filter->setChecked(e.narrow);
 }
 
 ScanPresetEditor CScanPreset::Editor() const
 {
     ScanPresetEditor e;
     e.description = EncodeText(m_editDescription->text());
-    e.start = static_cast<long long>(m_editStart->GetValue());
-    e.end = static_cast<long long>(m_editEnd->GetValue());
-    e.mode = EncodeText(m_cbMode->currentText());
-    e.step = EncodeText(m_cbStep->currentText());
-    e.narrow = m_btnFilter->isChecked();
+    CollectRange(m_range, e);
     return e;
 }
 
@@ -187,7 +175,7 @@ bool CScanPreset::CheckRange(long long start, long long end)
     if (id == 0)
         return true;
     Message(id, m_nLower, m_nUpper);
-    (id == kStrScanEndOutOfLimits ? m_editEnd : m_editStart)->setFocus();
+    (id == kStrScanEndOutOfLimits ? m_range.end : m_range.start)->setFocus();
     return false;
 }
 
@@ -211,12 +199,12 @@ void CScanPreset::OnSave()
 void CScanPreset::OnNew()
 {
     m_editDescription->clear();
-    m_editStart->SetValue(0);
-    m_editEnd->SetValue(0);
-    m_btnFilter->setChecked(false);
-    if (m_cbMode->count() > kDefaultModeIndex)
-        m_cbMode->setCurrentIndex(kDefaultModeIndex);
-    m_cbStep->setCurrentIndex(kDefaultScanStep);
+    m_range.start->SetValue(0);
+    m_range.end->SetValue(0);
+    m_range.filter->setChecked(false);
+    if (m_range.mode->count() > kDefaultModeIndex)
+        m_range.mode->setCurrentIndex(kDefaultModeIndex);
+    m_range.step->setCurrentIndex(kDefaultScanStep);
     m_editDescription->setFocus();
 }
 
@@ -244,14 +232,14 @@ bool CScanPreset::Write()
 
 void CScanPreset::OnSelect()
 {
-    const long long start = static_cast<long long>(m_editStart->GetValue());
-    const long long end = static_cast<long long>(m_editEnd->GetValue());
+    const long long start = static_cast<long long>(m_range.start->GetValue());
+    const long long end = static_cast<long long>(m_range.end->GetValue());
     if (!CheckRange(start, end) || !Write())
         return;
     m_nChosenStart = start;
     m_nChosenEnd = end;
-    m_strChosenStep = EncodeText(m_cbStep->currentText());
-    m_strChosenMode = EncodeText(m_cbMode->currentText());
+    m_strChosenStep = EncodeText(m_range.step->currentText());
+    m_strChosenMode = EncodeText(m_range.mode->currentText());
     EndDialog(1);
 }
 

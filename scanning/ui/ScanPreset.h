@@ -7,29 +7,27 @@
 #include "core/ui/MyFontDialog.h"
 #include "core/ui/ToolTipLoc.h"
 #include "scanning/ScanPresets.h"
+#include "scanning/ui/ScanControls.h"
 
 #include <string>
 #include <vector>
 
-class QComboBox;
 class QLineEdit;
 
 namespace talvoro {
 
-class CButtonST;
 class CIni;
 class CLanguageTable;
 class CMyGridCtrl;
-class CNumEdit;
 class Prompter;
 
 enum ScanPresetControl : int {
-    IDC_PRESET_MODE = 1015,
-    IDC_PRESET_STEP = 1016,
-    IDC_PRESET_FILTER = 1028,
-    IDC_PRESET_START = 1055,
+    IDC_PRESET_MODE = IDC_RANGE_MODE,
+    IDC_PRESET_STEP = IDC_RANGE_STEP,
+    IDC_PRESET_FILTER = IDC_RANGE_FILTER,
+    IDC_PRESET_START = IDC_RANGE_START,
     IDC_PRESET_DESCRIPTION = 1056,
-    IDC_PRESET_END = 1058,
+    IDC_PRESET_END = IDC_RANGE_END,
     IDC_PRESET_SELECT = 1113,
     IDC_PRESET_ABORT = 1114,
     IDC_PRESET_DELETE = 1116,
@@ -88,11 +86,7 @@ private:
     CScanPresetList m_list;
     CMyGridCtrl* m_grid = nullptr;
     QLineEdit* m_editDescription = nullptr;
-    CNumEdit* m_editStart = nullptr;
-    CNumEdit* m_editEnd = nullptr;
-    QComboBox* m_cbMode = nullptr;
-    QComboBox* m_cbStep = nullptr;
-    CButtonST* m_btnFilter = nullptr;
+    const ScanRangeFields m_range = MakeScanRangeFields();
     CToolTipLoc m_toolTip;
 };
 

@@ -4,8 +4,6 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
-#include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelLifecycle.h"
@@ -36,7 +34,7 @@ CScanSoft* pScanSoft = nullptr;
 
 namespace {
 
-const std::pair<int, unsigned> kTips[] = {
+const ControlTip kTips[] = {
     {IDC_SOFT_START, 1021},  {IDC_SOFT_END, 1022},     {IDC_SOFT_PAUSE, 1138},  {IDC_SOFT_SCANNING, 1023},
     {IDC_SOFT_MEMORY_MODE, 1324}, {IDC_SOFT_MODE, 1008}, {IDC_SOFT_FILTER, 1009}, {IDC_SOFT_STEP, 1027},
     {IDC_SOFT_RESUME, 1028}, {IDC_SOFT_PAUSE1, 1216},  {IDC_SOFT_PAUSE2, 1289}, {IDC_SOFT_LOG, 1217},
@@ -65,19 +63,11 @@ CNumEdit* MakePauseEdit(int id, bool sign)
 
 } // namespace
 
-CScanSoft::CScanSoft() : CTabPageSSL(IDD)
+CScanSoft::CScanSoft() : CScanPage(IDD)
 {
-    m_editStart = MakeScanFrequencyEdit(IDC_SOFT_START);
-    m_editEnd = MakeScanFrequencyEdit(IDC_SOFT_END);
     m_editPause = MakePauseEdit(IDC_SOFT_PAUSE, false);
     m_editPause1 = MakePauseEdit(IDC_SOFT_PAUSE1, true);
     m_editPause2 = MakePauseEdit(IDC_SOFT_PAUSE2, false);
-    m_cbMode = new QComboBox;
-    SetControlId(m_cbMode, IDC_SOFT_MODE);
-    m_cbStep = new QComboBox;
-    SetControlId(m_cbStep, IDC_SOFT_STEP);
-    FillStepList(m_cbStep);
-    m_btnFilter = MakeScanCheckButton("Filter", IDC_SOFT_FILTER);
     m_btnLog = MakeScanCheckButton("Log", IDC_SOFT_LOG);
     m_btnRecord = MakeScanCheckButton("Record", IDC_SOFT_RECORD);
     auto* scanning = MakeScanPushButton("Scanning", IDC_SOFT_SCANNING);
@@ -94,18 +84,7 @@ CScanSoft::CScanSoft() : CTabPageSSL(IDD)
         SetControlId(m_labels[i], labels[i].first);
     }
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(m_labels[0], 0, 0);
-    fields->addWidget(m_editStart, 0, 1);
-    fields->addWidget(m_labels[2], 0, 2);
-    fields->addWidget(m_labels[1], 1, 0);
-    fields->addWidget(m_editEnd, 1, 1);
-    fields->addWidget(m_labels[3], 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Mode")), 0, 3);
-    fields->addWidget(m_cbMode, 0, 4);
-    fields->addWidget(m_btnFilter, 0, 5);
-    fields->addWidget(new QLabel(QStringLiteral("Step")), 1, 3);
-    fields->addWidget(m_cbStep, 1, 4);
+    auto* fields = LayOutRange(m_labels[0], m_labels[1], m_labels[2], m_labels[3]);
     fields->addWidget(new QLabel(QStringLiteral("Pause ms")), 2, 0);
     fields->addWidget(m_editPause, 2, 1);
     fields->addWidget(new QLabel(QStringLiteral("Pause 1")), 2, 3);
@@ -136,25 +115,11 @@ CScanSoft::~CScanSoft()
         std::fclose(m_log);
 }
 
-QWidget* CScanSoft::Control(int id) const
-{
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
-PanelCommands* CScanSoft::Commands() const
-{
-    return dynamic_cast<PanelCommands*>(m_pMainDlg);
-}
-
 bool CScanSoft::OnInitDialog()
 {
-    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
-    if (!m_pIni || !m_pTable || !m_pPrompter || !Commands())
+    if (!TakeServices() || !Commands())
         return false;
-    TranslateDialog(this, *m_pTable);
-    m_toolTip.Create(this, m_pTable);
-    for (const auto& [id, text] : kTips)
-        m_toolTip.AddToolId(Control(id), text);
+    TranslateWithTips(kTips);
     FillModeList();
     m_settings.Load(*m_pIni);
     ShowSettings();
@@ -167,7 +132,7 @@ bool CScanSoft::OnInitDialog()
 
 void CScanSoft::showEvent(QShowEvent* event)
 {
-    CTabPageSSL::showEvent(event);
+    CScanPage::showEvent(event);
     if (!m_bInitialised) {
         OnInitDialog();
         return;
@@ -183,33 +148,19 @@ void CScanSoft::OnCancel()
     m_scan.Stop();
 }
 
-void CScanSoft::FillModeList()
-{
-    if (PanelCommands* panel = Commands())
-        talvoro::FillModeList(m_cbMode, panel->State(), m_nModeListModel);
-}
-
 void CScanSoft::ShowSettings()
 {
-    SelectByPrefix(m_cbMode, m_settings.mode);
-    SelectByPrefix(m_cbStep, m_settings.step);
+    ShowRange(m_range, m_settings);
     m_editPause->SetValue(m_settings.pause);
-    m_btnFilter->setChecked(m_settings.narrow);
     m_editPause1->SetValue(m_settings.pause1);
     m_editPause2->SetValue(m_settings.pause2);
     m_btnLog->setChecked(m_settings.log);
     m_btnRecord->setChecked(m_settings.record);
-    m_editStart->SetValue(double(m_settings.start));
-    m_editEnd->SetValue(double(m_settings.end));
 }
 
 void CScanSoft::Collect()
 {
-    m_settings.start = static_cast<long long>(m_editStart->GetValue());
-    m_settings.end = static_cast<long long>(m_editEnd->GetValue());
-    m_settings.mode = EncodeText(m_cbMode->currentText());
-    m_settings.step = EncodeText(m_cbStep->currentText());
-    m_settings.narrow = m_btnFilter->isChecked();
+    CollectRange(m_range, m_settings);
     m_settings.pause = static_cast<int>(m_editPause->GetValue());
     m_settings.pause1 = static_cast<int>(m_editPause1->GetValue());
     m_settings.pause2 = static_cast<int>(m_editPause2->GetValue());
@@ -263,8 +214,8 @@ SoftScanSettings CScanSoft::ScanSettings()
     s.pause = m_settings.pause;
     s.pause1 = m_settings.pause1;
     s.pause2 = m_settings.pause2;
-    s.stepHz = ScanStepHz(m_cbStep->currentIndex());
-    s.modeCode = ModeCodeOf(m_cbMode);
+    s.stepHz = ScanStepHz(m_range.step->currentIndex());
+    s.modeCode = ModeCodeOf(m_range.mode);
     s.narrow = m_settings.narrow;
     s.log = m_settings.log;
     s.record = m_settings.record;
@@ -311,23 +262,16 @@ void CScanSoft::OnMemoryMode()
 {
     Collect();
     m_settings.SwitchScanMode(*m_pIni);
-    m_editStart->SetValue(double(m_settings.start));
-    m_editEnd->SetValue(double(m_settings.end));
+    m_range.start->SetValue(double(m_settings.start));
+    m_range.end->SetValue(double(m_settings.end));
     UpdateModeControls();
 }
 
 void CScanSoft::OnViewLog()
 {
-    CDlgLogSQL dialog(m_strFile, Commands(), m_cbMode, m_btnFilter, *m_pTable, this);
+    CDlgLogSQL dialog(m_strFile, Commands(), m_range.mode, m_range.filter, *m_pTable, this);
     dialog.SetOwner(this);
     dialog.DoModal();
-}
-
-void CScanSoft::OnPreset()
-{
-    if (PanelCommands* panel = Commands())
-        RunScanPresets(this, panel->State(), *m_pIni, *m_pTable, *m_pPrompter,
-                       {m_editStart, m_editEnd, m_cbStep, m_cbMode, m_btnFilter});
 }
 
 // SoftScanHost ------------------------------------------------------------------
@@ -472,8 +416,8 @@ void CScanSoft::Message(unsigned id, long long arg1, long long arg2, const std::
 void CScanSoft::Focus(ScanFocus control)
 {
     switch (control) {
-    case ScanFocus::Start: m_editStart->setFocus(); break;
-    case ScanFocus::End: m_editEnd->setFocus(); break;
+    case ScanFocus::Start: m_range.start->setFocus(); break;
+    case ScanFocus::End: m_range.end->setFocus(); break;
     case ScanFocus::Pause: m_editPause->setFocus(); break;
     case ScanFocus::None: break;
     }
@@ -486,7 +430,7 @@ void CScanSoft::UntickRecord()
 
 void CScanSoft::UntickFilter()
 {
-    m_btnFilter->setChecked(false);
+    m_range.filter->setChecked(false);
 }
 
 void CScanSoft::ScanRunning(bool running)

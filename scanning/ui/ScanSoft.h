@@ -5,37 +5,31 @@
 // the UI thread, and a second press (Stop) ends it; View Log opens the scan
 // log, Preset takes a range from the scan presets.
 
-#include "controls/ui/TabPageSSL.h"
-#include "core/ui/ToolTipLoc.h"
 #include "scanning/ScanSoftSettings.h"
 #include "scanning/SoftScan.h"
+#include "scanning/ui/ScanPage.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-class QComboBox;
 class QLabel;
 
 namespace talvoro {
 
 class CButtonST;
-class CIni;
-class CLanguageTable;
 class CNumEdit;
-class PanelCommands;
-class Prompter;
 
 enum ScanSoftControl : int {
-    IDC_SOFT_MODE = 1015,
-    IDC_SOFT_STEP = 1016,
+    IDC_SOFT_MODE = IDC_RANGE_MODE,
+    IDC_SOFT_STEP = IDC_RANGE_STEP,
     IDC_SOFT_RESUME = 1025,
     IDC_SOFT_PRESET = 1026,
-    IDC_SOFT_FILTER = 1028,
+    IDC_SOFT_FILTER = IDC_RANGE_FILTER,
     IDC_SOFT_LOG = 1029,
-    IDC_SOFT_START = 1055,
+    IDC_SOFT_START = IDC_RANGE_START,
     IDC_SOFT_SCANNING = 1057,
-    IDC_SOFT_END = 1058,
+    IDC_SOFT_END = IDC_RANGE_END,
     IDC_SOFT_PAUSE = 1059,
     IDC_SOFT_PAUSE1 = 1060,
     IDC_SOFT_PAUSE2 = 1061,
@@ -48,7 +42,7 @@ enum ScanSoftControl : int {
     IDC_SOFT_END_UNIT = 1226,
 };
 
-class CScanSoft : public CTabPageSSL, private SoftScanHost {
+class CScanSoft : public CScanPage, private SoftScanHost {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 154;
@@ -56,14 +50,8 @@ public:
     CScanSoft();
     ~CScanSoft() override;
 
-    // The main window, set before the window is created.
-    QWidget* m_pMainDlg = nullptr;
     // The software scan's log file (data folder + "LogSQL.Dat").
     std::string m_strFile;
-    // The settings, texts and message boxes; the application's when not set.
-    CIni* m_pIni = nullptr;
-    const CLanguageTable* m_pTable = nullptr;
-    Prompter* m_pPrompter = nullptr;
 
     // Writes ini section "ScannerSoft"; nothing before the page was first shown.
     void SaveSettings() override;
@@ -73,7 +61,6 @@ public:
     // and the main window is closed once it has ended. False when none runs.
     bool CloseAfterScan();
     bool IsScanning() const { return m_scan.Running(); }
-    QWidget* Control(int id) const;
 
 protected:
     bool OnInitDialog() override;
@@ -81,8 +68,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    PanelCommands* Commands() const;
-    void FillModeList();
     void UpdateModeControls();
     void EnableExtensionControls();
     void ShowSettings();
@@ -93,7 +78,6 @@ private:
     void OnResume();
     void OnMemoryMode();
     void OnViewLog();
-    void OnPreset();
 
     // SoftScanHost.
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
@@ -129,19 +113,12 @@ private:
     ScanSoftSettings m_settings;
     CSoftScan m_scan{*this};
     std::FILE* m_log = nullptr;
-    QComboBox* m_cbMode = nullptr;
-    QComboBox* m_cbStep = nullptr;
-    CNumEdit* m_editStart = nullptr;
-    CNumEdit* m_editEnd = nullptr;
     CNumEdit* m_editPause = nullptr;
     CNumEdit* m_editPause1 = nullptr;
     CNumEdit* m_editPause2 = nullptr;
-    CButtonST* m_btnFilter = nullptr;
     CButtonST* m_btnLog = nullptr;
     CButtonST* m_btnRecord = nullptr;
     QLabel* m_labels[4] = {};
-    CToolTipLoc m_toolTip;
-    int m_nModeListModel = -1;
     bool m_bInitialised = false;
     bool m_bCloseAfterScan = false;
 };

@@ -6,7 +6,6 @@
 #include "controls/ui/MaskEdit.h"
 #include "controls/ui/NumEdit.h"
 #include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
@@ -39,7 +38,7 @@ CSkeds* pSkeds = nullptr;
 namespace {
 
 // Tooltip string ids by control.
-const std::pair<int, unsigned> kTips[] = {
+const ControlTip kTips[] = {
     {IDC_SKEDS_LIST, 1060},          {IDC_SKEDS_DELETE, 1065},     {IDC_SKEDS_NEW, 1172},
     {IDC_SKEDS_SAVE, 1064},          {IDC_SKEDS_DELETE_DATES, 1176}, {IDC_SKEDS_RECUR, 1334},
     {IDC_SKEDS_AUTO_DELETE, 1339},   {IDC_SKEDS_DESCRIPTION, 1066}, {IDC_SKEDS_TIME, 1126},
@@ -89,7 +88,7 @@ QComboBox* MakeList(int id)
 
 } // namespace
 
-CSkeds::CSkeds() : CTabPageSSL(IDD)
+CSkeds::CSkeds() : CMainTabPage(IDD)
 {
     m_listModel = new QStandardItemModel(0, 3, this);
     m_cbSkedList = MakeList(IDC_SKEDS_LIST);
@@ -187,28 +186,14 @@ CSkeds::CSkeds() : CTabPageSSL(IDD)
 
 CSkeds::~CSkeds() = default;
 
-QWidget* CSkeds::Control(int id) const
-{
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
-PanelCommands* CSkeds::Commands() const
-{
-    return dynamic_cast<PanelCommands*>(m_pMainDlg);
-}
-
 bool CSkeds::OnInitDialog()
 {
     if (m_model)
         return true;
-    TakeAppServices(m_pIni, m_pTable, m_pPrompter);
     PanelCommands* commands = Commands();
-    if (!m_pIni || !m_pTable || !m_pPrompter || !commands)
+    if (!TakeServices() || !commands)
         return false;
-    TranslateDialog(this, *m_pTable);
-    m_toolTip.Create(this, m_pTable);
-    for (const auto& [id, text] : kTips)
-        m_toolTip.AddToolId(Control(id), text);
+    TranslateWithTips(kTips);
 
     m_model = std::make_unique<CSkedsModel>(*m_pIni, *m_pTable, *m_pPrompter);
     if (m_now)
@@ -233,7 +218,7 @@ bool CSkeds::EnsureModel()
 
 void CSkeds::showEvent(QShowEvent* event)
 {
-    CTabPageSSL::showEvent(event);
+    CMainTabPage::showEvent(event);
     if (!m_model) {
         OnInitDialog();
         return;
@@ -267,9 +252,7 @@ void CSkeds::Collect()
 {
     CSkedsModel& m = *m_model;
     // An unedited description keeps its bytes (a file may hold other encodings).
-    const QString typed = m_editDescription->text();
-    if (typed != DecodeText(m.m_strDescription))
-        m.m_strDescription = EncodeText(typed);
+    m.m_strDescription = EncodeText(m_editDescription->text(), m.m_strDescription);
     const QDateTime time = m_editTime->GetTime();
     m.m_nHour = time.isValid() ? time.time().hour() : -1;
     m.m_nMinute = time.isValid() ? time.time().minute() : -1;
@@ -336,9 +319,7 @@ void CSkeds::Refresh()
     m_cbRecord->setCurrentIndex(m.m_nRecord);
     m_editMinutes->SetValue(m.m_nMinutes);
     m_chkAutoDelete->setChecked(m.m_bAutoDeleteOld);
-    if (const int focus = m_model->TakeFocus())
-        if (QWidget* w = Control(focus))
-            w->setFocus();
+    FocusControl(m_model->TakeFocus());
 }
 
 void CSkeds::Run(const std::function<void()>& operation)

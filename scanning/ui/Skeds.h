@@ -6,8 +6,7 @@
 // shows its state after. The minute check's countdown runs as a queued call,
 // so the one-second tick that found the schedule returns at once.
 
-#include "controls/ui/TabPageSSL.h"
-#include "core/ui/ToolTipLoc.h"
+#include "controls/ui/MainTabPage.h"
 #include "panel/RecordListSource.h"
 
 #include <ctime>
@@ -26,16 +25,12 @@ namespace talvoro {
 
 class CAttivaSkeds;
 class CButtonST;
-class CIni;
-class CLanguageTable;
 class CNumEdit;
 class CSkedsModel;
 class CTimeEdit;
-class PanelCommands;
-class Prompter;
 class SkedRecorder;
 
-class CSkeds : public CTabPageSSL, public RecordListSource {
+class CSkeds : public CMainTabPage, public RecordListSource {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 227;
@@ -43,14 +38,8 @@ public:
     CSkeds();
     ~CSkeds() override;
 
-    // The main window, set before the window is created.
-    QWidget* m_pMainDlg = nullptr;
     // The schedules file (data folder + "Skeds.Dat").
     std::string m_strFile;
-    // The settings, texts and message boxes; the application's when not set.
-    CIni* m_pIni = nullptr;
-    const CLanguageTable* m_pTable = nullptr;
-    Prompter* m_pPrompter = nullptr;
     // The recorder of a schedule's minutes; the main window's audio
     // recorder when not set.
     SkedRecorder* m_pRecorder = nullptr;
@@ -69,7 +58,6 @@ public:
 
     // The page's logic, made when the page is first initialised.
     CSkedsModel* Model() const { return m_model.get(); }
-    QWidget* Control(int id) const;
     // The countdown window while a countdown runs, else null.
     CAttivaSkeds* Countdown() const { return m_pCountdown; }
 
@@ -79,7 +67,6 @@ protected:
 
 private:
     bool EnsureModel();
-    PanelCommands* Commands() const;
     void FillModeLists();
     void Collect();
     void Refresh();
@@ -108,7 +95,6 @@ private:
     QComboBox* m_cbRecord;        // 1288
     CNumEdit* m_editMinutes;      // 1033
     QCheckBox* m_chkAutoDelete;   // 1210
-    CToolTipLoc m_toolTip;
     CAttivaSkeds* m_pCountdown = nullptr;
     bool m_bCountdownQueued = false;
     int m_nShownModel = -2;

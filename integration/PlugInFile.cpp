@@ -24,14 +24,26 @@ std::string BaseName(const std::string& fileName)
     return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
-// The first bytes of a regular file; false when it cannot be opened or read.
-bool ReadHead(const std::string& path, std::string& bytes)
+// A regular file opened for reading, or -1.
+int OpenRegularFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// The first bytes of a regular file; false when it cannot be opened or read.
+bool ReadHead(const std::string& path, std::string& bytes)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    bool ok = true;
     bytes.assign(kMaxPlugInFileBytes, '\0');
     std::size_t have = 0;
     while (ok && have < bytes.size()) {
@@ -100,13 +112,10 @@ bool IsReadableProgram(const std::string& path)
 {
     if (path.empty())
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return ok;
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
 }
 
 bool IsValidPlugInName(const std::string& name)

@@ -20,6 +20,26 @@ constexpr char kFieldSeparator = ';';
 constexpr std::string_view kProgramField = "Talvoro";
 constexpr std::string_view kAutomaticRadio = "Icom ";
 
+// The page's edits: the member each shows and its key in the ini. A call
+// sign defaults to the station's; a code is stored scrambled.
+enum class EditKind { Plain, Call, Code };
+struct EditField {
+    int id;
+    std::string COnAirModel::*member;
+    const char* key;
+    EditKind kind;
+};
+constexpr EditField kEditFields[] = {
+    {IDC_ONAIR_HRD_CALL, &COnAirModel::m_strHrdCall, "HrdCall", EditKind::Call},
+    {IDC_ONAIR_HRD_CODE, &COnAirModel::m_strHrdCode, "HrdCode", EditKind::Code},
+    {IDC_ONAIR_HRD_RADIO, &COnAirModel::m_strHrdRadio, "HrdRadio", EditKind::Plain},
+    {IDC_ONAIR_HRD_MODE, &COnAirModel::m_strHrdMode, "HrdModo", EditKind::Plain},
+    {IDC_ONAIR_RAVIK_CALL, &COnAirModel::m_strRavikCall, "RavikCall", EditKind::Call},
+    {IDC_ONAIR_RAVIK_CODE, &COnAirModel::m_strRavikCode, "RavikCode", EditKind::Code},
+    {IDC_ONAIR_RAVIK_RADIO, &COnAirModel::m_strRavikRadio, "RavikRadio", EditKind::Plain},
+    {IDC_ONAIR_RAVIK_MODE, &COnAirModel::m_strRavikMode, "RavikModo", EditKind::Plain},
+};
+
 // A byte the ini keeps as it is inside a value.
 bool IsSafeStoredByte(unsigned char b)
 {
@@ -164,17 +184,14 @@ void COnAirModel::Initialise()
     const std::string call = m_radio().callSign;
     m_bHrdLog = m_ini.GetBool("HrdLog");
     m_bHrdLogCat = m_ini.GetBool("HrdLogCat");
-    m_strHrdCall = m_ini.GetString(kOnAirSection, "HrdCall", call);
-    m_strHrdCode = DecodeStoredCode(m_ini.GetString(kOnAirSection, "HrdCode", ""));
-    m_strHrdRadio = m_ini.GetString(kOnAirSection, "HrdRadio", "");
-    m_strHrdMode = m_ini.GetString(kOnAirSection, "HrdModo", "");
+    m_bRavikLog = m_ini.GetBool("RavikLog");
+    for (const auto& field : kEditFields) {
+        const std::string stored =
+            m_ini.GetString(kOnAirSection, field.key, field.kind == EditKind::Call ? call : std::string());
+        this->*field.member = field.kind == EditKind::Code ? DecodeStoredCode(stored) : stored;
+    }
     m_nHrdRefreshIndex = m_ini.GetInt(kOnAirSection, "HrdRefresh", 2);
     m_nHrdRefresh = RefreshSeconds(IDC_ONAIR_HRD_REFRESH, m_nHrdRefreshIndex);
-    m_bRavikLog = m_ini.GetBool("RavikLog");
-    m_strRavikCall = m_ini.GetString(kOnAirSection, "RavikCall", call);
-    m_strRavikCode = DecodeStoredCode(m_ini.GetString(kOnAirSection, "RavikCode", ""));
-    m_strRavikRadio = m_ini.GetString(kOnAirSection, "RavikRadio", "");
-    m_strRavikMode = m_ini.GetString(kOnAirSection, "RavikModo", "");
     m_nRavikRefreshIndex = m_ini.GetInt(kOnAirSection, "RavikRefresh", 2);
     m_nRavikRefresh = RefreshSeconds(IDC_ONAIR_RAVIK_REFRESH, m_nRavikRefreshIndex);
     m_nHrdCounter = m_nRavikCounter = -kOnAirFirstDelaySeconds;
@@ -340,28 +357,21 @@ void COnAirModel::OnCatEnable()
 
 void COnAirModel::OnKillFocus(int editId)
 {
-    struct Edit {
-        int id;
-        std::string* member;
-        const char* key;
-        bool code;
-    };
-    const Edit edits[] = {
-        {IDC_ONAIR_HRD_CALL, &m_strHrdCall, "HrdCall", false},
-        {IDC_ONAIR_HRD_CODE, &m_strHrdCode, "HrdCode", true},
-        {IDC_ONAIR_HRD_RADIO, &m_strHrdRadio, "HrdRadio", false},
-        {IDC_ONAIR_HRD_MODE, &m_strHrdMode, "HrdModo", false},
-        {IDC_ONAIR_RAVIK_CALL, &m_strRavikCall, "RavikCall", false},
-        {IDC_ONAIR_RAVIK_CODE, &m_strRavikCode, "RavikCode", true},
-        {IDC_ONAIR_RAVIK_RADIO, &m_strRavikRadio, "RavikRadio", false},
-        {IDC_ONAIR_RAVIK_MODE, &m_strRavikMode, "RavikModo", false},
-    };
-    for (const auto& edit : edits) {
-        if (edit.id != editId)
+    for (const auto& field : kEditFields) {
+        if (field.id != editId)
             continue;
-        *edit.member = m_view.EditText(editId);
-        m_ini.WriteString(kOnAirSection, edit.key, edit.code ? EncodeStoredCode(*edit.member) : *edit.member);
+        std::string& value = this->*field.member;
+        value = m_view.EditText(editId);
+        m_ini.WriteString(kOnAirSection, field.key, field.kind == EditKind::Code ? EncodeStoredCode(value) : value);
     }
+}
+
+const std::string* COnAirModel::EditValue(int editId) const
+{
+    for (const auto& field : kEditFields)
+        if (field.id == editId)
+            return &(this->*field.member);
+    return nullptr;
 }
 
 void COnAirModel::OnSelChangeRefresh(int listId, int index)

@@ -101,6 +101,8 @@ public:
     void OnRavikSendNow();
     void OnCatEnable();
     void OnKillFocus(int editId);
+    // The member an edit of the page shows, or null for another control.
+    const std::string* EditValue(int editId) const;
     void OnSelChangeRefresh(int listId, int index);
     // The program closes: the second service gets its off line.
     void Shutdown();

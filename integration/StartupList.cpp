@@ -186,6 +186,14 @@ StartupEntry CStartupList::Selected() const
                : StartupEntry{};
 }
 
+std::vector<std::string> CStartupList::Descriptions() const
+{
+    std::vector<std::string> out;
+    for (const auto& entry : m_entries)
+        out.push_back(entry.description);
+    return out;
+}
+
 void CStartupList::SetCurSel(int index)
 {
     m_nSelected = index >= 0 && index < static_cast<int>(m_entries.size()) ? index : -1;

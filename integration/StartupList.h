@@ -64,6 +64,8 @@ public:
     int GetCurSel() const { return m_nSelected; }
     void SetCurSel(int index);
     const std::vector<StartupEntry>& Entries() const { return m_entries; }
+    // The entries' descriptions, in order.
+    std::vector<std::string> Descriptions() const;
 
     // "Save": string 1340 and false for an empty description; otherwise
     // removes every entry whose description begins with it (any case),

@@ -128,14 +128,7 @@ bool CMemorySync::WriteRowToRadio(int row)
         m_radio.SendCommand(CIV_VFO, index == 0 ? kCivVfoA : kCivVfoB, nullptr, true);
         s.SetState(off, false);
         s.SetState(on, true);
-        if (s.m_nVfo != -1 && s.m_nVfo != index) {
-            s.m_editOtherVfo.value = s.GetFrequency();
-            s.m_editOtherVfo.text.clear();
-            s.m_editOtherVfo.empty = false;
-            s.Changed(IDC_OTHER_VFO);
-        }
-        s.m_nVfo = index;
-        s.ShowFrequency(hz);
+        FollowTunedVfo(s, index, hz);
         std::uint8_t bcd[5];
         if (FrequencyToBcd(hz, s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0)
             m_radio.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);

@@ -82,4 +82,16 @@ std::uint8_t ChannelByte(int channel)
     return static_cast<std::uint8_t>((channel / 10) << 4 | channel % 10);
 }
 
+void FollowTunedVfo(CPanelState& state, int index, std::int64_t hz)
+{
+    if (state.m_nVfo != -1 && state.m_nVfo != index) {
+        state.m_editOtherVfo.value = state.GetFrequency();
+        state.m_editOtherVfo.text.clear();
+        state.m_editOtherVfo.empty = false;
+        state.Changed(IDC_OTHER_VFO);
+    }
+    state.m_nVfo = index;
+    state.ShowFrequency(hz);
+}
+
 } // namespace talvoro

@@ -61,6 +61,10 @@ inline constexpr int kMeasureWaits = 4;
 // aborted is set when a close of the program was asked meanwhile.
 std::int64_t MeasureDuplex(MemoryRadio& radio, std::int64_t rxHz, bool& aborted);
 
+// The panel follows a VFO (0 A, 1 B) tuned to hz: when the other one was
+// shown, the other-VFO box takes the frequency it leaves.
+void FollowTunedVfo(CPanelState& state, int index, std::int64_t hz);
+
 // The channel 1 to 99 as two BCD digits (45 is 0x45); 0 outside the range.
 std::uint8_t ChannelByte(int channel);
 

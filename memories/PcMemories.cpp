@@ -8,6 +8,7 @@
 #include "link/CivFrame.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryMessage.h"
+#include "memories/MemoryTransfer.h"
 #include "memories/PickList.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
@@ -541,14 +542,7 @@ bool CPcMemories::ApplyToRadio(PanelCommands& panel)
         panel.SendCommand(CIV_VFO, vfoB ? kCivVfoB : kCivVfoA, nullptr, true);
         state.SetState(unlit, false);
         state.SetState(lit, true);
-        if (state.m_nVfo != -1 && state.m_nVfo != index) {
-            state.m_editOtherVfo.value = state.GetFrequency();
-            state.m_editOtherVfo.text.clear();
-            state.m_editOtherVfo.empty = false;
-            state.Changed(IDC_OTHER_VFO);
-        }
-        state.m_nVfo = index;
-        state.ShowFrequency(hz);
+        FollowTunedVfo(state, index, hz);
         std::uint8_t bcd[5] = {};
         if (FrequencyToBcd(hz, lower, upper, bcd) != 0)
             panel.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);

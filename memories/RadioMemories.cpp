@@ -303,14 +303,7 @@ bool RadioMemories::ApplyEditorToRadio()
     auto tune = [&](int index, std::int64_t f, int modeText, bool narrow, int fallbackMode) {
         vfo = index == 0 ? kCivVfoA : kCivVfoB;
         m_radio.SendCommand(CIV_VFO, vfo, nullptr, false);
-        if (s.m_nVfo != -1 && s.m_nVfo != index) {
-            s.m_editOtherVfo.value = s.GetFrequency();
-            s.m_editOtherVfo.text.clear();
-            s.m_editOtherVfo.empty = false;
-            s.Changed(IDC_OTHER_VFO);
-        }
-        s.m_nVfo = index;
-        s.ShowFrequency(f);
+        FollowTunedVfo(s, index, f);
         std::uint8_t bcd[5];
         if (FrequencyToBcd(f, L, U, bcd) != 0)
             m_radio.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);

@@ -176,7 +176,7 @@ void COnAir::ShowSettings()
     m_checks[IDC_ONAIR_CAT_ENABLE]->setChecked(m.m_bHrdLogCat);
     m_checks[IDC_ONAIR_RAVIK_ENABLE]->setChecked(m.m_bRavikLog);
     for (const auto& [id, edit] : m_edits)
-        edit->setText(DecodeText(*Member(id)));
+        edit->setText(DecodeText(*m.EditValue(id)));
     // A stored position outside the list selects nothing.
     m_comboHrdRefresh->setCurrentIndex(COnAirModel::RefreshSeconds(IDC_ONAIR_HRD_REFRESH, m.m_nHrdRefreshIndex) > 0
                                            ? m.m_nHrdRefreshIndex
@@ -192,28 +192,12 @@ QLineEdit* COnAir::Edit(int id) const
     return it == m_edits.end() ? nullptr : it->second;
 }
 
-const std::string* COnAir::Member(int id) const
-{
-    const COnAirModel& m = *m_pModel;
-    switch (id) {
-    case IDC_ONAIR_HRD_CALL: return &m.m_strHrdCall;
-    case IDC_ONAIR_HRD_CODE: return &m.m_strHrdCode;
-    case IDC_ONAIR_HRD_RADIO: return &m.m_strHrdRadio;
-    case IDC_ONAIR_HRD_MODE: return &m.m_strHrdMode;
-    case IDC_ONAIR_RAVIK_CALL: return &m.m_strRavikCall;
-    case IDC_ONAIR_RAVIK_CODE: return &m.m_strRavikCode;
-    case IDC_ONAIR_RAVIK_RADIO: return &m.m_strRavikRadio;
-    case IDC_ONAIR_RAVIK_MODE: return &m.m_strRavikMode;
-    default: return nullptr;
-    }
-}
-
 std::string COnAir::EditText(int id) const
 {
     QLineEdit* edit = Edit(id);
     if (!edit)
         return {};
-    const std::string* original = m_pModel ? Member(id) : nullptr;
+    const std::string* original = m_pModel ? m_pModel->EditValue(id) : nullptr;
     return original ? EncodeText(edit->text(), *original) : EncodeText(edit->text());
 }
 

@@ -52,7 +52,6 @@ protected:
 
 private:
     QLineEdit* Edit(int id) const;
-    const std::string* Member(int id) const;
     void ShowSettings();
 
     std::map<int, QLineEdit*> m_edits;

@@ -2,22 +2,15 @@
 // The plug-in manager: lists the description files of the "PlugIn" folder
 // and writes, deletes and copies them into the start-up list at once.
 
-#include "core/ui/MyFontDialog.h"
-#include "core/ui/ToolTipLoc.h"
 #include "integration/PlugInFile.h"
+#include "integration/ui/ProgramEntryDialog.h"
 
 #include <memory>
 #include <string>
 
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-
 namespace talvoro {
 
-class CLanguageTable;
-
-class CPlugInGest : public CMyFontDialog {
+class CPlugInGest : public CProgramEntryDialog {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 278;
@@ -25,15 +18,10 @@ public:
     explicit CPlugInGest(QWidget* parent = nullptr);
     ~CPlugInGest() override;
 
-    // Set by the caller: the program folder (ending in "/"), and the
-    // language table (theApp's when not set).
-    std::string m_strDataFolder;
-    const CLanguageTable* m_pLanguage = nullptr;
-
-    void OnSelChangeList();
+    void OnSelChangeList() override;
     void OnSave();
-    void OnDelete();
-    void OnBrowse();
+    void OnDelete() override;
+    void OnBrowse() override;
     void OnCopyToStartup();
 
 protected:
@@ -45,16 +33,8 @@ private:
     void TakeEdits();
     void ShowFields();
 
-    QListWidget* m_list;
     QLineEdit* m_editName;
-    QLineEdit* m_editDescription;
-    QLineEdit* m_editProgram;
-    QPushButton* m_btnBrowse;
-    QPushButton* m_btnOk;
-    QPushButton* m_btnDelete;
-    QPushButton* m_btnSave;
     QPushButton* m_btnCopy;
-    CToolTipLoc m_toolTip;
     std::unique_ptr<CPlugInManager> m_pManager;
     // The fields as last taken (bytes).
     std::string m_strName;

@@ -2,22 +2,14 @@
 // The start-up programs editor: the list of "Startup.dat", edited in place
 // and written on OK.
 
-#include "core/ui/MyFontDialog.h"
-#include "core/ui/ToolTipLoc.h"
 #include "integration/StartupList.h"
+#include "integration/ui/ProgramEntryDialog.h"
 
 #include <memory>
-#include <string>
-
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 namespace talvoro {
 
-class CLanguageTable;
-
-class CStartup : public CMyFontDialog {
+class CStartup : public CProgramEntryDialog {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 272;
@@ -25,15 +17,10 @@ public:
     explicit CStartup(QWidget* parent = nullptr);
     ~CStartup() override;
 
-    // Set by the caller before the run: the program folder (ending in "/")
-    // and the language table (theApp's when not set).
-    std::string m_strDataFolder;
-    const CLanguageTable* m_pLanguage = nullptr;
-
-    void OnSelChangeList();
+    void OnSelChangeList() override;
     void OnSaveEntry();
-    void OnDelete();
-    void OnBrowse();
+    void OnDelete() override;
+    void OnBrowse() override;
 
 protected:
     bool OnInitDialog() override;
@@ -45,16 +32,8 @@ private:
     void FillList();
     StartupEntry TakeEdits() const;
 
-    QListWidget* m_list;
-    QLineEdit* m_editDescription;
-    QLineEdit* m_editProgram;
     QLineEdit* m_editArguments;
-    QPushButton* m_btnBrowse;
-    QPushButton* m_btnOk;
-    QPushButton* m_btnDelete;
-    QPushButton* m_btnSave;
     QPushButton* m_btnAbort;
-    CToolTipLoc m_toolTip;
     std::unique_ptr<CStartupList> m_pList;
     StartupEntry m_shown;   // the texts the edits were given, as bytes
 };

@@ -6,7 +6,6 @@
 #include "controls/ui/MyGridCtrl.h"
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
-#include "core/Profile.h"
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
@@ -26,19 +25,15 @@
 #include "platform/qt/TextCodec.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <cmath>
 
 namespace talvoro {
@@ -56,18 +51,6 @@ const std::pair<int, unsigned> kTips[] = {
     {1009, 1202}, {1080, 1253}, {1143, 1368}, {1144, 1369}, {1166, 1391},
 };
 
-constexpr const char* kWarning =
-    "ATTENTION: the set of remote commands of the IC-706 is limited and for this is not possible to read/write from "
-    "the RTX the memory name, the tone and read the DUP state. These limitations are hardware and not resolvable by "
-    "computer software.";
-
-void SetNumberOptions(CNumEdit* edit, int decimals)
-{
-    constexpr int kMaxDigits = 9;
-    edit->SetOptions(decimals, ',', '.', 0, kMaxDigits, false, false, false);
-    edit->setAlignment(Qt::AlignRight);
-}
-
 void SelectText(QComboBox* box, const std::string& text)
 {
     box->setCurrentIndex(text.empty() ? -1 : box->findText(QString::fromStdString(text), Qt::MatchFixedString));
@@ -75,39 +58,24 @@ void SelectText(QComboBox* box, const std::string& text)
 
 } // namespace
 
-CDlgMem::CDlgMem() : CMyFontDialog(IDD)
+CDlgMem::CDlgMem() : CMemoryWindow(IDD, IDC_MEM_GRID, kMemSection, &CMem::m_btnPcMem)
 {
     setWindowTitle(QStringLiteral("Talvoro - Memories"));
-    m_grid = new CMyGridCtrl(this);
-    SetControlId(m_grid, IDC_MEM_GRID);
-    m_grid->SetControlId(IDC_MEM_GRID);
-    m_grid->installEventFilter(this);
 
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_MEM_DESCRIPTION);
     m_editDescription->installEventFilter(this);
-    const auto numberEdit = [](int id, int decimals) {
-        auto* edit = new CNumEdit;
-        SetControlId(edit, id);
-        SetNumberOptions(edit, decimals);
-        return edit;
-    };
-    m_editVfoA = numberEdit(IDC_MEM_VFOA, 0);
-    m_editVfoB = numberEdit(IDC_MEM_VFOB, 0);
-    m_editOffset = numberEdit(IDC_MEM_OFFSET, 0);
+    m_editVfoA = MakeNumberEdit(IDC_MEM_VFOA, 0);
+    m_editVfoB = MakeNumberEdit(IDC_MEM_VFOB, 0);
+    m_editOffset = MakeNumberEdit(IDC_MEM_OFFSET, 0);
     m_editOffset->installEventFilter(this);
-    m_editTone = numberEdit(IDC_MEM_TONE_VALUE, 1);
-    m_editFormat = numberEdit(1033, 0);
+    m_editTone = MakeNumberEdit(IDC_MEM_TONE_VALUE, 1);
+    m_editFormat = MakeNumberEdit(1033, 0);
     m_editFormat->setParent(this);
     m_editFormat->hide();
-    const auto combo = [](int id) {
-        auto* box = new QComboBox;
-        SetControlId(box, id);
-        return box;
-    };
-    m_cbModeA = combo(IDC_MEM_MODEA);
-    m_cbModeB = combo(IDC_MEM_MODEB);
-    m_cbActiveVfo = combo(IDC_MEM_ACTIVE_VFO);
+    m_cbModeA = MakeCombo(IDC_MEM_MODEA);
+    m_cbModeB = MakeCombo(IDC_MEM_MODEB);
+    m_cbActiveVfo = MakeCombo(IDC_MEM_ACTIVE_VFO);
     m_cbActiveVfo->addItems({QStringLiteral("VFO A"), QStringLiteral("VFO B")});
     m_cbActiveVfo->setCurrentIndex(0);
 
@@ -126,13 +94,7 @@ CDlgMem::CDlgMem() : CMyFontDialog(IDD)
     m_btnBkin = MakeToggle(IDC_MEM_BKIN, "BKin", false);
     m_btnComp = MakeToggle(IDC_MEM_COMP, "Comp", false);
 
-    auto* warning = new QLabel(QString::fromLatin1(kWarning));
-    SetControlId(warning, IDC_MEM_WARNING);
-    warning->setWordWrap(true);
-    warning->setAutoFillBackground(true);
-    QPalette palette = warning->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 0));
-    warning->setPalette(palette);
+    QLabel* warning = MakeWarning(IDC_MEM_WARNING);
 
     auto* strip = new QGridLayout;
     strip->addWidget(new QLabel(QStringLiteral("Description")), 0, 0);
@@ -224,26 +186,6 @@ CDlgMem::CDlgMem() : CMyFontDialog(IDD)
 
 CDlgMem::~CDlgMem() = default;
 
-CButtonST* CDlgMem::MakeToggle(int id, const char* text, bool imageRight)
-{
-    auto* button = new CButtonST;
-    SetControlId(button, id);
-    button->setText(QString::fromLatin1(text));
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    button->SetBitmapResources(220, 0, 219);
-    button->SetDrawBorder(false);
-    button->SetBtnCursor(207);
-    constexpr int kImageAbove = 1, kImageRight = 2;
-    button->SetAlign(imageRight ? kImageRight : kImageAbove);
-    return button;
-}
-
-QWidget* CDlgMem::Control(int id) const
-{
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
 PanelCommands* CDlgMem::Commands() const
 {
     return dynamic_cast<PanelCommands*>(m_pMainDlg);
@@ -286,7 +228,7 @@ bool CDlgMem::OnInitDialog()
     m_grid->setFont(font());
     m_logic->SetupGrid();
     m_strCaption = EncodeText(windowTitle());
-    FillModeLists();
+    FillModeLists(m_logic->m_modes);
     LoadMemories();
     return true;
 }
@@ -405,17 +347,6 @@ void CDlgMem::OnActiveTransfer()
         QMetaObject::invokeMethod(pDlgMemRadio, "StoreRadioState");
 }
 
-void CDlgMem::FillModeLists()
-{
-    const QSignalBlocker blockA(m_cbModeA);
-    const QSignalBlocker blockB(m_cbModeB);
-    for (QComboBox* box : {m_cbModeA, m_cbModeB}) {
-        box->clear();
-        for (const std::string& mode : m_logic->m_modes)
-            box->addItem(QString::fromStdString(mode));
-    }
-}
-
 void CDlgMem::OnActivate()
 {
     CPcMemories& logic = Logic();
@@ -437,7 +368,7 @@ void CDlgMem::OnActivate()
         m_btnTsql->setText(QString::fromLatin1(model.toneSquelch.caption));
         m_toolTip.AddToolId(m_btnTone, model.tone.toolTipId);
         m_toolTip.AddToolId(m_btnTsql, model.toneSquelch.toolTipId);
-        FillModeLists();
+        FillModeLists(logic.m_modes);
     }
     Refresh();
     m_grid->viewport()->update();
@@ -448,31 +379,19 @@ void CDlgMem::Collect()
     if (!m_logic)
         return;
     MemoryEditor& e = m_logic->m_editor;
-    const QString typed = m_editDescription->text();
-    if (typed != DecodeText(e.description))
-        e.description = EncodeText(typed);
-    e.vfoA = std::llround(m_editVfoA->GetValue());
-    e.vfoB = std::llround(m_editVfoB->GetValue());
+    CollectShared(e);
     e.modeA = EncodeText(m_cbModeA->currentText());
     e.modeB = EncodeText(m_cbModeB->currentText());
-    e.filterA = m_btnFilterA->isChecked();
-    e.filterB = m_btnFilterB->isChecked();
-    e.split = m_btnSplit->isChecked();
     e.activeVfoB = m_cbActiveVfo->currentIndex() != 0;
-    e.dupPlus = m_btnDupPlus->isChecked();
-    e.dupMinus = m_btnDupMinus->isChecked();
     e.offset = std::llround(m_editOffset->GetValue());
     e.att = m_btnAtt->isChecked();
     e.pre = m_btnPre->isChecked();
     e.agc = m_btnAgc->isChecked();
     e.nb = m_btnNb->isChecked();
-    e.tone = m_btnTone->isChecked();
-    e.tsql = m_btnTsql->isChecked();
     e.vox = m_btnVox->isChecked();
     e.bkin = m_btnBkin->isChecked();
     e.comp = m_btnComp->isChecked();
-    const double tone = m_editTone->GetValue();
-    e.toneValue = tone > 0 ? static_cast<std::uint32_t>(std::llround(tone * 10)) : 0;
+    e.toneValue = ToneTenths();
 }
 
 void CDlgMem::Refresh()
@@ -481,29 +400,19 @@ void CDlgMem::Refresh()
         return;
     m_bRefreshing = true;
     const MemoryEditor& e = m_logic->m_editor;
-    if (m_editDescription->text() != DecodeText(e.description))
-        m_editDescription->setText(DecodeText(e.description));
-    m_editVfoA->SetValue(static_cast<double>(e.vfoA));
-    m_editVfoB->SetValue(static_cast<double>(e.vfoB));
+    ShowShared(e);
     SelectText(m_cbModeA, e.modeA);
     SelectText(m_cbModeB, e.modeB);
-    m_btnFilterA->setChecked(e.filterA);
-    m_btnFilterB->setChecked(e.filterB);
-    m_btnSplit->setChecked(e.split);
     m_cbActiveVfo->setCurrentIndex(e.activeVfoB ? 1 : 0);
-    m_btnDupPlus->setChecked(e.dupPlus);
-    m_btnDupMinus->setChecked(e.dupMinus);
     m_editOffset->SetValue(static_cast<double>(e.offset));
     m_btnAtt->setChecked(e.att);
     m_btnPre->setChecked(e.pre);
     m_btnAgc->setChecked(e.agc);
     m_btnNb->setChecked(e.nb);
-    m_btnTone->setChecked(e.tone);
-    m_btnTsql->setChecked(e.tsql);
     m_btnVox->setChecked(e.vox);
     m_btnBkin->setChecked(e.bkin);
     m_btnComp->setChecked(e.comp);
-    m_editTone->SetValue(e.toneValue / 10.0);
+    ShowToneTenths(e.toneValue);
     if (const int focus = m_logic->TakeFocus())
         if (QWidget* w = Control(focus))
             w->setFocus();
@@ -512,91 +421,35 @@ void CDlgMem::Refresh()
 
 // Printing, placement, events ----------------------------------------------------
 
-bool CDlgMem::PrintListTo(QPrinter& printer)
+void CDlgMem::SetUpPrint()
 {
     CPcMemories& logic = Logic();
-    const std::string main = m_pMainDlg ? EncodeText(m_pMainDlg->windowTitle()) : std::string();
-    m_grid->SetPrintHeader(logic.PrintTitle(main));
+    m_grid->SetPrintHeader(logic.PrintTitle(MainTitle()));
     if (m_pTable)
         m_grid->SetPrintFooterFormat(m_pTable->LoadTranslatedString(IDS_MEM_PAGE));
-    return m_grid->PrintTo(printer, windowTitle());
 }
 
-void CDlgMem::PrintList()
+void CDlgMem::OnDeleteKey()
 {
-    CPcMemories& logic = Logic();
-    const std::string main = m_pMainDlg ? EncodeText(m_pMainDlg->windowTitle()) : std::string();
-    m_grid->SetPrintHeader(logic.PrintTitle(main));
-    if (m_pTable)
-        m_grid->SetPrintFooterFormat(m_pTable->LoadTranslatedString(IDS_MEM_PAGE));
-    m_grid->Print();
-}
-
-void CDlgMem::SaveWindowPosition()
-{
-    if (!theApp || isMinimized() || isMaximized())
-        return;
-    const QRect r = frameGeometry();
-    CProfile& profile = theApp->m_profile;
-    profile.WriteProfileInt("Memorie", "Top", r.top());
-    profile.WriteProfileInt("Memorie", "Bottom", r.bottom() + 1);
-    profile.WriteProfileInt("Memorie", "Left", r.left());
-    profile.WriteProfileInt("Memorie", "Right", r.right() + 1);
-}
-
-void CDlgMem::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    hide();
-}
-
-void CDlgMem::showEvent(QShowEvent* event)
-{
-    CMyFontDialog::showEvent(event);
-    OnActivate();
-}
-
-void CDlgMem::hideEvent(QHideEvent* event)
-{
-    CMyFontDialog::hideEvent(event);
-    SaveWindowPosition();
-    if (pMem)
-        pMem->m_btnPcMem->setChecked(false);
-}
-
-void CDlgMem::changeEvent(QEvent* event)
-{
-    CMyFontDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        OnActivate();
+    Run([](CPcMemories& l) { l.DeleteMemory(); });
 }
 
 bool CDlgMem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        Run([](CPcMemories& l) { l.DeleteMemory(); });
-        return true;
-    }
     if (event->type() == QEvent::FocusOut && m_logic && !m_bRefreshing) {
         if (watched == m_editDescription)
             Run([](CPcMemories& l) { l.OnDescriptionKillFocus(); });
         else if (watched == m_editOffset)
             Run([](CPcMemories& l) { l.OnDupValueKillFocus(); });
     }
-    return CMyFontDialog::eventFilter(watched, event);
+    return CMemoryWindow::eventFilter(watched, event);
 }
 
 bool CDlgMem::RunCsvOptions(bool import, CImportExport& dlg)
 {
     Logic();   // the settings, texts and message boxes are known from here on
-    dlg.m_bImport = import;
-    dlg.m_pIni = m_pIni;
-    dlg.m_pTable = m_pTable;
-    dlg.m_pPrompter = m_pPrompter;
-    dlg.m_strPath = m_pIni ? m_pIni->GetString(kMemSection, kMemKeyLastCsv, kMemDefaultCsv) : kMemDefaultCsv;
-    const int result = m_csvOptions ? m_csvOptions(dlg) : dlg.DoModal();
-    return result == IDOK && !dlg.m_strFieldSep.empty() && !dlg.m_strDecimalSep.empty();
+    dlg.Prepare(import, m_pIni, m_pTable, m_pPrompter, kMemSection, kMemKeyLastCsv, kMemDefaultCsv);
+    return dlg.Chosen(m_csvOptions ? m_csvOptions(dlg) : dlg.DoModal());
 }
 
 void CDlgMem::OnExport()
@@ -633,13 +486,8 @@ void CDlgMem::OnImport()
         != IDYES)
         return;
     std::string bytes;
-    int error = 0;
-    if (!ReadWholeFile(dlg.m_strPath, bytes, &error)) {
-        if (error != ENOENT)
-            MemoryMessageBox(*m_pPrompter, *m_pTable, m_pTable->FormatString1(kStrCsvImportFailed, SystemErrorText(error)),
-                             MB_ICONSTOP);
+    if (!ReadCsv(dlg.m_strPath, bytes))
         return;
-    }
     if (m_pIni)
         m_pIni->WriteString(kMemSection, kMemKeyLastCsv, dlg.m_strPath.c_str());
     bool imported = false;

@@ -8,8 +8,6 @@
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
-#include "core/Profile.h"
-#include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryMessage.h"
@@ -30,21 +28,15 @@
 #include "platform/qt/TextCodec.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
-
-#include <cerrno>
-#include <cmath>
 
 namespace talvoro {
 
@@ -90,11 +82,6 @@ const std::pair<int, unsigned> kTips[] = {
     {IDC_RM_TONE_VALUE, 1253},
 };
 
-constexpr const char* kAttention =
-    "ATTENTION: the set of remote commands of the IC-706 is limited and for this is not possible to read/write from "
-    "the RTX the memory name, the tone and read the DUP state. These limitations are hardware and not resolvable by "
-    "computer software.";
-
 // Light yellow cells (COLORREF 0x00BBGGRR).
 constexpr unsigned kCellColour = 0x00E0FFFF;
 constexpr unsigned kStrDeleteQuestion = 122;
@@ -106,13 +93,6 @@ constexpr unsigned kStrPage = 1206;
 constexpr unsigned kStrSyncStoppedNoAnswer = 9900;
 constexpr unsigned kStrSyncOffLine = 9901;
 constexpr unsigned kStrTransferRunning = 9902;
-
-void SetNumberOptions(CNumEdit* edit, int decimals)
-{
-    constexpr int kMaxDigits = 9;
-    edit->SetOptions(decimals, ',', '.', 0, kMaxDigits, false, false, false);
-    edit->setAlignment(Qt::AlignRight);
-}
 
 QIcon MemoryModeIcon(int id)
 {
@@ -128,33 +108,18 @@ QIcon MemoryModeIcon(int id)
 
 } // namespace
 
-CDlgMemRadio::CDlgMemRadio() : CMyFontDialog(IDD)
+CDlgMemRadio::CDlgMemRadio() : CMemoryWindow(IDD, IDC_RM_GRID, kRmSection, &CMem::m_btnRadioMem)
 {
     setWindowTitle(QStringLiteral("Talvoro - Radio Memories"));
-    m_grid = new CMyGridCtrl(this);
-    SetControlId(m_grid, IDC_RM_GRID);
-    m_grid->SetControlId(IDC_RM_GRID);
-    m_grid->installEventFilter(this);
 
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_RM_DESCRIPTION);
-    const auto numberEdit = [](int id, int decimals) {
-        auto* edit = new CNumEdit;
-        SetControlId(edit, id);
-        SetNumberOptions(edit, decimals);
-        return edit;
-    };
-    m_editVfoA = numberEdit(IDC_RM_VFO_A, 0);
-    m_editVfoB = numberEdit(IDC_RM_VFO_B, 0);
-    m_editTone = numberEdit(IDC_RM_TONE_VALUE, 1);
-    const auto combo = [](int id) {
-        auto* box = new QComboBox;
-        SetControlId(box, id);
-        return box;
-    };
-    m_cbModeA = combo(IDC_RM_MODE_A);
-    m_cbModeB = combo(IDC_RM_MODE_B);
-    m_cbChannel = combo(IDC_RM_CHANNEL);
+    m_editVfoA = MakeNumberEdit(IDC_RM_VFO_A, 0);
+    m_editVfoB = MakeNumberEdit(IDC_RM_VFO_B, 0);
+    m_editTone = MakeNumberEdit(IDC_RM_TONE_VALUE, 1);
+    m_cbModeA = MakeCombo(IDC_RM_MODE_A);
+    m_cbModeB = MakeCombo(IDC_RM_MODE_B);
+    m_cbChannel = MakeCombo(IDC_RM_CHANNEL);
     for (int n = 1; n <= kRadioChannels; ++n)
         m_cbChannel->addItem(QString::fromStdString(ChannelText(n)));
     m_cbChannel->setCurrentIndex(-1);
@@ -175,13 +140,7 @@ CDlgMemRadio::CDlgMemRadio() : CMyFontDialog(IDD)
     m_btnMemoryMode->OffsetColor(0, 30);
     m_btnMemoryMode->SetIcon(MemoryModeIcon(RadioMemories::kIconLit), MemoryModeIcon(RadioMemories::kIconUnlit));
 
-    auto* attention = new QLabel(QString::fromLatin1(kAttention));
-    SetControlId(attention, IDC_RM_ATTENTION);
-    attention->setWordWrap(true);
-    attention->setAutoFillBackground(true);
-    QPalette palette = attention->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 0));
-    attention->setPalette(palette);
+    QLabel* attention = MakeWarning(IDC_RM_ATTENTION);
 
     m_labelTone = new QLabel(QStringLiteral("Tone"));
     SetControlId(m_labelTone, IDC_RM_TONE_LABEL);
@@ -258,44 +217,6 @@ CDlgMemRadio::CDlgMemRadio() : CMyFontDialog(IDD)
 
 CDlgMemRadio::~CDlgMemRadio() = default;
 
-CButtonST* CDlgMemRadio::MakeToggle(int id, const char* text, bool imageRight)
-{
-    auto* button = new CButtonST;
-    SetControlId(button, id);
-    button->setText(QString::fromLatin1(text));
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    button->SetBitmapResources(220, 0, 219);
-    button->SetDrawBorder(false);
-    button->SetBtnCursor(207);
-    constexpr int kImageAbove = 1, kImageRight = 2;
-    button->SetAlign(imageRight ? kImageRight : kImageAbove);
-    return button;
-}
-
-QWidget* CDlgMemRadio::Control(int id) const
-{
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
-CIni* CDlgMemRadio::Ini() const
-{
-    return m_pIni ? m_pIni : theApp ? &theApp->m_ini : nullptr;
-}
-
-std::string CDlgMemRadio::Text(unsigned id) const
-{
-    const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
-    return table ? table->LoadTranslatedString(id) : std::string();
-}
-
-int CDlgMemRadio::Ask(const std::string& text, unsigned flags) const
-{
-    Prompter* prompter = m_pPrompter ? m_pPrompter : theApp ? &theApp->GetPrompter() : nullptr;
-    const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
-    return prompter && table ? MemoryMessageBox(*prompter, *table, text, flags) : IDCANCEL;
-}
-
 CMemoryRadioLink& CDlgMemRadio::Radio()
 {
     if (!m_radio)
@@ -314,8 +235,7 @@ bool CDlgMemRadio::OnInitDialog()
 {
     if (m_logic)
         return true;
-    const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
-    if (table) {
+    if (const CLanguageTable* table = Table()) {
         TranslateDialog(this, *table);
         for (const auto& [id, text] : kTips)
             if (QWidget* w = Control(id))
@@ -342,10 +262,7 @@ bool CDlgMemRadio::OnInitDialog()
         m_grid->SetItemText(0, c, Text(kStrRadioMemoryHeading0 + static_cast<unsigned>(c)));
     m_grid->SetEditable(true);
 
-    const QSignalBlocker blockA(m_cbModeA), blockB(m_cbModeB);
-    for (QComboBox* box : {m_cbModeA, m_cbModeB})
-        for (const std::string& mode : m_logic->m_modeNames)
-            box->addItem(QString::fromStdString(mode));
+    FillModeLists(m_logic->m_modeNames);
     CIni* ini = Ini();
     const bool memoryMode = !ini || ini->GetInt(kRmSection, kRmKeyMemoryMode, 1) != 0;
     m_logic->m_bMemoryMode = memoryMode;
@@ -377,7 +294,7 @@ void CDlgMemRadio::SaveMemories()
     QApplication::restoreOverrideCursor();
     if (!saved) {
         std::string text;
-        if (const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr)
+        if (const CLanguageTable* table = Table())
             table->FormatString1(text, kStrSaveFailed, error);
         Ask(text, MB_OK | MB_ICONSTOP);
         return;
@@ -435,31 +352,31 @@ int CDlgMemRadio::OnGridNotify(const GridNotification& n)
             std::string value = m_strEditOldText;
             if (RunPickList(this, list, value)) {
                 m_grid->SetItemText(n.row, n.col, value);
-                logic.SetCell(n.row, n.col, value);
-                if (LowerAscii(value) != LowerAscii(m_strEditOldText)) {
-                    logic.m_nRow = n.row;
-                    logic.m_nCol = n.col;
-                    logic.RowToEditor();
+                if (TakeCellText(n.row, n.col, value))
                     Refresh();
-                }
             }
         }
         break;
-    case GVN_ENDLABELEDIT: {
-        const std::string text = m_grid->GetItemText(n.row, n.col);
-        logic.SetCell(n.row, n.col, text);
-        if (LowerAscii(text) != LowerAscii(m_strEditOldText)) {
-            logic.m_nRow = n.row;
-            logic.m_nCol = n.col;
-            logic.RowToEditor();
-        }
+    case GVN_ENDLABELEDIT:
+        TakeCellText(n.row, n.col, m_grid->GetItemText(n.row, n.col));
         Refresh();
         break;
-    }
     default:
         return 0;
     }
     return 0;
+}
+
+bool CDlgMemRadio::TakeCellText(int row, int col, const std::string& text)
+{
+    RadioMemories& logic = Logic();
+    logic.SetCell(row, col, text);
+    if (LowerAscii(text) == LowerAscii(m_strEditOldText))
+        return false;
+    logic.m_nRow = row;
+    logic.m_nCol = col;
+    logic.RowToEditor();
+    return true;
 }
 
 // Editor --------------------------------------------------------------------------
@@ -469,22 +386,10 @@ void CDlgMemRadio::Collect()
     if (!m_logic)
         return;
     RadioMemoryEditor& e = m_logic->m_editor;
-    const QString typed = m_editDescription->text();
-    if (typed != DecodeText(e.description))
-        e.description = EncodeText(typed);
-    e.vfoA = std::llround(m_editVfoA->GetValue());
-    e.vfoB = std::llround(m_editVfoB->GetValue());
+    CollectShared(e);
     e.modeA = m_cbModeA->currentIndex();
     e.modeB = m_cbModeB->currentIndex();
-    e.filterA = m_btnFilterA->isChecked();
-    e.filterB = m_btnFilterB->isChecked();
-    e.split = m_btnSplit->isChecked();
-    e.dupPlus = m_btnDupPlus->isChecked();
-    e.dupMinus = m_btnDupMinus->isChecked();
-    e.tone = m_btnTone->isChecked();
-    e.tsql = m_btnTsql->isChecked();
-    const double tone = m_editTone->GetValue();
-    e.toneTenths = tone > 0 ? static_cast<std::uint32_t>(std::llround(tone * 10)) : 0;
+    e.toneTenths = ToneTenths();
     e.channelIndex = m_cbChannel->currentIndex();
     if (m_bPendingStore) {
         m_logic->m_bCapturePending = true;
@@ -499,20 +404,10 @@ void CDlgMemRadio::Refresh()
     m_bRefreshing = true;
     FillGrid();
     const RadioMemoryEditor& e = m_logic->m_editor;
-    if (m_editDescription->text() != DecodeText(e.description))
-        m_editDescription->setText(DecodeText(e.description));
-    m_editVfoA->SetValue(static_cast<double>(e.vfoA));
-    m_editVfoB->SetValue(static_cast<double>(e.vfoB));
+    ShowShared(e);
     m_cbModeA->setCurrentIndex(e.modeA);
     m_cbModeB->setCurrentIndex(e.modeB);
-    m_btnFilterA->setChecked(e.filterA);
-    m_btnFilterB->setChecked(e.filterB);
-    m_btnSplit->setChecked(e.split);
-    m_btnDupPlus->setChecked(e.dupPlus);
-    m_btnDupMinus->setChecked(e.dupMinus);
-    m_btnTone->setChecked(e.tone);
-    m_btnTsql->setChecked(e.tsql);
-    m_editTone->SetValue(e.toneTenths / 10.0);
+    ShowToneTenths(e.toneTenths);
     m_cbChannel->setCurrentIndex(e.channelIndex);
     m_btnMemoryMode->setChecked(m_logic->m_bMemoryMode);
     ShowRow();
@@ -598,7 +493,7 @@ void CDlgMemRadio::DeleteMemory()
         return;
     const RadioMemoryRow& row = logic.Row(logic.m_nRow);
     std::string question;
-    if (const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr)
+    if (const CLanguageTable* table = Table())
         table->FormatString1(question, kStrDeleteQuestion, row[kRmChannel] + " > " + row[kRmDescription]);
     if (Ask(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return;
@@ -641,13 +536,8 @@ bool CDlgMemRadio::CsvOptions(bool import, std::string& path, char& field, char&
     if (m_csvOptions)
         return m_csvOptions(import, path, field, decimal);
     CImportExport dlg(this);
-    dlg.m_bImport = import;
-    dlg.m_pIni = Ini();
-    dlg.m_pTable = m_pTable;
-    dlg.m_pPrompter = m_pPrompter;
-    CIni* ini = Ini();
-    dlg.m_strPath = ini ? ini->GetString(kRmSection, kRmKeyLastCsv, kRmDefaultCsv) : std::string(kRmDefaultCsv);
-    if (dlg.DoModal() != IDOK || dlg.m_strFieldSep.empty() || dlg.m_strDecimalSep.empty())
+    dlg.Prepare(import, Ini(), m_pTable, m_pPrompter, kRmSection, kRmKeyLastCsv, kRmDefaultCsv);
+    if (!dlg.Chosen(dlg.DoModal()))
         return false;
     path = dlg.m_strPath;
     field = dlg.m_strFieldSep[0];
@@ -667,7 +557,7 @@ void CDlgMemRadio::ExportCsv()
     std::string error;
     if (CIni* ini = Ini())
         ini->WriteString(kRmSection, kRmKeyLastCsv, path);
-    const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
+    const CLanguageTable* table = Table();
     std::string text;
     if (!ReplaceFileAtomically(path, ExportRadioMemoriesCsv(headings, Logic().m_list, field, decimal), &error)) {
         if (table)
@@ -688,22 +578,15 @@ void CDlgMemRadio::ImportCsv()
     char field = ';', decimal = ',';
     if (!CsvOptions(true, path, field, decimal))
         return;
-    const CLanguageTable* table = m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
+    const CLanguageTable* table = Table();
     std::string question = table ? table->LoadTranslatedString(kStrCsvConfirmImport) : std::string();
     if (const auto at = question.find("%s"); at != std::string::npos)
         question.replace(at, 2, path);
     if (Ask(question, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
     std::string bytes;
-    int error = 0;
-    if (!ReadWholeFile(path, bytes, &error)) {
-        if (error != ENOENT && table) {
-            std::string text;
-            table->FormatString1(text, kStrCsvImportFailed, SystemErrorText(error));
-            Ask(text, MB_OK | MB_ICONSTOP);
-        }
+    if (!ReadCsv(path, bytes))
         return;
-    }
     if (CIni* ini = Ini())
         ini->WriteString(kRmSection, kRmKeyLastCsv, path);
     RadioMemories& logic = Logic();
@@ -727,38 +610,13 @@ void CDlgMemRadio::ImportCsv()
 
 // Printing, placement, events ----------------------------------------------------
 
-bool CDlgMemRadio::PrintListTo(QPrinter& printer)
+void CDlgMemRadio::SetUpPrint()
 {
-    const std::string main = m_pMainDlg ? EncodeText(m_pMainDlg->windowTitle()) : std::string();
     std::string title = Text(kStrPrintTitle);
     if (const auto at = title.find("%s"); at != std::string::npos)
-        title.replace(at, 2, main);
+        title.replace(at, 2, MainTitle());
     m_grid->SetPrintHeader(title);
     m_grid->SetPrintFooterFormat(Text(kStrPage));
-    return m_grid->PrintTo(printer, windowTitle());
-}
-
-void CDlgMemRadio::PrintList()
-{
-    const std::string main = m_pMainDlg ? EncodeText(m_pMainDlg->windowTitle()) : std::string();
-    std::string title = Text(kStrPrintTitle);
-    if (const auto at = title.find("%s"); at != std::string::npos)
-        title.replace(at, 2, main);
-    m_grid->SetPrintHeader(title);
-    m_grid->SetPrintFooterFormat(Text(kStrPage));
-    m_grid->Print();
-}
-
-void CDlgMemRadio::SaveWindowPosition()
-{
-    if (!theApp || isMinimized() || isMaximized())
-        return;
-    const QRect r = frameGeometry();
-    CProfile& profile = theApp->m_profile;
-    profile.WriteProfileInt(kRmSection, "Top", r.top());
-    profile.WriteProfileInt(kRmSection, "Bottom", r.bottom() + 1);
-    profile.WriteProfileInt(kRmSection, "Left", r.left());
-    profile.WriteProfileInt(kRmSection, "Right", r.right() + 1);
 }
 
 void CDlgMemRadio::OnActivate()
@@ -782,54 +640,12 @@ void CDlgMemRadio::OnActivate()
         m_grid->SetItemText(0, kRmTsql, model.toneSquelch.caption);
         if (!s.m_arrModelModes.empty())
             logic.m_modeNames = s.m_arrModelModes;
-        const QSignalBlocker blockA(m_cbModeA), blockB(m_cbModeB);
-        for (QComboBox* box : {m_cbModeA, m_cbModeB}) {
-            box->clear();
-            for (const std::string& mode : logic.m_modeNames)
-                box->addItem(QString::fromStdString(mode));
-        }
+        FillModeLists(logic.m_modeNames);
         m_nLastModel = s.m_nModel;
     }
     Collect();
     logic.RowToEditor();
     Refresh();
-}
-
-void CDlgMemRadio::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    hide();
-}
-
-void CDlgMemRadio::showEvent(QShowEvent* event)
-{
-    CMyFontDialog::showEvent(event);
-    OnActivate();
-}
-
-void CDlgMemRadio::hideEvent(QHideEvent* event)
-{
-    CMyFontDialog::hideEvent(event);
-    SaveWindowPosition();
-    if (pMem)
-        pMem->m_btnRadioMem->setChecked(false);
-}
-
-void CDlgMemRadio::changeEvent(QEvent* event)
-{
-    CMyFontDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        OnActivate();
-}
-
-bool CDlgMemRadio::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        DeleteMemory();
-        return true;
-    }
-    return CMyFontDialog::eventFilter(watched, event);
 }
 
 } // namespace talvoro

@@ -4,9 +4,8 @@
 // export and import and the synchronisation with the radio. Its logic is
 // RadioMemories; this window shows it and asks the operator's questions.
 
-#include "core/ui/MyFontDialog.h"
 #include "memories/RadioMemories.h"
-#include "panel/ListPrinter.h"
+#include "memories/ui/MemoryWindow.h"
 
 #include <QPointer>
 
@@ -18,21 +17,13 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPrinter;
 
 namespace talvoro {
 
-class CButtonST;
-class CIni;
-class CLanguageTable;
 class CMemoryRadioLink;
-class CMyGridCtrl;
-class CNumEdit;
-class Prompter;
 struct GridNotification;
 
-class CDlgMemRadio : public CMyFontDialog, public ListPrinter {
+class CDlgMemRadio : public CMemoryWindow {
     Q_OBJECT
 public:
     static constexpr unsigned IDD = 4002;
@@ -40,16 +31,10 @@ public:
     CDlgMemRadio();
     ~CDlgMemRadio() override;
 
-    // The main window, set before the window is created.
-    QWidget* m_pMainDlg = nullptr;
     // The radio memories file (data folder + "MemRTX.Dat").
     std::string m_strFile;
     // Set by "Store R." just before the window is shown.
     std::uint8_t m_bPendingStore = 0;
-    // Settings, texts and message boxes (the application's when null).
-    CIni* m_pIni = nullptr;
-    const CLanguageTable* m_pTable = nullptr;
-    Prompter* m_pPrompter = nullptr;
     // The CSV options (path, field and decimal separator) for an export or an
     // import; false when cancelled. Unset: the CSV options dialog.
     std::function<bool(bool import, std::string& path, char& fieldSep, char& decimalSep)> m_csvOptions;
@@ -59,11 +44,8 @@ public:
 
     void SaveMemories();
     void LoadMemories();
-    void SaveWindowPosition();
     // Once a second from the main window's timer.
     void BlinkMemoryMode();
-    void PrintList() override;
-    bool PrintListTo(QPrinter& printer);
 
     // Channel operations.
     Q_INVOKABLE void StoreRadioState();
@@ -85,56 +67,35 @@ public:
     void ImportCsv();
 
     RadioMemories& Logic();
-    CMyGridCtrl* Grid() const { return m_grid; }
-    QWidget* Control(int id) const;
     // The window shows the logic's list, editor and buttons.
     void Refresh();
 
 protected:
     bool OnInitDialog() override;
     void OnCancel() override {}
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnActivate() override;
+    void OnDeleteKey() override { DeleteMemory(); }
+    void SetUpPrint() override;
 
 private:
-    CButtonST* MakeToggle(int id, const char* text, bool imageRight);
     int OnGridNotify(const GridNotification& n);
+    // An edited cell's text into the list; when it differs (case ignored) from
+    // the text before the edit, its row goes into the editor and true.
+    bool TakeCellText(int row, int col, const std::string& text);
     void Collect();
     void FillGrid();
     void ShowRow();
-    void OnActivate();
-    CIni* Ini() const;
-    std::string Text(unsigned id) const;
-    int Ask(const std::string& text, unsigned flags) const;
     CMemoryRadioLink& Radio();
     bool CsvOptions(bool import, std::string& path, char& fieldSep, char& decimalSep);
 
     std::unique_ptr<CMemoryRadioLink> m_radio;
     std::unique_ptr<RadioMemories> m_logic;
-    CMyGridCtrl* m_grid;
-    QLineEdit* m_editDescription;
-    CNumEdit* m_editVfoA;
-    CNumEdit* m_editVfoB;
-    CNumEdit* m_editTone;
-    QComboBox* m_cbModeA;
-    QComboBox* m_cbModeB;
     QComboBox* m_cbChannel;
-    CButtonST* m_btnFilterA;
-    CButtonST* m_btnFilterB;
-    CButtonST* m_btnSplit;
-    CButtonST* m_btnDupPlus;
-    CButtonST* m_btnDupMinus;
-    CButtonST* m_btnTone;
-    CButtonST* m_btnTsql;
     CButtonST* m_btnMemoryMode;
     QLabel* m_labelTone;
     std::string m_strEditOldText;
     int m_nLastModel = -1;
     int m_bLastExtensions = -1;
-    bool m_bRefreshing = false;
 };
 
 extern CDlgMemRadio* pDlgMemRadio;

@@ -65,6 +65,21 @@ CImportExport::CImportExport(QWidget* parent)
     connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
+void CImportExport::Prepare(bool import, CIni* ini, const CLanguageTable* table, Prompter* prompter,
+                            const char* section, const char* key, const char* fallback)
+{
+    m_bImport = import;
+    m_pIni = ini;
+    m_pTable = table;
+    m_pPrompter = prompter;
+    m_strPath = ini ? ini->GetString(section, key, fallback) : std::string(fallback);
+}
+
+bool CImportExport::Chosen(int result) const
+{
+    return result == IDOK && !m_strFieldSep.empty() && !m_strDecimalSep.empty();
+}
+
 QWidget* CImportExport::Control(int id) const
 {
     return findChild<QWidget*>(QStringLiteral("id%1").arg(id));

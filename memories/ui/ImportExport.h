@@ -43,6 +43,13 @@ public:
     const CLanguageTable* m_pTable = nullptr;
     Prompter* m_pPrompter = nullptr;
 
+    // Set up for an export or an import with the services and, as the file,
+    // the one last used (the key in the section, else the fallback).
+    void Prepare(bool import, CIni* ini, const CLanguageTable* table, Prompter* prompter, const char* section,
+                 const char* key, const char* fallback);
+    // The run that gave the result chose a file and both separators.
+    bool Chosen(int result) const;
+
     QWidget* Control(int id) const;
     // Start: the checks, then IDOK; the dialog stays open after a message.
     void OnStart();

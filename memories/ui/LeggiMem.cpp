@@ -8,6 +8,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryMessage.h"
+#include "memories/ui/MemoryWindow.h"
 #include "memories/ui/SincronizzaMem.h"
 #include "platform/Prompter.h"
 
@@ -16,47 +17,22 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <cmath>
-
 namespace talvoro {
 
 namespace {
 
 constexpr const char* kSection = "Memorie";
-constexpr const char* kKeyFirst = "LeggiDa";
-constexpr const char* kKeyLast = "LeggiA";
 constexpr const char* kKeyUsePtt = "UsaPTT";
-
-CButtonST* DupButton(int id, const char* text)
-{
-    auto* button = new CButtonST;
-    SetControlId(button, id);
-    button->setText(QString::fromLatin1(text));
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    button->SetBitmapResources(220, 0, 219);
-    button->SetDrawBorder(false);
-    button->SetBtnCursor(207);
-    constexpr int kImageAbove = 1;
-    button->SetAlign(kImageAbove);
-    return button;
-}
 
 } // namespace
 
 CLeggiMem::CLeggiMem(bool pttAvailable, QWidget* parent) : CMyFontDialog(IDD, parent), m_bPttAvailable(pttAvailable)
 {
     setWindowTitle(QStringLiteral("Talvoro - Memories reading and memorization"));
-    m_editFirst = new CNumEdit;
-    SetControlId(m_editFirst, 1181);
-    m_editLast = new CNumEdit;
-    SetControlId(m_editLast, 1104);
-    for (CNumEdit* e : {m_editFirst, m_editLast})
-        e->SetOptions(0, ',', '.', 0, 3, false, false, false);
     m_chkUsePtt = new QCheckBox(QStringLiteral("Use the PTT to calculate the DUP"));
     SetControlId(m_chkUsePtt, 1189);
-    m_btnDupPlus = DupButton(1049, "DUP +");
-    m_btnDupMinus = DupButton(1051, "DUP -");
+    m_btnDupPlus = MakeMemoryToggle(1049, "DUP +", kToggleImageAbove);
+    m_btnDupMinus = MakeMemoryToggle(1051, "DUP -", kToggleImageAbove);
     m_labelDefault = new QLabel(QStringLiteral("or use DUP default value"));
     SetControlId(m_labelDefault, 1190);
     m_labelWarning = new QLabel(
@@ -74,9 +50,9 @@ CLeggiMem::CLeggiMem(bool pttAvailable, QWidget* parent) : CMyFontDialog(IDD, pa
                           "where <nn> indicates the read memory number.")),
                       0, 0, 1, 4);
     layout->addWidget(new QLabel(QStringLiteral("Read memories from  :")), 1, 0);
-    layout->addWidget(m_editFirst, 1, 1);
+    layout->addWidget(m_range.First(), 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("to :")), 1, 2);
-    layout->addWidget(m_editLast, 1, 3);
+    layout->addWidget(m_range.Last(), 1, 3);
     layout->addWidget(m_chkUsePtt, 2, 0, 1, 4);
     layout->addWidget(m_labelDefault, 3, 0, 1, 2);
     layout->addWidget(m_btnDupPlus, 3, 2);
@@ -132,10 +108,7 @@ bool CLeggiMem::OnInitDialog()
         m_btnDupPlus->setEnabled(true);
         m_btnDupMinus->setEnabled(true);
     }
-    m_nFirst = ini ? ini->GetInt(kSection, kKeyFirst, 1) : 1;
-    m_nLast = ini ? ini->GetInt(kSection, kKeyLast, 99) : 99;
-    m_editFirst->SetValue(m_nFirst);
-    m_editLast->SetValue(m_nLast);
+    m_range.Load(ini, m_nFirst, m_nLast);
     return true;
 }
 
@@ -156,22 +129,16 @@ void CLeggiMem::UpdatePttControls()
 
 void CLeggiMem::OnOK()
 {
-    m_nFirst = static_cast<int>(std::lround(m_editFirst->GetValue()));
-    m_nLast = static_cast<int>(std::lround(m_editLast->GetValue()));
-    if (const unsigned message = CheckChannelRange(m_nFirst, m_nLast)) {
+    if (const unsigned message = m_range.Take(Ini(), m_nFirst, m_nLast)) {
         if (m_message)
             m_message(message);
         else if (theApp)
             MemoryMessageBox(theApp->GetPrompter(), theApp->m_languageTable,
                              theApp->m_languageTable.LoadTranslatedString(message), MB_OK | MB_ICONSTOP);
-        m_editFirst->setFocus();
+        m_range.First()->setFocus();
         return;
     }
     m_bUsePtt = m_chkUsePtt->isChecked() ? 1 : 0;
-    if (CIni* ini = Ini()) {
-        ini->WriteInt(kSection, kKeyFirst, m_nFirst);
-        ini->WriteInt(kSection, kKeyLast, m_nLast);
-    }
     EndDialog(IDOK);
 }
 

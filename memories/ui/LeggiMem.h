@@ -3,6 +3,7 @@
 // duplex default (DUP + or DUP -) or the measurement by transmitting.
 
 #include "core/ui/MyFontDialog.h"
+#include "memories/ui/ChannelRangeEdits.h"
 
 #include <functional>
 
@@ -32,8 +33,8 @@ public:
     // The range error's message (its string id); unset: a message box.
     std::function<void(unsigned)> m_message;
 
-    CNumEdit* FirstEdit() const { return m_editFirst; }
-    CNumEdit* LastEdit() const { return m_editLast; }
+    CNumEdit* FirstEdit() const { return m_range.First(); }
+    CNumEdit* LastEdit() const { return m_range.Last(); }
     QCheckBox* UsePtt() const { return m_chkUsePtt; }
     CButtonST* DupPlus() const { return m_btnDupPlus; }
     CButtonST* DupMinus() const { return m_btnDupMinus; }
@@ -48,8 +49,7 @@ private:
     CIni* Ini() const;
 
     bool m_bPttAvailable;
-    CNumEdit* m_editFirst;
-    CNumEdit* m_editLast;
+    ChannelRangeEdits m_range;
     QCheckBox* m_chkUsePtt;
     CButtonST* m_btnDupPlus;
     CButtonST* m_btnDupMinus;

@@ -11,6 +11,7 @@
 #include "memories/MemoryRecord.h"
 #include "memories/MemoryTransfer.h"
 #include "memories/ui/DlgMem.h"
+#include "memories/ui/MemoryWindow.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
 #include "platform/Prompter.h"
@@ -29,28 +30,10 @@ namespace talvoro {
 
 CMem* pMem = nullptr;
 
-namespace {
-
-CButtonST* MakeToggle(const char* text, int id, int align)
-{
-    auto* button = new CButtonST;
-    SetControlId(button, id);
-    button->setText(QString::fromUtf8(text));
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    button->SetBitmapResources(220, 0, 219);
-    button->SetDrawBorder(false);
-    button->SetBtnCursor(207);
-    button->SetAlign(align);
-    return button;
-}
-
-} // namespace
-
 CMem::CMem()
     : CTabPageSSL(IDD),
-      m_btnPcMem(MakeToggle("PC Memories", IDC_PC_MEMORIES, 2)),
-      m_btnRadioMem(MakeToggle("Radio Memories", IDC_RADIO_MEMORIES, 1)),
+      m_btnPcMem(MakeMemoryToggle(IDC_PC_MEMORIES, "PC Memories", kToggleImageRight)),
+      m_btnRadioMem(MakeMemoryToggle(IDC_RADIO_MEMORIES, "Radio Memories", kToggleImageAbove)),
       m_comboGroup(new QComboBox)
 {
     SetControlId(m_comboGroup, IDC_GROUP);
@@ -216,7 +199,7 @@ void CMem::Message(unsigned id, const std::string& text, unsigned flags)
 
 void CMem::OnGroupChange()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
+    if (TransferBusy())
         return;
     if (!pDlgMem)
         return;
@@ -230,7 +213,7 @@ void CMem::OnGroupChange()
 
 void CMem::OnNewGroup()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
+    if (TransferBusy())
         return;
     std::string name;
     if (!AskName(Table().LoadTranslatedString(kStrGroupNewPrompt), name))
@@ -243,7 +226,7 @@ void CMem::OnNewGroup()
     }
     const GroupResult check = Groups().CheckNewName(name);
     if (!check.ok) {
-        Message(check.message, check.text.empty() ? name : check.text, MB_ICONSTOP);
+        Refuse(check, name);
         return;
     }
     // The list stays sorted: "_base" first, then the names ignoring case.
@@ -262,17 +245,45 @@ void CMem::OnNewGroup()
         commands->ShowPcMemories(1);
 }
 
-void CMem::OnDeleteGroup()
+bool CMem::TransferBusy() const
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
-        return;
+    return pDlgMem && pDlgMem->TransferBusy();
+}
+
+void CMem::Refuse(const GroupResult& result, const std::string& name)
+{
+    Message(result.message, result.text.empty() ? name : result.text, MB_ICONSTOP);
+}
+
+std::string CMem::ChangeableGroup()
+{
+    if (TransferBusy())
+        return {};
     const std::string group = SelectedEntry();
-    if (group.empty())
-        return;
     if (EqualNoCase(group, kBaseGroup)) {
         Message(kStrGroupBase, {}, MB_ICONSTOP);
-        return;
+        return {};
     }
+    return group;
+}
+
+bool CMem::AskFreeName(const std::string& prompt, const std::string& group, std::string& name)
+{
+    if (!AskName(prompt, name))
+        return false;
+    if (FindGroupByPrefix(Entries(), name) >= 0) {
+        Message(kStrGroupExists, name, MB_ICONSTOP);
+        SelectGroup(group);
+        return false;
+    }
+    return true;
+}
+
+void CMem::OnDeleteGroup()
+{
+    const std::string group = ChangeableGroup();
+    if (group.empty())
+        return;
     if (m_pPrompter
         && MemoryMessageBox(*m_pPrompter, Table(), Table().FormatId(kStrGroupDeleteAsk, group),
                             MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -288,29 +299,18 @@ void CMem::OnDeleteGroup()
 
 void CMem::OnRenameGroup()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
-        return;
-    const std::string group = SelectedEntry();
+    const std::string group = ChangeableGroup();
     if (group.empty())
         return;
-    if (EqualNoCase(group, kBaseGroup)) {
-        Message(kStrGroupBase, {}, MB_ICONSTOP);
-        return;
-    }
     std::string name;
-    if (!AskName(Table().FormatId(kStrGroupRenamePrompt, group), name))
+    if (!AskFreeName(Table().FormatId(kStrGroupRenamePrompt, group), group, name))
         return;
-    if (FindGroupByPrefix(Entries(), name) >= 0) {
-        Message(kStrGroupExists, name, MB_ICONSTOP);
-        SelectGroup(group);
-        return;
-    }
     if (pDlgMem)
         pDlgMem->SaveMemories();
     const MemoryGroups groups = Groups();
     const GroupResult renamed = groups.Rename(group, name);
     if (!renamed.ok) {
-        Message(renamed.message, renamed.text.empty() ? name : renamed.text, MB_ICONSTOP);
+        Refuse(renamed, name);
         FillGroupList(false);
         SelectGroup(group);
         return;
@@ -326,24 +326,19 @@ void CMem::OnRenameGroup()
 
 void CMem::OnCloneGroup()
 {
-    if (pDlgMem && pDlgMem->TransferBusy())
+    if (TransferBusy())
         return;
     const std::string source = SelectedEntry();
     if (source.empty())
         return;
     std::string name;
-    if (!AskName(Table().LoadTranslatedString(kStrGroupNewPrompt), name))
+    if (!AskFreeName(Table().LoadTranslatedString(kStrGroupNewPrompt), source, name))
         return;
-    if (FindGroupByPrefix(Entries(), name) >= 0) {
-        Message(kStrGroupExists, name, MB_ICONSTOP);
-        SelectGroup(source);
-        return;
-    }
     if (pDlgMem)
         pDlgMem->SaveMemories();
     const GroupResult cloned = Groups().Clone(source, name);
     if (!cloned.ok) {
-        Message(cloned.message, cloned.text.empty() ? name : cloned.text, MB_ICONSTOP);
+        Refuse(cloned, name);
         SelectGroup(source);
         return;
     }

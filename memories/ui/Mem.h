@@ -17,6 +17,7 @@ namespace talvoro {
 
 class CIni;
 class CLanguageTable;
+struct GroupResult;
 class MemoryGroups;
 class PanelCommands;
 class Prompter;
@@ -81,6 +82,16 @@ private:
     // The selected entry, empty when the user typed into the box.
     std::string SelectedEntry() const;
     bool AskName(const std::string& prompt, std::string& name);
+    // A transfer of the PC memory window runs: the groups stay as they are.
+    bool TransferBusy() const;
+    // The message of a group operation that failed; the name where it gives no text.
+    void Refuse(const GroupResult& result, const std::string& name);
+    // The selected group when it may be deleted or renamed; empty while a
+    // transfer runs, when none is selected, or (after a message) when it is "_base".
+    std::string ChangeableGroup();
+    // Asks a name no group has: false when cancelled or, after a message and
+    // with the group selected again, when one has it.
+    bool AskFreeName(const std::string& prompt, const std::string& group, std::string& name);
     void Message(unsigned id, const std::string& text, unsigned flags);
     const CLanguageTable& Table() const;
     void Resolve();

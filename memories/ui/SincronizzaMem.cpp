@@ -20,8 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <cmath>
-
 namespace talvoro {
 
 namespace {
@@ -32,9 +30,6 @@ constexpr unsigned kStrSaveFailed = 113;
 constexpr unsigned kStrSyncStoppedNoAnswer = 9900;
 constexpr unsigned kStrSyncOffLine = 9901;
 constexpr unsigned kStrTransferRunning = 9902;
-constexpr const char* kSection = "Memorie";
-constexpr const char* kKeyFirst = "LeggiDa";
-constexpr const char* kKeyLast = "LeggiA";
 constexpr const char* kActionSection = "CurrentSet";
 constexpr const char* kKeyAction = "SeEsisteMem";
 
@@ -52,12 +47,6 @@ unsigned CheckChannelRange(int first, int last)
 CSincronizzaMem::CSincronizzaMem(MemoryRadio& radio, QWidget* parent) : CMyFontDialog(IDD, parent), m_radio(radio)
 {
     setWindowTitle(QStringLiteral("Talvoro - Memories Synchronization"));
-    m_editFirst = new CNumEdit;
-    SetControlId(m_editFirst, 1181);
-    m_editLast = new CNumEdit;
-    SetControlId(m_editLast, 1104);
-    for (CNumEdit* e : {m_editFirst, m_editLast})
-        e->SetOptions(0, ',', '.', 0, 3, false, false, false);
     m_cbAction = new QComboBox;
     SetControlId(m_cbAction, 1291);
     m_chkDeleteFromRadio = new QCheckBox(QStringLiteral("If blank in database delete from RTX"));
@@ -74,9 +63,9 @@ CSincronizzaMem::CSincronizzaMem(MemoryRadio& radio, QWidget* parent) : CMyFontD
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Synchronize memories from  :")), 0, 0);
-    layout->addWidget(m_editFirst, 0, 1);
+    layout->addWidget(m_range.First(), 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("to :")), 0, 2);
-    layout->addWidget(m_editLast, 0, 3);
+    layout->addWidget(m_range.Last(), 0, 3);
     layout->addWidget(new QLabel(QStringLiteral("If memory exist on RTX and on database execute:")), 1, 0, 1, 2);
     layout->addWidget(m_cbAction, 1, 2, 1, 2);
     layout->addWidget(m_chkDeleteFromRadio, 2, 0, 1, 4);
@@ -134,10 +123,7 @@ bool CSincronizzaMem::OnInitDialog()
     else
         m_chkUsePtt->setEnabled(false);
     m_bUsePtt = m_chkUsePtt->isChecked();
-    m_nFirst = ini ? ini->GetInt(kSection, kKeyFirst, 1) : 1;
-    m_nLast = ini ? ini->GetInt(kSection, kKeyLast, 99) : 99;
-    m_editFirst->SetValue(m_nFirst);
-    m_editLast->SetValue(m_nLast);
+    m_range.Load(ini, m_nFirst, m_nLast);
     if (m_bAfterImport) {
         m_chkDeleteFromRadio->setChecked(true);
         m_chkDeleteFromList->setChecked(false);
@@ -149,19 +135,13 @@ bool CSincronizzaMem::OnInitDialog()
 
 void CSincronizzaMem::OnStart()
 {
-    m_nFirst = static_cast<int>(std::lround(m_editFirst->GetValue()));
-    m_nLast = static_cast<int>(std::lround(m_editLast->GetValue()));
-    if (const unsigned message = CheckChannelRange(m_nFirst, m_nLast)) {
+    CIni* ini = Ini();
+    if (const unsigned message = m_range.Take(ini, m_nFirst, m_nLast)) {
         Message(message);
-        m_editFirst->setFocus();
+        m_range.First()->setFocus();
         return;
     }
     m_bUsePtt = m_chkUsePtt->isChecked();
-    CIni* ini = Ini();
-    if (ini) {
-        ini->WriteInt(kSection, kKeyFirst, m_nFirst);
-        ini->WriteInt(kSection, kKeyLast, m_nLast);
-    }
     const int action = m_cbAction->currentIndex();
     if (!m_bAfterImport && ini)
         ini->WriteInt(kActionSection, kKeyAction, action);

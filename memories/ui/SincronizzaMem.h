@@ -4,6 +4,7 @@
 // and the duplex measurement; Start runs CMemorySync, Abort leaves.
 
 #include "core/ui/MyFontDialog.h"
+#include "memories/ui/ChannelRangeEdits.h"
 
 #include <string>
 
@@ -35,8 +36,8 @@ public:
     QCheckBox* DeleteFromList() const { return m_chkDeleteFromList; }
     QComboBox* Actions() const { return m_cbAction; }
     QCheckBox* UsePtt() const { return m_chkUsePtt; }
-    CNumEdit* FirstEdit() const { return m_editFirst; }
-    CNumEdit* LastEdit() const { return m_editLast; }
+    CNumEdit* FirstEdit() const { return m_range.First(); }
+    CNumEdit* LastEdit() const { return m_range.Last(); }
 
 protected:
     bool OnInitDialog() override;
@@ -48,8 +49,7 @@ private:
     void Message(unsigned id);
 
     MemoryRadio& m_radio;
-    CNumEdit* m_editFirst;
-    CNumEdit* m_editLast;
+    ChannelRangeEdits m_range;
     QComboBox* m_cbAction;
     QCheckBox* m_chkDeleteFromRadio;
     QCheckBox* m_chkDeleteFromList;

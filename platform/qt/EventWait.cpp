@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace talvoro {
 
 std::chrono::microseconds WaitForEvent(std::chrono::microseconds max)

@@ -287,6 +287,42 @@ TEST_F(OnAir, EditsAndListsAreStoredAsTheyChange)
     EXPECT_EQ(again.m_strRavikMode, "FT8");
 }
 
+// Each edit is kept under its own key (the codes scrambled) and read back
+// into the member its edit shows; an empty call sign falls back to the station's.
+TEST_F(OnAir, EveryEditIsStoredUnderItsKeyAndReadBack)
+{
+    struct Case {
+        int id;
+        const char* key;
+        std::string COnAirModel::*member;
+    };
+    const Case cases[] = {
+        {IDC_ONAIR_HRD_CALL, "HrdCall", &COnAirModel::m_strHrdCall},
+        {IDC_ONAIR_HRD_CODE, "HrdCode", &COnAirModel::m_strHrdCode},
+        {IDC_ONAIR_HRD_RADIO, "HrdRadio", &COnAirModel::m_strHrdRadio},
+        {IDC_ONAIR_HRD_MODE, "HrdModo", &COnAirModel::m_strHrdMode},
+        {IDC_ONAIR_RAVIK_CALL, "RavikCall", &COnAirModel::m_strRavikCall},
+        {IDC_ONAIR_RAVIK_CODE, "RavikCode", &COnAirModel::m_strRavikCode},
+        {IDC_ONAIR_RAVIK_RADIO, "RavikRadio", &COnAirModel::m_strRavikRadio},
+        {IDC_ONAIR_RAVIK_MODE, "RavikModo", &COnAirModel::m_strRavikMode},
+    };
+    model.Initialise();
+    EXPECT_EQ(model.m_strRavikCall, "K1ABC");
+    EXPECT_EQ(model.EditValue(IDC_ONAIR_HRD_REFRESH), nullptr);
+    for (const auto& c : cases) {
+        view.edits[c.id] = std::string("v") + c.key;
+        model.OnKillFocus(c.id);
+        const bool code = std::string(c.key).ends_with("Code");
+        EXPECT_EQ(ini.GetString("OnAir", c.key, ""), code ? EncodeStoredCode(view.edits[c.id]) : view.edits[c.id]);
+    }
+    COnAirModel again(ini, language, view, [this] { return radio; });
+    again.Initialise();
+    for (const auto& c : cases) {
+        EXPECT_EQ(again.*c.member, std::string("v") + c.key) << c.key;
+        EXPECT_EQ(again.EditValue(c.id), &(again.*c.member)) << c.key;
+    }
+}
+
 // The real start: the companion stub of the program folder gets the quoted
 // status as one argument after its path.
 TEST(OnAirCompanion, TheCompanionOfTheProgramFolderGetsTheStatusLine)

@@ -1,0 +1,270 @@
+#include "memories/ui/MemoryWindow.h"
+
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
+#include "controls/ui/MyGridCtrl.h"
+#include "controls/ui/NumEdit.h"
+#include "core/LanguageTable.h"
+#include "core/Profile.h"
+#include "core/ui/TalvoroApp.h"
+#include "memories/MemoryCsv.h"
+#include "memories/MemoryMessage.h"
+#include "memories/PcMemories.h"
+#include "memories/RadioMemories.h"
+#include "memories/ui/Mem.h"
+#include "platform/Files.h"
+#include "platform/Prompter.h"
+#include "platform/qt/TextCodec.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <cerrno>
+#include <cmath>
+
+namespace talvoro {
+
+namespace {
+
+constexpr const char* kWarning =
+    "ATTENTION: the set of remote commands of the IC-706 is limited and for this is not possible to read/write from "
+    "the RTX the memory name, the tone and read the DUP state. These limitations are hardware and not resolvable by "
+    "computer software.";
+
+} // namespace
+
+CButtonST* MakeMemoryToggle(int id, const char* text, int align)
+{
+    auto* button = new CButtonST;
+    SetControlId(button, id);
+    button->setText(QString::fromLatin1(text));
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->SetBitmapResources(220, 0, 219);
+    button->SetDrawBorder(false);
+    button->SetBtnCursor(207);
+    button->SetAlign(align);
+    return button;
+}
+
+CMemoryWindow::CMemoryWindow(unsigned idd, int gridId, const char* positionSection, QPushButton* CMem::*pageSwitch)
+    : CMyFontDialog(idd), m_positionSection(positionSection), m_pageSwitch(pageSwitch)
+{
+    m_grid = new CMyGridCtrl(this);
+    SetControlId(m_grid, gridId);
+    m_grid->SetControlId(gridId);
+    m_grid->installEventFilter(this);
+}
+
+CButtonST* CMemoryWindow::MakeToggle(int id, const char* text, bool imageRight)
+{
+    return MakeMemoryToggle(id, text, imageRight ? kToggleImageRight : kToggleImageAbove);
+}
+
+CNumEdit* CMemoryWindow::MakeNumberEdit(int id, int decimals)
+{
+    constexpr int kMaxDigits = 9;
+    auto* edit = new CNumEdit;
+    SetControlId(edit, id);
+    edit->SetOptions(decimals, ',', '.', 0, kMaxDigits, false, false, false);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QComboBox* CMemoryWindow::MakeCombo(int id)
+{
+    auto* box = new QComboBox;
+    SetControlId(box, id);
+    return box;
+}
+
+QLabel* CMemoryWindow::MakeWarning(int id)
+{
+    auto* warning = new QLabel(QString::fromLatin1(kWarning));
+    SetControlId(warning, id);
+    warning->setWordWrap(true);
+    warning->setAutoFillBackground(true);
+    QPalette palette = warning->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 0));
+    warning->setPalette(palette);
+    return warning;
+}
+
+QWidget* CMemoryWindow::Control(int id) const
+{
+    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+}
+
+// Services ------------------------------------------------------------------------
+
+CIni* CMemoryWindow::Ini() const
+{
+    return m_pIni ? m_pIni : theApp ? &theApp->m_ini : nullptr;
+}
+
+const CLanguageTable* CMemoryWindow::Table() const
+{
+    return m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
+}
+
+std::string CMemoryWindow::Text(unsigned id) const
+{
+    const CLanguageTable* table = Table();
+    return table ? table->LoadTranslatedString(id) : std::string();
+}
+
+int CMemoryWindow::Ask(const std::string& text, unsigned flags) const
+{
+    Prompter* prompter = m_pPrompter ? m_pPrompter : theApp ? &theApp->GetPrompter() : nullptr;
+    const CLanguageTable* table = Table();
+    return prompter && table ? MemoryMessageBox(*prompter, *table, text, flags) : IDCANCEL;
+}
+
+std::string CMemoryWindow::MainTitle() const
+{
+    return m_pMainDlg ? EncodeText(m_pMainDlg->windowTitle()) : std::string();
+}
+
+// Editor --------------------------------------------------------------------------
+
+void CMemoryWindow::FillModeLists(const std::vector<std::string>& modes)
+{
+    const QSignalBlocker blockA(m_cbModeA);
+    const QSignalBlocker blockB(m_cbModeB);
+    for (QComboBox* box : {m_cbModeA, m_cbModeB}) {
+        box->clear();
+        for (const std::string& mode : modes)
+            box->addItem(QString::fromStdString(mode));
+    }
+}
+
+template <class Editor>
+void CMemoryWindow::CollectShared(Editor& e) const
+{
+    const QString typed = m_editDescription->text();
+    if (typed != DecodeText(e.description))
+        e.description = EncodeText(typed);
+    e.vfoA = std::llround(m_editVfoA->GetValue());
+    e.vfoB = std::llround(m_editVfoB->GetValue());
+    e.filterA = m_btnFilterA->isChecked();
+    e.filterB = m_btnFilterB->isChecked();
+    e.split = m_btnSplit->isChecked();
+    e.dupPlus = m_btnDupPlus->isChecked();
+    e.dupMinus = m_btnDupMinus->isChecked();
+    e.tone = m_btnTone->isChecked();
+    e.tsql = m_btnTsql->isChecked();
+}
+
+template <class Editor>
+void CMemoryWindow::ShowShared(const Editor& e)
+{
+    if (m_editDescription->text() != DecodeText(e.description))
+        m_editDescription->setText(DecodeText(e.description));
+    m_editVfoA->SetValue(static_cast<double>(e.vfoA));
+    m_editVfoB->SetValue(static_cast<double>(e.vfoB));
+    m_btnFilterA->setChecked(e.filterA);
+    m_btnFilterB->setChecked(e.filterB);
+    m_btnSplit->setChecked(e.split);
+    m_btnDupPlus->setChecked(e.dupPlus);
+    m_btnDupMinus->setChecked(e.dupMinus);
+    m_btnTone->setChecked(e.tone);
+    m_btnTsql->setChecked(e.tsql);
+}
+
+template void CMemoryWindow::CollectShared(MemoryEditor&) const;
+template void CMemoryWindow::CollectShared(RadioMemoryEditor&) const;
+template void CMemoryWindow::ShowShared(const MemoryEditor&);
+template void CMemoryWindow::ShowShared(const RadioMemoryEditor&);
+
+std::uint32_t CMemoryWindow::ToneTenths() const
+{
+    const double tone = m_editTone->GetValue();
+    return tone > 0 ? static_cast<std::uint32_t>(std::llround(tone * 10)) : 0;
+}
+
+void CMemoryWindow::ShowToneTenths(std::uint32_t tenths)
+{
+    m_editTone->SetValue(tenths / 10.0);
+}
+
+// CSV -----------------------------------------------------------------------------
+
+bool CMemoryWindow::ReadCsv(const std::string& path, std::string& bytes) const
+{
+    int error = 0;
+    if (ReadWholeFile(path, bytes, &error))
+        return true;
+    if (error != ENOENT)
+        if (const CLanguageTable* table = Table())
+            Ask(table->FormatString1(kStrCsvImportFailed, SystemErrorText(error)), MB_OK | MB_ICONSTOP);
+    return false;
+}
+
+// Printing, placement, events ----------------------------------------------------
+
+bool CMemoryWindow::PrintListTo(QPrinter& printer)
+{
+    SetUpPrint();
+    return m_grid->PrintTo(printer, windowTitle());
+}
+
+void CMemoryWindow::PrintList()
+{
+    SetUpPrint();
+    m_grid->Print();
+}
+
+void CMemoryWindow::SaveWindowPosition()
+{
+    if (!theApp || isMinimized() || isMaximized())
+        return;
+    const QRect r = frameGeometry();
+    CProfile& profile = theApp->m_profile;
+    profile.WriteProfileInt(m_positionSection, "Top", r.top());
+    profile.WriteProfileInt(m_positionSection, "Bottom", r.bottom() + 1);
+    profile.WriteProfileInt(m_positionSection, "Left", r.left());
+    profile.WriteProfileInt(m_positionSection, "Right", r.right() + 1);
+}
+
+void CMemoryWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+void CMemoryWindow::showEvent(QShowEvent* event)
+{
+    CMyFontDialog::showEvent(event);
+    OnActivate();
+}
+
+void CMemoryWindow::hideEvent(QHideEvent* event)
+{
+    CMyFontDialog::hideEvent(event);
+    SaveWindowPosition();
+    if (pMem)
+        (pMem->*m_pageSwitch)->setChecked(false);
+}
+
+void CMemoryWindow::changeEvent(QEvent* event)
+{
+    CMyFontDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        OnActivate();
+}
+
+bool CMemoryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        OnDeleteKey();
+        return true;
+    }
+    return CMyFontDialog::eventFilter(watched, event);
+}
+
+} // namespace talvoro

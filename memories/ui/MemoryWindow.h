@@ -1,0 +1,120 @@
+#pragma once
+// What the PC and the radio memory windows share: the grid, the editor
+// controls both have, the services, printing, the saved position and the
+// window events. Each window keeps its own logic class and controls.
+
+#include "core/ui/MyFontDialog.h"
+#include "panel/ListPrinter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+
+namespace talvoro {
+
+class CButtonST;
+class CIni;
+class CLanguageTable;
+class CMem;
+class CMyGridCtrl;
+class CNumEdit;
+class Prompter;
+
+// A two-state button of the memory windows and the memories page.
+inline constexpr int kToggleImageAbove = 1;
+inline constexpr int kToggleImageRight = 2;
+CButtonST* MakeMemoryToggle(int id, const char* text, int align);
+
+class CMemoryWindow : public CMyFontDialog, public ListPrinter {
+    Q_OBJECT
+public:
+    // The main window, set before the window is created.
+    QWidget* m_pMainDlg = nullptr;
+    // The settings, texts and message boxes; the application's when not set.
+    CIni* m_pIni = nullptr;
+    const CLanguageTable* m_pTable = nullptr;
+    Prompter* m_pPrompter = nullptr;
+
+    void SaveWindowPosition();
+    // Prints the grid through the print dialog; PrintListTo on a printer set up by the caller.
+    void PrintList() override;
+    bool PrintListTo(QPrinter& printer);
+    CMyGridCtrl* Grid() const { return m_grid; }
+    QWidget* Control(int id) const;
+
+protected:
+    // The grid's control id, the profile section of the window's position and
+    // the memories page's switch of the window, cleared when it hides.
+    CMemoryWindow(unsigned idd, int gridId, const char* positionSection, QPushButton* CMem::*pageSwitch);
+
+    // Shown or made active: the window follows the radio's model and state.
+    virtual void OnActivate() = 0;
+    // The Delete key on the grid.
+    virtual void OnDeleteKey() = 0;
+    // The grid's print header and footer.
+    virtual void SetUpPrint() = 0;
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    static CButtonST* MakeToggle(int id, const char* text, bool imageRight);
+    static CNumEdit* MakeNumberEdit(int id, int decimals);
+    static QComboBox* MakeCombo(int id);
+    // The yellow note on what the radio's commands cannot read or write.
+    static QLabel* MakeWarning(int id);
+
+    // The services, the application's where the window has none.
+    CIni* Ini() const;
+    const CLanguageTable* Table() const;
+    std::string Text(unsigned id) const;
+    int Ask(const std::string& text, unsigned flags) const;
+    // The main window's title as bytes, empty without one.
+    std::string MainTitle() const;
+
+    // The two mode lists hold the modes, no item chosen.
+    void FillModeLists(const std::vector<std::string>& modes);
+    // The editor controls both windows have, to and from the editor's fields
+    // (MemoryEditor and RadioMemoryEditor).
+    template <class Editor>
+    void CollectShared(Editor& e) const;
+    template <class Editor>
+    void ShowShared(const Editor& e);
+    // The tone value edit in tenths of a hertz (0 when not above zero).
+    std::uint32_t ToneTenths() const;
+    void ShowToneTenths(std::uint32_t tenths);
+
+    // Reads a CSV file to import; false when it cannot be read, with a message
+    // unless the file does not exist.
+    bool ReadCsv(const std::string& path, std::string& bytes) const;
+
+    CMyGridCtrl* m_grid = nullptr;
+    QLineEdit* m_editDescription = nullptr;
+    CNumEdit* m_editVfoA = nullptr;
+    CNumEdit* m_editVfoB = nullptr;
+    CNumEdit* m_editTone = nullptr;
+    QComboBox* m_cbModeA = nullptr;
+    QComboBox* m_cbModeB = nullptr;
+    CButtonST* m_btnFilterA = nullptr;
+    CButtonST* m_btnFilterB = nullptr;
+    CButtonST* m_btnSplit = nullptr;
+    CButtonST* m_btnDupPlus = nullptr;
+    CButtonST* m_btnDupMinus = nullptr;
+    CButtonST* m_btnTone = nullptr;
+    CButtonST* m_btnTsql = nullptr;
+    bool m_bRefreshing = false;
+
+private:
+    const char* m_positionSection;
+    QPushButton* CMem::*m_pageSwitch;
+};
+
+} // namespace talvoro

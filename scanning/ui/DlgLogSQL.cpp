@@ -74,7 +74,7 @@ bool CDlgLogSQL::OnInitDialog()
     TranslateDialog(this, m_language);
     m_toolTip.Create(this, &m_language);
     for (const auto& [id, text] : kTips)
-        m_toolTip.AddToolId(findChild<QWidget*>(QStringLiteral("id%1").arg(id)), text);
+        m_toolTip.AddToolId(FindControl(this, id), text);
     SetUpListGrid(m_grid, kLogColumns, kFirstHeading, m_language);
     ShowPlayButton(false);
     m_list.Load(m_strLogPath);

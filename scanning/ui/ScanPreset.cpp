@@ -102,7 +102,7 @@ CScanPreset::CScanPreset(std::string path, std::vector<std::string> modes, long 
 
 QWidget* CScanPreset::Control(int id) const
 {
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+    return FindControl(this, id);
 }
 
 bool CScanPreset::ChosenNarrow() const

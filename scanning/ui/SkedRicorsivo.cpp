@@ -79,7 +79,7 @@ CSkedRicorsivo::CSkedRicorsivo(QWidget* parent, const CLanguageTable& language, 
 
 QWidget* CSkedRicorsivo::Control(int id) const
 {
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+    return FindControl(this, id);
 }
 
 bool CSkedRicorsivo::OnInitDialog()

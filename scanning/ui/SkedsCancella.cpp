@@ -83,7 +83,7 @@ CSkedsCancella::CSkedsCancella(QWidget* parent, const CLanguageTable& language, 
 
 QWidget* CSkedsCancella::Control(int id) const
 {
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+    return FindControl(this, id);
 }
 
 void CSkedsCancella::Show(const std::string& key, QDateEdit* date, CTimeEdit* time)

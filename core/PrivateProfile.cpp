@@ -65,9 +65,7 @@ bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view
     if (eq == std::string_view::npos)
         return false;
     key = Trim(line.substr(0, eq));
-    value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
+    value = ProfileValueText(line.substr(eq + 1));
     return true;
 }
 
@@ -247,6 +245,14 @@ bool Writable(std::string_view name)
 }
 
 } // namespace
+
+std::string_view ProfileValueText(std::string_view text)
+{
+    text = Trim(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
 
 std::optional<std::string> ReadProfileValue(const std::string& path, std::string_view section,
                                             std::string_view key)

@@ -17,6 +17,10 @@
 
 namespace talvoro {
 
+// The value a line's text after '=' gives: trimmed, less one pair of
+// enclosing quotes.
+std::string_view ProfileValueText(std::string_view text);
+
 // The value of the key, or nothing when the file, the section or the key is missing.
 std::optional<std::string> ReadProfileValue(const std::string& path, std::string_view section,
                                             std::string_view key);

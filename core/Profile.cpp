@@ -3,6 +3,7 @@
 #include "core/Ini.h"
 #include "core/PrivateProfile.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <fmt/format.h>
 
@@ -24,13 +25,10 @@ int CProfile::GetProfileInt(const std::string& section, const std::string& key, 
         return def;
     // A value that is not a whole 32-bit number is not an integer value.
     long long number = 0;
-    const char* begin = value->data();
-    const char* end = begin + value->size();
     // Blanks around a number (a text kept with them) do not count.
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
-        --end;
+    const std::string_view text = Trim(*value);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
     auto [ptr, ec] = std::from_chars(begin, end, number);
     if (ec != std::errc() || ptr != end || number < INT32_MIN || number > UINT32_MAX)
         return def;
@@ -86,13 +84,9 @@ bool CProfile::WriteProfileInt(const std::string& section, const std::string& ke
 
 bool CProfile::WriteProfileString(const std::string& section, const std::string& key, const std::string& value)
 {
-    // The reader trims blanks and takes off one pair of enclosing quotes: a
-    // text it would change is written quoted, so it reads back as written
-    // (the device name "  Default" keeps its two blanks).
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const bool quote = !value.empty() && (blank(value.front()) || blank(value.back()) ||
-                                          ((value.front() == '"' || value.front() == '\'') && value.size() >= 2 &&
-                                           value.back() == value.front()));
+    // A text the reader would change is written quoted, so it reads back as
+    // written (the device name "  Default" keeps its two blanks).
+    const bool quote = ProfileValueText(value) != value;
     return WriteValue(m_path, section, key, quote ? "\"" + value + "\"" : value);
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/ui/MyFontDialog.h"
 #include "core/ui/TalvoroApp.h"
+#include "platform/qt/EventWait.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -110,12 +110,6 @@ bool WaitWithMessages(unsigned ms)
     auto& deferred = Deferred();
     DepthGuard guard(deferred);
 
-    // Wakes the event wait below when the time is up.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.start(static_cast<int>(std::min<unsigned>(ms, 0x7fffffff)));
-
     auto ended = [&] {
         if (deferred.Pending())
             g_bWaitAborted = true;
@@ -127,9 +121,10 @@ bool WaitWithMessages(unsigned ms)
     for (;;) {
         if (ended())
             return false;
-        if (Clock::now() >= deadline)
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
             return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        WaitForEvent(std::chrono::ceil<std::chrono::microseconds>(left));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/LanguageTable.h"
 
 #include "core/StringTable.h"
+#include "core/TildeLine.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -39,21 +40,6 @@ int LoadError(int error)
     case EACCES: case EPERM: case EISDIR: return kLoadAccessDenied;
     default: return kLoadReadError;
     }
-}
-
-// Splits bytes into lines ended by LF or CR LF.
-std::vector<std::string_view> Lines(std::string_view bytes)
-{
-    std::vector<std::string_view> lines;
-    while (!bytes.empty()) {
-        std::size_t lf = bytes.find('\n');
-        std::string_view line = bytes.substr(0, lf);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        bytes = lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
-    }
-    return lines;
 }
 
 std::string FolderWithSlash(const std::string& folder)
@@ -164,7 +150,7 @@ int CLanguageTable::LoadFile(const std::string& path, bool setHelp)
         return LoadError(error);
     if (bytes.size() > kMaxLanguageFileBytes)
         return kLoadTooLarge;
-    auto lines = Lines(bytes);
+    auto lines = DataFileLines(bytes);
     if (lines.empty() || lines[0].find(LanguageFileMarker()) == std::string_view::npos)
         return kLoadNoMarker;
     for (std::string_view line : lines)

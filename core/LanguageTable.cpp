@@ -68,14 +68,8 @@ bool HasMarker(const std::string& path)
 
 std::string ScrambleText(std::string_view text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto b = static_cast<unsigned char>(static_cast<unsigned char>(text[i]) ^ kScrambleKey[i % 8]);
-        if (b == 0)
-            break;
-        out += static_cast<char>(b);
-    }
-    return out;
+    const std::string out = ScrambleBytes(text);
+    return out.substr(0, out.find('\0'));
 }
 
 std::string ScrambleBytes(std::string_view bytes)

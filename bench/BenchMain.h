@@ -4,7 +4,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace talvoro {
+
+// Runs the benchmark's iterations, each an untimed setup and then the work,
+// timed with the steady clock as the iteration's manual time; the mean
+// seconds per iteration.
+template <typename Setup, typename Work>
+double MeanSeconds(benchmark::State& state, Setup setup, Work work)
+{
+    using Clock = std::chrono::steady_clock;
+    double total = 0;
+    for (auto _ : state) {
+        setup();
+        const auto start = Clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    return total / double(state.iterations());
+}
 
 inline int RunBenchmarks(int& argc, char** argv, void (*summary)())
 {

@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +28,6 @@
 namespace talvoro {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRows = 10000;
 // The columns sorted: text, integer (frequency) and decimal (tone value).
 constexpr int kSortColumns[] = {kMemDescription, kMemVfoA, kMemToneValue};
@@ -70,19 +68,11 @@ std::string GroupFile(int rows)
     return path;
 }
 
-template <typename Setup, typename Work>
-void Measure(benchmark::State& state, const std::string& name, Setup setup, Work work)
+// Times each iteration and keeps the mean.
+template <typename Work>
+void Measure(benchmark::State& state, const std::string& name, Work work)
 {
-    double total = 0;
-    for (auto _ : state) {
-        setup();
-        const auto start = Clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    g_mean[{name, int(state.range(0))}] = total / double(state.iterations());
+    g_mean[{name, int(state.range(0))}] = MeanSeconds(state, [] {}, work);
 }
 
 // The window's grid and logic on a private ini file.
@@ -114,14 +104,14 @@ void BM_LoadWindow(benchmark::State& state)
     const std::string path = GroupFile(int(state.range(0)));
     Window w;
     w.memories.m_strFilePath = path;
-    Measure(state, "load window", [] {}, [&] { w.memories.LoadMemories(); });
+    Measure(state, "load window", [&] { w.memories.LoadMemories(); });
 }
 
 void BM_LoadTable(benchmark::State& state)
 {
     const std::string path = GroupFile(int(state.range(0)));
     QTableWidget table;
-    Measure(state, "load table", [] {}, [&] {
+    Measure(state, "load table", [&] {
         std::vector<MemoryRecord> records;
         LoadMemoryFile(path, records);
         FillTable(table, records);
@@ -137,7 +127,7 @@ void BM_SortWindow(benchmark::State& state)
     Window w;
     w.memories.SetRecords(Memories(kRows));
     const int column = int(state.range(0));
-    Measure(state, "sort window", [] {}, [&] { w.memories.SortGrid(column, 1); });
+    Measure(state, "sort window", [&] { w.memories.SortGrid(column, 1); });
 }
 
 void BM_SortTable(benchmark::State& state)
@@ -145,7 +135,7 @@ void BM_SortTable(benchmark::State& state)
     QTableWidget table;
     FillTable(table, Memories(kRows));
     const int column = int(state.range(0));
-    Measure(state, "sort table", [] {}, [&] { table.sortItems(column, Qt::AscendingOrder); });
+    Measure(state, "sort table", [&] { table.sortItems(column, Qt::AscendingOrder); });
 }
 
 void BM_SaveWindow(benchmark::State& state)
@@ -153,7 +143,7 @@ void BM_SaveWindow(benchmark::State& state)
     Window w;
     w.memories.m_strFilePath = Folder() + "/Saved.MEM";
     w.memories.SetRecords(Memories(int(state.range(0))));
-    Measure(state, "save window", [] {}, [&] { w.memories.SaveMemories(); });
+    Measure(state, "save window", [&] { w.memories.SaveMemories(); });
 }
 
 void BM_SaveTable(benchmark::State& state)
@@ -162,7 +152,7 @@ void BM_SaveTable(benchmark::State& state)
     FillTable(table, Memories(int(state.range(0))));
     const std::string path = Folder() + "/Table.MEM";
     CIni ini((Folder() + "/Table.ini").c_str());
-    Measure(state, "save table", [] {}, [&] {
+    Measure(state, "save table", [&] {
         std::vector<MemoryRecord> records(std::size_t(table.rowCount()));
         for (int r = 0; r < table.rowCount(); ++r)
             for (int c = 0; c < kMemoryColumns; ++c)

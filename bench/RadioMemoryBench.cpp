@@ -4,19 +4,14 @@
 // is printed against the sum of the pauses and waits the transfer makes plus
 // the wire time of its frames and answers; the program's own share (the rest)
 // has a target of 10% of that sum.
-#include "link/EngineTarget.h"
-#include "link/FrameListener.h"
-#include "link/GestCommand.h"
-#include "link/Serial.h"
 #include "memories/MemoryRadio.h"
 #include "memories/RadioTransfer.h"
 #include "memories/VfoSnapshot.h"
 #include "panel/FrameSender.h"
 #include "panel/PanelState.h"
-#include "platform/UiBridge.h"
-#include "tools/SimPtyServer.h"
 
 #include "bench/BenchMain.h"
+#include "bench/SimLink.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -34,19 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-constexpr int kBaud = 19200;
-constexpr std::uint8_t kRadio = 0x58;
-
-class DirectBridge : public UiBridge {
-public:
-    bool callBlocking(const std::function<void()>& fn, const std::atomic<bool>&) override
-    {
-        fn();
-        return true;
-    }
-    void post(std::function<void()> fn) override { fn(); }
-};
 
 // The engine's data frames, kept for the transfer's thread.
 class Target : public EngineTarget {
@@ -79,33 +61,20 @@ private:
 // the reads update the panel state as the reply dispatcher does.
 class EngineRadio : public MemoryRadio {
 public:
-    EngineRadio() : m_target(m_engine)
+    EngineRadio() : m_link(0), m_engine(m_link.Engine()), m_target(m_engine)
     {
-        SimPtyOptions options;
-        options.baud = kBaud;
-        options.turnaroundMs = 0;
-        m_sim = std::make_unique<SimPtyServer>(options);
-        std::string error;
-        if (!m_sim->Start(&error))
-            throw std::runtime_error(error);
         // Every third channel holds a memory, every sixth with split.
-        m_shadow = std::make_unique<SimRadio>(kRadio);
+        m_shadow = std::make_unique<SimRadio>(kBenchRadio);
         for (int n = 1; n <= 99; ++n) {
             SimMemoryChannel c;
             c.blank = n % 3 != 1;
             c.a = {static_cast<std::uint32_t>(144'000'000 + n * 25'000), 0x05, 0x01};
             c.b = {c.a.frequency + (n % 6 == 1 ? 600'000u : 0u), 0x05, 0x01};
             c.split = n % 6 == 1;
-            m_sim->Radio().SetChannel(n, c);
+            m_link.Server().Radio().SetChannel(n, c);
             m_shadow->SetChannel(n, c);
         }
-        m_serial = std::make_unique<CSerialEx>();
-        if (!m_serial->OpenDevice(nullptr, &m_bridge, m_sim->SlavePath(), 1, kBaud, 'N', 8, 1, 0, 0))
-            throw std::runtime_error("the pseudo-terminal does not open");
-        m_serial->StartListener();
-        m_engine.Configure(&m_target, &m_bridge, 0, 10'000, 200, kRadio, nullptr, false);
-        m_engine.Start(static_cast<CSerial*>(m_serial.get()));
-        SetSerialFrameListener(&m_engine);
+        m_link.Start(m_target);
         state.m_nLowerLimit = 30'000;
         state.m_nUpperLimit = 470'000'000;
         state.m_nModel = 2;
@@ -113,20 +82,13 @@ public:
         state.m_nVfo = 0;
         state.m_arrModeNames = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
     }
-    ~EngineRadio() override
-    {
-        m_engine.Stop(true);
-        SetSerialFrameListener(nullptr);
-        m_serial->StopListener();
-        m_serial->Close();
-        m_sim->Stop();
-    }
+    ~EngineRadio() override { m_link.Stop(); }
 
     CPanelState& State() override { return state; }
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
     {
         CommandFrame frame;
-        if (!BuildCommandFrame(command, sub, data, kRadio, state.GetFrequency(), 0, frame))
+        if (!BuildCommandFrame(command, sub, data, kBenchRadio, state.GetFrequency(), 0, frame))
             return false;
         // The wire: the request (heard back as its echo), then the answer.
         wireBytes += frame.length;
@@ -205,12 +167,10 @@ private:
         }
     }
 
-    DirectBridge m_bridge;
-    CGestCommand m_engine;
+    SimLink m_link;
+    CGestCommand& m_engine;
     Target m_target;
-    std::unique_ptr<SimPtyServer> m_sim;
     std::unique_ptr<SimRadio> m_shadow;
-    std::unique_ptr<CSerialEx> m_serial;
 };
 
 struct Summary {
@@ -235,8 +195,7 @@ void BM_ReadChannels1To99(benchmark::State& st)
         st.SetIterationTime(ms / 1000.0);
         g_summary.totalMs = ms;
         g_summary.pausesMs = static_cast<double>(radio.pausesMs);
-        g_summary.wireMs =
-            std::chrono::duration<double, std::milli>(SimPtyServer::ByteTime(kBaud) * radio.wireBytes).count();
+        g_summary.wireMs = WireMs(static_cast<int>(radio.wireBytes));
         g_summary.memories = memories;
         g_summary.waited = radio.waited;
     }
@@ -251,7 +210,7 @@ void PrintSummary()
     const Summary& s = g_summary;
     const double floor = s.pausesMs + s.wireMs;
     const double own = s.totalMs - floor;
-    std::printf("\nReading channels 1 to 99 (%d memories) at %d baud:\n", s.memories, kBaud);
+    std::printf("\nReading channels 1 to 99 (%d memories) at %d baud:\n", s.memories, kBenchBaud);
     std::printf("  total %.0f ms; pauses %.0f ms + wire %.0f ms = %.0f ms\n", s.totalMs, s.pausesMs, s.wireMs, floor);
     std::printf("  program's own share %.0f ms = %.1f%% (target under %.0f%%): %s\n", own,
                 floor > 0 ? 100.0 * own / floor : 0.0, 100 * kOwnShareTarget,

@@ -77,9 +77,8 @@ std::int64_t MeasureDuplex(MemoryRadio& radio, std::int64_t rxHz, bool& aborted)
 
 std::uint8_t ChannelByte(int channel)
 {
-    if (channel < 1 || channel > 99)
-        return 0;
-    return static_cast<std::uint8_t>((channel / 10) << 4 | channel % 10);
+    std::uint8_t bcd[2];
+    return channel >= 1 && channel <= 99 && ChannelToBcd(channel, bcd) ? bcd[1] : 0;
 }
 
 void FollowTunedVfo(CPanelState& state, int index, std::int64_t hz)

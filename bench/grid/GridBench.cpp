@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,7 +25,6 @@ namespace {
 
 constexpr int kColumns = 20;
 constexpr int kSortColumn = 3;
-using Clock = std::chrono::steady_clock;
 
 // Mean seconds per iteration, by benchmark and row count.
 std::map<std::pair<std::string, int>, double> g_mean;
@@ -73,16 +71,7 @@ void FillTable(QTableWidget& table, int rows)
 template <typename Setup, typename Work>
 void Measure(benchmark::State& state, const char* name, Setup setup, Work work)
 {
-    double total = 0;
-    for (auto _ : state) {
-        setup();
-        const auto start = Clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    g_mean[{name, int(state.range(0))}] = total / double(state.iterations());
+    g_mean[{name, int(state.range(0))}] = MeanSeconds(state, setup, work);
 }
 
 void BM_FillGrid(benchmark::State& state)

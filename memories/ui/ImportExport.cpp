@@ -82,7 +82,7 @@ bool CImportExport::Chosen(int result) const
 
 QWidget* CImportExport::Control(int id) const
 {
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+    return FindControl(this, id);
 }
 
 bool CImportExport::OnInitDialog()

@@ -93,7 +93,7 @@ bool CMem::OnInitDialog()
         {IDC_DELETE_GROUP, 1292}, {IDC_RENAME_GROUP, 1293},   {IDC_CLONE_GROUP, 1299},
     };
     for (const auto& [id, text] : tips)
-        m_toolTip.AddToolId(findChild<QWidget*>(QStringLiteral("id%1").arg(id)), text);
+        m_toolTip.AddToolId(FindControl(this, id), text);
     return true;
 }
 
@@ -388,8 +388,8 @@ bool CDlgNomeGruppo::OnInitDialog()
 {
     if (theApp)
         TranslateDialog(this, theApp->m_languageTable);
-    findChild<QLineEdit*>(QStringLiteral("id1207"))->setText(DecodeText(m_strPrompt));
-    auto* name = findChild<QLineEdit*>(QStringLiteral("id1206"));
+    FindControl<QLineEdit>(this, 1207)->setText(DecodeText(m_strPrompt));
+    auto* name = FindControl<QLineEdit>(this, 1206);
     name->setText(DecodeText(m_strName));
     name->setFocus();
     return true;
@@ -397,7 +397,7 @@ bool CDlgNomeGruppo::OnInitDialog()
 
 void CDlgNomeGruppo::OnOK()
 {
-    m_strName = EncodeText(findChild<QLineEdit*>(QStringLiteral("id1206"))->text(), m_strName);
+    m_strName = EncodeText(FindControl<QLineEdit>(this, 1206)->text(), m_strName);
     EndDialog(IDOK);
 }
 

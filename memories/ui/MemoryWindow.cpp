@@ -110,7 +110,7 @@ void CMemoryWindow::AddVfoRows(QGridLayout* strip)
 
 QWidget* CMemoryWindow::Control(int id) const
 {
-    return findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+    return FindControl(this, id);
 }
 
 // Services ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "common/PdfPrintDialog.h"
 #include "common/TempFolder.h"
+#include "controls/ui/ControlId.h"
 #include "controls/ui/InPlaceEdit.h"
 #include "controls/ui/MyGridCtrl.h"
 #include "core/Ini.h"
@@ -97,7 +98,7 @@ TEST_F(DlgMemTest, SortsByHeadingAndEditsACellThroughItsPickList)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Talvoro - Memories - Contest"));
     EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Twenty"}));
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(3, 0));
-    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("id1075"))->text(), QStringLiteral("Twenty"));
+    EXPECT_EQ(FindControl<QLineEdit>(&dlg, 1075)->text(), QStringLiteral("Twenty"));
 
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(0, 1));   // ascending by frequency
     QApplication::processEvents();
@@ -127,7 +128,7 @@ TEST_F(DlgMemTest, SortsByHeadingAndEditsACellThroughItsPickList)
     if (CInPlaceEdit* editor = Grid().GetEditor())
         QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_EQ(Grid().GetItemText(2, 2), "CW");
-    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("id1077"))->currentText(), QStringLiteral("CW"));
+    EXPECT_EQ(FindControl<QComboBox>(&dlg, 1077)->currentText(), QStringLiteral("CW"));
 
     // The Delete key removes the selected memory after the question.
     Grid().setFocus();
@@ -146,19 +147,19 @@ TEST_F(DlgMemTest, ActiveSendsTheSelectedMemoryAndSaveStoresTheEditor)
 {
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(2, 0));   // Rome rpt
     main.state.m_bMemoryTransfer = 1;   // a transfer with the radio's channels runs
-    dlg.findChild<QPushButton*>(QStringLiteral("id1043"))->click();
+    FindControl<QPushButton>(&dlg, 1043)->click();
     EXPECT_TRUE(main.frames.empty());
     main.state.m_bMemoryTransfer = 0;
-    dlg.findChild<QPushButton*>(QStringLiteral("id1043"))->click();
+    FindControl<QPushButton>(&dlg, 1043)->click();
     EXPECT_EQ(main.frames.front(), "07 00");
     EXPECT_EQ(std::count(main.frames.begin(), main.frames.end(), "0F 11"), 1);
     EXPECT_TRUE(main.state.GetState(PanelButton::VfoA));
     EXPECT_EQ(main.state.GetFrequency(), 145750000);
 
-    dlg.findChild<QPushButton*>(QStringLiteral("id1041"))->click();   // New
-    QTest::keyClicks(dlg.findChild<QLineEdit*>(QStringLiteral("id1075")), QStringLiteral("Sixty"));
-    dlg.findChild<QLineEdit*>(QStringLiteral("id1076"))->setText(QStringLiteral("5.357.000"));
-    dlg.findChild<QPushButton*>(QStringLiteral("id1042"))->click();   // Save
+    FindControl<QPushButton>(&dlg, 1041)->click();   // New
+    QTest::keyClicks(FindControl<QLineEdit>(&dlg, 1075), QStringLiteral("Sixty"));
+    FindControl<QLineEdit>(&dlg, 1076)->setText(QStringLiteral("5.357.000"));
+    FindControl<QPushButton>(&dlg, 1042)->click();   // Save
     EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Sixty", "Twenty"}));
     EXPECT_EQ(Grid().GetItemText(3, 1), "5.357.000");
 }
@@ -189,7 +190,7 @@ TEST_F(DlgMemTest, ExportsAndImportsTheListAsCsvWithTheChosenSeparators)
         options.m_strDecimalSep = ".";
         return IDOK;
     };
-    dlg.findChild<QPushButton*>(QStringLiteral("id1143"))->click();
+    FindControl<QPushButton>(&dlg, 1143)->click();
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "Memories exported in " + csv);
     const std::string exported = Read("list.csv");
@@ -205,7 +206,7 @@ TEST_F(DlgMemTest, ExportsAndImportsTheListAsCsvWithTheChosenSeparators)
                                          << "\n";
     prompter.shown.clear();
     prompter.answers = {IDYES};
-    dlg.findChild<QPushButton*>(QStringLiteral("id1144"))->click();
+    FindControl<QPushButton>(&dlg, 1144)->click();
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Twenty", "New one"}));
     EXPECT_EQ(Grid().GetItemText(2, 1), "145.775.000");

@@ -3,6 +3,7 @@
 #include "memories/ui/Mem.h"
 
 #include "common/TempFolder.h"
+#include "controls/ui/ControlId.h"
 #include "controls/ui/InPlaceEdit.h"
 #include "controls/ui/MyGridCtrl.h"
 #include "core/Ini.h"
@@ -176,9 +177,9 @@ TEST(DlgNomeGruppo, ShowsThePromptAndHandsBackTheNameTyped)
     CDlgNomeGruppo dlg;
     dlg.m_strPrompt = "Name for the new group:";
     QTimer::singleShot(0, &dlg, [&] {
-        EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("id1207"))->text(), QStringLiteral("Name for the new group:"));
-        dlg.findChild<QLineEdit*>(QStringLiteral("id1206"))->setText(QStringLiteral("Citt\u00e0"));
-        dlg.findChild<QPushButton*>(QStringLiteral("id1"))->click();
+        EXPECT_EQ(FindControl<QLineEdit>(&dlg, 1207)->text(), QStringLiteral("Name for the new group:"));
+        FindControl<QLineEdit>(&dlg, 1206)->setText(QStringLiteral("Citt\u00e0"));
+        FindControl<QPushButton>(&dlg, 1)->click();
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strName, "Citt\xc3\xa0");

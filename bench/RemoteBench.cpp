@@ -62,10 +62,6 @@ constexpr int kBroadcastsPerPoll = 5;
 constexpr double kPollPeriod = 300.0;      // ms
 constexpr double kFanOutTarget = kPollPeriod / 10;
 
-const char* kDest = "com.quenbel.Talvoro";
-const char* kRemotePath = "/com/quenbel/Talvoro/Remote";
-const char* kRemoteInterface = "com.quenbel.Talvoro.Remote";
-
 struct Spread {
     double median = 0, p99 = 0;
 };
@@ -141,7 +137,7 @@ struct MessageRef {
 
 MessageRef LibCommandCall(dbus_int32_t code, dbus_int32_t value)
 {
-    DBusMessage* m = dbus_message_new_method_call(kDest, kRemotePath, kRemoteInterface, "Command");
+    DBusMessage* m = dbus_message_new_method_call(kBusName, kRemotePath, kRemoteInterface, "Command");
     dbus_message_append_args(m, DBUS_TYPE_INT32, &code, DBUS_TYPE_INT32, &value, DBUS_TYPE_INVALID);
     return MessageRef(m);
 }
@@ -169,7 +165,7 @@ std::string StartBus(pid_t& pid)
 
 QDBusMessage CommandCall(int code, int value)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(kDest, kRemotePath, kRemoteInterface, "Command");
+    QDBusMessage m = QDBusMessage::createMethodCall(kBusName, kRemotePath, kRemoteInterface, "Command");
     m << code << value;
     return m;
 }

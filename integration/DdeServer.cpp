@@ -1,5 +1,7 @@
 #include "integration/DdeServer.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 
 namespace talvoro {
@@ -11,11 +13,6 @@ constexpr unsigned kTextFormats[] = {CF_TEXT, 0};
 
 // The one server of the process, set by the first Create.
 const CDDEServer* g_pProcessServer = nullptr;
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string JoinTabs(const std::vector<std::string>& names)
 {
@@ -29,13 +26,6 @@ std::string JoinTabs(const std::vector<std::string>& names)
 }
 
 } // namespace
-
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
-}
 
 std::string DdeFormatName(unsigned format)
 {
@@ -150,7 +140,7 @@ bool CDDESystemItem_FormatList::Request(unsigned, std::string& data)
 CDDEItem* CDDETopic::FindItem(const std::string& name) const
 {
     for (CDDEItem* item : m_items)
-        if (EqualsNoCase(item->Name(), name))
+        if (EqualNoCase(item->Name(), name))
             return item;
     return nullptr;
 }
@@ -251,7 +241,7 @@ bool CDDEServer::AddTopic(CDDETopic* topic)
 CDDETopic* CDDEServer::FindTopic(const std::string& name) const
 {
     for (CDDETopic* t : m_topics)
-        if (EqualsNoCase(t->Name(), name))
+        if (EqualNoCase(t->Name(), name))
             return t;
     return nullptr;
 }

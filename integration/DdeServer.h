@@ -149,7 +149,4 @@ private:
     CDDESystemItem_FormatList m_SystemItemFormats;
 };
 
-// Without regard to case (ASCII).
-bool EqualsNoCase(const std::string& a, const std::string& b);
-
 } // namespace talvoro

@@ -252,10 +252,8 @@ bool CPlugInManager::Delete(const std::string& name)
 
 bool CPlugInManager::CopyToStartup(const std::string& name, const std::string& program)
 {
-    const std::string found = FindFileNoCase(m_strDataFolder, kStartupFileName);
     std::string error;
-    if (!AppendStartupEntry(m_strDataFolder + (found.empty() ? std::string(kStartupFileName) : found),
-                            {name, program, ""}, error)) {
+    if (!AppendStartupEntry(StartupFilePath(m_strDataFolder), {name, program, ""}, error)) {
         ShowError(m_language.Translate(error));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "panel/ClipboardInput.h"
 #include "panel/PanelCommands.h"
+#include "platform/Text.h"
 
 #include <fmt/format.h>
 
@@ -18,11 +19,6 @@ constexpr const char* kSetSplit = "000setsplit";
 constexpr const char* kSetVfo = "000setvfo";
 constexpr const char* kSetFilter = "000setfilter";
 constexpr int kHzPerKHz = 1000;
-
-bool StartsNoCase(const std::string& text, const std::string& prefix)
-{
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 // The leading decimal digits at pos, saturating at limit; 0 when none.
 std::size_t LeadingCount(const std::string& text, std::size_t pos, std::size_t limit)
@@ -62,7 +58,7 @@ std::string ModeClass(const std::string& name)
 bool CMyTopic::Exec(const std::string& command)
 {
     const std::string text = command.substr(0, command.find('\0'));
-    if (text.compare(0, 3, kExecutePrefix) == 0 && text.size() >= 3)
+    if (text.starts_with(kExecutePrefix))
         m_server.ExecuteCommand(text);
     return true;
 }
@@ -164,30 +160,30 @@ void CMyServer::ExecuteCommand(const std::string& text)
     CPanelState& s = panel.State();
     if (text.find('<') != std::string::npos) {
         ExecuteTaggedCommand(text);
-    } else if (EqualsNoCase(text, "000transmit")) {
+    } else if (EqualNoCase(text, "000transmit")) {
         m_radio.SetPtt(true);
-    } else if (EqualsNoCase(text, "000receive")) {
+    } else if (EqualNoCase(text, "000receive")) {
         m_radio.SetPtt(false);
-    } else if (EqualsNoCase(text, "000setvboequal")) {
+    } else if (EqualNoCase(text, "000setvboequal")) {
         panel.EqualizeVfos();
-    } else if (StartsNoCase(text, kSetSplit)) {
+    } else if (StartsWithNoCase(text, kSetSplit)) {
         const std::string arg = text.substr(std::string(kSetSplit).size());
         const bool on = s.GetState(PanelButton::Split);
-        if ((EqualsNoCase(arg, "on") && !on) || (EqualsNoCase(arg, "off") && on))
+        if ((EqualNoCase(arg, "on") && !on) || (EqualNoCase(arg, "off") && on))
             panel.ToggleSplit();
-    } else if (StartsNoCase(text, kSetVfo)) {
+    } else if (StartsWithNoCase(text, kSetVfo)) {
         const char last = text.back();
         if (last == 'a' || last == 'A')
             panel.SelectVfoA();
         else if (last == 'b' || last == 'B')
             panel.SelectVfoB();
-    } else if (StartsNoCase(text, kSetFilter)) {
+    } else if (StartsWithNoCase(text, kSetFilter)) {
         // The Filter button's handler switches it over: it is set to the other state first.
         const std::string arg = text.substr(std::string(kSetFilter).size());
-        if (EqualsNoCase(arg, "narrow")) {
+        if (EqualNoCase(arg, "narrow")) {
             s.SetState(PanelButton::Filter, false);
             m_radio.PressButton(PanelButton::Filter);
-        } else if (EqualsNoCase(arg, "wide") || EqualsNoCase(arg, "normal")) {
+        } else if (EqualNoCase(arg, "wide") || EqualNoCase(arg, "normal")) {
             s.SetState(PanelButton::Filter, true);
             m_radio.PressButton(PanelButton::Filter);
         }
@@ -196,7 +192,7 @@ void CMyServer::ExecuteCommand(const std::string& text)
 
 void CMyServer::ExecuteTaggedCommand(const std::string& text)
 {
-    if (!StartsNoCase(text, kTaggedPrefix))
+    if (!StartsWithNoCase(text, kTaggedPrefix))
         return;
     const std::size_t lt = text.find('<');
     const std::size_t colon = text.find(':');
@@ -247,7 +243,7 @@ void CMyServer::SetFrequencyFromKhzText(const std::string& text)
 void CMyServer::SetModeFromName(const std::string& name)
 {
     for (const ModeName& m : kModeNames) {
-        if (EqualsNoCase(name, m.name)) {
+        if (EqualNoCase(name, m.name)) {
             m_radio.Panel().SetMode(m.index);
             return;
         }

@@ -53,14 +53,13 @@ std::string FolderOf(const std::string& program)
     return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
 
-// The list's path in the folder, in the spelling of an existing file.
+} // namespace
+
 std::string StartupFilePath(const std::string& folder)
 {
     const std::string found = FindFileNoCase(folder, kStartupFileName);
     return folder + (found.empty() ? std::string(kStartupFileName) : found);
 }
-
-} // namespace
 
 std::optional<StartupEntry> ParseStartupLine(std::string_view line)
 {

@@ -25,6 +25,9 @@ struct StartupEntry {
     bool operator==(const StartupEntry&) const = default;
 };
 
+// The list's path in the folder, in the spelling of an existing file.
+std::string StartupFilePath(const std::string& folder);
+
 // One line (its line end, LF or CR LF, already gone or still there); nothing
 // when the line breaks the rules.
 std::optional<StartupEntry> ParseStartupLine(std::string_view line);

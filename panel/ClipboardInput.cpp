@@ -4,7 +4,9 @@
 #include "panel/BandPlan.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
+#include "platform/Text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,16 +25,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0 && text.size() >= prefix.size();
-}
-
 // A sub-range with upper edge 0 is not set and holds nothing.
 bool Within(std::int64_t hz, std::int32_t lower, std::int32_t upper)
 {
@@ -43,9 +35,7 @@ bool Within(std::int64_t hz, std::int32_t lower, std::int32_t upper)
 
 std::optional<std::int64_t> LeadingNumberTimes(const std::string& text, std::int64_t multiplier)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
+    std::size_t i = std::min(text.find_first_not_of(kWhiteSpace), text.size());
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
@@ -108,9 +98,9 @@ ClipboardAction ReadClipboardText(const std::string& text, const ClipboardSettin
 {
     if (text.empty())
         return {};
-    if (StartsWith(text, settings.pttOn))
+    if (text.starts_with(settings.pttOn))
         return {ClipboardAction::PttOn, 0};
-    if (StartsWith(text, settings.pttOff))
+    if (text.starts_with(settings.pttOff))
         return {ClipboardAction::PttOff, 0};
     std::string number = text;
     if (settings.decimal != '.') {

@@ -10,7 +10,6 @@
 #include "panel/RadioModel.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
-#include "platform/Text.h"
 
 #include <fmt/format.h>
 

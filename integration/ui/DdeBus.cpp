@@ -7,6 +7,17 @@
 
 namespace talvoro {
 
+namespace {
+
+// The item of the server's topic; null when either is missing.
+CDDEItem* FindServerItem(const CDDEServer& server, const std::string& topic, const std::string& item)
+{
+    const CDDETopic* found = server.FindTopic(topic);
+    return found ? found->FindItem(item) : nullptr;
+}
+
+} // namespace
+
 CDdeBus::CDdeBus(QDBusConnection connection, CDDEServer& server, QObject* parent)
     : QObject(parent), m_connection(std::move(connection)), m_server(server)
 {
@@ -86,9 +97,8 @@ void CDdeBus::Poke(const QString& topic, const QString& item, const QString& val
     }
     // The advise loops hear of the poke, unless the server poked itself.
     if (!calledFromDBus() || message().service() != m_connection.baseService())
-        if (CDDETopic* found = m_server.FindTopic(t))
-            if (CDDEItem* it = found->FindItem(i))
-                it->PostAdvise();
+        if (CDDEItem* it = FindServerItem(m_server, t, i))
+            it->PostAdvise();
 }
 
 void CDdeBus::Execute(const QString& topic, const QString& command)
@@ -105,7 +115,7 @@ void CDdeBus::StartAdvise(const QString& topic, const QString& item)
 
 void CDdeBus::StopAdvise(const QString& topic, const QString& item)
 {
-    if (!m_server.FindTopic(EncodeText(topic)) || !m_server.FindTopic(EncodeText(topic))->FindItem(EncodeText(item)))
+    if (!FindServerItem(m_server, EncodeText(topic), EncodeText(item)))
         Refuse();
 }
 

@@ -17,7 +17,7 @@ CIntegrationLink::~CIntegrationLink()
 bool CIntegrationLink::StartBus(const QDBusConnection& connection, CRemoteBus::Handlers handlers)
 {
     if (m_remote)
-        return m_bHasName;
+        return true;
     QDBusConnection bus = connection;
     if (!bus.isConnected())
         return false;
@@ -26,7 +26,6 @@ bool CIntegrationLink::StartBus(const QDBusConnection& connection, CRemoteBus::H
         m_remote.reset();
         return false;
     }
-    m_bHasName = true;
     return true;
 }
 
@@ -37,9 +36,7 @@ void CIntegrationLink::StopBus()
         return;
     QDBusConnection bus = m_remote->Bus();
     m_remote.reset();
-    if (m_bHasName)
-        bus.unregisterService(QString::fromLatin1(kBusName));
-    m_bHasName = false;
+    bus.unregisterService(QString::fromLatin1(kBusName));
 }
 
 int CIntegrationLink::BroadcastState(int code, int value)

@@ -24,7 +24,8 @@ public:
     // service is not there (no bus, or the name is taken).
     bool StartBus(const QDBusConnection& connection, CRemoteBus::Handlers handlers);
     void StopBus();
-    bool HasBusService() const { return m_bHasName; }
+    // The bus is kept only while the service holds its name.
+    bool HasBusService() const { return m_remote != nullptr; }
     CRemoteBus* RemoteBus() const { return m_remote.get(); }
     // The radio the DDE service runs on; without one there is no DDE service.
     void SetDdeRadio(std::unique_ptr<DdeRadio> radio);
@@ -52,7 +53,6 @@ private:
     std::unique_ptr<DdeRadio> m_ddeRadio;
     std::unique_ptr<CMyServer> m_dde;
     std::unique_ptr<CDdeBus> m_ddeBus;
-    bool m_bHasName = false;
 };
 
 } // namespace talvoro

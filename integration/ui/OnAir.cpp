@@ -155,7 +155,7 @@ bool COnAir::OnInitDialog()
         {IDC_ONAIR_RAVIK_REFRESH, 1550}, {IDC_ONAIR_HRD_SEND, 1551},  {IDC_ONAIR_RAVIK_SEND, 1551},
         {IDC_ONAIR_HRD_LINK, 1558}};
     for (const auto& [id, text] : tips)
-        if (QWidget* w = findChild<QWidget*>(QStringLiteral("id%1").arg(id)))
+        if (QWidget* w = FindControl(this, id))
             m_toolTip.AddToolId(w, text);
     auto source = m_radioSource ? m_radioSource : [] {
         OnAirRadio radio;
@@ -215,7 +215,7 @@ void COnAir::SetCheck(int id, bool checked)
 
 void COnAir::FocusControl(int id)
 {
-    if (QWidget* w = findChild<QWidget*>(QStringLiteral("id%1").arg(id)))
+    if (QWidget* w = FindControl(this, id))
         w->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "integration/ui/OnAir.h"
 
 #include "common/StubProgram.h"
+#include "controls/ui/ControlId.h"
 #include "core/Ini.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
@@ -39,7 +40,7 @@ protected:
     template <class W>
     static W* Control(QWidget* page, int id)
     {
-        return page->findChild<W*>(QStringLiteral("id%1").arg(id));
+        return FindControl<W>(page, id);
     }
 
     test::TempFolder folder;

@@ -3,6 +3,7 @@
 
 #include "common/StubProgram.h"
 #include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "integration/StartupList.h"
@@ -39,7 +40,7 @@ protected:
     template <class W>
     static W* Control(QWidget* dlg, int id)
     {
-        return dlg->findChild<W*>(QStringLiteral("id%1").arg(id));
+        return FindControl<W>(dlg, id);
     }
 
     std::vector<std::string> VisibleCaptions()

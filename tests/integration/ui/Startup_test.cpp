@@ -1,6 +1,7 @@
 // The start-up programs editor, driven through its controls.
 #include "integration/ui/Startup.h"
 
+#include "controls/ui/ControlId.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "integration/StartupList.h"
@@ -22,7 +23,7 @@ protected:
     template <class W>
     static W* Control(CStartup* dlg, int id)
     {
-        return dlg->findChild<W*>(QStringLiteral("id%1").arg(id));
+        return FindControl<W>(dlg, id);
     }
 
     // Runs the editor; act works on it once it is up.

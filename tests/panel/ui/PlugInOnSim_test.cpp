@@ -4,6 +4,7 @@
 #include "common/ProgramFolderTest.h"
 #include "common/StubProgram.h"
 #include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "integration/ui/PlugIn.h"
@@ -37,9 +38,7 @@ TEST_F(PlugInOnSim, APlugInCopiedIntoTheStartUpListRunsAtTheNextStart)
         CPlugIn page;
         page.m_strDataFolder = m_folder.string() + "/";
         page.show();
-        const auto control = [](QWidget* w, int id) {
-            return w->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-        };
+        const auto control = [](QWidget* w, int id) { return FindControl(w, id); };
         test::OnModal<CPlugInGest>([&](CPlugInGest* dlg) {
             static_cast<QLineEdit*>(control(dlg, 1111))->setText("Logger");
             static_cast<QLineEdit*>(control(dlg, 1219))->setText("The station log");

@@ -38,18 +38,6 @@ void RadioScanSettings::Save(CIni& ini) const
     ini.WriteInt(s, "Memorie", memories ? 1 : 0);
 }
 
-void CRadioScan::SetModeAndFilter(RadioScanSettings& s, int modeCode)
-{
-    if (modeCode == kCivModeWfm && s.narrow) {
-        s.narrow = false;
-        m_host.UntickFilter();
-    }
-    if (modeCode < 0)
-        return;
-    const std::uint8_t filter = s.narrow ? kCivFilterNarrow : kCivFilterNormal;
-    m_host.SendCommand(CIV_SET_MODE, std::uint8_t(modeCode), &filter, false);
-}
-
 void CRadioScan::SetFrequency(long long hz)
 {
     std::uint8_t bcd[5];
@@ -73,13 +61,13 @@ void CRadioScan::OnScanning(RadioScanSettings& s, int modeCode, int stepCode)
         m_host.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
         for (int i = 0; i < 2; ++i) {
             m_host.SendCommand(kCmdSelectChannel, kScanEdgeBank, &edges[i], false);
-            SetModeAndFilter(s, modeCode);
+            SendScanMode(m_host, modeCode, s.narrow);
             SetFrequency(ends[i]);
             m_host.SendCommand(CIV_MEMORY_CLEAR, 0, nullptr, false);
             m_host.SendCommand(CIV_MEMORY_WRITE, 0, nullptr, false);
         }
         m_host.SendCommand(kCmdVfoMode, 0, nullptr, false);
-        SetModeAndFilter(s, modeCode);
+        SendScanMode(m_host, modeCode, s.narrow);
         SetFrequency(s.start);
     }
     m_host.SendCommand(CIV_STEP, std::uint8_t(stepCode), nullptr, false);

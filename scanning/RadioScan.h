@@ -53,7 +53,6 @@ public:
     void OnStop();
 
 private:
-    void SetModeAndFilter(RadioScanSettings& s, int modeCode);
     void SetFrequency(long long hz);
 
     RadioScanHost& m_host;

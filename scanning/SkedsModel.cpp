@@ -6,6 +6,7 @@
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
 #include "panel/Satellites.h"
+#include "panel/SplitPresets.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
@@ -234,11 +235,11 @@ bool CSkedsModel::CheckFrequencies(const CPanelState& state)
     unsigned id = 0;
     int focus = IDC_SKEDS_FREQ_A;
     if (!InLimits(m_nFreqA, state) && !InLimits(m_nFreqB, state)) {
-        id = IDS_SKEDS_BOTH_OUT;
+        id = IDS_BOTH_OUT_OF_LIMITS;
     } else if (m_nFreqA < lower && m_bSplit) {
-        id = IDS_SKEDS_VFOA_OUT;
+        id = IDS_VFOA_OUT_OF_LIMITS;
     } else if (m_nFreqB < lower && m_bSplit) {
-        id = IDS_SKEDS_VFOB_OUT;
+        id = IDS_VFOB_OUT_OF_LIMITS;
         focus = IDC_SKEDS_FREQ_B;
     }
     if (id == 0)

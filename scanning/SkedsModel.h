@@ -51,9 +51,6 @@ enum SkedsControl : int {
 };
 
 // Messages.
-inline constexpr unsigned IDS_SKEDS_VFOA_OUT = 116;
-inline constexpr unsigned IDS_SKEDS_VFOB_OUT = 117;
-inline constexpr unsigned IDS_SKEDS_BOTH_OUT = 118;
 inline constexpr unsigned IDS_SKEDS_SAVE_FAILED = 136;
 inline constexpr unsigned IDS_SKEDS_DELETE = 137;
 inline constexpr unsigned IDS_SKEDS_NO_DESCRIPTION = 138;

@@ -99,14 +99,7 @@ void CSoftScan::StartStopScan(const SoftScanSettings& settings, long long point)
     m_host.ScanRunning(true);
     if (!s.memories) {
         m_host.SendCommand(kCmdVfoMode, 0, nullptr, false);
-        if (s.modeCode == kCivModeWfm && s.narrow) {
-            s.narrow = false;
-            m_host.UntickFilter();
-        }
-        if (s.modeCode >= 0) {
-            const std::uint8_t filter = s.narrow ? kCivFilterNarrow : kCivFilterNormal;
-            m_host.SendCommand(CIV_SET_MODE, std::uint8_t(s.modeCode), &filter, false);
-        }
+        SendScanMode(m_host, s.modeCode, s.narrow);
     }
     m_host.SaveSettings();
     m_bLogging = m_bRecording = false;

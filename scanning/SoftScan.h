@@ -6,6 +6,7 @@
 // window messages between steps and inside every waited command, so a second
 // press of its button (Stop) is seen by the running loop.
 
+#include "link/CivFrame.h"
 #include "scanning/ScanLog.h"
 
 #include <cstdint>
@@ -43,6 +44,21 @@ struct SoftScanSettings {
 
 // The page's controls a refused start puts the focus on.
 enum class ScanFocus { None, Start, End, Pause };
+
+// Sends a scan's mode (0..6; -1 none) with its filter. WFM has no narrow
+// filter: narrow is cleared and the host unticks its box first.
+template <class Host>
+void SendScanMode(Host& host, int modeCode, bool& narrow)
+{
+    if (modeCode == kCivModeWfm && narrow) {
+        narrow = false;
+        host.UntickFilter();
+    }
+    if (modeCode < 0)
+        return;
+    const std::uint8_t filter = narrow ? kCivFilterNarrow : kCivFilterNormal;
+    host.SendCommand(CIV_SET_MODE, std::uint8_t(modeCode), &filter, false);
+}
 
 // What the scan needs of the main window, the recorder and the page.
 class SoftScanHost {

@@ -7,6 +7,7 @@
 #include "panel/RecordingPanelCommands.h"
 #include "panel/Satellites.h"
 #include "platform/ScriptedPrompter.h"
+#include "scanning/FakeSkedRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,6 @@ std::string Line(const std::string& key, const std::string& description, const s
 {
     return key + " ~ " + description + " ~ 14.250.000 ~ USB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ " + rest;
 }
-
-class FakeRecorder : public SkedRecorder {
-public:
-    bool StartRecording(bool squelchOnly) override
-    {
-        calls.push_back(squelchOnly ? "start sql" : "start");
-        return !refuse;
-    }
-    void StopRecording() override { calls.push_back("stop"); }
-    Lines calls;
-    bool refuse = false;
-};
 
 class SkedsModelTest : public ::testing::Test {
 protected:
@@ -91,7 +80,7 @@ protected:
     CLanguageTable language;
     ScriptedPrompter prompter;
     test::RecordingPanelCommands panel;
-    FakeRecorder recorder;
+    test::FakeSkedRecorder recorder;
     CSkedsModel model;
     std::time_t now = kNow;
 };

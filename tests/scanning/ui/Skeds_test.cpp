@@ -8,6 +8,7 @@
 #include "core/ui/UiTestSupport.h"
 #include "panel/RecordingPanelCommands.h"
 #include "platform/ScriptedPrompter.h"
+#include "scanning/FakeSkedRecorder.h"
 #include "scanning/SkedsModel.h"
 #include "scanning/ui/AttivaSkeds.h"
 #include "scanning/ui/SkedRicorsivo.h"
@@ -30,18 +31,6 @@ using Lines = std::vector<std::string>;
 
 // The main window as the page sees it: a widget with the panel's commands.
 class FakeMainWindow : public QWidget, public test::RecordingPanelCommands {};
-
-class FakeRecorder : public SkedRecorder {
-public:
-    bool StartRecording(bool squelchOnly) override
-    {
-        calls.push_back(squelchOnly ? "start sql" : "start");
-        return !refuse;
-    }
-    void StopRecording() override { calls.push_back("stop"); }
-    Lines calls;
-    bool refuse = false;
-};
 
 // 2026-07-04 12:30:00 UTC.
 constexpr std::time_t kNow = 1783168200;
@@ -129,7 +118,7 @@ protected:
     CIni ini;
     CLanguageTable language;
     ScriptedPrompter prompter;
-    FakeRecorder recorder;
+    test::FakeSkedRecorder recorder;
     FakeMainWindow main;
     CSkeds* page;
 };

@@ -34,21 +34,27 @@ void Put32(std::uint8_t* p, std::uint32_t v)
 
 bool IsId(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
-// Reads exactly count bytes at offset; false on a short read or an error.
-bool ReadAt(int fd, std::uint64_t offset, void* bytes, std::size_t count)
+// Reads up to count bytes at offset; returns the bytes read (fewer at the end
+// of the file or on an error).
+std::size_t ReadSome(int fd, std::uint64_t offset, void* bytes, std::size_t count)
 {
     auto* p = static_cast<std::uint8_t*>(bytes);
-    while (count) {
-        const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(offset));
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, p + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
-        p += n;
-        offset += static_cast<std::uint64_t>(n);
-        count -= static_cast<std::size_t>(n);
+            break;
+        done += static_cast<std::size_t>(n);
     }
-    return true;
+    return done;
+}
+
+// Reads exactly count bytes at offset; false on a short read or an error.
+bool ReadAt(int fd, std::uint64_t offset, void* bytes, std::size_t count)
+{
+    return ReadSome(fd, offset, bytes, count) == count;
 }
 
 // Writes count bytes at offset; returns the bytes written.
@@ -292,15 +298,7 @@ unsigned WaveFileReader::Read(std::uint8_t* bytes, unsigned count)
         return 0;
     const std::uint64_t end = m_dataStart + m_dataAvailable;
     const std::size_t wanted = std::min<std::uint64_t>(count, end > m_position ? end - m_position : 0);
-    std::size_t done = 0;
-    while (done < wanted) {
-        const ssize_t n = ::pread(m_fd, bytes + done, wanted - done, static_cast<off_t>(m_position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    const std::size_t done = ReadSome(m_fd, m_position, bytes, wanted);
     m_position += done;
     return static_cast<unsigned>(done);
 }

@@ -88,8 +88,10 @@ std::uint64_t FileSize(int fd)
 
 // Where the chunks of a wave file lie.
 struct WaveLayout {
+    std::uint64_t fileSize = 0;
     std::uint64_t dataStart = 0;
     std::uint32_t dataSize = 0;
+    std::uint32_t dataHeld = 0;   // the audio bytes the file holds, at most dataSize
     std::uint64_t dataEnd = 0;    // end of the data chunk with its pad byte, as its header says
     std::uint64_t factOffset = 0; // the sample count, 0 = none
 };
@@ -100,6 +102,7 @@ struct WaveLayout {
 int ReadLayout(int fd, FormatRecord& format, WaveLayout& layout)
 {
     const std::uint64_t fileSize = FileSize(fd);
+    layout.fileSize = fileSize;
     std::uint8_t head[kRiffHeader];
     if (!ReadAt(fd, 0, head, sizeof head) || !IsId(head, "RIFF") || !IsId(head + 8, "WAVE"))
         return 2;
@@ -126,12 +129,28 @@ int ReadLayout(int fd, FormatRecord& format, WaveLayout& layout)
         } else if (haveFormat && IsId(chunk, "data")) {
             layout.dataStart = body;
             layout.dataSize = size;
+            layout.dataHeld = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, fileSize - body));
             layout.dataEnd = body + size + (size & 1);
             return 0;
         }
         pos = body + size + (size & 1);
     }
     return haveFormat ? 6 : 3;
+}
+
+// Opens a wave file and reads its layout: 0 with the descriptor in fd, or
+// 1 not opened, or the code of ReadLayout.
+int OpenWave(const std::string& path, int flags, FormatRecord& format, WaveLayout& layout, int& fd)
+{
+    fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    if (const int rc = ReadLayout(fd, format, layout); rc != 0) {
+        ::close(fd);
+        fd = -1;
+        return rc;
+    }
+    return 0;
 }
 
 std::uint32_t SampleCount(std::uint32_t dataSize, const WaveFormat& f)
@@ -184,23 +203,18 @@ int WaveFileWriter::Create(const std::string& path, const FormatRecord& format)
 int WaveFileWriter::OpenAppend(const std::string& path, FormatRecord& format)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return 1;
+    int fd = -1;
     WaveLayout layout;
-    if (const int rc = ReadLayout(fd, format, layout); rc != 0) {
-        ::close(fd);
+    if (const int rc = OpenWave(path, O_RDWR, format, layout, fd); rc != 0)
         return rc;
-    }
-    const std::uint64_t fileSize = FileSize(fd);
     // New audio goes right after the old; chunks after the audio would be lost.
-    if (layout.dataEnd < fileSize) {
+    if (layout.dataEnd < layout.fileSize) {
         ::close(fd);
         return 8;
     }
     m_fd = fd;
     m_dataStart = layout.dataStart;
-    m_dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(layout.dataSize, fileSize - layout.dataStart));
+    m_dataSize = layout.dataHeld;
     m_factOffset = layout.factOffset;
     m_unpatched = 0;
     m_format = ReadFormat(format.data());
@@ -255,18 +269,12 @@ WaveFileReader::~WaveFileReader() { Close(); }
 int WaveFileReader::Open(const std::string& path, FormatRecord& format)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 1;
+    int fd = -1;
     WaveLayout layout;
-    if (const int rc = ReadLayout(fd, format, layout); rc != 0) {
-        ::close(fd);
+    if (const int rc = OpenWave(path, O_RDONLY, format, layout, fd); rc != 0)
         return rc;
-    }
-    const std::uint64_t fileSize = FileSize(fd);
-    const std::uint64_t held = fileSize > layout.dataStart ? fileSize - layout.dataStart : 0;
     m_dataSize = layout.dataSize;
-    m_dataAvailable = static_cast<std::uint32_t>(std::min<std::uint64_t>(layout.dataSize, held));
+    m_dataAvailable = layout.dataHeld;
     if (m_dataAvailable == 0) {
         ::close(fd);
         return 7;

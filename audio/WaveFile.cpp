@@ -20,18 +20,6 @@ constexpr unsigned kFactSize = 4;
 // The largest file a 32-bit RIFF size describes.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} + kChunkHeader;
 
-std::uint32_t Get32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 bool IsId(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
 // Reads up to count bytes at offset; returns the bytes read (fewer at the end

@@ -33,16 +33,6 @@ std::vector<std::string> Names(bool input)
     return names;
 }
 
-// Posts a call that runs only while its device object still exists.
-void PostWhileAlive(AudioSystem& system, const std::shared_ptr<bool>& alive, std::function<void()> call)
-{
-    std::weak_ptr<bool> weak = alive;
-    system.Post([weak, call = std::move(call)] {
-        if (weak.lock())
-            call();
-    });
-}
-
 int DeviceCode(QAudio::Error error)
 {
     return error == QAudio::OpenError ? kDeviceBadId : kDeviceError;

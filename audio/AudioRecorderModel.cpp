@@ -13,7 +13,7 @@ namespace talvoro {
 
 namespace {
 
-constexpr const char* kSection = "AudioRecorder";
+constexpr const char* kSection = kAudioRecorderSection;
 constexpr const char* kWaveFilter = "Wave Files (*.wav)|*.wav||";
 // The result of a device call that failed as such (MMSYSERR_ERROR).
 constexpr int kDeviceCallFailed = 1;

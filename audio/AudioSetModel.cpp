@@ -12,7 +12,7 @@ namespace talvoro {
 
 namespace {
 
-constexpr const char* kSection = "AudioRecorder";
+constexpr const char* kSection = kAudioRecorderSection;
 constexpr std::size_t kMinimumFolderLength = 2;
 
 } // namespace

@@ -92,4 +92,15 @@ public:
     virtual void DeliverPending() = 0;
 };
 
+// Posts a call that runs only while the device that posted it still exists
+// (the device holds `alive` for its lifetime).
+inline void PostWhileAlive(AudioSystem& system, const std::shared_ptr<bool>& alive, std::function<void()> call)
+{
+    std::weak_ptr<bool> weak = alive;
+    system.Post([weak, call = std::move(call)] {
+        if (weak.lock())
+            call();
+    });
+}
+
 } // namespace talvoro

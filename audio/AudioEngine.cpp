@@ -1,11 +1,14 @@
 #include "audio/AudioEngine.h"
 
+#include "core/Profile.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace talvoro {
 
@@ -124,6 +127,13 @@ int CAudioEngine::SetFormat(const void* record, std::size_t length)
     m_format = copy;
     RefreshFormatTexts();
     return kAudioOk;
+}
+
+void CAudioEngine::LoadSavedFormat()
+{
+    std::vector<std::uint8_t> format;
+    if (m_pProfile && m_pProfile->GetProfileBinary(kAudioRecorderSection, kAudioFormatKey, format) && !format.empty())
+        SetFormat(format.data(), format.size());
 }
 
 void* CAudioEngine::GetFormat(void* buffer) const

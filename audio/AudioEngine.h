@@ -81,6 +81,8 @@ public:
     // Copies a format record of `length` bytes (zeros after it): 0, or 1 when
     // not initialised or the format is not usable (the old one stays).
     int SetFormat(const void* record, std::size_t length = kFormatSize);
+    // Takes the format saved in the profile, when there is one.
+    void LoadSavedFormat();
     // Copies the whole record (kFormatSize bytes) into buffer and returns it.
     void* GetFormat(void* buffer) const;
     const FormatRecord& GetFormatRecord() const { return m_format; }

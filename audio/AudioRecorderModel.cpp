@@ -7,13 +7,12 @@
 #include "platform/Prompter.h"
 
 #include <filesystem>
-#include <vector>
 
 namespace talvoro {
 
 namespace {
 
-constexpr const char* kSection = "AudioRecorder";
+constexpr const char* kSection = kAudioRecorderSection;
 constexpr const char* kWaveFilter = "Wave Files (*.wav)|*.wav||";
 // The result of a device call that failed as such (MMSYSERR_ERROR).
 constexpr int kDeviceCallFailed = 1;
@@ -61,9 +60,7 @@ void CAudioRecorderModel::LoadSettings()
     if (DriverAudioMode()) {
         m_strCaption = title;
     } else {
-        std::vector<std::uint8_t> format;
-        if (m_profile.GetProfileBinary(kSection, "Format", format) && !format.empty())
-            m_engine.SetFormat(format.data(), format.size());
+        m_engine.LoadSavedFormat();
         m_strCaption = m_language.FormatText(m_language.Translate("%s - %s %s"), title, m_engine.GetFormatTagName(),
                                              m_engine.GetFormatDetails());
     }

@@ -12,7 +12,7 @@ namespace talvoro {
 
 namespace {
 
-constexpr const char* kSection = "AudioRecorder";
+constexpr const char* kSection = kAudioRecorderSection;
 constexpr std::size_t kMinimumFolderLength = 2;
 
 } // namespace
@@ -96,9 +96,7 @@ void CAudioSetModel::InitEngine()
             m_ini.WriteInt(kSection, "Abilitato", 0);
         return;
     }
-    std::vector<std::uint8_t> format;
-    if (m_profile.GetProfileBinary(kSection, "Format", format) && !format.empty())
-        m_engine.SetFormat(format.data(), format.size());
+    m_engine.LoadSavedFormat();
     ShowFormat();
 }
 
@@ -166,7 +164,7 @@ bool CAudioSetModel::OnOK()
         if (FormatRefused(true, m_strInput) || FormatRefused(false, m_strOutput))
             return false;
         const FormatRecord& record = m_engine.GetFormatRecord();
-        m_profile.WriteProfileBinary(kSection, "Format", std::vector<std::uint8_t>(record.begin(), record.end()));
+        m_profile.WriteProfileBinary(kSection, kAudioFormatKey, std::vector<std::uint8_t>(record.begin(), record.end()));
         m_profile.WriteProfileString(kSection, "AudioFolder", m_strFolder);
         m_ini.WriteString(kSection, "AudioFile", m_strFile.empty() ? std::string(kAutoFileName) : m_strFile);
         m_ini.WriteInt(kSection, "Front", m_nFront);

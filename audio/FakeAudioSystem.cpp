@@ -6,16 +6,6 @@ namespace talvoro {
 
 namespace {
 
-// Posts a call that runs only while the device that posted it still exists.
-void PostWhileAlive(FakeAudioSystem& system, const std::shared_ptr<bool>& alive, std::function<void()> call)
-{
-    std::weak_ptr<bool> weak = alive;
-    system.Post([weak, call = std::move(call)] {
-        if (weak.lock())
-            call();
-    });
-}
-
 long long BytesToMs(std::uint64_t bytes, const WaveFormat& format)
 {
     return format.nAvgBytesPerSec ? static_cast<long long>(bytes * 1000 / format.nAvgBytesPerSec) : 0;

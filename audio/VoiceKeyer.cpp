@@ -183,21 +183,18 @@ void CVoiceKeyer::TransmitPhrase(int phrase, int buttonId, bool quiet)
 
 int CVoiceKeyer::LoopPhrase(bool go, int phrase, int buttonId, int pauseMs)
 {
-    auto fail = [&](int result) {
-        KeyPtt(false);
-        ReportFailure(m_nPhrase, result);
-        Reset(m_nButton, kLoop, IDS_AUTOCQ_TIP_LOOP);
-        Control(m_nButton).checked = false;
-        m_bLooping = false;
-        EnablePhraseButtons(true);
-        return 1;
-    };
     auto stop = [&] {
         Reset(m_nButton, kLoop, IDS_AUTOCQ_TIP_LOOP);
         Control(m_nButton).checked = false;
         m_bLooping = false;
         EnablePhraseButtons(true);
         return 0;
+    };
+    auto fail = [&](int result) {
+        KeyPtt(false);
+        ReportFailure(m_nPhrase, result);
+        stop();
+        return 1;
     };
 
     if (!m_bLooping) {

@@ -18,6 +18,8 @@ inline constexpr const char* kDefaultDeviceName = "  Default";
 inline constexpr const char* kAudioRecorderSection = "AudioRecorder";
 inline constexpr const char* kAudioInputKey = "AudioInput";
 inline constexpr const char* kAudioOutputKey = "AudioOutput";
+// The saved format record (binary).
+inline constexpr const char* kAudioFormatKey = "Format";
 
 class CWaveDevice {
 public:

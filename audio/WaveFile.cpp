@@ -20,35 +20,29 @@ constexpr unsigned kFactSize = 4;
 // The largest file a 32-bit RIFF size describes.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} + kChunkHeader;
 
-std::uint32_t Get32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 bool IsId(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+// Reads up to count bytes at offset; returns the bytes read (fewer at the end
+// of the file or on an error).
+std::size_t ReadSome(int fd, std::uint64_t offset, void* bytes, std::size_t count)
+{
+    auto* p = static_cast<std::uint8_t*>(bytes);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
 
 // Reads exactly count bytes at offset; false on a short read or an error.
 bool ReadAt(int fd, std::uint64_t offset, void* bytes, std::size_t count)
 {
-    auto* p = static_cast<std::uint8_t*>(bytes);
-    while (count) {
-        const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        offset += static_cast<std::uint64_t>(n);
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return ReadSome(fd, offset, bytes, count) == count;
 }
 
 // Writes count bytes at offset; returns the bytes written.
@@ -82,8 +76,10 @@ std::uint64_t FileSize(int fd)
 
 // Where the chunks of a wave file lie.
 struct WaveLayout {
+    std::uint64_t fileSize = 0;
     std::uint64_t dataStart = 0;
     std::uint32_t dataSize = 0;
+    std::uint32_t dataHeld = 0;   // the audio bytes the file holds, at most dataSize
     std::uint64_t dataEnd = 0;    // end of the data chunk with its pad byte, as its header says
     std::uint64_t factOffset = 0; // the sample count, 0 = none
 };
@@ -94,6 +90,7 @@ struct WaveLayout {
 int ReadLayout(int fd, FormatRecord& format, WaveLayout& layout)
 {
     const std::uint64_t fileSize = FileSize(fd);
+    layout.fileSize = fileSize;
     std::uint8_t head[kRiffHeader];
     if (!ReadAt(fd, 0, head, sizeof head) || !IsId(head, "RIFF") || !IsId(head + 8, "WAVE"))
         return 2;
@@ -120,12 +117,28 @@ int ReadLayout(int fd, FormatRecord& format, WaveLayout& layout)
         } else if (haveFormat && IsId(chunk, "data")) {
             layout.dataStart = body;
             layout.dataSize = size;
+            layout.dataHeld = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, fileSize - body));
             layout.dataEnd = body + size + (size & 1);
             return 0;
         }
         pos = body + size + (size & 1);
     }
     return haveFormat ? 6 : 3;
+}
+
+// Opens a wave file and reads its layout: 0 with the descriptor in fd, or
+// 1 not opened, or the code of ReadLayout.
+int OpenWave(const std::string& path, int flags, FormatRecord& format, WaveLayout& layout, int& fd)
+{
+    fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    if (const int rc = ReadLayout(fd, format, layout); rc != 0) {
+        ::close(fd);
+        fd = -1;
+        return rc;
+    }
+    return 0;
 }
 
 std::uint32_t SampleCount(std::uint32_t dataSize, const WaveFormat& f)
@@ -178,23 +191,18 @@ int WaveFileWriter::Create(const std::string& path, const FormatRecord& format)
 int WaveFileWriter::OpenAppend(const std::string& path, FormatRecord& format)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return 1;
+    int fd = -1;
     WaveLayout layout;
-    if (const int rc = ReadLayout(fd, format, layout); rc != 0) {
-        ::close(fd);
+    if (const int rc = OpenWave(path, O_RDWR, format, layout, fd); rc != 0)
         return rc;
-    }
-    const std::uint64_t fileSize = FileSize(fd);
     // New audio goes right after the old; chunks after the audio would be lost.
-    if (layout.dataEnd < fileSize) {
+    if (layout.dataEnd < layout.fileSize) {
         ::close(fd);
         return 8;
     }
     m_fd = fd;
     m_dataStart = layout.dataStart;
-    m_dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(layout.dataSize, fileSize - layout.dataStart));
+    m_dataSize = layout.dataHeld;
     m_factOffset = layout.factOffset;
     m_unpatched = 0;
     m_format = ReadFormat(format.data());
@@ -249,18 +257,12 @@ WaveFileReader::~WaveFileReader() { Close(); }
 int WaveFileReader::Open(const std::string& path, FormatRecord& format)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 1;
+    int fd = -1;
     WaveLayout layout;
-    if (const int rc = ReadLayout(fd, format, layout); rc != 0) {
-        ::close(fd);
+    if (const int rc = OpenWave(path, O_RDONLY, format, layout, fd); rc != 0)
         return rc;
-    }
-    const std::uint64_t fileSize = FileSize(fd);
-    const std::uint64_t held = fileSize > layout.dataStart ? fileSize - layout.dataStart : 0;
     m_dataSize = layout.dataSize;
-    m_dataAvailable = static_cast<std::uint32_t>(std::min<std::uint64_t>(layout.dataSize, held));
+    m_dataAvailable = layout.dataHeld;
     if (m_dataAvailable == 0) {
         ::close(fd);
         return 7;
@@ -292,15 +294,7 @@ unsigned WaveFileReader::Read(std::uint8_t* bytes, unsigned count)
         return 0;
     const std::uint64_t end = m_dataStart + m_dataAvailable;
     const std::size_t wanted = std::min<std::uint64_t>(count, end > m_position ? end - m_position : 0);
-    std::size_t done = 0;
-    while (done < wanted) {
-        const ssize_t n = ::pread(m_fd, bytes + done, wanted - done, static_cast<off_t>(m_position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    const std::size_t done = ReadSome(m_fd, m_position, bytes, wanted);
     m_position += done;
     return static_cast<unsigned>(done);
 }

@@ -36,6 +36,10 @@ struct WaveFormat {
     bool operator==(const WaveFormat&) const = default;
 };
 
+// A little-endian 32-bit field of a record or a wave file, and back.
+std::uint32_t Get32(const std::uint8_t* p);
+void Put32(std::uint8_t* p, std::uint32_t v);
+
 // The first 18 bytes of a record (little-endian), and back; the rest untouched.
 WaveFormat ReadFormat(const std::uint8_t* record);
 void WriteFormat(const WaveFormat& format, std::uint8_t* record);

@@ -286,10 +286,10 @@ void CAudioRecorder::SaveSettings()
         return;
     const QRect r = frameGeometry();
     CProfile& profile = theApp->m_profile;
-    profile.WriteProfileInt("AudioRecorder", "Top", r.top());
-    profile.WriteProfileInt("AudioRecorder", "Bottom", r.bottom() + 1);
-    profile.WriteProfileInt("AudioRecorder", "Left", r.left());
-    profile.WriteProfileInt("AudioRecorder", "Right", r.right() + 1);
+    profile.WriteProfileInt(kAudioRecorderSection, "Top", r.top());
+    profile.WriteProfileInt(kAudioRecorderSection, "Bottom", r.bottom() + 1);
+    profile.WriteProfileInt(kAudioRecorderSection, "Left", r.left());
+    profile.WriteProfileInt(kAudioRecorderSection, "Right", r.right() + 1);
 }
 
 void CAudioRecorder::TimerTick()

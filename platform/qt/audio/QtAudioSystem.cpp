@@ -33,19 +33,21 @@ std::vector<std::string> Names(bool input)
     return names;
 }
 
-// Posts a call that runs only while its device object still exists.
-void PostWhileAlive(AudioSystem& system, const std::shared_ptr<bool>& alive, std::function<void()> call)
-{
-    std::weak_ptr<bool> weak = alive;
-    system.Post([weak, call = std::move(call)] {
-        if (weak.lock())
-            call();
-    });
-}
-
 int DeviceCode(QAudio::Error error)
 {
     return error == QAudio::OpenError ? kDeviceBadId : kDeviceError;
+}
+
+// The device at a position if it takes the format: kDeviceOk, kDeviceBadId
+// or kDeviceBadFormat.
+int FindDevice(bool input, int device, const WaveFormat& format, QAudioDevice& found)
+{
+    found = QtAudioSystem::DeviceAt(input, device);
+    if (found.isNull())
+        return kDeviceBadId;
+    if (!IsPcmPlayable(format) || !found.isFormatSupported(QtAudioSystem::ToQtFormat(format)))
+        return kDeviceBadFormat;
+    return kDeviceOk;
 }
 
 class QtAudioInput : public AudioInput {
@@ -397,18 +399,16 @@ QAudioFormat QtAudioSystem::ToQtFormat(const WaveFormat& format)
 
 bool QtAudioSystem::IsFormatSupported(bool input, int device, const WaveFormat& format)
 {
-    const QAudioDevice d = DeviceAt(input, device);
-    return !d.isNull() && IsPcmPlayable(format) && d.isFormatSupported(ToQtFormat(format));
+    QAudioDevice d;
+    return FindDevice(input, device, format, d) == kDeviceOk;
 }
 
 int QtAudioSystem::OpenInput(int device, const WaveFormat& format, AudioDeviceEvents& events,
                              std::unique_ptr<AudioInput>& input)
 {
-    const QAudioDevice d = DeviceAt(true, device);
-    if (d.isNull())
-        return kDeviceBadId;
-    if (!IsPcmPlayable(format) || !d.isFormatSupported(ToQtFormat(format)))
-        return kDeviceBadFormat;
+    QAudioDevice d;
+    if (const int rc = FindDevice(true, device, format, d); rc != kDeviceOk)
+        return rc;
     input = std::make_unique<QtAudioInput>(*this, d, ToQtFormat(format), events);
     return kDeviceOk;
 }
@@ -416,11 +416,9 @@ int QtAudioSystem::OpenInput(int device, const WaveFormat& format, AudioDeviceEv
 int QtAudioSystem::OpenOutput(int device, const WaveFormat& format, AudioDeviceEvents& events,
                               std::unique_ptr<AudioOutput>& output)
 {
-    const QAudioDevice d = DeviceAt(false, device);
-    if (d.isNull())
-        return kDeviceBadId;
-    if (!IsPcmPlayable(format) || !d.isFormatSupported(ToQtFormat(format)))
-        return kDeviceBadFormat;
+    QAudioDevice d;
+    if (const int rc = FindDevice(false, device, format, d); rc != kDeviceOk)
+        return rc;
     auto sink = std::make_unique<QtAudioOutput>(*this, d, ToQtFormat(format), format, events);
     if (const int rc = sink->Open(); rc != kDeviceOk)
         return rc;

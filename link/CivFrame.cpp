@@ -1,5 +1,7 @@
 #include "link/CivFrame.h"
 
+#include "platform/Text.h"
+
 #include <fmt/format.h>
 
 namespace talvoro {
@@ -9,6 +11,19 @@ const char* const kCivModeNames[kCivModeCount] = {"LSB", "USB", "AM", "CW", "RTT
 const char* CivModeName(int code)
 {
     return code >= 0 && code < kCivModeCount ? kCivModeNames[code] : "";
+}
+
+int CivModeCode(std::string_view name)
+{
+    for (int code = 0; code < kCivModeCount; ++code)
+        if (EqualNoCase(name, kCivModeNames[code]))
+            return code;
+    return -1;
+}
+
+std::uint8_t CivFilterByte(bool narrow, int mode)
+{
+    return narrow && mode != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
 }
 
 bool IsCivFrame(const std::uint8_t* bytes, int length)

@@ -6,6 +6,7 @@
 // at most 256 bytes.
 
 #include <cstdint>
+#include <string_view>
 #include <string>
 
 namespace talvoro {
@@ -69,6 +70,10 @@ constexpr std::uint8_t kCivFilterNormal = 0x01, kCivFilterNarrow = 0x02;
 
 // Name of a mode code, or "" when the code is not a mode.
 const char* CivModeName(int code);
+// Mode code of a mode name (any case), or -1 when the name is none of them.
+int CivModeCode(std::string_view name);
+// The filter byte of a mode: narrow when asked, but WFM has no narrow filter.
+std::uint8_t CivFilterByte(bool narrow, int mode);
 
 // True when bytes 0 and 1 are FE and the last byte is FD.
 bool IsCivFrame(const std::uint8_t* bytes, int length);

@@ -1,6 +1,7 @@
 #include "memories/MemoryRecord.h"
 
 #include "controls/MyGridCompare.h"
+#include "link/CivFrame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -76,10 +77,7 @@ std::string_view ModeText(int code)
 
 int ReadModeText(std::string_view text)
 {
-    for (std::size_t i = 0; i < kMemoryModeNames.size(); ++i)
-        if (EqualNoCase(text, kMemoryModeNames[i]))
-            return static_cast<int>(i);
-    return -1;
+    return CivModeCode(text);
 }
 
 std::string_view SwitchText(bool on)

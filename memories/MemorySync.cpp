@@ -134,8 +134,7 @@ bool CMemorySync::WriteRowToRadio(int row)
             m_radio.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
         if (const int m = ReadModeText(modeText); m >= 0)
             mode = m;
-        const std::uint8_t filter =
-            EqualNoCase(filterText, "ON") && mode != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
+        const std::uint8_t filter = CivFilterByte(EqualNoCase(filterText, "ON"), mode);
         m_radio.SendCommand(CIV_SET_MODE, static_cast<std::uint8_t>(mode), &filter, false);
         return true;
     };

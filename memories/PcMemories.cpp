@@ -10,6 +10,7 @@
 #include "memories/MemoryMessage.h"
 #include "memories/MemoryTransfer.h"
 #include "memories/PickList.h"
+#include "memories/ShownVfos.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
 #include "panel/RadioModel.h"
@@ -527,11 +528,11 @@ bool CPcMemories::ApplyToRadio(PanelCommands& panel)
         return false;
     };
     if (!inA && !inB)
-        return refuse(IDS_MEM_BOTH_LIMITS, IDC_MEM_VFOA);
+        return refuse(IDS_BOTH_OUT_OF_LIMITS, IDC_MEM_VFOA);
     if (e.split && !inA)
-        return refuse(IDS_MEM_VFOA_LIMITS, IDC_MEM_VFOA);
+        return refuse(IDS_VFOA_OUT_OF_LIMITS, IDC_MEM_VFOA);
     if (e.split && !inB)
-        return refuse(IDS_MEM_VFOB_LIMITS, IDC_MEM_VFOB);
+        return refuse(IDS_VFOB_OUT_OF_LIMITS, IDC_MEM_VFOB);
 
     panel.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
     // One VFO: selected (waited), the panel follows, frequency and mode sent.
@@ -547,7 +548,7 @@ bool CPcMemories::ApplyToRadio(PanelCommands& panel)
         if (FrequencyToBcd(hz, lower, upper, bcd) != 0)
             panel.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
         const std::uint8_t code = ModeCode(mode);
-        const std::uint8_t filter = narrow && code != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
+        const std::uint8_t filter = CivFilterByte(narrow, code);
         panel.SendCommand(CIV_SET_MODE, code, &filter, false);
     };
     if (inB)
@@ -625,24 +626,14 @@ void CPcMemories::StoreRadioState(PanelCommands& panel)
     e.bkin = state.GetState(PanelButton::BkIn);
     e.comp = state.GetState(PanelButton::Comp);
     e.offset = state.m_editOffset.GetValue();
-    const auto take = [&](std::int64_t& hz, bool& narrow, std::string& mode) {
-        hz = state.GetFrequency();
-        narrow = state.GetState(PanelButton::Filter);
-        mode = ModeItem(state.m_strModeText);
-    };
-    if (state.m_nVfo == 0) {
-        take(e.vfoA, e.filterA, e.modeA);
-        panel.SelectVfoB();
-        take(e.vfoB, e.filterB, e.modeB);
-        panel.SelectVfoA();
-        e.activeVfoB = false;
-    } else {
-        take(e.vfoB, e.filterB, e.modeB);
-        panel.SelectVfoA();
-        take(e.vfoA, e.filterA, e.modeA);
-        panel.SelectVfoB();
-        e.activeVfoB = true;
-    }
+    const ShownVfos vfos = ReadShownVfos(panel);
+    e.vfoA = vfos.a.hz;
+    e.filterA = vfos.a.narrow;
+    e.modeA = ModeItem(vfos.a.modeText);
+    e.vfoB = vfos.b.hz;
+    e.filterB = vfos.b.narrow;
+    e.modeB = ModeItem(vfos.b.modeText);
+    e.activeVfoB = vfos.activeB;
     WaitCursor(false);
     MessageId(IDS_MEM_STORE_DESCRIPTION, MB_ICONINFORMATION);
     e.description.clear();

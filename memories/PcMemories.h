@@ -61,11 +61,7 @@ enum PcMemoryControl : int {
 };
 
 // Messages of the window.
-inline constexpr unsigned IDS_MEM_DELETE = 114;           // "Delete the selected memory?"
-inline constexpr unsigned IDS_MEM_VFOA_LIMITS = 116;
-inline constexpr unsigned IDS_MEM_VFOB_LIMITS = 117;
-inline constexpr unsigned IDS_MEM_BOTH_LIMITS = 118;
-inline constexpr unsigned IDS_MEM_STORE_DESCRIPTION = 121; // "Insert a description and press Save"
+inline constexpr unsigned IDS_MEM_DELETE = 114;           inline constexpr unsigned IDS_MEM_STORE_DESCRIPTION = 121; // "Insert a description and press Save"
 inline constexpr unsigned IDS_MEM_REPLACE = 125;          // "A memory with this description already exist, Replace ?"
 inline constexpr unsigned IDS_MEM_BAD_OFFSET = 1203;      // "%1 KHz :  Not valid value for duplex function"
 inline constexpr unsigned IDS_MEM_PRINT_TITLE = 1120;

@@ -5,6 +5,7 @@
 #include "memories/MemoryRecord.h"
 #include "memories/MemoryTransfer.h"
 #include "memories/PickList.h"
+#include "memories/ShownVfos.h"
 #include "panel/FrameSender.h"
 #include "panel/PanelState.h"
 #include "panel/RadioModel.h"
@@ -22,11 +23,6 @@ std::string WithoutTildes(std::string text)
     std::replace(text.begin(), text.end(), '~', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
-}
-
-std::uint8_t FilterByte(bool narrow, int mode)
-{
-    return narrow && mode != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
 }
 
 } // namespace
@@ -308,7 +304,7 @@ bool RadioMemories::ApplyEditorToRadio()
         if (FrequencyToBcd(f, L, U, bcd) != 0)
             m_radio.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
         const int mode = modeText >= 0 ? modeText : fallbackMode;
-        const std::uint8_t filter = FilterByte(narrow, mode);
+        const std::uint8_t filter = CivFilterByte(narrow, mode);
         m_radio.SendCommand(CIV_SET_MODE, static_cast<std::uint8_t>(mode), &filter, false);
         return mode;
     };
@@ -366,22 +362,13 @@ void RadioMemories::StoreRadioState()
     e.dupMinus = s.GetState(PanelButton::DupMinus);
     e.tone = s.GetState(PanelButton::Tone);
     e.tsql = s.GetState(PanelButton::Tsql);
-    auto take = [&](std::int64_t& hz, bool& filter, int& mode) {
-        hz = s.GetFrequency();
-        filter = s.GetState(PanelButton::Filter);
-        mode = FindListEntry(m_modeNames, s.m_strModeText);
-    };
-    if (s.m_nVfo == 0) {
-        take(e.vfoA, e.filterA, e.modeA);
-        m_radio.SelectVfoB();
-        take(e.vfoB, e.filterB, e.modeB);
-        m_radio.SelectVfoA();
-    } else {
-        take(e.vfoB, e.filterB, e.modeB);
-        m_radio.SelectVfoA();
-        take(e.vfoA, e.filterA, e.modeA);
-        m_radio.SelectVfoB();
-    }
+    const ShownVfos vfos = ReadShownVfos(m_radio);
+    e.vfoA = vfos.a.hz;
+    e.filterA = vfos.a.narrow;
+    e.modeA = FindListEntry(m_modeNames, vfos.a.modeText);
+    e.vfoB = vfos.b.hz;
+    e.filterB = vfos.b.narrow;
+    e.modeB = FindListEntry(m_modeNames, vfos.b.modeText);
     e.description.clear();
 }
 

@@ -16,7 +16,6 @@ namespace talvoro {
 namespace {
 
 constexpr int kModeFm = 5;
-constexpr int kModeWfm = 6;
 constexpr int kMinOffsetKHz = 1;
 constexpr int kMaxOffsetKHz = 9999;
 constexpr int kAttenuatorWaitMs = 100;
@@ -171,7 +170,7 @@ int CFrontPanel::EnsureVfoKnown()
 void CFrontPanel::OnFilter()
 {
     CPanelState& s = m_ctx.state;
-    if (s.m_nMode == kModeWfm)
+    if (s.m_nMode == kCivModeWfm)
         s.SetState(PanelButton::Filter, false);   // WFM has no narrow filter
     else
         Toggle(PanelButton::Filter);

@@ -13,6 +13,12 @@
 
 namespace talvoro {
 
+// "Frequency of VFO-A (VFO-B) out of limits : %dHz - %dHz", then both VFOs:
+// a frequency outside the radio's limits, refused.
+inline constexpr unsigned IDS_VFOA_OUT_OF_LIMITS = 116;
+inline constexpr unsigned IDS_VFOB_OUT_OF_LIMITS = 117;
+inline constexpr unsigned IDS_BOTH_OUT_OF_LIMITS = 118;
+
 // Control ids of the main window that the logic changes.
 enum PanelControl : int {
     IDC_FREQUENCY = 1000,

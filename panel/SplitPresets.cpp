@@ -47,16 +47,11 @@ std::string CleanDescription(std::string_view text)
     return clean;
 }
 
-// The mode code of a mode name: its index among the radio's names, else 0 (LSB).
+// The mode code of a mode name, else 0 (LSB).
 std::uint8_t ModeCode(std::string_view mode)
 {
-    for (int code = 0; code < kCivModeCount; ++code)
-        if (EqualNoCase(mode, kCivModeNames[code]))
-            return static_cast<std::uint8_t>(code);
-    return 0;
+    return static_cast<std::uint8_t>(std::max(CivModeCode(mode), 0));
 }
-
-constexpr std::uint8_t kModeWfm = 6;
 
 } // namespace
 
@@ -464,7 +459,8 @@ void CSplitPresets::OnActiveSplit(PanelCommands& panel)
         m_waitCursor(true);
     const std::string mode = ModeText();
     const std::uint8_t code = ModeCode(mode);
-    const bool narrow = m_bNarrow && code != kModeWfm;
+    const std::uint8_t filter = CivFilterByte(m_bNarrow, code);
+    const bool narrow = filter == kCivFilterNarrow;
     const std::uint8_t inUse = vfo == 0 ? kCivVfoA : kCivVfoB;
     const std::uint8_t other = vfo == 0 ? kCivVfoB : kCivVfoA;
 
@@ -476,7 +472,6 @@ void CSplitPresets::OnActiveSplit(PanelCommands& panel)
     state.m_editOtherVfo.empty = false;
     state.Changed(IDC_OTHER_VFO);
     panel.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
-    const std::uint8_t filter = narrow ? kCivFilterNarrow : kCivFilterNormal;
     panel.SendCommand(CIV_SET_MODE, code, &filter, false);
 
     state.m_nVfo = vfo;

@@ -45,10 +45,6 @@ inline constexpr unsigned IDS_SPLIT_NOT_SET = 110;
 inline constexpr unsigned IDS_SPLIT_NO_DESCRIPTION = 111;
 inline constexpr unsigned IDS_SPLIT_DELETE = 112;
 inline constexpr unsigned IDS_SPLIT_REPLACE = 126;
-// "Frequency of VFO-A (VFO-B) out of limits : %dHz - %dHz", then both VFOs.
-inline constexpr unsigned IDS_VFOA_OUT_OF_LIMITS = 116;
-inline constexpr unsigned IDS_VFOB_OUT_OF_LIMITS = 117;
-inline constexpr unsigned IDS_BOTH_OUT_OF_LIMITS = 118;
 
 // The split field's format: whole hertz, sign in front, "." between groups
 // of three digits, at most 9 digits.

@@ -23,7 +23,6 @@ const char* const kBandMenuItems[kBandCount] = {
 namespace {
 
 constexpr int kWheelPollSkip = 10;
-constexpr int kModeWfm = 6;
 constexpr int kModeFm = 5;
 constexpr int kScaleWidth = 1000000;
 constexpr int kScaleHalf = kScaleWidth / 2;
@@ -124,7 +123,7 @@ void CTuning::SetMode(int index)
         s.SetState(PanelButton::DupPlus, false);
         s.SetState(PanelButton::DupMinus, false);
     }
-    if (index == kModeWfm)
+    if (index == kCivModeWfm)
         s.SetState(PanelButton::Filter, false);
     const std::uint8_t filter = s.GetState(PanelButton::Filter) ? kCivFilterNarrow : kCivFilterNormal;
     m_link.SendCommand(CIV_SET_MODE, static_cast<std::uint8_t>(index), &filter, false);
@@ -143,7 +142,7 @@ void CTuning::SelectBand(int row, std::int64_t hz)
     SendFrequency(f);
     // A mode the radio does not know is not sent.
     if (IsMode(e.mode)) {
-        const std::uint8_t filter = e.mode == kModeWfm ? 0 : static_cast<std::uint8_t>(e.filter);
+        const std::uint8_t filter = e.mode == kCivModeWfm ? 0 : static_cast<std::uint8_t>(e.filter);
         m_link.SendCommand(CIV_SET_MODE, static_cast<std::uint8_t>(e.mode), &filter, false);
     }
     m_link.ReadRadioState(false);

@@ -20,20 +20,6 @@ namespace {
 
 constexpr int kDateLength = 8;
 
-// The CI-V mode code of a mode name, or def when the name is none of them.
-int ModeIndex(const std::string& text, int def)
-{
-    for (int i = 0; i < kCivModeCount; ++i)
-        if (EqualNoCase(text, kCivModeNames[i]))
-            return i;
-    return def;
-}
-
-std::uint8_t FilterByte(bool narrow, int mode)
-{
-    return narrow && mode != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
-}
-
 } // namespace
 
 bool AudioSkedRecorder::StartRecording(bool squelchOnly)
@@ -434,7 +420,7 @@ void CSkedsModel::ExecuteSked(PanelCommands& panel)
         std::uint8_t bcd[5] = {};
         if (FrequencyToBcd(hz, state.m_nLowerLimit, state.m_nUpperLimit, bcd) != 0)
             panel.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
-        const std::uint8_t filter = FilterByte(narrow, mode);
+        const std::uint8_t filter = CivFilterByte(narrow, mode);
         panel.SendCommand(CIV_SET_MODE, static_cast<std::uint8_t>(mode), &filter, false);
     };
 
@@ -442,7 +428,7 @@ void CSkedsModel::ExecuteSked(PanelCommands& panel)
     if (strictlyInside(m_nFreqB)) {
         panel.SendCommand(CIV_VFO, kCivVfoB, nullptr, false);
         state.SetState(PanelButton::VfoB, true);
-        modeB = ModeIndex(ModeText(m_nModeB), 0);
+        modeB = std::max(CivModeCode(ModeText(m_nModeB)), 0);
         tune(1, m_nFreqB, modeB, m_bNarrowB);
     } else {
         state.SetState(PanelButton::VfoB, false);
@@ -451,7 +437,8 @@ void CSkedsModel::ExecuteSked(PanelCommands& panel)
         panel.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
         state.SetState(PanelButton::VfoB, false);
         state.SetState(PanelButton::VfoA, true);
-        tune(0, m_nFreqA, ModeIndex(ModeText(m_nModeA), modeB), m_bNarrowA);
+        const int modeA = CivModeCode(ModeText(m_nModeA));
+        tune(0, m_nFreqA, modeA >= 0 ? modeA : modeB, m_bNarrowA);
     } else {
         state.SetState(PanelButton::VfoA, false);
     }

@@ -125,7 +125,7 @@ void CDlgLogSQL::TuneToRow(int row)
         m_panel->SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
         const int mode = ModeCodeOf(m_modes);
         if (mode >= 0) {
-            const std::uint8_t filter = m_filter->isChecked() && mode != kCivModeWfm ? kCivFilterNarrow : kCivFilterNormal;
+            const std::uint8_t filter = CivFilterByte(m_filter->isChecked(), mode);
             m_panel->SendCommand(CIV_SET_MODE, std::uint8_t(mode), &filter, false);
         }
     }

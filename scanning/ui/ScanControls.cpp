@@ -123,11 +123,7 @@ void SelectByPrefix(QComboBox* list, const std::string& text)
 
 int ModeCodeOf(const QComboBox* list)
 {
-    const std::string text = EncodeText(list->currentText());
-    for (int code = 0; code < kCivModeCount; ++code)
-        if (EqualNoCase(text, kCivModeNames[code]))
-            return code;
-    return -1;
+    return CivModeCode(EncodeText(list->currentText()));
 }
 
 void FillModeList(QComboBox* list, const CPanelState& state, int& shownModel)

@@ -48,8 +48,7 @@ ProgramPaths ProgramPathsFromExecutable(const std::string& exePath)
     std::size_t dot = name.rfind('.');
     paths.baseName = (dot == std::string::npos || dot == 0) ? name : name.substr(0, dot);
     // An ini file already there keeps its spelling ("Talvoro.INI").
-    std::string iniName = FindFileNoCase(paths.folder, paths.baseName + ".ini");
-    paths.iniPath = paths.folder + (iniName.empty() ? paths.baseName + ".ini" : iniName);
+    paths.iniPath = PathNoCase(paths.folder, paths.baseName + ".ini");
     return paths;
 }
 
@@ -122,8 +121,8 @@ bool LoadStartupLanguage(const ProgramPaths& paths, const CIni& ini, CLanguageTa
     std::string name = ini.GetString("Setup", "Language", "");
     if (name.empty())
         return false;
-    std::string found = name.find('/') == std::string::npos ? FindFileNoCase(paths.folder, name) : std::string();
-    return table.LoadFile(paths.folder + (found.empty() ? name : found), true) == 0;
+    const std::string path = name.find('/') == std::string::npos ? PathNoCase(paths.folder, name) : paths.folder + name;
+    return table.LoadFile(path, true) == 0;
 }
 
 bool ProgramFolderIsWritable(const std::string& folderIn, CIni& ini)

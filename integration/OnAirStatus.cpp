@@ -69,8 +69,7 @@ void AppendField(std::string& line, std::string_view field)
 
 std::string CompanionPath(const std::string& folder, const char* name)
 {
-    const std::string found = FindFileNoCase(folder, name);
-    return folder + (found.empty() ? std::string(name) : found);
+    return PathNoCase(folder, name);
 }
 
 } // namespace

@@ -80,8 +80,7 @@ bool NextLine(const std::string& bytes, std::size_t& pos, std::string& line)
 
 std::string PlugInFolder(const std::string& dataFolder)
 {
-    const std::string found = FindFileNoCase(dataFolder, kPlugInFolderName);
-    return dataFolder + (found.empty() ? std::string(kPlugInFolderName) : found) + "/";
+    return PathNoCase(dataFolder, kPlugInFolderName) + "/";
 }
 
 std::vector<std::string> ListPlugInFiles(const std::string& folder)
@@ -188,8 +187,7 @@ std::string CPlugInManager::FileOf(const std::string& name) const
 {
     const int found = FindEntry(name);
     const std::string& base = found >= 0 ? m_entries[static_cast<std::size_t>(found)].name : name;
-    const std::string file = FindFileNoCase(m_strFolder, base + kPlugInExtension);
-    return m_strFolder + (file.empty() ? base + kPlugInExtension : file);
+    return PathNoCase(m_strFolder, base + kPlugInExtension);
 }
 
 void CPlugInManager::ShowError(const std::string& text) const

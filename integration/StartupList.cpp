@@ -57,8 +57,7 @@ std::string FolderOf(const std::string& program)
 
 std::string StartupFilePath(const std::string& folder)
 {
-    const std::string found = FindFileNoCase(folder, kStartupFileName);
-    return folder + (found.empty() ? std::string(kStartupFileName) : found);
+    return PathNoCase(folder, kStartupFileName);
 }
 
 std::optional<StartupEntry> ParseStartupLine(std::string_view line)

@@ -43,10 +43,7 @@ bool IsDummyDriver(std::string_view fileName)
 std::string DriverLibraryPath(const std::string& folder, const std::string& fileName)
 {
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + '/';
-    const std::string found = FindFileNoCase(base.empty() ? "." : base, "Drivers");
-    const std::string drivers = base + (found.empty() ? std::string("Drivers") : found);
-    const std::string file = FindFileNoCase(drivers, fileName);
-    return drivers + '/' + (file.empty() ? fileName : file);
+    return PathNoCase(PathNoCase(base, "Drivers") + '/', fileName);
 }
 
 bool SelectLink(DriverApi& api, std::string_view setting, const std::string& folder, bool* dummy)

@@ -67,9 +67,7 @@ std::vector<std::string> MemoryGroups::List() const
 
 std::string MemoryGroups::FilePath(std::string_view group) const
 {
-    const std::string name = GroupFileName(group);
-    const std::string existing = FindFileNoCase(m_folder, name);
-    return m_folder + (existing.empty() ? name : existing);
+    return PathNoCase(m_folder, GroupFileName(group));
 }
 
 GroupResult MemoryGroups::CheckNewName(std::string_view name) const

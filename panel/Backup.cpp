@@ -243,8 +243,7 @@ bool ExtractEntry(unzFile unz, const std::string& folder, const StagedEntry& ent
                   std::string& error)
 {
     // A staged file of an earlier restore, spelled in another case, is the one replaced.
-    const std::string earlier = FindFileNoCase(folder, entry.name);
-    const std::string target = folder + (earlier.empty() ? entry.name : earlier);
+    const std::string target = PathNoCase(folder, entry.name);
     errno = 0;
     int rc = unzGoToFilePos64(unz, &entry.pos);
     if (rc == UNZ_OK)
@@ -389,8 +388,7 @@ std::string CBackup::InitialFolder() const
 std::string CBackup::ArchivePath(const std::string& folderIn)
 {
     const std::string folder = WithSlash(folderIn);
-    const std::string found = FindFileNoCase(folder, kBackupArchiveName);
-    return folder + (found.empty() ? kBackupArchiveName : found);
+    return PathNoCase(folder, kBackupArchiveName);
 }
 
 bool CBackup::WriteArchive(const std::string& folder, std::string& errorText) const

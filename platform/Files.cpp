@@ -111,6 +111,12 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name)
     return match;
 }
 
+std::string PathNoCase(const std::string& folder, std::string_view name)
+{
+    const std::string found = FindFileNoCase(folder, name);
+    return folder + (found.empty() ? std::string(name) : found);
+}
+
 bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, std::string* errorText)
 {
     auto fail = [&](int error) {

@@ -21,6 +21,9 @@ std::vector<std::string> FindFilesNoCase(const std::string& folder, std::string_
 // The name of the folder's entry that equals name without regard to case (its
 // own spelling; an exact match is preferred), or an empty text.
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
+// folder (empty or ending in '/') followed by that entry's name, or by name
+// itself when no entry matches.
+std::string PathNoCase(const std::string& folder, std::string_view name);
 
 // Replaces the file's content: writes a temporary file beside it, flushes it
 // and renames it over the file, with the file's owner (as far as the

@@ -253,6 +253,9 @@ void CMemoryWindow::closeEvent(QCloseEvent* event)
 void CMemoryWindow::showEvent(QShowEvent* event)
 {
     CMyFontDialog::showEvent(event);
+    // Placed once, the window keeps its place, wherever the operator moves
+    // it: shown again, it is not set beside its parent anew.
+    setAttribute(Qt::WA_Moved);
     OnActivate();
 }
 

@@ -27,8 +27,11 @@ std::string TildeToBlank(std::string text)
 // A field of a file as the cell takes it.
 std::string ImportedCell(int column, const std::string& field, char decimalSep)
 {
-    if (IsMemoryNumberColumn(column))
-        return FrequencyText(ReadFrequencyText(CsvStripSeparators(field)));
+    if (IsMemoryNumberColumn(column)) {
+        // A number with more digits than the editor holds is no value, as a field without digits.
+        const std::uint64_t value = ReadFrequencyText(CsvStripSeparators(field));
+        return FrequencyText(value <= kMaxMemoryNumber ? value : 0);
+    }
     if (column == kMemToneValue)
         return CsvReplaceChar(TildeToBlank(field), std::string_view(&decimalSep, 1), ",");
     return TildeToBlank(field);

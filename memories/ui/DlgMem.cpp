@@ -375,7 +375,7 @@ void CDlgMem::Collect()
     e.modeA = EncodeText(m_cbModeA->currentText());
     e.modeB = EncodeText(m_cbModeB->currentText());
     e.activeVfoB = m_cbActiveVfo->currentIndex() != 0;
-    e.offset = std::llround(m_editOffset->GetValue());
+    TakeNumber(m_editOffset, e.offset);
     e.att = m_btnAtt->isChecked();
     e.pre = m_btnPre->isChecked();
     e.agc = m_btnAgc->isChecked();
@@ -383,7 +383,7 @@ void CDlgMem::Collect()
     e.vox = m_btnVox->isChecked();
     e.bkin = m_btnBkin->isChecked();
     e.comp = m_btnComp->isChecked();
-    e.toneValue = ToneTenths();
+    TakeToneTenths(e.toneValue);
 }
 
 void CDlgMem::Refresh()
@@ -396,7 +396,7 @@ void CDlgMem::Refresh()
     SelectText(m_cbModeA, e.modeA);
     SelectText(m_cbModeB, e.modeB);
     m_cbActiveVfo->setCurrentIndex(e.activeVfoB ? 1 : 0);
-    m_editOffset->SetValue(static_cast<double>(e.offset));
+    ShowNumber(m_editOffset, static_cast<double>(e.offset));
     m_btnAtt->setChecked(e.att);
     m_btnPre->setChecked(e.pre);
     m_btnAgc->setChecked(e.agc);

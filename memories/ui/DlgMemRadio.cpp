@@ -381,7 +381,7 @@ void CDlgMemRadio::Collect()
     CollectShared(e);
     e.modeA = m_cbModeA->currentIndex();
     e.modeB = m_cbModeB->currentIndex();
-    e.toneTenths = ToneTenths();
+    TakeToneTenths(e.toneTenths);
     e.channelIndex = m_cbChannel->currentIndex();
     if (m_bPendingStore) {
         m_logic->m_bCapturePending = true;

@@ -93,14 +93,21 @@ std::string NormalizeCsvPath(std::string_view path)
     return std::string(path.substr(0, dotInName ? dot : path.size())) + std::string(kCsvExtension);
 }
 
+std::string CsvFileInFolder(const std::string& path, const std::string& folder)
+{
+    if (path.empty() || path.front() == '/' || folder.empty())
+        return path;
+    return folder + (folder.back() == '/' ? "" : "/") + path;
+}
+
 unsigned CheckCsvStart(bool import, std::string_view fieldSep, std::string_view decimalSep, const std::string& path,
-                       std::string* errorText)
+                       std::string* errorText, const std::string& folder)
 {
     if (!CsvSeparatorsValid(fieldSep, decimalSep))
         return kStrCsvSameSeparators;
     if (path.size() < kCsvMinPathLength)
         return kStrCsvPathNotValid;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(CsvFileInFolder(path, folder).c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     struct stat st {};
     if (fd >= 0) {

@@ -393,7 +393,7 @@ std::string CBackup::InitialFolder() const
 {
     const std::string last = m_profile.GetProfileString("CurrentSet", "Backup", "");
     if (last.empty())
-        return {};
+        return m_strDataFolder;   // no backup yet: the program folder
     return WithSlash(fs::path(last).parent_path().string());
 }
 

@@ -79,7 +79,7 @@ public:
     bool OnRestore();
 
     // The folder the pickers start in: the folder of the last archive written
-    // (with a final "/"), or "" when there is none.
+    // (with a final "/"), or the data folder when there is none.
     std::string InitialFolder() const;
 
     // Writes the archive into the folder; on failure the old archive stays and

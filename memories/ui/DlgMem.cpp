@@ -440,7 +440,7 @@ bool CDlgMem::eventFilter(QObject* watched, QEvent* event)
 bool CDlgMem::RunCsvOptions(bool import, CImportExport& dlg)
 {
     Logic();   // the settings, texts and message boxes are known from here on
-    dlg.Prepare(import, m_pIni, m_pTable, m_pPrompter, kMemSection, kMemKeyLastCsv, kMemDefaultCsv);
+    dlg.Prepare(import, m_pIni, m_pTable, m_pPrompter, DataFolder(), kMemSection, kMemKeyLastCsv, kMemDefaultCsv);
     return dlg.Chosen(m_csvOptions ? m_csvOptions(dlg) : dlg.DoModal());
 }
 

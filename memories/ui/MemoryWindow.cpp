@@ -12,6 +12,8 @@
 #include "memories/PcMemories.h"
 #include "memories/RadioMemories.h"
 #include "memories/ui/Mem.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelState.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
@@ -140,6 +142,13 @@ int CMemoryWindow::Ask(const std::string& text, unsigned flags) const
 std::string CMemoryWindow::MainTitle() const
 {
     return m_pMainDlg ? EncodeText(m_pMainDlg->windowTitle()) : std::string();
+}
+
+std::string CMemoryWindow::DataFolder() const
+{
+    if (auto* commands = dynamic_cast<PanelCommands*>(m_pMainDlg); commands && !commands->State().m_strDataFolder.empty())
+        return commands->State().m_strDataFolder;
+    return theApp ? theApp->m_strAppFolder : std::string();
 }
 
 // Editor --------------------------------------------------------------------------

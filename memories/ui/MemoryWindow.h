@@ -86,6 +86,9 @@ protected:
     int Ask(const std::string& text, unsigned flags) const;
     // The main window's title as bytes, empty without one.
     std::string MainTitle() const;
+    // The folder of the data files and of files named without a folder: the
+    // main window's, else the program folder.
+    std::string DataFolder() const;
 
     // The two mode lists hold the modes, no item chosen.
     void FillModeLists(const std::vector<std::string>& modes);

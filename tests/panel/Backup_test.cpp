@@ -233,7 +233,7 @@ TEST_F(BackupTest, BackupStoresTheDataFilesInGroupOrderUnderStagedNames)
     EXPECT_EQ(prompter.shown[0].text, "Backup archives performed.");
     EXPECT_EQ(prompter.shown[0].flags, MB_ICONINFORMATION);
     EXPECT_EQ(prompter.titles[0], "Select the folder/file in which to save");
-    EXPECT_EQ(prompter.starts[0], "");
+    EXPECT_EQ(prompter.starts[0], data.path());   // no backup yet: the program folder
     EXPECT_FALSE(target.exists(std::string(kBackupArchiveName) + ".tmp"));
 
     const std::string listing = Unzip("-l", archive);

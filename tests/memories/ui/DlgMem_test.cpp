@@ -216,6 +216,20 @@ TEST_F(DlgMemTest, ANumberTooLongForItsEditIsNeverTakenForThePreviousMemorys)
     EXPECT_EQ(std::count(main.frames.begin(), main.frames.end(), "05 00 00 10 07 00"), 1);
 }
 
+TEST_F(DlgMemTest, TheDefaultCsvFileIsInTheProgramFolder)
+{
+    main.state.m_strDataFolder = folder.path();
+    dlg.m_csvOptions = [](CImportExport& options) {
+        options.m_strFieldSep = ";";
+        options.m_strDecimalSep = ",";
+        return IDOK;   // the file offered
+    };
+    FindControl<QPushButton>(&dlg, 1143)->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Memories exported in " + folder.file("MemIC706pc.csv"));
+    EXPECT_EQ(Read("MemIC706pc.csv").rfind("Description;VFO-A;", 0), 0u);
+}
+
 TEST_F(DlgMemTest, PrintsTheListWithItsTitleToPdf)
 {
     const QString pdf = QString::fromStdString(folder.file("list.pdf"));

@@ -87,6 +87,8 @@ std::string NumEditFormat::FormatDigits(std::string digits, int& caret) const
 
 NumEditFormat::Text NumEditFormat::Accept(const std::string& raw, int caret, const Text& before)
 {
+    if (raw.empty() && m_strLastAccepted.empty())
+        return {};   // a blank field stays blank until something is typed
     std::string digits = StripFormatting(raw, &caret);
     if (static_cast<int>(digits.size()) > m_nMaxDigits)
         return {m_strLastAccepted, before.selStart, before.selEnd};
@@ -115,14 +117,32 @@ bool NumEditFormat::SetTextFromOutside(const std::string& text, std::string& sho
     return true;
 }
 
-NumEditFormat::Text NumEditFormat::SetValue(double value, const Text& current)
+std::string NumEditFormat::ValueDigits(double value) const
 {
     if (!std::isfinite(value))
-        return current;
+        return {};
     std::string digits = fmt::format("{:.{}f}", std::fabs(value), m_nDecimals);
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    if (static_cast<int>(StripFormatting(digits).size()) > m_nMaxDigits)
+    return digits;
+}
+
+bool NumEditFormat::Holds(double value) const
+{
+    const std::string digits = ValueDigits(value);
+    return !digits.empty() && static_cast<int>(StripFormatting(digits).size()) <= m_nMaxDigits;
+}
+
+NumEditFormat::Text NumEditFormat::Blank()
+{
+    m_strLastAccepted.clear();
+    return {};
+}
+
+NumEditFormat::Text NumEditFormat::SetValue(double value, const Text& current)
+{
+    if (!Holds(value))
         return current;
+    const std::string digits = ValueDigits(value);
     m_chSign = value < 0 ? '-' : '+';
     Text t = Accept(digits, static_cast<int>(digits.size()), current);
     t.selStart = t.selEnd = static_cast<int>(t.text.size());

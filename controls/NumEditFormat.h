@@ -35,6 +35,11 @@ public:
     bool SetTextFromOutside(const std::string& text, std::string& shown);
     // The value as the field shows it (the previous text when it cannot hold it).
     Text SetValue(double value, const Text& current);
+    // Whether the field can show the value (its digits within the maximum).
+    bool Holds(double value) const;
+    // An empty field, for a value it cannot hold; it stays empty, focus
+    // included, until a digit is typed.
+    Text Blank();
     double GetValue(const std::string& text) const;
 
     // What Copy puts on the clipboard: the stripped selection (empty: nothing).
@@ -60,6 +65,8 @@ public:
 
 private:
     Text Accept(const std::string& raw, int caret, const Text& before);
+    // The value's digits with D decimals, without point or sign; empty when not finite.
+    std::string ValueDigits(double value) const;
 };
 
 } // namespace talvoro

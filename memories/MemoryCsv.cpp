@@ -27,8 +27,11 @@ std::string TildeToBlank(std::string text)
 // A field of a file as the cell takes it.
 std::string ImportedCell(int column, const std::string& field, char decimalSep)
 {
-    if (IsMemoryNumberColumn(column))
-        return FrequencyText(ReadFrequencyText(CsvStripSeparators(field)));
+    if (IsMemoryNumberColumn(column)) {
+        // A number with more digits than the editor holds is no value, as a field without digits.
+        const std::uint64_t value = ReadFrequencyText(CsvStripSeparators(field));
+        return FrequencyText(value <= kMaxMemoryNumber ? value : 0);
+    }
     if (column == kMemToneValue)
         return CsvReplaceChar(TildeToBlank(field), std::string_view(&decimalSep, 1), ",");
     return TildeToBlank(field);
@@ -90,14 +93,21 @@ std::string NormalizeCsvPath(std::string_view path)
     return std::string(path.substr(0, dotInName ? dot : path.size())) + std::string(kCsvExtension);
 }
 
+std::string CsvFileInFolder(const std::string& path, const std::string& folder)
+{
+    if (path.empty() || path.front() == '/' || folder.empty())
+        return path;
+    return folder + (folder.back() == '/' ? "" : "/") + path;
+}
+
 unsigned CheckCsvStart(bool import, std::string_view fieldSep, std::string_view decimalSep, const std::string& path,
-                       std::string* errorText)
+                       std::string* errorText, const std::string& folder)
 {
     if (!CsvSeparatorsValid(fieldSep, decimalSep))
         return kStrCsvSameSeparators;
     if (path.size() < kCsvMinPathLength)
         return kStrCsvPathNotValid;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(CsvFileInFolder(path, folder).c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     struct stat st {};
     if (fd >= 0) {

@@ -54,13 +54,18 @@ bool CsvSeparatorsValid(std::string_view fieldSep, std::string_view decimalSep);
 // never taken for the extension. A path of one byte or none is unchanged.
 std::string NormalizeCsvPath(std::string_view path);
 
-// The checks of the options' Start, in order, on the normalised path: the
-// separators (1378), the path's length (186), then the file: for an import it
-// must open for reading (187 when missing), for an export an existing file
-// asks for overwriting (188). 184 with errorText when the check cannot open
-// it for another reason (a folder too). 0 when the choice is usable.
+// The file a CSV path names: a relative path lies in the folder (the
+// program folder, as every data file); an empty one stays empty.
+std::string CsvFileInFolder(const std::string& path, const std::string& folder);
+
+// The checks of the options' Start, in order, on the normalised path as
+// chosen: the separators (1378), the path's length (186), then the file it
+// names in the folder: for an import it must open for reading (187 when
+// missing), for an export an existing file asks for overwriting (188). 184
+// with errorText when the check cannot open it for another reason (a folder
+// too). 0 when the choice is usable.
 unsigned CheckCsvStart(bool import, std::string_view fieldSep, std::string_view decimalSep, const std::string& path,
-                       std::string* errorText = nullptr);
+                       std::string* errorText = nullptr, const std::string& folder = {});
 
 // The export of the memories: the heading line, then one line per memory.
 // Columns 1, 4 and 10 lose '.' and ','; in column 19 ',' becomes the decimal separator.

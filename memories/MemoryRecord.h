@@ -49,6 +49,10 @@ constexpr bool IsMemoryNumberColumn(int column)
     return column == kMemVfoA || column == kMemVfoB || column == kMemOffset;
 }
 
+// The digits the editor's number edits hold, and the largest number they show.
+inline constexpr int kMemoryNumberDigits = 9;
+inline constexpr std::uint64_t kMaxMemoryNumber = 999'999'999;
+
 // Cell texts. Readers compare without regard to case.
 
 // Whole hertz grouped by '.' every three digits from the right; 0 is "0".

@@ -29,6 +29,8 @@ std::string WithoutTildes(std::string text)
 
 int FindListEntry(const std::vector<std::string>& entries, std::string_view text, int start)
 {
+    if (text.empty())
+        return -1;   // an empty cell names no entry
     const int n = static_cast<int>(entries.size());
     for (int k = 1; k <= n; ++k) {
         const int i = (start + k) % n;

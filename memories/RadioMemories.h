@@ -38,7 +38,7 @@ struct RadioMemoryEditor {
 
 // The first entry that begins with the text (case ignored), searched from the
 // entry after start to the end and then from the first: a combo box's
-// find-string. -1 when none does.
+// find-string. -1 when none does, and for an empty text.
 int FindListEntry(const std::vector<std::string>& entries, std::string_view text, int start = 0);
 
 // The pick list (PickListKind) offered before a cell of the column is edited;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,11 @@ bool IsNonAsciiUtf8(const std::string& name)
         nonAscii = nonAscii || more > 0;
     }
     return nonAscii;
+}
+
+bool IsControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
 }
 
 // The text cut to at most max bytes, never inside a UTF-8 character.
@@ -318,8 +324,12 @@ std::string SkippedList(const std::vector<std::string>& skipped, const CLanguage
     constexpr std::size_t kShown = 20;
     constexpr std::size_t kNameBytes = 80;
     std::string list;
-    for (std::size_t i = 0; i < skipped.size() && i < kShown; ++i)
-        list += (i ? "\n" : "") + CutText(skipped[i], kNameBytes);
+    for (std::size_t i = 0; i < skipped.size() && i < kShown; ++i) {
+        // One name a line: a control character in a name shows as '?'.
+        std::string name = CutText(skipped[i], kNameBytes);
+        std::replace_if(name.begin(), name.end(), IsControl, '?');
+        list += (i ? "\n" : "") + name;
+    }
     if (skipped.size() > kShown)
         list += "\n" + language.FormatString1(IDS_RESTORE_SKIPPED_MORE, std::to_string(skipped.size() - kShown));
     return list;
@@ -338,7 +348,8 @@ std::string StagedEntryName(const std::string& fileName, const std::string& mark
 bool IsPlainEntryName(const std::string& name)
 {
     constexpr std::string_view kSeparators("/\\:\0", 4);
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparators) == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparators) == std::string::npos
+        && std::none_of(name.begin(), name.end(), IsControl);
 }
 
 bool IsStagedEntryName(const std::string& name)
@@ -381,7 +392,7 @@ std::string CBackup::InitialFolder() const
 {
     const std::string last = m_profile.GetProfileString("CurrentSet", "Backup", "");
     if (last.empty())
-        return {};
+        return m_strDataFolder;   // no backup yet: the program folder
     return WithSlash(fs::path(last).parent_path().string());
 }
 

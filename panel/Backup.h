@@ -51,7 +51,8 @@ inline constexpr std::uint64_t kMaxBackupTotalBytes = std::uint64_t{2048} << 20;
 // followed by the marker; empty for an empty name or one without ".".
 std::string StagedEntryName(const std::string& fileName, const std::string& marker);
 
-// A plain file name: no folder part, not "." or "..".
+// A plain file name: no folder part, not "." or "..", no control character
+// (a line feed, say).
 bool IsPlainEntryName(const std::string& name);
 
 // An entry name a restore extracts: a plain file name of at least one
@@ -78,7 +79,7 @@ public:
     bool OnRestore();
 
     // The folder the pickers start in: the folder of the last archive written
-    // (with a final "/"), or "" when there is none.
+    // (with a final "/"), or the data folder when there is none.
     std::string InitialFolder() const;
 
     // Writes the archive into the folder; on failure the old archive stays and

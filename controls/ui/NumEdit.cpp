@@ -45,6 +45,16 @@ void CNumEdit::SetValue(double value)
     Show(m_fmt.SetValue(value, Current()));
 }
 
+bool CNumEdit::SetValueOrBlank(double value)
+{
+    if (m_fmt.Holds(value)) {
+        SetValue(value);
+        return true;
+    }
+    Show(m_fmt.Blank());
+    return false;
+}
+
 double CNumEdit::GetValue() const
 {
     return m_fmt.GetValue(text().toLatin1().toStdString());

@@ -21,6 +21,9 @@ public:
     void SetOptions(int decimals, char decimalPoint, char thousandsSeparator, int unused, int maxDigits,
                     bool showSign, bool signInFront, bool notifyEnter);
     void SetValue(double value);
+    // Shows the value; a value with more digits than the field holds empties
+    // it (where SetValue keeps the old text), and the result is false.
+    bool SetValueOrBlank(double value);
     double GetValue() const;
     void EnableRightButtonNotify() { m_bNotifyRightButton = true; }
     // The program's way to set the text: accepted when within the digit limit

@@ -375,7 +375,7 @@ void CDlgMem::Collect()
     e.modeA = EncodeText(m_cbModeA->currentText());
     e.modeB = EncodeText(m_cbModeB->currentText());
     e.activeVfoB = m_cbActiveVfo->currentIndex() != 0;
-    e.offset = std::llround(m_editOffset->GetValue());
+    TakeNumber(m_editOffset, e.offset);
     e.att = m_btnAtt->isChecked();
     e.pre = m_btnPre->isChecked();
     e.agc = m_btnAgc->isChecked();
@@ -383,7 +383,7 @@ void CDlgMem::Collect()
     e.vox = m_btnVox->isChecked();
     e.bkin = m_btnBkin->isChecked();
     e.comp = m_btnComp->isChecked();
-    e.toneValue = ToneTenths();
+    TakeToneTenths(e.toneValue);
 }
 
 void CDlgMem::Refresh()
@@ -396,7 +396,7 @@ void CDlgMem::Refresh()
     SelectText(m_cbModeA, e.modeA);
     SelectText(m_cbModeB, e.modeB);
     m_cbActiveVfo->setCurrentIndex(e.activeVfoB ? 1 : 0);
-    m_editOffset->SetValue(static_cast<double>(e.offset));
+    ShowNumber(m_editOffset, static_cast<double>(e.offset));
     m_btnAtt->setChecked(e.att);
     m_btnPre->setChecked(e.pre);
     m_btnAgc->setChecked(e.agc);
@@ -440,7 +440,7 @@ bool CDlgMem::eventFilter(QObject* watched, QEvent* event)
 bool CDlgMem::RunCsvOptions(bool import, CImportExport& dlg)
 {
     Logic();   // the settings, texts and message boxes are known from here on
-    dlg.Prepare(import, m_pIni, m_pTable, m_pPrompter, kMemSection, kMemKeyLastCsv, kMemDefaultCsv);
+    dlg.Prepare(import, m_pIni, m_pTable, m_pPrompter, DataFolder(), kMemSection, kMemKeyLastCsv, kMemDefaultCsv);
     return dlg.Chosen(m_csvOptions ? m_csvOptions(dlg) : dlg.DoModal());
 }
 

@@ -381,7 +381,7 @@ void CDlgMemRadio::Collect()
     CollectShared(e);
     e.modeA = m_cbModeA->currentIndex();
     e.modeB = m_cbModeB->currentIndex();
-    e.toneTenths = ToneTenths();
+    TakeToneTenths(e.toneTenths);
     e.channelIndex = m_cbChannel->currentIndex();
     if (m_bPendingStore) {
         m_logic->m_bCapturePending = true;
@@ -525,10 +525,12 @@ void CDlgMemRadio::OnSynchronize()
 
 bool CDlgMemRadio::CsvOptions(bool import, std::string& path, char& field, char& decimal)
 {
-    if (m_csvOptions)
-        return m_csvOptions(import, path, field, decimal);
     CImportExport dlg(this);
-    dlg.Prepare(import, Ini(), m_pTable, m_pPrompter, kRmSection, kRmKeyLastCsv, kRmDefaultCsv);
+    dlg.Prepare(import, Ini(), m_pTable, m_pPrompter, DataFolder(), kRmSection, kRmKeyLastCsv, kRmDefaultCsv);
+    if (m_csvOptions) {
+        path = dlg.m_strPath;
+        return m_csvOptions(import, path, field, decimal);
+    }
     if (!dlg.Chosen(dlg.DoModal()))
         return false;
     path = dlg.m_strPath;

@@ -36,7 +36,8 @@ public:
     // Set by "Store R." just before the window is shown.
     std::uint8_t m_bPendingStore = 0;
     // The CSV options (path, field and decimal separator) for an export or an
-    // import; false when cancelled. Unset: the CSV options dialog.
+    // import; false when cancelled. The path comes in as the one offered.
+    // Unset: the CSV options dialog.
     std::function<bool(bool import, std::string& path, char& fieldSep, char& decimalSep)> m_csvOptions;
     // The synchronisation dialog, run modally; false when it ended with Cancel.
     // Unset: CSincronizzaMem.

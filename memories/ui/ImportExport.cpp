@@ -66,13 +66,14 @@ CImportExport::CImportExport(QWidget* parent)
 }
 
 void CImportExport::Prepare(bool import, CIni* ini, const CLanguageTable* table, Prompter* prompter,
-                            const char* section, const char* key, const char* fallback)
+                            const std::string& folder, const char* section, const char* key, const char* fallback)
 {
     m_bImport = import;
     m_pIni = ini;
     m_pTable = table;
     m_pPrompter = prompter;
-    m_strPath = ini ? ini->GetString(section, key, fallback) : std::string(fallback);
+    m_strFolder = folder;
+    m_strPath = CsvFileInFolder(ini ? ini->GetString(section, key, fallback) : std::string(fallback), folder);
 }
 
 bool CImportExport::Chosen(int result) const
@@ -113,10 +114,12 @@ int CImportExport::Message(const std::string& text, unsigned flags) const
     return m_pPrompter && m_pTable ? MemoryMessageBox(*m_pPrompter, *m_pTable, text, flags) : IDCANCEL;
 }
 
-void CImportExport::NormalizePath()
+std::string CImportExport::NormalizePath()
 {
-    m_strPath = NormalizeCsvPath(EncodeText(m_editPath->text(), m_strPath));
-    m_editPath->setText(DecodeText(m_strPath));
+    const std::string chosen = NormalizeCsvPath(EncodeText(m_editPath->text(), m_strPath));
+    m_editPath->setText(DecodeText(chosen));
+    m_strPath = CsvFileInFolder(chosen, m_strFolder);
+    return chosen;
 }
 
 void CImportExport::OnBrowse()
@@ -146,9 +149,9 @@ void CImportExport::OnStart()
         m_pIni->WriteString(kCsvSection, kCsvKeyDecimalSep, m_strDecimalSep.c_str());
         m_pIni->WriteString(kCsvSection, kCsvKeyFieldSep, m_strFieldSep.c_str());
     }
-    NormalizePath();
+    const std::string chosen = NormalizePath();
     std::string error;
-    switch (CheckCsvStart(m_bImport, m_strFieldSep, m_strDecimalSep, m_strPath, &error)) {
+    switch (CheckCsvStart(m_bImport, m_strFieldSep, m_strDecimalSep, chosen, &error, m_strFolder)) {
     case 0:
         EndDialog(IDOK);
         return;

@@ -35,6 +35,8 @@ public:
     bool m_bImport = false;
     // In: the file last used (may be empty); out: the chosen file, ending in ".csv".
     std::string m_strPath;
+    // In: the folder of a file named without one (the program folder).
+    std::string m_strFolder;
     // Out: the separators as typed.
     std::string m_strFieldSep;
     std::string m_strDecimalSep;
@@ -43,10 +45,11 @@ public:
     const CLanguageTable* m_pTable = nullptr;
     Prompter* m_pPrompter = nullptr;
 
-    // Set up for an export or an import with the services and, as the file,
-    // the one last used (the key in the section, else the fallback).
-    void Prepare(bool import, CIni* ini, const CLanguageTable* table, Prompter* prompter, const char* section,
-                 const char* key, const char* fallback);
+    // Set up for an export or an import with the services, the folder of
+    // relative names and, as the file, the one last used (the key in the
+    // section, else the fallback).
+    void Prepare(bool import, CIni* ini, const CLanguageTable* table, Prompter* prompter, const std::string& folder,
+                 const char* section, const char* key, const char* fallback);
     // The run that gave the result chose a file and both separators.
     bool Chosen(int result) const;
 
@@ -54,8 +57,9 @@ public:
     // Start: the checks, then IDOK; the dialog stays open after a message.
     void OnStart();
     void OnBrowse();
-    // The path edit's text with its extension made ".csv".
-    void NormalizePath();
+    // The path edit's text with its extension made ".csv"; m_strPath the file
+    // it names. Returns the path as chosen (relative when typed so).
+    std::string NormalizePath();
 
 protected:
     bool OnInitDialog() override;

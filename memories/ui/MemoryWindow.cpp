@@ -12,6 +12,8 @@
 #include "memories/PcMemories.h"
 #include "memories/RadioMemories.h"
 #include "memories/ui/Mem.h"
+#include "panel/PanelCommands.h"
+#include "panel/PanelState.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
@@ -68,10 +70,9 @@ CButtonST* CMemoryWindow::MakeToggle(int id, const char* text, bool imageRight)
 
 CNumEdit* CMemoryWindow::MakeNumberEdit(int id, int decimals)
 {
-    constexpr int kMaxDigits = 9;
     auto* edit = new CNumEdit;
     SetControlId(edit, id);
-    edit->SetOptions(decimals, ',', '.', 0, kMaxDigits, false, false, false);
+    edit->SetOptions(decimals, ',', '.', 0, kMemoryNumberDigits, false, false, false);
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }
@@ -143,6 +144,13 @@ std::string CMemoryWindow::MainTitle() const
     return m_pMainDlg ? EncodeText(m_pMainDlg->windowTitle()) : std::string();
 }
 
+std::string CMemoryWindow::DataFolder() const
+{
+    if (auto* commands = dynamic_cast<PanelCommands*>(m_pMainDlg); commands && !commands->State().m_strDataFolder.empty())
+        return commands->State().m_strDataFolder;
+    return theApp ? theApp->m_strAppFolder : std::string();
+}
+
 // Editor --------------------------------------------------------------------------
 
 void CMemoryWindow::FillModeLists(const std::vector<std::string>& modes)
@@ -162,8 +170,8 @@ void CMemoryWindow::CollectShared(Editor& e) const
     const QString typed = m_editDescription->text();
     if (typed != DecodeText(e.description))
         e.description = EncodeText(typed);
-    e.vfoA = std::llround(m_editVfoA->GetValue());
-    e.vfoB = std::llround(m_editVfoB->GetValue());
+    TakeNumber(m_editVfoA, e.vfoA);
+    TakeNumber(m_editVfoB, e.vfoB);
     e.filterA = m_btnFilterA->isChecked();
     e.filterB = m_btnFilterB->isChecked();
     e.split = m_btnSplit->isChecked();
@@ -178,8 +186,8 @@ void CMemoryWindow::ShowShared(const Editor& e)
 {
     if (m_editDescription->text() != DecodeText(e.description))
         m_editDescription->setText(DecodeText(e.description));
-    m_editVfoA->SetValue(static_cast<double>(e.vfoA));
-    m_editVfoB->SetValue(static_cast<double>(e.vfoB));
+    ShowNumber(m_editVfoA, static_cast<double>(e.vfoA));
+    ShowNumber(m_editVfoB, static_cast<double>(e.vfoB));
     m_btnFilterA->setChecked(e.filterA);
     m_btnFilterB->setChecked(e.filterB);
     m_btnSplit->setChecked(e.split);
@@ -194,15 +202,35 @@ template void CMemoryWindow::CollectShared(RadioMemoryEditor&) const;
 template void CMemoryWindow::ShowShared(const MemoryEditor&);
 template void CMemoryWindow::ShowShared(const RadioMemoryEditor&);
 
-std::uint32_t CMemoryWindow::ToneTenths() const
+void CMemoryWindow::ShowNumber(CNumEdit* edit, double value)
 {
+    edit->SetValueOrBlank(value);
+    m_shownNumbers[edit] = edit->text();
+}
+
+bool CMemoryWindow::Typed(const CNumEdit* edit) const
+{
+    const auto shown = m_shownNumbers.find(edit);
+    return shown == m_shownNumbers.end() || shown->second != edit->text();
+}
+
+void CMemoryWindow::TakeNumber(const CNumEdit* edit, std::int64_t& value) const
+{
+    if (Typed(edit))
+        value = std::llround(edit->GetValue());
+}
+
+void CMemoryWindow::TakeToneTenths(std::uint32_t& tenths) const
+{
+    if (!Typed(m_editTone))
+        return;
     const double tone = m_editTone->GetValue();
-    return tone > 0 ? static_cast<std::uint32_t>(std::llround(tone * 10)) : 0;
+    tenths = tone > 0 ? static_cast<std::uint32_t>(std::llround(tone * 10)) : 0;
 }
 
 void CMemoryWindow::ShowToneTenths(std::uint32_t tenths)
 {
-    m_editTone->SetValue(tenths / 10.0);
+    ShowNumber(m_editTone, tenths / 10.0);
 }
 
 // CSV -----------------------------------------------------------------------------
@@ -253,6 +281,9 @@ void CMemoryWindow::closeEvent(QCloseEvent* event)
 void CMemoryWindow::showEvent(QShowEvent* event)
 {
     CMyFontDialog::showEvent(event);
+    // Placed once, the window keeps its place, wherever the operator moves
+    // it: shown again, it is not set beside its parent anew.
+    setAttribute(Qt::WA_Moved);
     OnActivate();
 }
 

@@ -6,7 +6,10 @@
 #include "core/ui/MyFontDialog.h"
 #include "panel/ListPrinter.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,9 @@ protected:
     int Ask(const std::string& text, unsigned flags) const;
     // The main window's title as bytes, empty without one.
     std::string MainTitle() const;
+    // The folder of the data files and of files named without a folder: the
+    // main window's, else the program folder.
+    std::string DataFolder() const;
 
     // The two mode lists hold the modes, no item chosen.
     void FillModeLists(const std::vector<std::string>& modes);
@@ -92,8 +98,13 @@ protected:
     void CollectShared(Editor& e) const;
     template <class Editor>
     void ShowShared(const Editor& e);
+    // The editor's numbers. A value with more digits than its edit holds
+    // shows as an empty edit, never as the value shown before; the editor
+    // keeps its value until the edit is typed in.
+    void ShowNumber(CNumEdit* edit, double value);
+    void TakeNumber(const CNumEdit* edit, std::int64_t& value) const;
     // The tone value edit in tenths of a hertz (0 when not above zero).
-    std::uint32_t ToneTenths() const;
+    void TakeToneTenths(std::uint32_t& tenths) const;
     void ShowToneTenths(std::uint32_t tenths);
 
     // Reads a CSV file to import; false when it cannot be read, with a message
@@ -117,6 +128,10 @@ protected:
     bool m_bRefreshing = false;
 
 private:
+    // Whether the edit's text is no longer the one ShowNumber left.
+    bool Typed(const CNumEdit* edit) const;
+
+    std::map<const CNumEdit*, QString> m_shownNumbers;
     const char* m_positionSection;
     QPushButton* CMem::*m_pageSwitch;
 };

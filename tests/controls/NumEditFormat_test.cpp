@@ -149,6 +149,21 @@ TEST(NumEditFormat, SetValueThatDoesNotFitKeepsTextAndSign)
     EXPECT_EQ(f.SetValue(std::numeric_limits<double>::quiet_NaN(), cur).text, "+5");
 }
 
+TEST(NumEditFormat, ABlankFieldForAValueItCannotHoldStaysBlankUntilTyped)
+{
+    NumEditFormat f = Frequency();
+    EXPECT_TRUE(f.Holds(999999999));
+    EXPECT_FALSE(f.Holds(1296000000));
+    EXPECT_FALSE(f.Holds(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(OneDecimal().Holds(100000000));   // ten digits with the decimal
+    f.SetValue(145600000, {"", 0, 0});
+    EXPECT_EQ(f.Blank().text, "");
+    EXPECT_EQ(f.Reformat({"", 0, 0}, {"", 0, 0}).text, "");              // focus: still blank
+    EXPECT_EQ(f.Reformat({"1234567890", 10, 10}, {"", 0, 0}).text, "");  // refused: blank again
+    EXPECT_EQ(f.Reformat({"7", 1, 1}, {"", 0, 0}).text, "7");
+    EXPECT_EQ(f.Reformat({"", 0, 0}, {"7", 1, 1}).text, "0");            // digits deleted: zero as ever
+}
+
 TEST(NumEditFormat, ClipboardTransforms)
 {
     NumEditFormat f = Frequency();

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <limits>
 
 namespace talvoro {
 namespace {
@@ -213,9 +212,14 @@ TEST(CsvImport, EmptyHeadingOnlyHugeAndBinaryFiles)
     EXPECT_TRUE(ImportMemoriesCsv("only;the;headings\n", rows, ';', ','));
     EXPECT_TRUE(rows.empty());
 
-    // A number too long for any integer is read saturated.
-    ASSERT_TRUE(ImportMemoriesCsv("h\nBig;99999999999999999999999999;\n", rows, ';', ','));
-    EXPECT_EQ(rows[0][kMemVfoA], FrequencyText(std::numeric_limits<std::uint64_t>::max()));
+    // Numbers keep to the nine digits of the editor's edits: a longer one is no value.
+    ASSERT_TRUE(ImportMemoriesCsv("h\nBig;999.999.999;;;1.296.000.000;;;;;;99999999999999999999999999;\n"
+                                  "Zeros;000000000145;\n",
+                                  rows, ';', ','));
+    EXPECT_EQ(rows[0][kMemVfoA], "999.999.999");
+    EXPECT_EQ(rows[0][kMemVfoB], "0");
+    EXPECT_EQ(rows[0][kMemOffset], "0");
+    EXPECT_EQ(rows[1][kMemVfoA], "145");
 
     // A line of 1 MB without a separator is one long description.
     rows.clear();

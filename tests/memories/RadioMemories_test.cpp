@@ -45,7 +45,7 @@ TEST_F(RadioMemoriesTest, SaveInMemoryModeWritesTheChannelWithItsPauses)
                 ElementsAre("07 00", "07 00", "05 00 00 50 45 01", "06 05 01", "0F 00", "0F 10", "16 42 00", "16 43 00",
                             "reads", "08 00 12", "pause 500", "09", "pause 500", "08", "08 00 12", "reads"));
     EXPECT_EQ(RadioMemoryLineText(memories.Row(memories.FindRowOfChannel(12))),
-              "12 ~ Rpt   12 ~ 145.500.000 ~ FM ~ OFF ~ 0 ~ USB ~ OFF ~ NOSPLIT ~ NODUP ~ OFF ~ OFF ~ ~ \n");
+              "12 ~ Rpt   12 ~ 145.500.000 ~ FM ~ OFF ~ 0 ~ ~ OFF ~ NOSPLIT ~ NODUP ~ OFF ~ OFF ~ ~ \n");
     EXPECT_EQ(radio.state.m_nVfo, 0);
     EXPECT_EQ(radio.sim.Channel(12).a.frequency, 145'500'000u);
     EXPECT_EQ(radio.broadcasts, (std::vector<std::pair<int, int>>{{kRcChannel, 12}}));
@@ -179,12 +179,16 @@ TEST_F(RadioMemoriesTest, RowToEditorReadsTheCellTexts)
     const RadioMemoryEditor& e = memories.m_editor;
     EXPECT_EQ(e.vfoA, 145'600'000);
     EXPECT_EQ(memories.ModeText(e.modeA), "FM");   // not WFM
-    EXPECT_EQ(memories.ModeText(e.modeB), "USB");  // an empty text finds the second entry
+    EXPECT_EQ(e.modeB, -1);                        // an empty cell chooses no mode
     EXPECT_TRUE(e.filterA && e.split && e.dupMinus && e.tone);
     EXPECT_FALSE(e.dupPlus || e.tsql || e.filterB);
     EXPECT_EQ(e.toneTenths, 885u);
     EXPECT_EQ(FindListEntry(memories.m_modeNames, "l"), 0);   // wraps to the first
     EXPECT_EQ(FindListEntry(memories.m_modeNames, "x"), -1);
+    // Saved again, the empty Mode-B stays empty.
+    memories.OnMemoryMode(false);
+    EXPECT_EQ(memories.WriteMemory(), RadioWrite::RowOnly);
+    EXPECT_EQ(memories.Row(memories.FindRowOfChannel(5))[kRmModeB], "");
 
     // The pick list offered before a cell is edited, by column.
     const int lists[kRadioMemoryColumns] = {0, 0, 0, 1, 2, 0, 1, 2, 4, 3, 2, 2, 0};

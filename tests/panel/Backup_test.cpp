@@ -203,7 +203,8 @@ TEST(BackupNames, StagedEntryNameKeepsTheBaseAndReplacesTheExtension)
 
 TEST(BackupNames, OnlyPlainNamesMayBeExtracted)
 {
-    for (const char* bad : {"", ".", "..", "../x.da_", "/etc/x.da_", "sub/x.da_", "..\\x.da_", "C:x.da_"})
+    for (const char* bad : {"", ".", "..", "../x.da_", "/etc/x.da_", "sub/x.da_", "..\\x.da_", "C:x.da_", "a\nb.da_",
+                            "x.da_\n", "a\rb.da_", "a\tb.da_", "a\x7f.da_"})
         EXPECT_FALSE(IsPlainEntryName(bad)) << bad;
     for (const char* good : {"MemPC.da_", "Talvoro.bkp", "..x.da_", "x"})
         EXPECT_TRUE(IsPlainEntryName(good)) << good;
@@ -232,7 +233,7 @@ TEST_F(BackupTest, BackupStoresTheDataFilesInGroupOrderUnderStagedNames)
     EXPECT_EQ(prompter.shown[0].text, "Backup archives performed.");
     EXPECT_EQ(prompter.shown[0].flags, MB_ICONINFORMATION);
     EXPECT_EQ(prompter.titles[0], "Select the folder/file in which to save");
-    EXPECT_EQ(prompter.starts[0], "");
+    EXPECT_EQ(prompter.starts[0], data.path());   // no backup yet: the program folder
     EXPECT_FALSE(target.exists(std::string(kBackupArchiveName) + ".tmp"));
 
     const std::string listing = Unzip("-l", archive);
@@ -460,13 +461,14 @@ TEST_F(BackupTest, RestoreExtractsOnlyStagedNamesAndReportsTheRest)
     WriteZip(target.file(kBackupArchiveName),
              {{"Talvoro", "#!/bin/sh\nexit 1\n"}, {"Talvoro.ini", "[Setup]\r\nLanguage=evil\r\n"},
               {"MEMPC.DA_", "restored memories"}, {"English.lng", "evil"}, {"sub/Split.da_", "evil"},
-              {"Split.da_", "restored presets"}, {".bkp", "no base name"}});
+              {"Split.da_", "restored presets"}, {".bkp", "no base name"}, {"Skeds\nSplit.da_", "evil"}});
     prompter.answers = {IDYES};
     EXPECT_TRUE(backup.OnRestore());
 
     ASSERT_EQ(prompter.shown.size(), 3u);
     EXPECT_EQ(prompter.shown[1].text, "These entries of the archive are not files of a backup and were not "
-                                      "restored:\nTalvoro\nTalvoro.ini\nEnglish.lng\nsub/Split.da_\n.bkp");
+                                      "restored:\nTalvoro\nTalvoro.ini\nEnglish.lng\nsub/Split.da_\n.bkp\n"
+                                      "Skeds?Split.da_");
     EXPECT_EQ(prompter.shown[1].flags, MB_ICONEXCLAMATION);
     EXPECT_EQ(prompter.shown[2].text.rfind("Restore archives and configuration performed.", 0), 0u);
     auto expected = live;

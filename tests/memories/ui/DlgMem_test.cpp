@@ -8,6 +8,7 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/InPlaceEdit.h"
 #include "controls/ui/MyGridCtrl.h"
+#include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "memories/PcMemories.h"
@@ -162,6 +163,71 @@ TEST_F(DlgMemTest, ActiveSendsTheSelectedMemoryAndSaveStoresTheEditor)
     FindControl<QPushButton>(&dlg, 1042)->click();   // Save
     EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Sixty", "Twenty"}));
     EXPECT_EQ(Grid().GetItemText(3, 1), "5.357.000");
+}
+
+TEST_F(DlgMemTest, ANumberTooLongForItsEditIsNeverTakenForThePreviousMemorys)
+{
+    // "Giga" holds numbers of ten digits and more (typed in the grid, say).
+    CPcMemories& logic = dlg.Logic();
+    std::vector<MemoryRecord> records = logic.Records();
+    MemoryRecord giga = records[1];   // Rome rpt, FM with DUP-
+    giga[kMemDescription] = "Giga";
+    giga[kMemVfoA] = "1.296.000.000";
+    giga[kMemOffset] = "12.345.678.901";
+    giga[kMemToneValue] = "12345678901,5";
+    records.push_back(giga);
+    logic.SetRecords(records);
+    auto* vfoA = FindControl<CNumEdit>(&dlg, 1076);
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(2, 0));   // Rome rpt: 145.750.000
+    ASSERT_EQ(vfoA->text(), QStringLiteral("145.750.000"));
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, At(4, 0));   // Giga
+    EXPECT_EQ(vfoA->text(), QString());
+    EXPECT_EQ(FindControl<CNumEdit>(&dlg, 1009)->text(), QString());
+    EXPECT_EQ(FindControl<CNumEdit>(&dlg, 1080)->text(), QString());
+
+    // Both VFOs out of the limits: Active refuses with 118 and sends nothing; Save, Yes to 125, stores nothing.
+    prompter.shown.clear();
+    FindControl<QPushButton>(&dlg, 1043)->click();
+    EXPECT_TRUE(main.frames.empty());
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown.empty() ? std::string() : prompter.shown[0].text,
+              "The values of VFO-A and VFO-B are out of limits : 30000Hz - 469999999Hz");
+    prompter.answers = {IDYES};
+    FindControl<QPushButton>(&dlg, 1042)->click();
+    EXPECT_EQ(logic.RowRecord(logic.FindRow("Giga")), giga);
+
+    // VFO-B within the limits: only VFO B is sent, and Save keeps the memory's own VFO-A.
+    Grid().SetItemText(4, kMemVfoB, "7.050.000");
+    dlg.RowToEditor();
+    FindControl<QPushButton>(&dlg, 1043)->click();
+    EXPECT_EQ(std::count(main.frames.begin(), main.frames.end(), "05 00 00 05 07 00"), 1);
+    EXPECT_EQ(std::count(main.frames.begin(), main.frames.end(), "05 00 00 75 45 01"), 0);
+    prompter.answers = {IDYES};
+    FindControl<QPushButton>(&dlg, 1042)->click();
+    const MemoryRecord saved = logic.RowRecord(logic.FindRow("Giga"));
+    EXPECT_EQ(saved[kMemVfoA], "1.296.000.000");
+    EXPECT_EQ(saved[kMemVfoB], "7.050.000");
+    EXPECT_EQ(saved[kMemOffset], "12.345.678.901");
+
+    // A value typed into the empty edit is the one taken.
+    QTest::keyClicks(vfoA, QStringLiteral("7100000"));
+    main.frames.clear();
+    FindControl<QPushButton>(&dlg, 1043)->click();
+    EXPECT_EQ(std::count(main.frames.begin(), main.frames.end(), "05 00 00 10 07 00"), 1);
+}
+
+TEST_F(DlgMemTest, TheDefaultCsvFileIsInTheProgramFolder)
+{
+    main.state.m_strDataFolder = folder.path();
+    dlg.m_csvOptions = [](CImportExport& options) {
+        options.m_strFieldSep = ";";
+        options.m_strDecimalSep = ",";
+        return IDOK;   // the file offered
+    };
+    FindControl<QPushButton>(&dlg, 1143)->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Memories exported in " + folder.file("MemIC706pc.csv"));
+    EXPECT_EQ(Read("MemIC706pc.csv").rfind("Description;VFO-A;", 0), 0u);
 }
 
 TEST_F(DlgMemTest, PrintsTheListWithItsTitleToPdf)

@@ -98,5 +98,38 @@ TEST_F(ImportExportTest, StartChecksSeparatorsPathAndFile)
     EXPECT_EQ(next.windowTitle().toStdString(), "Talvoro - Export Memory");
 }
 
+TEST_F(ImportExportTest, RelativeNamesAreFilesOfTheProgramFolder)
+{
+    // The file offered by default lies in the program folder, not the current one.
+    Options dlg;
+    dlg.Prepare(true, &ini, &language, &prompter, folder.path(), "Memorie", "LastFileCsv", "present.csv");
+    EXPECT_EQ(dlg.m_strPath, folder.file("present.csv"));
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.Text(CImportExport::IDC_PATH), folder.file("present.csv"));
+
+    // Typed without a folder: found there, and handed back with it.
+    const struct {
+        bool import;
+        std::string typed;
+        int result;
+        std::string message;
+    } cases[] = {
+        {true, "present.txt", IDOK, ""},
+        {true, "missing.csv", 0, "The file <" + folder.file("missing.csv") + "> not exist"},
+        {false, "present.csv", IDOK, "The file <" + folder.file("present.csv") + "> exist.\n\nOverwrite ?"},
+        {false, "a.csv", 0, "File name not valid"},   // the name as chosen is too short
+    };
+    for (const auto& c : cases) {
+        Options options;
+        options.m_strFolder = folder.path();
+        prompter.shown.clear();
+        prompter.answers = {IDYES};
+        EXPECT_EQ(Start(options, c.import, ";", ",", c.typed), c.result) << c.typed;
+        EXPECT_EQ(prompter.shown.empty() ? std::string() : prompter.shown[0].text, c.message) << c.typed;
+        if (c.result == IDOK)
+            EXPECT_EQ(options.m_strPath, folder.file("present.csv"));
+    }
+}
+
 } // namespace
 } // namespace talvoro

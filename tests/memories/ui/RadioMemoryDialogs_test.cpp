@@ -6,16 +6,19 @@
 
 #include "common/TempFolder.h"
 #include "controls/ui/ButtonST.h"
+#include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "memories/FakeMemoryRadio.h"
 #include "memories/MemorySync.h"
+#include "panel/RecordingPanelCommands.h"
 #include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,41 @@ TEST_F(DialogsTest, CsvExportAndImportThroughTheWindow)
     window.ImportCsv();
     EXPECT_EQ(logic.Row(5)[kRmDescription], "kept");
     EXPECT_EQ(synchronisations, 1);
+}
+
+TEST_F(DialogsTest, TheRadioEditorNeverShowsAnotherChannelsValues)
+{
+    struct Main : QWidget, test::RecordingPanelCommands {} main;
+    main.state.BuildModelModes();
+    CLanguageTable language;
+    ScriptedPrompter prompter;
+    CDlgMemRadio window;
+    window.m_pMainDlg = &main;
+    window.m_pIni = &ini;
+    window.m_pTable = &language;
+    window.m_pPrompter = &prompter;
+    window.m_strFile = folder.file("MemRTX.Dat");
+    RadioMemories& logic = window.Logic();
+    logic.OnMemoryMode(false);
+    logic.Row(2) = {"02", "Rpt", "145.600.000", "FM", "OFF", "145.000.000", "FM", "OFF", "NOSPLIT", "DUP-", "ON", "OFF",
+                    "88,5"};
+    logic.Row(3) = {"03", "Giga", "1.296.000.000", "FM", "OFF", "0", "", "OFF", "NOSPLIT", "NODUP", "OFF", "OFF",
+                    "12345678901,5"};
+    const RadioMemoryRow giga = logic.Row(3);
+    auto* channel = FindControl<QComboBox>(&window, 1287);
+    auto* vfoA = FindControl<CNumEdit>(&window, 1076);
+    auto* modeB = FindControl<QComboBox>(&window, 1028);
+    emit channel->activated(1);
+    ASSERT_EQ(vfoA->text(), QStringLiteral("145.600.000"));
+    ASSERT_EQ(modeB->currentText(), QStringLiteral("FM"));
+    emit channel->activated(2);
+    EXPECT_EQ(vfoA->text(), QString());
+    EXPECT_EQ(FindControl<CNumEdit>(&window, 1080)->text(), QString());
+    EXPECT_EQ(modeB->currentIndex(), -1);   // an empty Mode-B shows no mode
+
+    // Save: both VFOs out of the limits, nothing is written over the channel.
+    FindControl<QPushButton>(&window, 1042)->click();
+    EXPECT_EQ(logic.Row(3), giga);
 }
 
 } // namespace

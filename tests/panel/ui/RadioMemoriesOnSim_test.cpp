@@ -168,14 +168,22 @@ TEST_F(RadioMemoriesOnSimTest, PcMemoriesReadFromAndWrittenToChannelsThroughThei
             return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo;
         }));
 
-        // Mem. 05 retuned in the list and written into its channel.
+        // Mem. 05 retuned in the list and written into its channel; Mem. 06, last,
+        // holds a number too long for the editor: refused, its channel untouched.
         MemoryRecord record = logic.RowRecord(five);
         record[kMemVfoA] = "7.060.000";
         logic.SetRowRecord(five, record);
+        std::vector<MemoryRecord> records = logic.Records();
+        record[kMemDescription] = "Mem. 06";
+        record[kMemVfoA] = "1.296.000.000";
+        records.push_back(record);
+        logic.SetRecords(records);
         m_prompter.answers = {IDYES};
         static_cast<QPushButton*>(pDlgMem->Control(1046))->click();
         EXPECT_TRUE(test::PumpUntil([&] { return m_sim.Radio().Channel(5).a.frequency == 7'060'000; }));
         EXPECT_EQ(m_sim.Radio().Channel(2).a.frequency, 145'600'000u);
+        EXPECT_TRUE(m_sim.Radio().Channel(6).blank);
+        EXPECT_EQ(m_prompter.shown.back().text.rfind("The values of VFO-A and VFO-B are out of limits", 0), 0u);
         EXPECT_TRUE(RadioHas([&](const SimRadioState& s) { return s.vfoA == before.vfoA && !s.memoryMode; }));
         EXPECT_FALSE(dlg.IsTransmitting());
     });

@@ -13,6 +13,7 @@
 #include "controls/ui/ZipSliderCtl.h"
 #include "link/ui/TxRx.h"
 #include "memories/ui/DlgMem.h"
+#include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/Mem.h"
 #include "panel/ui/BandStacking.h"
 #include "panel/ui/CustomKey.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -277,6 +279,26 @@ TEST_F(TalvoroDlgLookTest, AMemoryWindowIsPlacedOnlyTheFirstTime)
     EXPECT_FALSE(pMem->m_btnPcMem->isChecked());
     m_dlg->ShowPcMemories(1);
     EXPECT_EQ(pDlgMem->frameGeometry().topLeft(), QPoint(10, 10));
+}
+
+TEST_F(TalvoroDlgLookTest, AMemoryWindowShownAgainStaysWhereTheOperatorMovedIt)
+{
+    ShowPanel();
+    for (auto [show, window] : {std::pair{&CTalvoroDlg::ShowPcMemories, static_cast<QWidget*>(pDlgMem)},
+                                std::pair{&CTalvoroDlg::ShowRadioMemories, static_cast<QWidget*>(pDlgMemRadio)}}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        (m_dlg.get()->*show)(1);   // no stored rectangle
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // Moved by the operator through the window system, not by the program.
+        window->windowHandle()->setFramePosition(QPoint(610, 420));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == QPoint(610, 420); }));
+        for (int again = 0; again < 2; ++again) {   // hidden and shown, as a change of group does
+            (m_dlg.get()->*show)(0);
+            (m_dlg.get()->*show)(1);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(610, 420)) << again;
+        }
+    }
 }
 
 TEST_F(TalvoroDlgLookTest, WindowsPlacedFromStoredRectanglesStayOnTheScreen)

@@ -1,7 +1,8 @@
 // The PC memory window's grid against a QTableWidget with the same texts: a
 // group file of 10,000 memories loaded into the grid, sorted by each kind of
 // comparison (text, integer, decimal) and saved. A load is the file read,
-// the rows filled, sized to their texts and sorted by the saved column.
+// the rows filled, sized to their texts and sorted by the saved column; its
+// time is also given at 1,000 and 100,000 memories.
 
 #include "controls/ui/InPlaceEdit.h"
 #include "controls/ui/MyGridCtrl.h"
@@ -29,6 +30,9 @@ namespace talvoro {
 namespace {
 
 constexpr int kRows = 10000;
+// The window's load at 1,000, 10,000 and 100,000 memories; target for the largest.
+constexpr int kLoadScales[] = {1000, kRows, 100000};
+constexpr double kLoadLargestTarget = 1.0;   // seconds
 // The columns sorted: text, integer (frequency) and decimal (tone value).
 constexpr int kSortColumns[] = {kMemDescription, kMemVfoA, kMemToneValue};
 
@@ -164,7 +168,8 @@ void BM_SaveTable(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_LoadWindow)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWindow)->Arg(kLoadScales[0])->Arg(kLoadScales[1])->Arg(kLoadScales[2])->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTable)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortWindow)->Arg(kSortColumns[0])->Arg(kSortColumns[1])->Arg(kSortColumns[2])->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -189,6 +194,12 @@ void PrintSummary()
                         table, verdict(window <= table));
     };
     line("load", kRows, "load");
+    for (int rows : kLoadScales)
+        std::printf("load of %d memories: window %.1f ms\n", rows, mean("load window", rows));
+    const double largest = mean("load window", kLoadScales[2]);
+    if (largest > 0)
+        std::printf("load of %d memories: %.1f ms (target under %.0f ms): %s\n", kLoadScales[2], largest,
+                    kLoadLargestTarget * 1000, verdict(largest < kLoadLargestTarget * 1000));
     for (int column : kSortColumns)
         line("sort", column, "sort by column " + std::to_string(column));
     line("save", kRows, "save");

@@ -1,11 +1,20 @@
 // Schedules benchmark: with 10,000 schedules in Skeds.Dat, the page's loading
 // (LoadSkeds) and the minute check (FindDueSked) for a minute without a
-// schedule (the whole list searched) and for a due one (shown in the editor).
-// A summary against the targets is printed after the benchmark table.
+// schedule (the whole list searched) and for a due one (shown in the editor);
+// the loading at 10,000, 100,000 and 300,000 schedules; and the schedules
+// page itself (CSkeds in a window) opened on 100,000: its time and the
+// process's resident memory it adds. A summary against the targets is
+// printed after the benchmark table.
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "panel/RecordingPanelCommands.h"
 #include "platform/ScriptedPrompter.h"
+#include "scanning/FakeSkedRecorder.h"
 #include "scanning/SkedsModel.h"
+#include "scanning/ui/Skeds.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include "bench/BenchMain.h"
 
@@ -17,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -31,6 +41,12 @@ using Seconds = std::chrono::duration<double>;
 constexpr int kSchedules = 10000;
 constexpr double kCheckTarget = 0.001;   // seconds for one minute check
 constexpr double kLoadTarget = 0.2;      // seconds for the page's loading
+// The loading at scale: 10 x the schedules within 12 x the time, 100,000
+// under 0.1 s, and the page on 100,000 adding at most twice the file's size.
+constexpr int kScales[] = {10000, 100000, 300000};
+constexpr double kScaleRatioTarget = 12;
+constexpr double kLoad100kTarget = 0.1;
+constexpr double kRssFileTimes = 2;
 constexpr std::time_t kFirst = 1783168200;   // 2026-07-04 12:30 UTC
 constexpr std::time_t kStep = 600;
 
@@ -49,15 +65,13 @@ struct Page {
     }
 };
 
-std::string MakeFolder()
+void WriteSchedules(const std::string& path, int count)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talvoro-bench-XXXXXX").string();
-    const std::string folder = ::mkdtemp(pattern.data());
-    std::vector<int> order(kSchedules);
-    for (int i = 0; i < kSchedules; ++i)
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
         order[static_cast<std::size_t>(i)] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(1));
-    std::ofstream out(folder + "/Skeds.Dat", std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
     for (int i : order) {
         SkedRecord r;
         r.key = SkedTimeToKey(kFirst + i * kStep);
@@ -66,6 +80,13 @@ std::string MakeFolder()
         r.modeA = "USB";
         out << FormatSkedRecord(r) << '\n';
     }
+}
+
+std::string MakeFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "talvoro-bench-XXXXXX").string();
+    const std::string folder = ::mkdtemp(pattern.data());
+    WriteSchedules(folder + "/Skeds.Dat", kSchedules);
     return folder;
 }
 
@@ -118,6 +139,101 @@ void BM_MinuteCheckWithTheLastScheduleDue(benchmark::State& state)
 }
 BENCHMARK(BM_MinuteCheckWithTheLastScheduleDue)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+struct ScaleFigures {
+    double cold = 1e9;   // on memory given back to the system, as at start-up
+    double warm = 1e9;   // on the memory the last loading freed
+};
+
+// The loading of count schedules: the best of three each way.
+ScaleFigures LoadAtScale(int count)
+{
+    Page& page = ThePage();
+    const std::string file = page.folder + "/Scale.Dat";
+    WriteSchedules(file, count);
+    page.model.SetFile(file);
+    ScaleFigures f;
+    for (const bool cold : {true, false}) {
+        for (int i = 0; i < 3; ++i) {
+            if (cold) {
+                page.model.m_list = SkedList();
+                malloc_trim(0);
+            }
+            const auto start = Clock::now();
+            page.model.LoadSkeds();
+            (cold ? f.cold : f.warm) = std::min(cold ? f.cold : f.warm, Seconds(Clock::now() - start).count());
+        }
+    }
+    page.model.SetFile(page.folder + "/Skeds.Dat");
+    page.model.LoadSkeds();
+    return f;
+}
+
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// The main window as the page sees it: a widget with the panel's commands.
+class MainWindow : public QWidget, public test::RecordingPanelCommands {};
+
+struct PageFigures {
+    double openSeconds = 0;
+    long addedKb = 0;
+    long fileKb = 0;
+};
+
+// The schedules page opened in a window on a file, as the program opens it:
+// the time to the page shown with its list, and the memory it keeps.
+PageFigures OpenPage(int count)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "talvoro-bench-XXXXXX").string();
+    const std::string folder = ::mkdtemp(pattern.data());
+    CIni ini(folder + "/Talvoro.ini");
+    CLanguageTable language;
+    ScriptedPrompter prompter;
+    test::FakeSkedRecorder recorder;
+    auto open = [&](const std::string& file) {
+        auto main = std::make_unique<MainWindow>();
+        main->state.m_nModel = 2;
+        main->state.m_arrModelModes = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
+        auto* page = new CSkeds;
+        page->setParent(main.get(), Qt::Widget);
+        page->m_pMainDlg = main.get();
+        page->m_strFile = file;
+        page->m_pIni = &ini;
+        page->m_pTable = &language;
+        page->m_pPrompter = &prompter;
+        page->m_pRecorder = &recorder;
+        page->m_now = [] { return kFirst; };
+        main->show();
+        QApplication::processEvents();
+        return main;
+    };
+    // The same page on no file first: what any page costs is the baseline.
+    open(folder + "/None.Dat").reset();
+    malloc_trim(0);
+    const std::string file = folder + "/Skeds.Dat";
+    WriteSchedules(file, count);
+    PageFigures f;
+    f.fileKb = long(std::filesystem::file_size(file) / 1024);
+    const long before = ResidentKb();
+    const auto start = Clock::now();
+    auto main = open(file);
+    f.openSeconds = Seconds(Clock::now() - start).count();
+    malloc_trim(0);
+    f.addedKb = ResidentKb() - before;
+    main.reset();
+    std::filesystem::remove_all(folder);
+    return f;
+}
+
+PageFigures g_page;
+
 void Summary()
 {
     constexpr int kRuns = 200;
@@ -128,13 +244,32 @@ void Summary()
         idle = std::max(idle, Check(false));
         due = std::max(due, Check(true));
     }
-    const auto verdict = [](double v, double target) { return v < target ? "ok" : "MISSED"; };
+    const auto verdict = [](bool ok) { return ok ? "ok" : "MISSED"; };
     std::printf("\n%d schedules: loading %.1f ms (target under %.0f ms) %s\n", kSchedules, load * 1e3,
-                kLoadTarget * 1e3, verdict(load, kLoadTarget));
+                kLoadTarget * 1e3, verdict(load < kLoadTarget));
     std::printf("minute check, none due: slowest of %d %.3f ms (target under %.0f ms) %s\n", kRuns, idle * 1e3,
-                kCheckTarget * 1e3, verdict(idle, kCheckTarget));
+                kCheckTarget * 1e3, verdict(idle < kCheckTarget));
     std::printf("minute check, the last one due: slowest of %d %.3f ms (target under %.0f ms) %s\n", kRuns,
-                due * 1e3, kCheckTarget * 1e3, verdict(due, kCheckTarget));
+                due * 1e3, kCheckTarget * 1e3, verdict(due < kCheckTarget));
+    ScaleFigures scale[std::size(kScales)];
+    for (std::size_t i = 0; i < std::size(kScales); ++i) {
+        scale[i] = LoadAtScale(kScales[i]);
+        std::printf("loading %d schedules: %.1f ms as at start-up, %.1f ms again on freed memory\n", kScales[i],
+                    scale[i].cold * 1e3, scale[i].warm * 1e3);
+    }
+    for (const bool cold : {true, false}) {
+        const auto at = [&](std::size_t i) { return cold ? scale[i].cold : scale[i].warm; };
+        const char* how = cold ? "as at start-up" : "again";
+        std::printf("100000 against 10000, %s: %.1f x the time (target at most %.0f x) %s\n", how, at(1) / at(0),
+                    kScaleRatioTarget, verdict(at(1) / at(0) <= kScaleRatioTarget));
+        std::printf("300000 against 100000, %s: %.1f x the time for 3 x the schedules\n", how, at(2) / at(1));
+        std::printf("100000 schedules, %s: loading %.1f ms (target under %.0f ms) %s\n", how, at(1) * 1e3,
+                    kLoad100kTarget * 1e3, verdict(at(1) < kLoad100kTarget));
+    }
+    std::printf("the page opened on %d schedules: %.1f ms; resident memory added %ld kB for a file of %ld kB "
+                "(target at most %.0f x the file) %s\n",
+                kScales[1], g_page.openSeconds * 1e3, g_page.addedKb, g_page.fileKb, kRssFileTimes,
+                verdict(double(g_page.addedKb) <= kRssFileTimes * double(g_page.fileKb)));
     std::filesystem::remove_all(ThePage().folder);
 }
 
@@ -143,5 +278,10 @@ void Summary()
 
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The page's memory first, before the benchmarks' own allocations.
+    talvoro::g_page = talvoro::OpenPage(talvoro::kScales[1]);
     return talvoro::RunBenchmarks(argc, argv, talvoro::Summary);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <new>
 #include <numeric>
+#include <optional>
 
 namespace talvoro {
 
@@ -129,6 +130,8 @@ bool GridModel::SetRowCount(int nRows)
         m_arRowHeights.resize(size_t(nRows));
     } else {
         try {
+            m_RowData.reserve(size_t(nRows));
+            m_arRowHeights.reserve(size_t(nRows));
             for (int r = GetRowCount(); r < nRows; r++) {
                 std::vector<std::unique_ptr<CGridCellBase>> row(static_cast<size_t>(GetColumnCount()));
                 m_RowData.push_back(std::move(row));
@@ -763,22 +766,42 @@ bool GridModel::SortItems(int nCol, bool bAscending)
     return SortRows(nCol, bAscending);
 }
 
-// A stable sort: rows whose keys compare equal keep their order.
+// A stable sort: rows whose keys compare equal keep their order. The grid's
+// own comparisons of texts read each cell once per sort, into a key.
 bool GridModel::SortRows(int nCol, bool bAscending)
 {
     const int low = m_nFixedRows;
     const int high = GetRowCount() - 1;
     if (low >= high)
         return false;
-    const GridCompareFunc& compare = m_pfnCompare ? m_pfnCompare : GridCompareFunc(&GridModel::CompareCellText);
-    std::vector<int> order(size_t(high - low + 1));
-    std::iota(order.begin(), order.end(), low);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int result = compare(GetCell(a, nCol), GetCell(b, nCol), 0);
-        return bAscending ? result < 0 : result > 0;
-    });
+    const int count = high - low + 1;
+    bool allCells = true;
+    for (int r = low; r <= high && allCells; r++)
+        allCells = GetCell(r, nCol) != nullptr;
+    const CellCompare* fn = m_pfnCompare ? m_pfnCompare.target<CellCompare>() : nullptr;
+    std::optional<TextOrder> textOrder = TextOrder::Bytes;
+    if (m_pfnCompare)
+        textOrder = fn ? TextOrderOf(*fn) : std::nullopt;
+    std::vector<int> order;
+    if (allCells && textOrder) {
+        order = SortedTextOrder(count, *textOrder, bAscending,
+                                [&](int i) { return GetCell(low + i, nCol)->GetText(); });
+        for (int& r : order)
+            r += low;
+    }
+    else {
+        const GridCompareFunc compare = m_pfnCompare ? m_pfnCompare : GridCompareFunc(&GridModel::CompareCellText);
+        order.resize(size_t(count));
+        std::iota(order.begin(), order.end(), low);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int result = compare(GetCell(a, nCol), GetCell(b, nCol), 0);
+            return bAscending ? result < 0 : result > 0;
+        });
+    }
     std::vector<std::vector<std::unique_ptr<CGridCellBase>>> rows;
     std::vector<int> heights;
+    rows.reserve(order.size());
+    heights.reserve(order.size());
     for (int r : order) {
         rows.push_back(std::move(m_RowData[size_t(r)]));
         heights.push_back(m_arRowHeights[size_t(r)]);

@@ -1,5 +1,8 @@
 #include "controls/MyGridCompare.h"
 
+#include "controls/GridModel.h"
+
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -8,18 +11,44 @@ namespace talvoro {
 
 namespace {
 
+template <typename Key>
+int Order(const Key& x, const Key& y)
+{
+    return (y < x) - (x < y);
+}
+
+template <typename Read>
+std::vector<int> OrderByKeys(int count, bool ascending, const std::function<std::string(int)>& text, Read read)
+{
+    using Key = decltype(read(std::string()));
+    std::vector<std::pair<Key, int>> keyed;
+    keyed.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; i++)
+        keyed.emplace_back(read(text(i)), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+    });
+    std::vector<int> order;
+    order.reserve(keyed.size());
+    for (const auto& k : keyed)
+        order.push_back(k.second);
+    return order;
+}
+
+} // namespace
+
 // Compared as digit strings: no overflow however long the number.
-std::string Digits(std::string_view text)
+IntegerKey IntegerSortKey(std::string_view text)
 {
     std::string digits;
     for (char ch : text)
-        if (ch >= '0' && ch <= '9')
+        if (ch >= '0' && ch <= '9' && !(ch == '0' && digits.empty()))
             digits += ch;
-    const size_t first = digits.find_first_not_of('0');
-    return first == std::string::npos ? std::string() : digits.substr(first);
+    const std::size_t size = digits.size();
+    return {size, std::move(digits)};
 }
 
-double Decimal(std::string_view text)
+double DecimalSortKey(std::string_view text)
 {
     std::string number;
     for (char ch : text) {
@@ -31,23 +60,14 @@ double Decimal(std::string_view text)
     return std::strtod(number.c_str(), nullptr);
 }
 
-} // namespace
-
 int CompareIntegerText(std::string_view a, std::string_view b)
 {
-    const std::string x = Digits(a);
-    const std::string y = Digits(b);
-    if (x.size() != y.size())
-        return x.size() < y.size() ? -1 : 1;
-    const int result = x.compare(y);
-    return (result > 0) - (result < 0);
+    return Order(IntegerSortKey(a), IntegerSortKey(b));
 }
 
 int CompareDecimalText(std::string_view a, std::string_view b)
 {
-    const double x = Decimal(a);
-    const double y = Decimal(b);
-    return (x > y) - (x < y);
+    return Order(DecimalSortKey(a), DecimalSortKey(b));
 }
 
 int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t)
@@ -76,9 +96,66 @@ long long ReadLeadingNumber(std::string_view text)
 
 int CompareNumberText(std::string_view a, std::string_view b)
 {
-    const long long x = ReadLeadingNumber(a);
-    const long long y = ReadLeadingNumber(b);
-    return (x > y) - (x < y);
+    return Order(ReadLeadingNumber(a), ReadLeadingNumber(b));
+}
+
+std::optional<TextOrder> TextOrderOf(CellCompare compare)
+{
+    if (compare == &GridModel::CompareCellText)
+        return TextOrder::Bytes;
+    if (compare == &GridModel::CompareCellNumbers)
+        return TextOrder::Number;
+    if (compare == &CompareCellInteger)
+        return TextOrder::Integer;
+    if (compare == &CompareCellDecimal)
+        return TextOrder::Decimal;
+    return std::nullopt;
+}
+
+std::vector<int> SortedTextOrder(int count, TextOrder order, bool ascending,
+                                 const std::function<std::string(int)>& text)
+{
+    switch (order) {
+    case TextOrder::Number:
+        return OrderByKeys(count, ascending, text, ReadLeadingNumber);
+    case TextOrder::Integer:
+        return OrderByKeys(count, ascending, text, IntegerSortKey);
+    case TextOrder::Decimal:
+        return OrderByKeys(count, ascending, text, DecimalSortKey);
+    case TextOrder::Bytes:
+        break;
+    }
+    return OrderByKeys(count, ascending, text, [](std::string t) { return t; });
+}
+
+int CompareTexts(TextOrder order, std::string_view a, std::string_view b)
+{
+    switch (order) {
+    case TextOrder::Number:
+        return CompareNumberText(a, b);
+    case TextOrder::Integer:
+        return CompareIntegerText(a, b);
+    case TextOrder::Decimal:
+        return CompareDecimalText(a, b);
+    case TextOrder::Bytes:
+        break;
+    }
+    return Order(a, b);
+}
+
+CellCompare CellCompareOf(TextOrder order)
+{
+    switch (order) {
+    case TextOrder::Number:
+        return &GridModel::CompareCellNumbers;
+    case TextOrder::Integer:
+        return &CompareCellInteger;
+    case TextOrder::Decimal:
+        return &CompareCellDecimal;
+    case TextOrder::Bytes:
+        break;
+    }
+    return &GridModel::CompareCellText;
 }
 
 bool SortAscending(int direction, int column, int lastColumn, bool lastAscending)

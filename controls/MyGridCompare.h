@@ -4,9 +4,20 @@
 #include "controls/GridCell.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace talvoro {
+
+// The keys the comparisons below compare, read once per text: a sort reads
+// each cell once and orders the keys with <.
+using IntegerKey = std::pair<std::size_t, std::string>;   // digit count, digits
+IntegerKey IntegerSortKey(std::string_view text);
+double DecimalSortKey(std::string_view text);
 
 // The same comparisons on plain texts: <0, 0, >0.
 int CompareIntegerText(std::string_view a, std::string_view b);
@@ -20,6 +31,34 @@ int CompareNumberText(std::string_view a, std::string_view b);
 int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t = 0);
 // The digits with ',' as the decimal point ("7,050" is 7.05, "7.050" is 7050).
 int CompareCellDecimal(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t = 0);
+
+// The orders of the comparisons above, as a sort reads them.
+enum class TextOrder { Bytes, Number, Integer, Decimal };
+using CellCompare = int (*)(const CGridCellBase*, const CGridCellBase*, std::intptr_t);
+// The order a grid comparison of these stands for; none for another function.
+std::optional<TextOrder> TextOrderOf(CellCompare compare);
+// The stable order (indexes 0..count-1) of the texts text(i) in that order,
+// ascending or descending: each text is read once, into a key.
+std::vector<int> SortedTextOrder(int count, TextOrder order, bool ascending,
+                                 const std::function<std::string(int)>& text);
+
+// The texts compared in that order: <0, 0, >0.
+int CompareTexts(TextOrder order, std::string_view a, std::string_view b);
+// The grid comparison of that order.
+CellCompare CellCompareOf(TextOrder order);
+
+// Sorts rows (each indexable by column) by one column's texts, stably.
+template <typename Row>
+void SortRowsByColumn(std::vector<Row>& rows, std::size_t column, TextOrder order, bool ascending)
+{
+    const std::vector<int> sorted = SortedTextOrder(static_cast<int>(rows.size()), order, ascending,
+                                                    [&](int i) { return std::string(rows[std::size_t(i)][column]); });
+    std::vector<Row> out;
+    out.reserve(rows.size());
+    for (int i : sorted)
+        out.push_back(std::move(rows[std::size_t(i)]));
+    rows = std::move(out);
+}
 
 // The direction of a sort request (1 ascending, 0 descending, -1 a heading
 // click: descending when the column is the last sort's and that was ascending).

@@ -318,25 +318,22 @@ std::string MemoryCaption(std::string_view caption, std::string_view path)
     return out;
 }
 
-int CompareMemoryCells(int column, std::string_view a, std::string_view b)
+TextOrder MemoryColumnOrder(int column)
 {
     if (IsMemoryNumberColumn(column))
-        return CompareIntegerText(a, b);
-    if (column == kMemToneValue)
-        return CompareDecimalText(a, b);
-    const int result = a.compare(b);
-    return (result > 0) - (result < 0);
+        return TextOrder::Integer;
+    return column == kMemToneValue ? TextOrder::Decimal : TextOrder::Bytes;
+}
+
+int CompareMemoryCells(int column, std::string_view a, std::string_view b)
+{
+    return CompareTexts(MemoryColumnOrder(column), a, b);
 }
 
 void SortMemories(std::vector<MemoryRecord>& records, int column, bool ascending)
 {
-    if (column < 0 || column >= kMemoryColumns)
-        return;
-    const std::size_t c = std::size_t(column);
-    std::stable_sort(records.begin(), records.end(), [&](const MemoryRecord& x, const MemoryRecord& y) {
-        const int result = CompareMemoryCells(column, x[c], y[c]);
-        return ascending ? result < 0 : result > 0;
-    });
+    if (column >= 0 && column < kMemoryColumns)
+        SortRowsByColumn(records, std::size_t(column), MemoryColumnOrder(column), ascending);
 }
 
 int FindMemory(const std::vector<MemoryRecord>& records, std::string_view description)

@@ -153,6 +153,7 @@ std::string MemoryCaption(std::string_view caption, std::string_view path);
 // Column comparisons for sorting: columns 1, 4 and 10 by the integer their
 // digits form, column 19 by the decimal number (',' as the point), every
 // other column byte by byte, case-sensitively. <0, 0, >0.
+TextOrder MemoryColumnOrder(int column);
 int CompareMemoryCells(int column, std::string_view a, std::string_view b);
 // Stable sort of the list by the column; nothing for a column that does not exist.
 void SortMemories(std::vector<MemoryRecord>& records, int column, bool ascending);

@@ -185,11 +185,7 @@ void CPcMemories::SortGrid(int column, int direction)
         return;
     WaitCursor(true);
     const bool ascending = SortAscending(direction, column, m_grid.GetSortColumn(), m_grid.GetSortAscending());
-    m_grid.SetCompareFunction([column](const CGridCellBase* a, const CGridCellBase* b, std::intptr_t) {
-        if (!a || !b)
-            return 0;
-        return CompareMemoryCells(column, a->GetText(), b->GetText());
-    });
+    m_grid.SetCompareFunction(CellCompareOf(MemoryColumnOrder(column)));
     m_grid.SortItems(column, ascending);
     m_nSortColumn = column;
     m_bSortAscending = m_grid.GetSortAscending() ? 1 : 0;

@@ -141,18 +141,12 @@ void RadioMemoryList::Sort(int column, bool ascending)
 {
     if (column < 0 || column >= kRadioMemoryColumns)
         return;
-    auto compare = [column](const std::string& a, const std::string& b) {
-        if (column == kRmChannel || IsFrequencyColumn(column))
-            return CompareIntegerText(a, b);
-        if (column == kRmToneValue)
-            return CompareDecimalText(a, b);
-        const int result = a.compare(b);
-        return (result > 0) - (result < 0);
-    };
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const RadioMemoryRow& a, const RadioMemoryRow& b) {
-        const int result = compare(a[std::size_t(column)], b[std::size_t(column)]);
-        return ascending ? result < 0 : result > 0;
-    });
+    TextOrder order = TextOrder::Bytes;
+    if (column == kRmChannel || IsFrequencyColumn(column))
+        order = TextOrder::Integer;
+    else if (column == kRmToneValue)
+        order = TextOrder::Decimal;
+    SortRowsByColumn(m_rows, std::size_t(column), order, ascending);
 }
 
 bool RadioMemoryList::IsBlank(const RadioMemoryRow& row, std::int64_t lowerLimit)

@@ -188,6 +188,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int* error)
             *error = errno;
         return false;
     }
+    // A file's size known beforehand makes one allocation of the whole.
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);

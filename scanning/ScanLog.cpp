@@ -13,18 +13,16 @@ namespace talvoro {
 
 namespace {
 
-int CompareColumn(int column, const std::string& a, const std::string& b)
+TextOrder ColumnOrder(int column)
 {
     switch (column) {
     case kLogTime:
-    case kLogSignal: {
-        const int result = a.compare(b);
-        return (result > 0) - (result < 0);
-    }
+    case kLogSignal:
+        return TextOrder::Bytes;
     case kLogValue:
-        return CompareIntegerText(a, b);
+        return TextOrder::Integer;
     default:
-        return CompareNumberText(a, b);
+        return TextOrder::Number;
     }
 }
 
@@ -70,11 +68,7 @@ void CScanLogList::Sort(int column)
     if (column < 0 || column >= kLogColumns)
         return;
     const bool ascending = SortAscending(-1, column, m_nSortColumn, m_bSortAscending);
-    const std::size_t c = std::size_t(column);
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ScanLogRow& x, const ScanLogRow& y) {
-        const int result = CompareColumn(column, x[c], y[c]);
-        return ascending ? result < 0 : result > 0;
-    });
+    SortRowsByColumn(m_rows, std::size_t(column), ColumnOrder(column), ascending);
     m_nSortColumn = column;
     m_bSortAscending = ascending;
 }

@@ -4,36 +4,148 @@
 #include "scanning/SkedRecord.h"
 
 #include <algorithm>
+#include <array>
 
 namespace talvoro {
 
 namespace {
 
-bool Before(const SkedList::Entry& a, const SkedList::Entry& b)
+constexpr std::size_t kPrefixBytes = 16;
+
+// Less one blank on each side, as the fields of a line are read.
+std::string_view Trim1(std::string_view s)
 {
-    if (!EqualNoCase(a.listText, b.listText))
-        return LessNoCase(a.listText, b.listText);
-    return LessNoCase(a.line, b.line);
+    if (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    if (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
 }
 
-void Describe(SkedList::Entry& e)
+// Byte i of the list text (key, " ~ ", description) lowered; -1 past its end.
+int ListByte(const SkedList::Entry& e, std::size_t i)
 {
-    e.key = SkedLineKey(e.line);
-    e.listText = e.key + kSkedFieldEnd + SkedLineDescription(e.line);
+    constexpr std::string_view kGap = kSkedFieldEnd;
+    if (i < e.key.size())
+        return static_cast<unsigned char>(LowerAscii(e.key[i]));
+    i -= e.key.size();
+    if (i < kGap.size())
+        return static_cast<unsigned char>(kGap[i]);
+    i -= kGap.size();
+    return i < e.description.size() ? static_cast<unsigned char>(LowerAscii(e.description[i])) : -1;
+}
+
+// The list texts compared without regard to case: <0, 0, >0.
+int CompareListText(const SkedList::Entry& a, const SkedList::Entry& b)
+{
+    for (std::size_t i = 0;; ++i) {
+        const int x = ListByte(a, i), y = ListByte(b, i);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x < 0)
+            return 0;
+    }
+}
+
+// The first bytes of the list text, lowered, as two numbers that order as the
+// texts do when they differ (0 past the end).
+std::array<std::uint64_t, 2> ListPrefix(const SkedList::Entry& e)
+{
+    std::array<std::uint64_t, 2> p{};
+    for (std::size_t i = 0; i < kPrefixBytes; ++i)
+        p[i / 8] = p[i / 8] << 8 | static_cast<std::uint64_t>(std::max(ListByte(e, i), 0));
+    return p;
+}
+
+// A schedule being sorted: its list text's first sixteen bytes as two numbers.
+struct Item {
+    std::uint64_t high, low;
+    std::uint32_t index;
+};
+
+// Stable sort by high, a byte at a time from the lowest (linear in the items);
+// a byte all items share is passed over.
+void RadixSortByHigh(std::vector<Item>& items)
+{
+    constexpr int kByteValues = 256;
+    std::vector<Item> buffer(items.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, kByteValues + 1> start{};
+        for (const Item& item : items)
+            ++start[((item.high >> shift) & 0xff) + 1];
+        if (std::find(start.begin(), start.end(), items.size()) != start.end())
+            continue;
+        for (int b = 0; b < kByteValues; ++b)
+            start[std::size_t(b) + 1] += start[std::size_t(b)];
+        for (const Item& item : items)
+            buffer[start[(item.high >> shift) & 0xff]++] = item;
+        items.swap(buffer);
+    }
 }
 
 } // namespace
 
-void SkedList::Parse(std::string_view bytes, std::optional<std::time_t> dropBefore)
+std::string SkedList::Entry::ListText() const
+{
+    return std::string(key) + kSkedFieldEnd + std::string(description);
+}
+
+SkedList::Slot SkedList::Describe(std::size_t offset, std::string_view line) const
+{
+    Slot slot{offset, static_cast<std::uint32_t>(line.size()), 0, 0, 0, 0};
+    const std::size_t first = line.find('~');
+    if (first != std::string_view::npos) {
+        const std::string_view key = Trim1(line.substr(0, first));
+        slot.keyStart = static_cast<std::uint32_t>(key.data() - line.data());
+        slot.keyLength = static_cast<std::uint32_t>(key.size());
+        const std::size_t second = line.find('~', first + 1);
+        if (second != std::string_view::npos) {
+            const std::string_view description = Trim1(line.substr(first + 1, second - first - 1));
+            slot.descStart = static_cast<std::uint32_t>(description.data() - line.data());
+            slot.descLength = static_cast<std::uint32_t>(description.size());
+        }
+    }
+    return slot;
+}
+
+SkedList::Slot SkedList::Append(std::string_view line)
+{
+    const Slot slot = Describe(m_text.size(), line);
+    m_text += line;
+    return slot;
+}
+
+SkedList::Entry SkedList::View(const Slot& slot) const
+{
+    const std::string_view line = std::string_view(m_text).substr(slot.offset, slot.length);
+    return {line.substr(slot.keyStart, slot.keyLength), line.substr(slot.descStart, slot.descLength), line};
+}
+
+// The list text without regard to case, then the line.
+bool SkedList::Before(const Slot& a, const Slot& b) const
+{
+    const Entry x = View(a), y = View(b);
+    if (const int order = CompareListText(x, y); order != 0)
+        return order < 0;
+    return LessNoCase(x.line, y.line);
+}
+
+void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
 {
     Clear();
     m_stray.clear();
+    // The lines stay where they are in the file's bytes; the rest is dead.
+    m_text = std::move(bytes);
+    const std::string_view text = m_text;
+    std::vector<Slot> read;
+    read.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        const std::size_t offset = start;
         start = end + 1;
         while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
@@ -44,7 +156,7 @@ void SkedList::Parse(std::string_view bytes, std::optional<std::time_t> dropBefo
             continue;
         }
         if (dropBefore) {
-            const auto t = SkedKeyToTime(SkedLineKey(line));
+            const auto t = SkedKeyToTime(Trim1(line.substr(0, line.find('~'))));
             if (!t) {
                 m_stray.emplace_back(line);
                 continue;
@@ -52,12 +164,44 @@ void SkedList::Parse(std::string_view bytes, std::optional<std::time_t> dropBefo
             if (*t < *dropBefore)
                 continue;
         }
-        Entry e;
-        e.line = std::string(line);
-        Describe(e);
-        m_entries.push_back(std::move(e));
+        read.push_back(Describe(offset, line));
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(), Before);
+    std::size_t used = 0;
+    for (const Slot& slot : read)
+        used += slot.length;
+    m_nDead = m_text.size() - used;
+    // Sorted by the texts' first eight bytes as a number in linear time, then
+    // each run of equal ones by the next eight, the texts themselves where
+    // those are equal too, and the file's order last (a stable sort).
+    std::vector<Item> items(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const auto prefix = ListPrefix(View(read[i]));
+        items[i] = {prefix[0], prefix[1], static_cast<std::uint32_t>(i)};
+    }
+    RadixSortByHigh(items);
+    const auto less = [&](const Item& a, const Item& b) {
+        if (a.low != b.low)
+            return a.low < b.low;
+        const Slot& x = read[a.index];
+        const Slot& y = read[b.index];
+        if (Before(x, y))
+            return true;
+        if (Before(y, x))
+            return false;
+        return a.index < b.index;
+    };
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i + 1;
+        while (j < items.size() && items[j].high == items[i].high)
+            ++j;
+        if (j - i > 1)
+            std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), less);
+        i = j;
+    }
+    m_slots.reserve(items.size());
+    for (const Item& item : items)
+        m_slots.push_back(read[item.index]);
+    Compact();
     m_nSelected = -1;
     ++m_nRevision;
 }
@@ -65,21 +209,21 @@ void SkedList::Parse(std::string_view bytes, std::optional<std::time_t> dropBefo
 std::string SkedList::Serialise() const
 {
     std::string out;
-    for (const Entry& e : m_entries)
-        out += e.line + '\n';
+    out.reserve(m_text.size() - m_nDead + m_slots.size());
+    for (const Slot& slot : m_slots)
+        (out += View(slot).line) += '\n';
     for (const std::string& s : m_stray)
-        out += s + '\n';
+        (out += s) += '\n';
     return out;
 }
 
-int SkedList::Add(std::string line)
+int SkedList::Add(std::string_view line)
 {
-    Entry e;
-    e.line = std::move(line);
-    Describe(e);
-    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), e, Before);
-    const int index = static_cast<int>(at - m_entries.begin());
-    m_entries.insert(at, std::move(e));
+    const Slot slot = Append(line);
+    const auto at = std::upper_bound(m_slots.begin(), m_slots.end(), slot,
+                                     [this](const Slot& a, const Slot& b) { return Before(a, b); });
+    const int index = static_cast<int>(at - m_slots.begin());
+    m_slots.insert(at, slot);
     ++m_nRevision;
     if (m_nSelected >= index)
         ++m_nSelected;
@@ -90,34 +234,65 @@ void SkedList::Remove(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    m_entries.erase(m_entries.begin() + index);
+    m_nDead += m_slots[std::size_t(index)].length;
+    m_slots.erase(m_slots.begin() + index);
     ++m_nRevision;
     if (m_nSelected == index)
         m_nSelected = -1;
     else if (m_nSelected > index)
         --m_nSelected;
+    Compact();
+}
+
+// The bytes of no schedule are dropped once they are half the text.
+void SkedList::Compact()
+{
+    if (m_nDead <= m_text.size() / 2)
+        return;
+    std::string text;
+    text.reserve(m_text.size() - m_nDead);
+    for (Slot& slot : m_slots) {
+        const std::size_t offset = text.size();
+        text += View(slot).line;
+        slot.offset = offset;
+    }
+    m_text = std::move(text);
+    m_nDead = 0;
 }
 
 void SkedList::Clear()
 {
-    m_entries.clear();
+    m_slots.clear();
+    m_text.clear();
+    m_nDead = 0;
     m_nSelected = -1;
     ++m_nRevision;
+}
+
+std::string_view SkedList::KeyAt(int index) const
+{
+    const Slot& slot = m_slots[static_cast<std::size_t>(index)];
+    return std::string_view(m_text).substr(slot.offset + slot.keyStart, slot.keyLength);
+}
+
+SkedList::Entry SkedList::At(int index) const
+{
+    return View(m_slots.at(static_cast<std::size_t>(index)));
 }
 
 std::vector<std::string> SkedList::Lines() const
 {
     std::vector<std::string> lines;
-    lines.reserve(m_entries.size());
-    for (const Entry& e : m_entries)
-        lines.push_back(e.line);
+    lines.reserve(m_slots.size());
+    for (const Slot& slot : m_slots)
+        lines.emplace_back(View(slot).line);
     return lines;
 }
 
 int SkedList::FindKey(std::string_view key) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (At(i).key == key)
+        if (KeyAt(i) == key)
             return i;
     return -1;
 }
@@ -125,7 +300,7 @@ int SkedList::FindKey(std::string_view key) const
 int SkedList::FindDescription(std::string_view description) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (EqualNoCase(SkedLineDescription(At(i).line), description))
+        if (EqualNoCase(At(i).description, description))
             return i;
     return -1;
 }
@@ -141,9 +316,9 @@ int SkedList::FindLine(std::string_view line) const
 int SkedList::FindDueKey(std::string_view key) const
 {
     for (int i = 1; i < Count(); ++i)
-        if (At(i).key == key)
+        if (KeyAt(i) == key)
             return i;
-    return Count() > 0 && At(0).key == key ? 0 : -1;
+    return Count() > 0 && KeyAt(0) == key ? 0 : -1;
 }
 
 void SkedList::Select(int index)

@@ -6,6 +6,7 @@
 // descriptions. Lines of the file that are not schedules (fewer than two
 // '~') are kept apart and written back after the schedules.
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -17,26 +18,30 @@ namespace talvoro {
 
 class SkedList {
 public:
+    // One schedule, as views into the list: valid until the list changes.
     struct Entry {
-        std::string key;
-        std::string listText;   // key + " ~ " + description
-        std::string line;
+        std::string_view key;
+        std::string_view description;
+        std::string_view line;
+        // The visible list's text: key + " ~ " + description.
+        std::string ListText() const;
     };
 
-    // Parses the file's bytes (LF or CR LF lines, empty lines dropped). With
-    // dropBefore, a schedule whose key is a time before it is left out; a key
-    // that is no date then keeps the line apart.
-    void Parse(std::string_view bytes, std::optional<std::time_t> dropBefore = std::nullopt);
+    // Parses the file's bytes (LF or CR LF lines, empty lines dropped), which
+    // the list keeps as its text. With dropBefore, a schedule whose key is a
+    // time before it is left out; a key that is no date then keeps the line
+    // apart.
+    void Parse(std::string bytes, std::optional<std::time_t> dropBefore = std::nullopt);
     // Every line followed by "\n": the schedules in order, then the kept lines.
     std::string Serialise() const;
 
     // Adds a line at its sorted place and returns that position.
-    int Add(std::string line);
+    int Add(std::string_view line);
     void Remove(int index);
     void Clear();
 
-    int Count() const { return static_cast<int>(m_entries.size()); }
-    const Entry& At(int index) const { return m_entries.at(static_cast<std::size_t>(index)); }
+    int Count() const { return static_cast<int>(m_slots.size()); }
+    Entry At(int index) const;
     std::vector<std::string> Lines() const;
     const std::vector<std::string>& StrayLines() const { return m_stray; }
 
@@ -58,7 +63,21 @@ public:
     void Select(int index);
 
 private:
-    std::vector<Entry> m_entries;
+    // A schedule's line in m_text, with its key and description inside it.
+    struct Slot {
+        std::size_t offset;
+        std::uint32_t length, keyStart, keyLength, descStart, descLength;
+    };
+    Slot Describe(std::size_t offset, std::string_view line) const;
+    Slot Append(std::string_view line);
+    Entry View(const Slot& slot) const;
+    std::string_view KeyAt(int index) const;
+    void Compact();
+    bool Before(const Slot& a, const Slot& b) const;
+
+    std::string m_text;   // the lines end to end
+    std::size_t m_nDead = 0;   // bytes of m_text that are no schedule's
+    std::vector<Slot> m_slots;
     std::vector<std::string> m_stray;
     int m_nSelected = -1;
     unsigned m_nRevision = 0;

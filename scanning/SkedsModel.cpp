@@ -40,7 +40,7 @@ std::vector<std::string> ReadSkedRecordLines(const std::string& file)
     if (!ReadWholeFile(file, bytes))
         return {};
     SkedList list;
-    list.Parse(bytes);
+    list.Parse(std::move(bytes));
     return list.Lines();
 }
 
@@ -121,7 +121,7 @@ void CSkedsModel::LoadSkeds()
         SetEditorDefaults();
         return;
     }
-    m_list.Parse(bytes, m_bAutoDeleteOld ? std::optional<std::time_t>(limit) : std::nullopt);
+    m_list.Parse(std::move(bytes), m_bAutoDeleteOld ? std::optional<std::time_t>(limit) : std::nullopt);
     m_bLoaded = true;
     if (m_list.Count() == 0) {
         SetEditorDefaults();
@@ -332,7 +332,7 @@ void CSkedsModel::OnSave(const CPanelState& state)
         }
         m_list.Remove(sameText);
     }
-    m_list.Select(m_list.Add(std::move(line)));
+    m_list.Select(m_list.Add(line));
 }
 
 void CSkedsModel::OnDelete()

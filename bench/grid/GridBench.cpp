@@ -1,6 +1,8 @@
-// The grid against a QTableWidget holding the same data: fill, sort by a
-// numeric column, and scroll a page with a repaint of the viewport.
+// The grid against a QTableWidget holding the same data: fill, sort by each
+// kind of column (numbers, text, integers with separators, decimals), and
+// scroll a page with a repaint of the viewport.
 
+#include "controls/MyGridCompare.h"
 #include "controls/ui/GridCtrl.h"
 #include "controls/ui/InPlaceEdit.h"
 
@@ -19,22 +21,73 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace talvoro {
 namespace {
 
 constexpr int kColumns = 20;
+// The sorted columns: numbers, text, integers grouped by '.', decimals with ','.
 constexpr int kSortColumn = 3;
+constexpr int kTextColumn = 4;
+constexpr int kIntegerColumn = 5;
+constexpr int kDecimalColumn = 6;
+constexpr int kSortColumns[] = {kSortColumn, kTextColumn, kIntegerColumn, kDecimalColumn};
+
+// The grid's comparison for a sorted column.
+GridCompareFunc CompareFor(int column)
+{
+    switch (column) {
+    case kTextColumn:
+        return nullptr;
+    case kIntegerColumn:
+        return &CompareCellInteger;
+    case kDecimalColumn:
+        return &CompareCellDecimal;
+    default:
+        return &GridModel::CompareCellNumbers;
+    }
+}
+
+std::string Digits(const std::string& text)
+{
+    std::string d;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            d += c;
+    return d;
+}
+
+// "14.250.000" for 14250000.
+std::string Grouped(unsigned value)
+{
+    std::string digits = std::to_string(value), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += '.';
+        out += digits[i];
+    }
+    return out;
+}
 
 // Mean seconds per iteration, by benchmark and row count.
 std::map<std::pair<std::string, int>, double> g_mean;
 
-// The text of a cell; the sort column holds numbers in random order.
+// The text of a cell; the sorted columns hold random values.
 std::string CellText(int row, int col, std::mt19937& rng)
 {
-    if (col == kSortColumn)
+    switch (col) {
+    case kSortColumn:
         return std::to_string(rng() % 1000000);
-    return "R" + std::to_string(row) + "C" + std::to_string(col);
+    case kTextColumn:
+        return "Memory " + std::to_string(rng() % 100000);
+    case kIntegerColumn:
+        return Grouped(30000 + rng() % 469970000);
+    case kDecimalColumn:
+        return std::to_string(67 + rng() % 187) + "," + std::to_string(rng() % 10);
+    default:
+        return "R" + std::to_string(row) + "C" + std::to_string(col);
+    }
 }
 
 void FillGrid(CGridCtrl& grid, int rows)
@@ -58,11 +111,17 @@ void FillTable(QTableWidget& table, int rows)
     table.setColumnCount(kColumns);
     for (int r = 0; r < rows; r++)
         for (int c = 0; c < kColumns; c++) {
+            // The table holds the values as numbers where the grid reads them from texts.
             auto* item = new QTableWidgetItem;
+            const std::string text = CellText(r + 1, c, rng);
             if (c == kSortColumn)
-                item->setData(Qt::DisplayRole, int(rng() % 1000000));
+                item->setData(Qt::DisplayRole, std::stoi(text));
+            else if (c == kIntegerColumn)
+                item->setData(Qt::DisplayRole, ReadLeadingNumber(Digits(text)));
+            else if (c == kDecimalColumn)
+                item->setData(Qt::DisplayRole, DecimalSortKey(text));
             else
-                item->setText(QString::fromStdString(CellText(r + 1, c, rng)));
+                item->setText(QString::fromStdString(text));
             table.setItem(r, c, item);
         }
 }
@@ -88,19 +147,23 @@ void BM_FillTable(benchmark::State& state)
             [&] { FillTable(*table, int(state.range(0))); });
 }
 
+// Arguments: the rows and the sorted column.
 void BM_SortGrid(benchmark::State& state)
 {
     CGridCtrl grid;
-    grid.SetCompareFunction(GridModel::CompareCellNumbers);
-    Measure(state, "sort grid", [&] { FillGrid(grid, int(state.range(0))); },
-            [&] { grid.SortItems(kSortColumn, true); });
+    const int column = int(state.range(1));
+    grid.SetCompareFunction(CompareFor(column));
+    g_mean[{"sort grid " + std::to_string(column), int(state.range(0))}] = MeanSeconds(
+        state, [&] { FillGrid(grid, int(state.range(0))); }, [&] { grid.SortItems(column, true); });
 }
 
 void BM_SortTable(benchmark::State& state)
 {
     QTableWidget table;
-    Measure(state, "sort table", [&] { FillTable(table, int(state.range(0))); },
-            [&] { table.sortItems(kSortColumn, Qt::AscendingOrder); });
+    const int column = int(state.range(1));
+    g_mean[{"sort table " + std::to_string(column), int(state.range(0))}] = MeanSeconds(
+        state, [&] { FillTable(table, int(state.range(0))); },
+        [&] { table.sortItems(column, Qt::AscendingOrder); });
 }
 
 // A shown widget of 800 x 600; each iteration scrolls a page (back to the top
@@ -142,8 +205,13 @@ constexpr int kRows = 10000;
 
 BENCHMARK(BM_FillGrid)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTable)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortGrid)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortTable)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond);
+void SortArgs(benchmark::internal::Benchmark* b)
+{
+    for (int column : kSortColumns)
+        b->Args({kRows, column});
+}
+BENCHMARK(BM_SortGrid)->Apply(SortArgs)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTable)->Apply(SortArgs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollGrid)->Arg(1000)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollTable)->Arg(1000)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -155,13 +223,17 @@ void PrintSummary()
     };
     auto verdict = [](bool ok) { return ok ? "ok" : "MISSED"; };
     std::printf("\nGrid of %d rows x %d columns against a QTableWidget with the same data\n", kRows, kColumns);
-    for (const char* what : {"fill", "sort"}) {
-        const double grid = mean((std::string(what) + " grid").c_str(), kRows);
-        const double table = mean((std::string(what) + " table").c_str(), kRows);
+    const char* sortNames[] = {"numbers", "text", "integers with separators", "decimals"};
+    std::vector<std::pair<std::string, std::string>> rows = {{"fill", "fill"}};
+    for (std::size_t i = 0; i < std::size(kSortColumns); ++i)
+        rows.push_back({"sort " + std::to_string(kSortColumns[i]), std::string("sort by ") + sortNames[i]});
+    for (const auto& [what, label] : rows) {
+        const double grid = mean((what.substr(0, 4) + " grid" + what.substr(4)).c_str(), kRows);
+        const double table = mean((what.substr(0, 4) + " table" + what.substr(4)).c_str(), kRows);
         if (grid == 0 || table == 0)
             continue;
-        std::printf("%s: grid %.2f ms, table %.2f ms (target: grid no slower): %s\n", what, grid, table,
-                    verdict(grid <= table));
+        std::printf("%s: grid %.2f ms, table %.2f ms (target: grid faster): %s\n", label.c_str(), grid, table,
+                    verdict(grid < table));
     }
     const double small = mean("scroll grid", 1000);
     const double large = mean("scroll grid", kRows);

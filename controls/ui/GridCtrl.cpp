@@ -19,27 +19,52 @@
 #include <QTextLayout>
 
 #include <ctime>
+#include <optional>
+#include <unordered_map>
 
 namespace talvoro {
 
 namespace {
 
+// Measures with the metrics of the last font asked for, and remembers the
+// widths of its texts: a column of many rows holds few different texts.
 class QtMeasurer : public GridTextMeasurer {
 public:
     explicit QtMeasurer(const CGridCtrl& grid) : m_grid(grid) {}
     GridSize TextExtent(const GridFont& font, const std::string& text) override
     {
-        const QFontMetrics fm(m_grid.ToQFont(font));
-        return {fm.horizontalAdvance(DecodeText(text)), fm.height()};
+        const QFontMetrics& fm = Metrics(font);
+        auto it = m_widths.find(text);
+        if (it == m_widths.end()) {
+            if (m_widths.size() >= kMaxWidths)
+                m_widths.clear();
+            it = m_widths.emplace(text, fm.horizontalAdvance(DecodeText(text))).first;
+        }
+        return {it->second, fm.height()};
     }
     int WrappedHeight(const GridFont& font, const std::string& text, int width) override
     {
-        const QFontMetrics fm(m_grid.ToQFont(font));
-        return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, DecodeText(text)).height();
+        return Metrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, DecodeText(text)).height();
     }
 
 private:
+    static constexpr std::size_t kMaxWidths = 1 << 16;
+
+    const QFontMetrics& Metrics(const GridFont& font)
+    {
+        const QFont qfont = m_grid.ToQFont(font);
+        if (!m_metrics || qfont != m_qfont) {
+            m_qfont = qfont;
+            m_metrics.emplace(qfont);
+            m_widths.clear();
+        }
+        return *m_metrics;
+    }
+
     const CGridCtrl& m_grid;
+    QFont m_qfont;
+    std::optional<QFontMetrics> m_metrics;
+    std::unordered_map<std::string, int> m_widths;
 };
 
 COLORREF FromQColor(const QColor& c) { return ColorRgb(c.red(), c.green(), c.blue()); }

@@ -12,14 +12,9 @@ class CMyGridCtrl : public CGridCtrl {
 public:
     explicit CMyGridCtrl(QWidget* parent = nullptr) : CGridCtrl(parent, 0, 0, 0, 0) {}
 
-    static int CompareCellInteger(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t v)
-    {
-        return talvoro::CompareCellInteger(a, b, v);
-    }
-    static int CompareCellDecimal(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t v)
-    {
-        return talvoro::CompareCellDecimal(a, b, v);
-    }
+    // The same functions as the free ones, so a sort knows them by address.
+    static constexpr CellCompare CompareCellInteger = &talvoro::CompareCellInteger;
+    static constexpr CellCompare CompareCellDecimal = &talvoro::CompareCellDecimal;
 };
 
 } // namespace talvoro

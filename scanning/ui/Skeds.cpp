@@ -25,7 +25,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+#include <QAbstractItemView>
+#include <QListView>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -52,6 +54,10 @@ const ControlTip kTips[] = {
 constexpr int kListColumn = 0;
 constexpr int kLineColumn = 1;
 constexpr int kKeyColumn = 2;
+constexpr int kListColumns = 3;
+// The visible list's width in characters: a key, " ~ " and a description. Its
+// width is not measured from its texts, which would read every schedule.
+constexpr int kListWidthChars = 40;
 constexpr int kMaxFrequencyDigits = 10;
 constexpr int kMaxMinutesDigits = 6;
 // The date of a time edit's value.
@@ -88,12 +94,51 @@ QComboBox* MakeList(int id)
 
 } // namespace
 
+// The schedules as the three lists show them, read from the list when a row
+// is shown: the page holds no copy of its texts.
+class SkedListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Show(const SkedList* list)
+    {
+        beginResetModel();
+        m_list = list;
+        m_rows = list ? list->Count() : 0;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kListColumns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!m_list || (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= m_list->Count())
+            return {};
+        const SkedList::Entry e = m_list->At(index.row());
+        switch (index.column()) {
+        case kListColumn:
+            return DecodeText(e.ListText());
+        case kLineColumn:
+            return DecodeText(e.line);
+        default:
+            return DecodeText(e.key);
+        }
+    }
+
+private:
+    const SkedList* m_list = nullptr;
+    int m_rows = 0;
+};
+
 CSkeds::CSkeds() : CMainTabPage(IDD)
 {
-    m_listModel = new QStandardItemModel(0, 3, this);
+    m_listModel = new SkedListModel(this);
     m_cbSkedList = MakeList(IDC_SKEDS_LIST);
     m_cbSkedList->setModel(m_listModel);
     m_cbSkedList->setModelColumn(kListColumn);
+    m_cbSkedList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbSkedList->setMinimumContentsLength(kListWidthChars);
+    if (auto* view = qobject_cast<QListView*>(m_cbSkedList->view()))
+        view->setUniformItemSizes(true);
     m_cbSkedLines = MakeList(IDC_SKEDS_LINES);
     m_cbSkedLines->setParent(this);
     m_cbSkedLines->setModel(m_listModel);
@@ -184,7 +229,10 @@ CSkeds::CSkeds() : CMainTabPage(IDD)
     connect(recur, &QPushButton::clicked, this, &CSkeds::OnCreateRecurrence);
 }
 
-CSkeds::~CSkeds() = default;
+CSkeds::~CSkeds()
+{
+    m_listModel->Show(nullptr);
+}
 
 bool CSkeds::OnInitDialog()
 {
@@ -281,13 +329,7 @@ void CSkeds::Refresh()
         const QSignalBlocker blockLines(m_cbSkedLines);
         const QSignalBlocker blockKeys(m_cbSkedKeys);
         if (!m_bRowsShown || m_nShownRevision != list.Revision()) {
-            m_listModel->setRowCount(list.Count());
-            for (int i = 0; i < list.Count(); ++i) {
-                const SkedList::Entry& e = list.At(i);
-                m_listModel->setItem(i, kListColumn, new QStandardItem(DecodeText(e.listText)));
-                m_listModel->setItem(i, kLineColumn, new QStandardItem(DecodeText(e.line)));
-                m_listModel->setItem(i, kKeyColumn, new QStandardItem(DecodeText(e.key)));
-            }
+            m_listModel->Show(&list);
             m_nShownRevision = list.Revision();
             m_bRowsShown = true;
         }

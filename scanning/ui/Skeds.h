@@ -19,7 +19,6 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QStandardItemModel;
 
 namespace talvoro {
 
@@ -28,6 +27,7 @@ class CButtonST;
 class CNumEdit;
 class CSkedsModel;
 class CTimeEdit;
+class SkedListModel;
 class SkedRecorder;
 
 class CSkeds : public CMainTabPage, public RecordListSource {
@@ -77,7 +77,7 @@ private:
 
     std::unique_ptr<SkedRecorder> m_audioRecorder;
     std::unique_ptr<CSkedsModel> m_model;
-    QStandardItemModel* m_listModel;
+    SkedListModel* m_listModel;
     QComboBox* m_cbSkedList;      // 1150
     QComboBox* m_cbSkedLines;     // 1158, hidden
     QComboBox* m_cbSkedKeys;      // 1160, hidden

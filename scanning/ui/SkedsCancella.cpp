@@ -100,7 +100,7 @@ bool CSkedsCancella::OnInitDialog()
 {
     TranslateDialog(this, m_language);
     if (m_pList && m_pList->Count() > 0)
-        Show(m_pList->At(0).key, m_startDate, m_startTime);
+        Show(std::string(m_pList->At(0).key), m_startDate, m_startTime);
     Show(SkedTimeToKey(m_now()), m_endDate, m_endTime);
     return true;
 }

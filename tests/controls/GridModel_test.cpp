@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace talvoro {
 namespace {
 
@@ -257,6 +259,45 @@ TEST(GridModel, SortItemsWithEachComparison)
         EXPECT_EQ(order, c.expected) << c.name;
         EXPECT_EQ(grid.GetSortColumn(), 0);
         EXPECT_EQ(grid.GetSortAscending(), c.ascending);
+    }
+}
+
+// Each comparison read into keys orders rows as the comparison itself does,
+// and equal keys keep their order both ways.
+TEST(GridModel, SortingByKeysAgreesWithTheComparison)
+{
+    std::mt19937 rng(5);
+    const char chars[] = "0123456789,.-ab ";
+    const std::vector<std::pair<const char*, GridCompareFunc>> compares = {
+        {"text", &GridModel::CompareCellText},
+        {"numbers", &GridModel::CompareCellNumbers},
+        {"integer", &CompareCellInteger},
+        {"decimal", &CompareCellDecimal},
+        {"own function", [](const CGridCellBase* a, const CGridCellBase* b, std::intptr_t) {
+             return -GridModel::CompareCellText(a, b, 0);
+         }},
+    };
+    constexpr int kRows = 400;
+    for (const auto& [name, compare] : compares) {
+        for (const bool ascending : {true, false}) {
+            GridModel grid(kRows + 1, 2, 1, 0);
+            for (int r = 1; r <= kRows; r++) {
+                std::string text;
+                for (unsigned n = rng() % 5; n > 0; --n)
+                    text += chars[rng() % (sizeof chars - 1)];
+                grid.SetItemText(r, 0, text);
+                grid.SetItemText(r, 1, std::to_string(r));
+            }
+            grid.SetCompareFunction(compare);
+            grid.SortItems(0, ascending);
+            for (int r = 1; r < kRows; r++) {
+                const int order = compare(grid.GetCell(r, 0), grid.GetCell(r + 1, 0), 0);
+                ASSERT_LE(ascending ? order : -order, 0) << name << " row " << r;
+                if (order == 0)
+                    ASSERT_LT(std::stoi(grid.GetItemText(r, 1)), std::stoi(grid.GetItemText(r + 1, 1)))
+                        << name << " row " << r;
+            }
+        }
     }
 }
 

@@ -31,7 +31,7 @@ Lines ListTexts(const SkedList& list)
 {
     Lines out;
     for (int i = 0; i < list.Count(); ++i)
-        out.push_back(list.At(i).listText);
+        out.push_back(list.At(i).ListText());
     return out;
 }
 
@@ -49,8 +49,8 @@ TEST(SkedRecurrenceTest, ThirtyDaysGiveThirtyOneSchedulesWhenTheEndTimeIsNotEarl
         EXPECT_EQ(GenerateRecurrence(list, s), c.count) << c.time;
         ASSERT_EQ(list.Count(), c.count);
         // Over the month and the year's end, in UTC without any shift.
-        EXPECT_EQ(list.At(0).listText, std::string("20261215") + c.time + " ~ net r->1");
-        EXPECT_EQ(list.At(17).listText, std::string("20270101") + c.time + " ~ net r->18");
+        EXPECT_EQ(list.At(0).ListText(), std::string("20261215") + c.time + " ~ net r->1");
+        EXPECT_EQ(list.At(17).ListText(), std::string("20270101") + c.time + " ~ net r->18");
         EXPECT_EQ(list.Selected(), c.count - 1);
         EXPECT_EQ(list.At(0).line, std::string("20261215") + c.time
                                        + " ~ net r->1 ~ 14.250.000 ~ USB ~ OFF ~ 0 ~  ~ OFF ~ NOSPLIT ~ VFO A ~ 0 ~ 0 ~ ");
@@ -64,8 +64,8 @@ TEST(SkedRecurrenceTest, WeekdaysChooseTheStepsAndTheNumbersCountEveryStep)
     SkedRecurrence weekly = Series("202612210000", "1200", "202803010000", 7);
     weekly.weekdays = {true, false, false, false, false, false, false};
     EXPECT_EQ(GenerateRecurrence(list, weekly), 63);
-    EXPECT_EQ(list.At(1).listText, "202612281200 ~ net r->2");
-    EXPECT_EQ(list.At(62).listText, "202802281200 ~ net r->63");
+    EXPECT_EQ(list.At(1).ListText(), "202612281200 ~ net r->2");
+    EXPECT_EQ(list.At(62).ListText(), "202802281200 ~ net r->63");
 
     // Every 2 days on weekends only: the numbers show the skipped steps.
     SkedList weekend;
@@ -137,7 +137,7 @@ TEST(SkedDeletionTest, SchedulesFromStartToEndAreDeletedBothEndsIncluded)
         DeleteSkedsBetween(list, At(c.from), At(c.to));
         Lines left;
         for (int i = 0; i < list.Count(); ++i)
-            left.push_back(list.At(i).key);
+            left.emplace_back(list.At(i).key);
         EXPECT_EQ(left, c.left) << c.from << " " << c.to;
     }
     // Stopped after two positions: the rest stays.

@@ -51,7 +51,7 @@ protected:
     {
         Lines out;
         for (int i = 0; i < model.m_list.Count(); ++i)
-            out.push_back(model.m_list.At(i).key);
+            out.emplace_back(model.m_list.At(i).key);
         return out;
     }
 
@@ -208,7 +208,7 @@ TEST_F(SkedsModelTest, SaveRulesAskBeforeReplacingAndAnIdenticalScheduleIsOnlyCh
     // Yes: replaced.
     prompter.answers = {IDYES};
     model.OnSave(panel.state);
-    EXPECT_EQ(model.m_list.At(0).listText, "202607041300 ~ other");
+    EXPECT_EQ(model.m_list.At(0).ListText(), "202607041300 ~ other");
     EXPECT_EQ(model.m_list.Selected(), 0);
 
     // Same description at another minute.
@@ -292,7 +292,7 @@ TEST_F(SkedsModelTest, DeletingChoosesTheSamePositionOrTheOneBefore)
 TEST_F(SkedsModelTest, AShortLineIsListedButLeavesTheEditorAsItWas)
 {
     Load("202607041300 ~ short ~ 7.000.000 ~ \n" + Line("202607041400", "full") + "\n");
-    EXPECT_EQ(model.m_list.At(0).listText, "202607041300 ~ short");
+    EXPECT_EQ(model.m_list.At(0).ListText(), "202607041300 ~ short");
     model.OnListSelect(1);
     model.OnListSelect(0);
     EXPECT_EQ(model.m_strDescription, "full");

@@ -477,6 +477,8 @@ constexpr StringEntry kStrings[] = {
     {9600, "The name <%s> cannot be used for a group of memories."},
     {9601, "Impossible to copy the group of memories : %1"},
     {9602, "Impossible to delete the file of the group : %1"},
+    {9700, "No help file is installed."},
+    {9701, "The help file %1 cannot be opened."},
     {9800, "The name <%s> cannot be used for a Plug-In."},
     {9900, "The radio does not answer: the synchronization stopped and the memories file was left as it was."},
     {9901, "The radio is OFF LINE: the memories cannot be synchronized."},

@@ -19,6 +19,8 @@ namespace {
 
 // The length of one turn of the engine's waits.
 constexpr long long kTurnMs = 1;
+// The shortest frame sent: FE FE, the two addresses and FD.
+constexpr int kShortestFrame = 5;
 
 // A push that meets the other thread inside the queue is tried again at once
 // (the push itself never waits); a full ring or a bad length is final.
@@ -72,11 +74,13 @@ void CGestCommand::SetIdlePeriod(int ms)
     Wake();   // a sleeping loop takes the new period
 }
 
-bool CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag)
+bool CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin)
 {
-    if (!PushFrame(m_queueCommands, frame, length, tag))
+    const bool own = origin == Origin::Own;
+    if (!PushFrame(own ? m_queueCommands : m_queueRemote, frame, length, tag))
         return false;
-    m_bIdle.store(false);
+    if (own)
+        m_bIdle.store(false);
     Wake();
     return true;
 }
@@ -110,6 +114,7 @@ void CGestCommand::Stop(bool wait)
 void CGestCommand::ClearQueues()
 {
     m_queueCommands.Clear();
+    m_queueRemote.Clear();
     m_queueReplies.Clear();
     m_queueData.Clear();
 }
@@ -147,7 +152,7 @@ void CGestCommand::SleepFor(long long ms)
 
 void CGestCommand::PauseLoop(long long lastIdle, bool frameTaken)
 {
-    if (m_queueCommands.GetCount() > 0 || m_queueReplies.GetCount() > 0)
+    if (m_queueCommands.GetCount() > 0 || m_queueRemote.GetCount() > 0 || m_queueReplies.GetCount() > 0)
         return;
     if (m_queueData.GetCount() > 0) {
         if (!frameTaken)
@@ -182,12 +187,18 @@ void CGestCommand::UpdateIdle()
         m_bIdle.store(false);
         return;
     }
-    if (!wasIdle && m_nIdleWaiters.load() > 0 && m_pBridge)
+    if (!wasIdle)
+        WakeWaiters();
+}
+
+void CGestCommand::WakeWaiters()
+{
+    if (m_nIdleWaiters.load() > 0 && m_pBridge)
         m_pBridge->post([] {});
 }
 
 CGestCommand::IdleWait CGestCommand::WaitIdle(Micros timeout, const std::function<Micros(Micros)>& waitForMessage,
-                                              const std::function<bool()>& cancelled)
+                                              const std::function<bool()>& cancelled, bool withRemote)
 {
     // Registered before the idle flag is read: the engine reads the count
     // after setting the flag, so one of the two sees the other.
@@ -199,7 +210,7 @@ CGestCommand::IdleWait CGestCommand::WaitIdle(Micros timeout, const std::functio
     for (Micros left = timeout;;) {
         if (cancelled())
             return IdleWait::Cancelled;
-        if (IsIdle())
+        if (withRemote ? IsIdleWithRemote() : IsIdle())
             return IdleWait::Idle;
         if (!IsRunning())
             return IdleWait::Stopped;
@@ -215,23 +226,24 @@ void CGestCommand::CommandLoop()
     if (!ShouldRun())
         return;
     while (!m_bStop.load()) {
+        // The program's own frames first; another program's only when none waits.
+        bool sent = true;
+        bool remoteTurn = false;
         if (m_queueCommands.GetCount() > 0) {
             m_bIdle.store(false);
-            std::uint8_t frame[kCivMaxFrame] = {};
-            int length = kCivMaxFrame;
-            std::uint8_t tag = 0;
-            if (m_queueCommands.PopWithTag(frame, length, tag) && length >= 6 && IsCivFrame(frame, length)) {
-                if (!HasLink()) {
-                    if (!ShouldRun())
-                        break;
-                    continue;   // dropped, no pause
-                }
-                m_bBusy.store(true);
-                do {
-                    Send(frame, length);
-                } while (!WaitReply(frame, length, tag) && !m_bStop.load() && ShouldRun());
-                m_bBusy.store(false);
-            }
+            sent = SendQueued(m_queueCommands);
+        } else if (m_queueRemote.GetCount() > 0) {
+            // Set before the pop, cleared once its answer is handed over: a
+            // wait for the remote frames never sees neither.
+            m_bRemoteInFlight.store(true);
+            remoteTurn = true;
+            sent = SendQueued(m_queueRemote);
+        }
+        if (!sent) {
+            m_bRemoteInFlight.store(false);
+            if (!ShouldRun())
+                break;
+            continue;   // dropped, no pause
         }
         if (!m_bBusy.load() && m_queueReplies.GetCount() > 0) {
             std::uint8_t late[kCivMaxFrame] = {};
@@ -246,6 +258,10 @@ void CGestCommand::CommandLoop()
             Notify(true);
             frameTaken = m_nDataPops.load() != pops;
         }
+        if (remoteTurn) {
+            m_bRemoteInFlight.store(false);
+            WakeWaiters();
+        }
         if (m_queueCommands.GetCount() == 0 && !m_bBusy.load() && Now() - lastIdle > m_nIdlePeriod.load()) {
             Notify(false);
             lastIdle = Now();
@@ -255,6 +271,23 @@ void CGestCommand::CommandLoop()
         if (!ShouldRun())
             break;
     }
+}
+
+bool CGestCommand::SendQueued(CFrameQueue& queue)
+{
+    std::uint8_t frame[kCivMaxFrame] = {};
+    int length = kCivMaxFrame;
+    std::uint8_t tag = 0;
+    if (!queue.PopWithTag(frame, length, tag) || length < kShortestFrame || !IsCivFrame(frame, length))
+        return true;
+    if (!HasLink())
+        return false;
+    m_bBusy.store(true);
+    do {
+        Send(frame, length);
+    } while (!WaitReply(frame, length, tag) && !m_bStop.load() && ShouldRun());
+    m_bBusy.store(false);
+    return true;
 }
 
 void CGestCommand::Send(const std::uint8_t* frame, int length)

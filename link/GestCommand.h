@@ -44,14 +44,26 @@ public:
     int GetReplyWaitCount() const { return m_nReplyWaitCount.load(); }
     int GetIdlePeriod() const { return m_nIdlePeriod.load(); }
 
-    // UI thread: queues a frame with its acknowledge tag (1: FB ends the wait).
-    // Clears the idle flag, so a wait that starts now sees the new command.
-    bool QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag);
+    // Who asked for a frame: the program itself (operator, poller) or another
+    // program. Remote frames wait in a queue of their own, sent only while no
+    // own frame waits; they neither hold up the idle tick nor count against
+    // the idle flag.
+    enum class Origin { Own, Remote };
+    // UI thread: queues a frame with its acknowledge tag (1: FB ends the wait);
+    // false when its queue refuses it (full). An own frame clears the idle
+    // flag, so a wait that starts now sees the new command.
+    bool QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin = Origin::Own);
     // Any thread: a complete frame received from the link.
     bool RouteReceivedFrame(const std::uint8_t* frame, int length) override;
     // UI thread, inside OnEngineFrame: one frame from the data queue.
     bool PopDataFrame(std::uint8_t* buffer, int& length);
     bool IsIdle() const { return m_bIdle.load(); }
+    // Idle, and no remote frame queued, in flight or answered and not yet taken.
+    bool IsIdleWithRemote() const
+    {
+        return m_bIdle.load() && !m_bRemoteInFlight.load() && m_queueRemote.GetCount() == 0
+               && m_queueData.GetCount() == 0;
+    }
 
     enum class IdleWait { Idle, Stopped, TimedOut, Cancelled };
     using Micros = std::chrono::microseconds;
@@ -61,8 +73,9 @@ public:
     // up to left for one, and gives back the time it took; the engine posts a
     // message through the bridge as it goes idle, so the wait ends at once.
     // cancelled is asked before each turn. Stopped: the engine no longer runs.
+    // withRemote: the remote frames too must be done.
     IdleWait WaitIdle(Micros timeout, const std::function<Micros(Micros)>& waitForMessage,
-                      const std::function<bool()>& cancelled);
+                      const std::function<bool()>& cancelled, bool withRemote = false);
     bool IsBusy() const { return m_bBusy.load(); }
     // Sets the stop flag, then stops the thread, waiting up to 1000 ms when asked.
     // A thread that a driver library keeps in DrvSendCommand past that wait is
@@ -72,6 +85,7 @@ public:
 
     int GetRadioAddress() const { return m_nRadioAddress.load(); }
     const CFrameQueue& Commands() const { return m_queueCommands; }
+    const CFrameQueue& RemoteCommands() const { return m_queueRemote; }
     const CFrameQueue& Replies() const { return m_queueReplies; }
     const CFrameQueue& Data() const { return m_queueData; }
 
@@ -99,7 +113,14 @@ private:
     // sleeps until the next idle tick is due or it is woken.
     void PauseLoop(long long lastIdle, bool frameTaken);
 
+    // Sends one frame popped from queue and waits for its answer; false when
+    // the frame was dropped for want of a link.
+    bool SendQueued(CFrameQueue& queue);
+    // Wakes a window waiting for the engine (WaitIdle).
+    void WakeWaiters();
+
     CFrameQueue m_queueCommands;
+    CFrameQueue m_queueRemote;
     CFrameQueue m_queueReplies;
     CFrameQueue m_queueData;
 
@@ -121,6 +142,7 @@ private:
     std::atomic<bool> m_bStop{false};
     bool m_bDriverSend = false;
     std::atomic<bool> m_bIdle{true};
+    std::atomic<bool> m_bRemoteInFlight{false};
     std::atomic<int> m_nIdleWaiters{0};
 };
 

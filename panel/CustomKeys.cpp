@@ -61,7 +61,9 @@ void CCustomKeys::Load(const CIni& ini)
 CustomCommandCheck CCustomKeys::Send(int n, PanelCommands& panel) const
 {
     std::vector<std::uint8_t> bytes;
-    const CustomCommandCheck check = ParseCustomCommand(Key(n).command, bytes);
+    CustomCommandCheck check = ParseCustomCommand(Key(n).command, bytes);
+    if (check == CustomCommandCheck::Empty)
+        check = CustomCommandCheck::Ok;   // the bare frame
     if (check == CustomCommandCheck::Ok)
         panel.SendCommand(kCmdRaw, static_cast<std::uint8_t>(bytes.size()), bytes.data(), false);
     return check;

@@ -53,8 +53,9 @@ public:
     // Key n's definition as last loaded; n must be a key number.
     const CustomKeyDefinition& Key(int n) const { return m_keys.at(static_cast<std::size_t>(n - 1)); }
 
-    // Sends key n's command as a raw frame, without waiting. Nothing is sent
-    // unless the check is Ok.
+    // Sends key n's command as a raw frame, without waiting; an empty command
+    // (a key never defined) sends the bare frame, FE FE, address, E0, FD, and
+    // counts as Ok. Nothing is sent unless the result is Ok.
     CustomCommandCheck Send(int n, PanelCommands& panel) const;
 
 private:

@@ -106,6 +106,7 @@ bool BuildCommandFrame(std::uint8_t command, std::uint8_t sub, const std::uint8_
         } else if (sub == kCivSplitOff || sub == kCivSplitOn) {
             out.broadcasts.emplace_back(kRcSplit, sub);
         } else if (sub == kCivSimplex) {
+            // Both directions off; a split code would read as split on.
             out.broadcasts.emplace_back(kRcDupPlus, 0);
             out.broadcasts.emplace_back(kRcDupMinus, 0);
         }
@@ -146,9 +147,11 @@ bool BuildCommandFrame(std::uint8_t command, std::uint8_t sub, const std::uint8_
         out.tag = 1;
         break;
     case kCmdRaw:
-        if (!needs(sub >= 1 && sub <= kMaxRawBytes))
+        // No bytes at all makes the bare frame: addresses only.
+        if (sub > kMaxRawBytes || (sub > 0 && data == nullptr))
             return false;
-        std::memcpy(f + 4, data, sub);
+        if (sub > 0)
+            std::memcpy(f + 4, data, sub);
         n = 4 + sub;
         out.tag = 1;
         break;
@@ -160,26 +163,27 @@ bool BuildCommandFrame(std::uint8_t command, std::uint8_t sub, const std::uint8_
     return true;
 }
 
-void CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
 {
     CPanelState& s = m_ctx.state;
     if (!m_link.HasLink())
-        return;
+        return false;
     CGestCommand& engine = m_link.m_gestCommand;
     CommandFrame frame;
     if (!BuildCommandFrame(command, sub, data, s.m_nCivAddress, s.GetFrequency(), s.m_editOffset.GetValue(), frame))
-        return;
+        return false;
     for (const auto& [code, value] : frame.broadcasts)
         m_ctx.satellites.integration->BroadcastState(code, value);
     if (frame.updateFrequency)
         m_ctx.satellites.integration->UpdateFrequency(static_cast<double>(s.GetFrequency()));
     if (s.m_bOffLine && !s.m_bLatencyTest)
-        return;
-    engine.QueueCommand(frame.bytes, frame.length, frame.tag);
-    if (!wait)
-        return;
-    if (WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay)) == CGestCommand::IdleWait::TimedOut)
+        return true;
+    using Origin = CGestCommand::Origin;
+    if (!engine.QueueCommand(frame.bytes, frame.length, frame.tag, m_bRemote ? Origin::Remote : Origin::Own))
+        return false;
+    if (wait && WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay)) == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
+    return true;
 }
 
 bool CFrameSender::WaitEngineIdle()
@@ -194,7 +198,7 @@ CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds tim
 {
     return m_link.m_gestCommand.WaitIdle(
         timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
-        [this] { return m_ctx.state.m_bClosing != 0; });
+        [this] { return m_ctx.state.m_bClosing != 0; }, m_bRemote);
 }
 
 } // namespace talvoro

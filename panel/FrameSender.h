@@ -38,7 +38,7 @@ constexpr int kMaxRawBytes = kCivMaxFrame - 5;
 // Builds the frame of (command, sub-command, data) for the radio at address;
 // shownHz and offsetKHz are what the panel shows (for the broadcasts of 05 and
 // 0D). False (nothing to send) for a raw command longer than kMaxRawBytes or
-// with no data.
+// whose bytes are missing; a raw command of no bytes is the bare frame.
 bool BuildCommandFrame(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, std::uint8_t address,
                        std::int64_t shownHz, std::int64_t offsetKHz, CommandFrame& out);
 
@@ -49,10 +49,28 @@ public:
 
     // Does nothing without a port or driver link; off line (outside the speed
     // test) only the broadcasts are made. With wait, runs the window messages
-    // until the engine is idle, at most 10 x m_Delay ms.
-    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
+    // until the engine is idle, at most 10 x m_Delay ms. False when nothing
+    // could be sent: no link, no frame, or the engine's queue refused it.
+    bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
     // Waits for the engine to be idle, up to 5000 ms; false when it was not.
     bool WaitEngineIdle();
+
+    // While it lives, the frames sent are another program's: they wait behind
+    // the program's own, and a wait covers them too.
+    class RemoteScope {
+    public:
+        explicit RemoteScope(CFrameSender& sender) : m_sender(sender), m_bWas(sender.m_bRemote)
+        {
+            sender.m_bRemote = true;
+        }
+        ~RemoteScope() { m_sender.m_bRemote = m_bWas; }
+        RemoteScope(const RemoteScope&) = delete;
+        RemoteScope& operator=(const RemoteScope&) = delete;
+
+    private:
+        CFrameSender& m_sender;
+        bool m_bWas;
+    };
 
 private:
     // Runs the window messages until the engine is idle, the time is up, the
@@ -61,6 +79,7 @@ private:
 
     PanelContext& m_ctx;
     CRadioLink& m_link;
+    bool m_bRemote = false;
 };
 
 } // namespace talvoro

@@ -45,9 +45,6 @@ void CPanelState::SetState(PanelButton button, bool lit)
 
 void CPanelState::ShowFrequency(std::int64_t hz)
 {
-    // Off line no frequency is live: the display keeps "OFF LINE".
-    if (m_bOffLine)
-        return;
     m_editFrequency.value = hz;
     m_editFrequency.text.clear();
     m_editFrequency.empty = false;

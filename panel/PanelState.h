@@ -129,7 +129,8 @@ public:
 
     // The frequency display (1000).
     std::int64_t GetFrequency() const { return m_editFrequency.GetValue(); }
-    // Nothing while "OFF LINE" is set.
+    // Also while "OFF LINE" is set: the panel follows the operator's own
+    // tuning; what comes from the radio is kept off by the reply dispatcher.
     void ShowFrequency(std::int64_t hz);
     void ShowFrequencyText(const std::string& text);
     void ShowOffset(std::int64_t kHz);

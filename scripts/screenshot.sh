@@ -18,9 +18,8 @@ trap 'kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm
 home="$work/home"
 mkdir -p "$home"
 bash "$root/scripts/seed-ini.sh" > "$home/Talvoro.ini"
-# Extra settings, each written into its section; the transceive warning is
-# taken as shown, so that no message box covers the panel.
-for setting in Setup/36OFF=1 "$@"; do
+# Extra settings, each written into its section.
+for setting in "$@"; do
   section=${setting%%/*}; rest=${setting#*/}
   python3 - "$home/Talvoro.ini" "$section" "${rest%%=*}" "${rest#*=}" <<'PY'
 import sys

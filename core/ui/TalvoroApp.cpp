@@ -14,6 +14,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <filesystem>
+#include <system_error>
+
 namespace talvoro {
 
 CTalvoroApp* theApp = nullptr;
@@ -29,6 +32,9 @@ struct StepKey {
 // How long a release of the PTT hot key waits for a press that shows it was
 // the key repeating; X11 sends that press within a few milliseconds.
 constexpr int kPttReleaseDelayMs = 20;
+
+constexpr unsigned kStrNoHelpFile = 9700;      // "No help file is installed."
+constexpr unsigned kStrHelpNotOpened = 9701;   // "The help file %1 cannot be opened."
 
 constexpr StepKey kStepKeys[] = {
     {Qt::Key_F2, 1226, -10000000, 1218, 10000000},
@@ -146,9 +152,14 @@ std::string CTalvoroApp::GetVersionString() const
 
 void CTalvoroApp::HtmlHelp(unsigned contextId)
 {
-    if (m_languageTable.GetHelpName().empty())
+    const std::string& file = m_languageTable.GetHelpFile();
+    std::error_code ec;
+    if (m_languageTable.GetHelpName().empty() || !std::filesystem::is_regular_file(file, ec)) {
+        GetPrompter().messageBox(m_languageTable.LoadTranslatedString(kStrNoHelpFile), MB_ICONINFORMATION, 0);
         return;
-    OpenHelpTopic(m_languageTable.GetHelpFile(), contextId);
+    }
+    if (!OpenHelpTopic(file, contextId))
+        GetPrompter().messageBox(m_languageTable.FormatString1(kStrHelpNotOpened, file), MB_ICONINFORMATION, 0);
 }
 
 QWidget* CTalvoroApp::GetMainWindowWidget() const

@@ -94,11 +94,7 @@ int CRemoteBus::Command(int code, int value)
 bool CRemoteBus::CopyData(uint id, const QString& hex)
 {
     const auto body = ParseCopyData(id, hex.toStdString());
-    if (!body)
-        return false;
-    if (m_handlers.sendRaw)
-        m_handlers.sendRaw(*body);
-    return true;
+    return body && m_handlers.sendRaw && m_handlers.sendRaw(*body);
 }
 
 bool CRemoteBus::Broadcast(int code, int value)

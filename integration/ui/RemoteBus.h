@@ -32,8 +32,8 @@ class CRemoteBus : public QObject, protected QDBusContext {
 public:
     struct Handlers {
         std::function<int(int code, int value)> command;
-        // A copied-data body, sent as a raw command.
-        std::function<void(const std::vector<std::uint8_t>& body)> sendRaw;
+        // A copied-data body, sent as a raw command; false when it was refused.
+        std::function<bool(const std::vector<std::uint8_t>& body)> sendRaw;
     };
 
     CRemoteBus(QDBusConnection connection, Handlers handlers, QObject* parent = nullptr);

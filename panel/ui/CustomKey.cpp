@@ -107,9 +107,9 @@ void CCustomKey::SendKey(int n)
     if (!CCustomKeys::IsKey(n) || !panel)
         return;
     const CustomCommandCheck check = m_keys.Send(n, *panel);
-    // A key never defined sends nothing; a hand-edited command that is not
-    // hexadecimal bytes is refused with the editor's message.
-    if (check != CustomCommandCheck::Ok && check != CustomCommandCheck::Empty && theApp)
+    // A hand-edited command that is not hexadecimal bytes is refused with the
+    // editor's message.
+    if (check != CustomCommandCheck::Ok && theApp)
         theApp->GetPrompter().messageBox(theApp->m_languageTable.Translate(kCommandNotValid), MB_ICONSTOP, 0);
 }
 

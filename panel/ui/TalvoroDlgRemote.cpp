@@ -94,9 +94,14 @@ void CTalvoroDlg::StartRemoteService()
     RemoteBroadcasts();
     m_integration->SetDdeRadio(std::make_unique<WindowForDde>(*this));
     CRemoteBus::Handlers handlers;
-    handlers.command = [this](int code, int value) { return OnRemoteCommand(code, value); };
+    // Another program's frames wait behind the program's own.
+    handlers.command = [this](int code, int value) {
+        CFrameSender::RemoteScope remote(m_link.m_sender);
+        return OnRemoteCommand(code, value);
+    };
     handlers.sendRaw = [this](const std::vector<std::uint8_t>& body) {
-        SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);
+        CFrameSender::RemoteScope remote(m_link.m_sender);
+        return m_link.SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);
     };
     m_integration->StartBus(QDBusConnection::sessionBus(), std::move(handlers));
 }

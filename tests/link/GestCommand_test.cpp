@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -416,6 +418,71 @@ TEST(EngineRouting, DriverLinkAndShortFrames)
     EXPECT_EQ(sends.load(), 1);
     EXPECT_EQ(target.Frames().size(), 1u);
     engine.Stop(true);
+}
+
+// Another program's frames queue apart: a full queue refuses them, the
+// program's own frames go out before the backlog, the idle tick that drives
+// polling keeps coming while it drains, and the shortest frame (addresses
+// only) is sent too.
+TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
+{
+    using namespace std::chrono;
+    CGestCommand engine;
+    Target target;
+    test::TestBridge bridge;
+    target.engine = &engine;
+    std::mutex mutex;
+    std::condition_variable gateChanged;
+    bool gateOpen = false;
+    std::vector<Bytes> sent;
+    std::atomic<int> ticksWithBacklog{0};
+    target.onIdle = [&] {
+        if (engine.RemoteCommands().GetCount() > 0)
+            ++ticksWithBacklog;
+    };
+    engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
+        {
+            std::unique_lock lock(mutex);
+            gateChanged.wait(lock, [&] { return gateOpen; });
+            sent.emplace_back(frame, frame + length);
+        }
+        std::this_thread::sleep_for(milliseconds(1));   // the radio takes its time
+        const Bytes ok = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
+        const Bytes frequency = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+        const Bytes& answer = length == 6 && frame[4] == 0x03 ? frequency : ok;
+        engine.RouteReceivedFrame(answer.data(), static_cast<int>(answer.size()));
+        return 0;
+    });
+    engine.Configure(&target, &bridge, 0, 10, 5000, 0x58, nullptr, true);
+    ASSERT_TRUE(engine.Start(nullptr));
+
+    using Origin = CGestCommand::Origin;
+    const Bytes remote = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x00, 0xFD};
+    int accepted = 0;
+    while (accepted <= CFrameQueue::kCapacity + 1 && engine.QueueCommand(remote.data(), 7, 1, Origin::Remote))
+        ++accepted;
+    EXPECT_GE(accepted, CFrameQueue::kCapacity);
+    EXPECT_LE(accepted, CFrameQueue::kCapacity + 1);   // one may be in flight already
+    EXPECT_TRUE(engine.IsIdle());                       // the program's own work is done
+    EXPECT_FALSE(engine.IsIdleWithRemote());
+
+    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
+    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
+    ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0));
+    {
+        std::lock_guard lock(mutex);
+        gateOpen = true;
+    }
+    gateChanged.notify_all();
+    ASSERT_TRUE(WaitFor([&] { return ticksWithBacklog.load() >= 3; }, seconds(10)));
+    engine.Stop(true);
+
+    std::lock_guard lock(mutex);
+    ASSERT_GE(sent.size(), 3u);
+    const auto at = [&](const Bytes& frame) { return std::find(sent.begin(), sent.end(), frame) - sent.begin(); };
+    EXPECT_LE(at(bare), 1);   // behind at most the remote frame already in flight
+    EXPECT_EQ(at(kReadFreq), at(bare) + 1);
+    EXPECT_LT(static_cast<int>(sent.size()), accepted);   // the backlog was still draining
 }
 
 // A clock the test moves by hand; each move wakes the engine so that it looks.

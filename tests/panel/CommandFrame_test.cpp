@@ -62,6 +62,7 @@ const std::vector<FrameCase> kCases = {
     {"VFO mode", 0x46, 0x00, {}, {0x07, 0xFD}, 1, {}},
     {"select channel", 0x51, 0x00, {0x12}, {0x08, 0x00, 0x12, 0xFD}, 1, {}},
     {"raw", 0xFE, 3, {0x1A, 0x05, 0x00}, {0x1A, 0x05, 0x00, 0xFD}, 1, {}},
+    {"raw without bytes: the bare frame", 0xFE, 0, {}, {0xFD}, 1, {}},
 };
 
 TEST(CommandFrame, EveryCommandOfTheTable)
@@ -90,7 +91,6 @@ TEST(CommandFrame, RefusesWhatItCannotBuildSafely)
 
     Bytes tooLong(kMaxRawBytes + 1, 0x1A);
     EXPECT_FALSE(BuildCommandFrame(0xFE, static_cast<std::uint8_t>(kMaxRawBytes + 1), tooLong.data(), 0x58, 0, 0, out));
-    EXPECT_FALSE(BuildCommandFrame(0xFE, 0, tooLong.data(), 0x58, 0, 0, out));
     // Commands that carry data refuse a missing data pointer.
     for (std::uint8_t command : {0x05, 0x06, 0x0D, 0x16, 0x51, 0xFE})
         EXPECT_FALSE(BuildCommandFrame(command, 2, nullptr, 0x58, 0, 0, out)) << int(command);

@@ -372,19 +372,22 @@ TEST_F(RemoteCommandTest, CustomKeyValuesZeroToFivePressKeysOneToSix)
     EXPECT_TRUE(panel.frames.empty());
 }
 
-TEST_F(RemoteCommandTest, ACustomKeyThatCannotBeSentRepliesMinusOne)
+TEST_F(RemoteCommandTest, ACustomKeyRepliesZeroWhenItsFrameGoesOutAndMinusOneWhenRefused)
 {
     CCustomKeys::Write(ini, 1, {"Odd", "07B"});
     CCustomKeys::Write(ini, 2, {"Not hex", "07Z0"});
     CCustomKeys::Write(ini, 4, {"Good", "07B0"});
     EXPECT_EQ(Send(110, 0), -1);
     EXPECT_EQ(Send(110, 1), -1);
-    EXPECT_EQ(Send(110, 2), -1);   // never defined
     EXPECT_TRUE(panel.frames.empty());
+    // Never defined: the bare frame, addresses only.
+    EXPECT_EQ(Send(110, 2), 0);
+    ASSERT_EQ(panel.frames.size(), 1u);
+    EXPECT_EQ(panel.frames[0], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0xFD}));
     // The ini file is read at each press: a key written since is sent.
     EXPECT_EQ(Send(110, 3), 0);
-    ASSERT_EQ(panel.frames.size(), 1u);
-    EXPECT_EQ(panel.frames[0], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0x07, 0xB0, 0xFD}));
+    ASSERT_EQ(panel.frames.size(), 2u);
+    EXPECT_EQ(panel.frames[1], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0x07, 0xB0, 0xFD}));
 }
 
 } // namespace

@@ -96,15 +96,30 @@ TEST_F(TuningTest, StepsAreClampedToTheLimitsAndSentWithoutWaiting)
     EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(TuningTest, OffLineAStepNeitherShowsNorSendsAFrequency)
+TEST_F(TuningTest, OffLineThePanelFollowsTheOperatorsTuningAndNothingIsSent)
 {
-    Show(14250000);
-    Ui([&] {
-        rig.link->SetOffLine();
-        tuning.StepFrequency(1000);
-    });
+    Ui([&] { rig.link->SetOffLine(); });
     EXPECT_EQ(rig.state.m_editFrequency.text, kOffLineText);
+
+    // The Band menu: 40 m's last frequency, with its band and its scale.
+    Ui([&] { tuning.SelectBand(2, 0); });
+    EXPECT_FALSE(rig.state.m_editFrequency.HasText());
+    EXPECT_EQ(rig.state.GetFrequency(), 7050000);
+    EXPECT_EQ(rig.state.m_nBand, 2);
+    EXPECT_EQ(View(IDC_BAND_BUTTON).caption, "40 mt 7MHz");
+    EXPECT_EQ(rig.state.m_nScaleStart, 7000000);
+    EXPECT_EQ(rig.state.m_nScaleEnd, 7300000);
+    // A step button, then a frequency typed in.
+    Ui([&] { tuning.StepFrequency(1000); });
+    EXPECT_EQ(rig.state.GetFrequency(), 7051000);
+    CFrontPanel front(rig.context, *rig.link);
+    Ui([&] {
+        rig.state.ShowFrequency(14250000);
+        front.ApplyFrequency();
+    });
+    EXPECT_EQ(rig.state.GetFrequency(), 14250000);
     EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(rig.state.m_bOffLine, 1);
 }
 
 TEST(TuningSteps, EachStepButtonHasItsStep)

@@ -3,8 +3,8 @@
 #include "UiTestSupport.h"
 #include "core/ui/DlgLng.h"
 #include "core/ui/MyFontDialog.h"
-#include "platform/ScriptedPrompter.h"
 #include "core/ui/WaitWithMessages.h"
+#include "platform/ScriptedPrompter.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -236,16 +236,28 @@ TEST(TalvoroApp, HelpOpensTheLanguagesHelpFileAtTheTopic)
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     CTalvoroApp app;
+    ScriptedPrompter prompter;
+    app.SetPrompter(&prompter);
     app.m_languageTable.SetHelpFile(folder.file("Talvoro.chm"));
 
+    // No help file named, or the named one not installed: nothing opens, and
+    // the user is told so.
     ASSERT_EQ(app.m_languageTable.LoadFile(folder.file("en.lng"), true), 0);
     CMyFontDialog dialog(311);
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_F1);
-    EXPECT_TRUE(catcher.urls.empty()) << "no help file named: nothing opens";
-
     ASSERT_EQ(app.m_languageTable.LoadFile(folder.file("it.lng"), true), 0);
     QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_TRUE(catcher.urls.empty());
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    for (const auto& shown : prompter.shown) {
+        EXPECT_EQ(shown.text, "No help file is installed.");
+        EXPECT_EQ(shown.flags, MB_ICONINFORMATION);
+    }
+
+    test::WriteFile(folder.file("Talvoro_it.chm"), "help");
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(prompter.shown.size(), 2u);
     ASSERT_EQ(catcher.urls.size(), 1u);
     EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), folder.file("Talvoro_it.chm"));
     EXPECT_EQ(catcher.urls[0].fragment(), "311");

@@ -46,7 +46,10 @@ protected:
                 nestedReply = CallRemote("Command", {"78", "1"}).out;
             return code * 10 + value;
         };
-        h.sendRaw = [this](const std::vector<std::uint8_t>& body) { raw.push_back(body); };
+        h.sendRaw = [this](const std::vector<std::uint8_t>& body) {
+            raw.push_back(body);
+            return !refuseRaw;
+        };
         ASSERT_TRUE(link.StartBus(QDBusConnection::sessionBus(), h));
     }
 
@@ -75,6 +78,7 @@ protected:
     CIntegrationLink link{[this](int code, int value) { miniPanel.push_back(code * 1000 + value); }};
     std::vector<std::pair<int, int>> commands;
     std::vector<std::vector<std::uint8_t>> raw;
+    bool refuseRaw = false;   // the window's queue is full
     QString nestedReply;
 };
 
@@ -137,6 +141,9 @@ TEST_F(RemoteBusTest, CopiedDataIsSentAsARawCommandOnlyWhenWellFormed)
             EXPECT_TRUE(raw.empty());
         }
     }
+    // A well-formed body the window could not queue is not reported as sent.
+    refuseRaw = true;
+    EXPECT_EQ(CallRemote("CopyData", {"109", "'03'"}).out, "(false,)");
 }
 
 TEST_F(RemoteBusTest, RegisteredClientsReceiveEachChangeOnceUntilTheyLeave)

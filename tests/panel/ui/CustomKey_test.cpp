@@ -84,16 +84,17 @@ TEST_F(CustomKeyTest, ClickingAKeySendsItsCommandAsARawFrame)
 
     keys.KeyButton(2)->click();
     keys.KeyButton(1)->click();   // a blank key still sends
-    keys.KeyButton(3)->click();   // never defined: nothing
-    ASSERT_EQ(main.frames.size(), 2u);
+    keys.KeyButton(3)->click();   // never defined: the bare frame
+    ASSERT_EQ(main.frames.size(), 3u);
     EXPECT_EQ(main.frames[0], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0x1A, 0x05, 0x01, 0xFD}));
     EXPECT_EQ(main.frames[1], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0x07, 0xB0, 0xFD}));
+    EXPECT_EQ(main.frames[2], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0xFD}));
     EXPECT_TRUE(prompter.shown.empty());
 
     // A hand-edited command that is not whole hexadecimal bytes says why and sends nothing.
     keys.KeyButton(4)->click();
     keys.KeyButton(5)->click();
-    EXPECT_EQ(main.frames.size(), 2u);
+    EXPECT_EQ(main.frames.size(), 3u);
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].text, "Command not valid");
     EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
@@ -102,7 +103,7 @@ TEST_F(CustomKeyTest, ClickingAKeySendsItsCommandAsARawFrame)
     keys.SendKey(2);
     keys.SendKey(0);
     keys.SendKey(7);
-    EXPECT_EQ(main.frames.size(), 3u);
+    EXPECT_EQ(main.frames.size(), 4u);
 }
 
 TEST_F(CustomKeyTest, TheEditorStoresACapitalisedCommandAndTheKeyShowsIt)

@@ -284,6 +284,7 @@ TEST_F(FrontPanelUiTest, AtTheDefaultSizeTheLinesAndThePagesShowWhole)
 TEST_F(FrontPanelUiTest, TheHelpButtonAndF1OpenTheirTopics)
 {
     test::WriteFile(m_folder.file("Help.lng"), LanguageFileMarker() + "\nHELP=Talvoro.chm\n");
+    test::WriteFile(m_folder.file("Talvoro.chm"), "help");
     m_app.m_languageTable.SetHelpFile(m_folder.file("Talvoro.chm"));
     ASSERT_EQ(m_app.m_languageTable.LoadFile(m_folder.file("Help.lng"), true), 0);
     HelpViewer viewer;

@@ -6,12 +6,16 @@
 #include "common/PrivateBus.h"
 
 #include "MainWindowRun.h"
+#include "integration/CopyData.h"
+#include "integration/ui/RemoteBus.h"
+#include "link/FrameQueue.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -121,6 +125,70 @@ TEST_F(RemoteBusOnSimTest, CloseRepliesAndRegisteredClientsHearIt)
         QDBusConnection::disconnectFromBus("client");
     });
     EXPECT_TRUE(closed);
+}
+
+TEST_F(RemoteBusOnSimTest, RightAfterTheStartTheMemoryCodesReadTheRadioMemoryWindowsSettings)
+{
+    // Memory mode is lit by default ("RTM" 1); the window has never shown,
+    // and its list's current row is channel 05's.
+    m_folder.write("MemRTX.Dat", "05 ~ Beacon ~ 145.500.000 ~ FM ~ OFF ~\n");
+    m_app.m_ini.WriteInt("MemorieRadio", "RigaCorrente", 5);
+    RunWindow([&](CTalvoroDlg&) {
+        EXPECT_EQ(CallRemote("Command", {"75", "0"}).out, "(4,)");
+        EXPECT_EQ(CallRemote("Command", {"98", "0"}).out, "(5,)");
+        EXPECT_EQ(CallRemote("Command", {"99", "45"}).out, "(0,)");
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.memoryMode && r.channel == 45; }));
+    });
+    // Memory mode off: neither VFO lit nor memory mode.
+    m_app.m_ini.WriteInt("MemorieRadio", "RTM", 0);
+    RunWindow([&](CTalvoroDlg&) { EXPECT_EQ(CallRemote("Command", {"75", "0"}).out, "(0,)"); });
+}
+
+bool IsSplitOff(const SimReceivedFrame& f)
+{
+    return f.bytes.size() == 7 && f.bytes[4] == 0x0F && f.bytes[5] == 0x00;
+}
+
+TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataWaitsBehindThePanelAndAFullQueueAnswersFalse)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        auto* bus = qobject_cast<CRemoteBus*>(QDBusConnection::sessionBus().objectRegisteredAt(kRemotePath));
+        ASSERT_NE(bus, nullptr);
+        // Seconds of another program's frames, then the operator tunes 1 kHz up.
+        constexpr int kFlood = 300;
+        m_sim.ClearReceived();
+        for (int i = 0; i < kFlood; ++i)
+            ASSERT_TRUE(bus->CopyData(kCopyDataCommand, "0F00"));
+        Click(dlg, 1214);
+        const auto flood = [&] {
+            const auto frames = m_sim.ReceivedFrames();
+            return std::count_if(frames.begin(), frames.end(), IsSplitOff);
+        };
+        ASSERT_TRUE(test::PumpUntil([&] { return flood() == kFlood; }));
+        const auto frames = m_sim.ReceivedFrames();
+        const auto tune = std::find_if(frames.begin(), frames.end(),
+                                       [](const SimReceivedFrame& f) { return f.bytes.size() == 11 && f.bytes[4] == 0x05; });
+        ASSERT_NE(tune, frames.end());
+        EXPECT_LE(std::count_if(frames.begin(), tune, IsSplitOff), 2) << "the operator's frame waits behind the flood";
+        // Polling goes on meanwhile: reads between the flood's first and last frames.
+        const auto first = std::find_if(frames.begin(), frames.end(), IsSplitOff);
+        const auto last = std::find_if(frames.rbegin(), frames.rend(), IsSplitOff).base();
+        EXPECT_GE(std::count_if(first, last, [](const SimReceivedFrame& f) {
+                      return f.bytes.size() >= 6 && (f.bytes[4] == 0x03 || f.bytes[4] == 0x15);
+                  }),
+                  3);
+
+        // A radio that answers nothing: the queue fills, and a body it refuses is answered false.
+        SimFaults silent;
+        silent.silent = true;
+        m_sim.SetFaults(silent);
+        int accepted = 0;
+        while (accepted <= CFrameQueue::kCapacity + 1 && bus->CopyData(kCopyDataCommand, "0F00"))
+            ++accepted;
+        EXPECT_GE(accepted, CFrameQueue::kCapacity);
+        EXPECT_LE(accepted, CFrameQueue::kCapacity + 1);   // one may be in flight already
+        m_sim.SetFaults(SimFaults{});
+    });
 }
 
 } // namespace

@@ -160,26 +160,32 @@ bool BuildCommandFrame(std::uint8_t command, std::uint8_t sub, const std::uint8_
     return true;
 }
 
-void CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
 {
     CPanelState& s = m_ctx.state;
     if (!m_link.HasLink())
-        return;
+        return false;
     CGestCommand& engine = m_link.m_gestCommand;
     CommandFrame frame;
     if (!BuildCommandFrame(command, sub, data, s.m_nCivAddress, s.GetFrequency(), s.m_editOffset.GetValue(), frame))
-        return;
+        return false;
     for (const auto& [code, value] : frame.broadcasts)
         m_ctx.satellites.integration->BroadcastState(code, value);
     if (frame.updateFrequency)
         m_ctx.satellites.integration->UpdateFrequency(static_cast<double>(s.GetFrequency()));
-    if (s.m_bOffLine && !s.m_bLatencyTest)
-        return;
-    engine.QueueCommand(frame.bytes, frame.length, frame.tag);
+    auto onLine = [&] { return !s.m_bOffLine || s.m_bLatencyTest; };
+    if (!onLine())
+        return false;
+    const bool queued = engine.QueueCommand(frame.bytes, frame.length, frame.tag);
     if (!wait)
-        return;
-    if (WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay)) == CGestCommand::IdleWait::TimedOut)
+        return queued;
+    const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay));
+    if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
+    // The link lost during the wait stops the engine and sets "OFF LINE":
+    // an engine found idle then has answered nothing.
+    return queued && result == CGestCommand::IdleWait::Idle && onLine() && m_link.HasLink() &&
+           m_link.IsEngineRunning();
 }
 
 bool CFrameSender::WaitEngineIdle()

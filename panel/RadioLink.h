@@ -34,10 +34,10 @@ public:
     explicit CRadioLink(PanelContext& context);
     ~CRadioLink() override;
 
-    // The frame sender.
-    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+    // The frame sender; with wait, true when the radio answered.
+    bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
     {
-        m_sender.SendCommand(command, sub, data, wait);
+        return m_sender.SendCommand(command, sub, data, wait);
     }
     bool WaitEngineIdle() { return m_sender.WaitEngineIdle(); }
     void EnablePolling(bool on) { m_ctx.state.m_bPollingEnabled = on ? 1 : 0; }

@@ -22,7 +22,7 @@ class CheckedPanel : public PanelCommands {
 public:
     CPanelState& State() override { return state; }
     CBandPlan& Bands() override { return bands; }
-    void SendCommand(std::uint8_t, std::uint8_t, const std::uint8_t*, bool) override {}
+    bool SendCommand(std::uint8_t, std::uint8_t, const std::uint8_t*, bool) override { return true; }
     void ApplyFrequency() override {}
     void SelectVfoA() override {}
     void SelectVfoB() override {}

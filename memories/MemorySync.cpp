@@ -59,7 +59,7 @@ void CMemorySync::DropRow(int row)
 bool CMemorySync::ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency)
 {
     CPanelState& s = m_radio.State();
-    RadioMemoryRow& r = m_table.Rows()[std::size_t(row)];
+    RadioMemoryRow r = m_table.Rows()[std::size_t(row)];
     bool answered = true;
     auto send = [&](std::uint8_t command, std::uint8_t sub) {
         answered = m_radio.SendCommand(command, sub, nullptr, true) && answered;
@@ -95,18 +95,21 @@ bool CMemorySync::ReadChannelIntoRow(int row, int channel, std::int64_t radioFre
         return false;
     if (vfoB != 0 && vfoB != radioFrequency) {
         r[kRmSplit] = SplitText(true);
-        return true;
+    } else {
+        r[kRmModeB].clear();
+        r[kRmFilterB] = SwitchText(false);
+        r[kRmSplit] = SplitText(false);
+        r[kRmDuplex] = DuplexText(MemoryDuplex::None);
+        if (EqualNoCase(r[kRmModeA], "FM") && m_bUsePtt) {
+            bool closing = false;
+            const std::int64_t d = MeasureDuplex(m_radio, radioFrequency, closing);
+            if (closing || s.m_bOffLine)
+                return false;
+            if (d != 0)
+                r[kRmDuplex] = DuplexText(d > 0 ? MemoryDuplex::Plus : MemoryDuplex::Minus);
+        }
     }
-    r[kRmModeB].clear();
-    r[kRmFilterB] = SwitchText(false);
-    r[kRmSplit] = SplitText(false);
-    r[kRmDuplex] = DuplexText(MemoryDuplex::None);
-    if (EqualNoCase(r[kRmModeA], "FM") && m_bUsePtt) {
-        bool closing = false;
-        const std::int64_t d = MeasureDuplex(m_radio, radioFrequency, closing);
-        if (d != 0)
-            r[kRmDuplex] = DuplexText(d > 0 ? MemoryDuplex::Plus : MemoryDuplex::Minus);
-    }
+    m_table.Rows()[std::size_t(row)] = std::move(r);
     return true;
 }
 
@@ -117,6 +120,10 @@ bool CMemorySync::WriteRowToRadio(int row)
     const std::int64_t vfoA = CellFrequency(r[kRmVfoA]), vfoB = CellFrequency(r[kRmVfoB]);
     auto inside = [&](std::int64_t f) { return f >= s.m_nLowerLimit && f <= s.m_nUpperLimit; };
     int mode = 0;
+    bool answered = true;
+    auto waited = [&](std::uint8_t command, std::uint8_t sub) {
+        answered = m_radio.SendCommand(command, sub, nullptr, true) && answered;
+    };
     m_radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
     auto tune = [&](int index, std::int64_t hz, const std::string& modeText, const std::string& filterText) {
         const PanelButton on = index == 0 ? PanelButton::VfoA : PanelButton::VfoB;
@@ -125,7 +132,7 @@ bool CMemorySync::WriteRowToRadio(int row)
             s.SetState(on, false);
             return false;
         }
-        m_radio.SendCommand(CIV_VFO, index == 0 ? kCivVfoA : kCivVfoB, nullptr, true);
+        waited(CIV_VFO, index == 0 ? kCivVfoA : kCivVfoB);
         s.SetState(off, false);
         s.SetState(on, true);
         FollowTunedVfo(s, index, hz);
@@ -143,7 +150,7 @@ bool CMemorySync::WriteRowToRadio(int row)
     const bool split = EqualNoCase(r[kRmSplit], "SPLIT");
     s.SetState(PanelButton::Split, split);
     m_radio.SendCommand(CIV_SPLIT, split ? kCivSplitOn : kCivSplitOff, nullptr, false);
-    m_radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, true);
+    waited(CIV_VFO, kCivVfoA);
     s.SetState(PanelButton::VfoB, false);
     s.SetState(PanelButton::VfoA, true);
     if (s.m_bExtensions) {
@@ -163,31 +170,43 @@ bool CMemorySync::WriteRowToRadio(int row)
         m_radio.SendCommand(CIV_FUNCTION, model.toneSquelch.civCode, &tsql, false);
     }
     // A row that sets no VFO would store what the VFO still holds.
-    if (!setA && !setB)
-        return false;
-    m_radio.SendCommand(CIV_MEMORY_WRITE, 0, nullptr, true);
-    return true;
+    if (setA || setB)
+        waited(CIV_MEMORY_WRITE, 0);
+    return answered;
 }
 
-void CMemorySync::ClearRadioChannel(int channel)
+bool CMemorySync::ClearRadioChannel(int channel)
 {
     const std::uint8_t byte = ChannelByte(channel);
-    m_radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, true);
+    const bool answered = m_radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, true);
     m_radio.SendCommand(kCmdSelectChannel, 0x00, &byte, false);
     m_radio.SendCommand(CIV_MEMORY_CLEAR, 0, nullptr, false);
+    return answered;
+}
+
+std::optional<TransferEnd> CMemorySync::Refusal() const
+{
+    const CPanelState& s = m_radio.State();
+    if (s.m_bOffLine)
+        return TransferEnd::Refused;
+    if (MemoryTransferGuard::Busy(s))
+        return TransferEnd::Busy;
+    return std::nullopt;
 }
 
 TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool deleteFromList)
 {
     CPanelState& s = m_radio.State();
-    if (s.m_bOffLine)
-        return TransferEnd::Refused;
+    if (const auto refusal = Refusal())
+        return *refusal;
     MemoryTransferGuard guard(s);
-    if (!guard.Acquired())
-        return TransferEnd::Busy;
     LoadTable();
     m_radio.OpenProgress(m_strCaption, m_radio.Text(kStrMem), m_nFirst, m_nLast, true);
     m_radio.EnablePolling(false);
+    // A wait cut short by a close of the program is no silent radio.
+    auto unanswered = [&] {
+        return s.m_bClosing || m_radio.CloseRequested() ? TransferEnd::Closing : TransferEnd::NoAnswer;
+    };
     TransferEnd end = TransferEnd::Done;
     for (int n = m_nFirst; n <= m_nLast; ++n) {
         if (s.m_bClosing || m_radio.CloseRequested()) {
@@ -205,7 +224,7 @@ TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool dele
         bool answered = m_radio.SendCommand(kCmdSelectChannel, 0x00, &byte, true);
         answered = m_radio.SendCommand(CIV_MEMORY_TO_VFO, 0, nullptr, true) && answered;
         if (!answered) {
-            end = TransferEnd::NoAnswer;
+            end = unanswered();
             break;
         }
         if (s.m_bRxError) {
@@ -219,25 +238,25 @@ TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool dele
         answered = m_radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
         answered = m_radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
         if (!answered) {
-            end = TransferEnd::NoAnswer;
+            end = unanswered();
             break;
         }
         const std::int64_t radioFrequency = s.GetFrequency();
         const bool rowBlank = RadioMemoryList::IsBlank(m_table.Rows()[std::size_t(row)], s.m_nLowerLimit);
         switch (SyncDecision(radioFrequency == 0, rowBlank, action, deleteFromRadio, deleteFromList)) {
         case SyncStep::Drop: DropRow(row); break;
-        case SyncStep::WriteRow: WriteRowToRadio(row); break;
-        case SyncStep::ClearRadio: ClearRadioChannel(n); break;
+        case SyncStep::WriteRow: answered = WriteRowToRadio(row); break;
+        case SyncStep::ClearRadio: answered = ClearRadioChannel(n); break;
         case SyncStep::ReadChannel: answered = ReadChannelIntoRow(row, n, radioFrequency); break;
         case SyncStep::Nothing: break;
         }
         if (!answered) {
-            end = TransferEnd::NoAnswer;
+            end = unanswered();
             break;
         }
     }
     m_strWriteError.clear();
-    // A radio gone silent leaves the file as it was.
+    // A radio gone silent, or a link lost, leaves the file as it was.
     if (end != TransferEnd::NoAnswer)
         WriteTable(&m_strWriteError);
     m_radio.CloseProgress();

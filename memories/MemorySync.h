@@ -9,6 +9,7 @@
 #include "memories/RadioMemoryFile.h"
 #include "memories/RadioTransfer.h"
 
+#include <optional>
 #include <string>
 
 namespace talvoro {
@@ -30,21 +31,27 @@ class CMemorySync {
 public:
     CMemorySync(MemoryRadio& radio, std::string filePath) : m_radio(radio), m_strFilePath(std::move(filePath)) {}
 
-    // The run over m_nFirst to m_nLast. Refused while off line; stops when the
-    // radio stops answering, and then the file is kept as it was; otherwise
-    // the file is written whenever the loop ran.
+    // Why a run cannot start now: Refused while off line, Busy while another
+    // transfer runs; nothing when it can.
+    std::optional<TransferEnd> Refusal() const;
+    // The run over m_nFirst to m_nLast. Stops when the radio leaves a waited
+    // command unanswered (the link lost included), and then the file is kept
+    // as it was; otherwise the file is written whenever the loop ran, without
+    // the channel a close of the program cut short.
     TransferEnd Synchronize(int action, bool deleteFromRadio, bool deleteFromList);
 
-    // Its steps, on the working table.
+    // Its steps, on the working table. Those that talk to the radio give false
+    // (or NoAnswer) when a waited command went unanswered.
     void LoadTable();
     bool WriteTable(std::string* errorText = nullptr);
     int FindRowOfChannel(int channel) const { return m_table.FindRowOfChannel(channel); }
     void DropRow(int row);
-    // False when the radio stopped answering.
+    // The row changes only when the whole channel was read; false when it was
+    // not (a command unanswered, the link lost or a close asked meanwhile).
     bool ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency);
-    // False when no VFO could be set (nothing is stored in the channel then).
+    // A row that sets neither VFO is not stored in the channel (no 09).
     bool WriteRowToRadio(int row);
-    void ClearRadioChannel(int channel);
+    bool ClearRadioChannel(int channel);
 
     RadioMemoryList m_table;
     int m_nFirst = 1;

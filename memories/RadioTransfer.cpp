@@ -185,6 +185,8 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
             const std::int64_t d = MeasureDuplex(radio, f, closing);
             if (closing)
                 return TransferEnd::Closing;
+            if (s.m_bOffLine)
+                return TransferEnd::NoAnswer;   // the link lost while keyed: nothing measured
             if (d != 0) {
                 duplex = d < 0 ? MemoryDuplex::Minus : MemoryDuplex::Plus;
                 offset = std::llabs(d) / 1000;

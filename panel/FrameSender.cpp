@@ -176,14 +176,22 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
         m_ctx.satellites.integration->BroadcastState(code, value);
     if (frame.updateFrequency)
         m_ctx.satellites.integration->UpdateFrequency(static_cast<double>(s.GetFrequency()));
-    if (s.m_bOffLine && !s.m_bLatencyTest)
-        return true;
+    auto onLine = [&] { return !s.m_bOffLine || s.m_bLatencyTest; };
+    // Off line nothing is queued: a command sent without waiting has done
+    // what it can, a waited one is unanswered.
+    if (!onLine())
+        return !wait;
     using Origin = CGestCommand::Origin;
     if (!engine.QueueCommand(frame.bytes, frame.length, frame.tag, m_bRemote ? Origin::Remote : Origin::Own))
         return false;
-    if (wait && WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay)) == CGestCommand::IdleWait::TimedOut)
+    if (!wait)
+        return true;
+    const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay));
+    if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
-    return true;
+    // The link lost during the wait stops the engine and sets "OFF LINE":
+    // an engine found idle then has answered nothing.
+    return result == CGestCommand::IdleWait::Idle && onLine() && m_link.HasLink() && m_link.IsEngineRunning();
 }
 
 bool CFrameSender::WaitEngineIdle()

@@ -49,8 +49,12 @@ public:
 
     // Does nothing without a port or driver link; off line (outside the speed
     // test) only the broadcasts are made. With wait, runs the window messages
-    // until the engine is idle, at most 10 x m_Delay ms. False when nothing
-    // could be sent: no link, no frame, or the engine's queue refused it.
+    // until the engine is idle, at most 10 x m_Delay ms. Without wait, false
+    // when nothing could be sent (no link, no frame, the engine's queue
+    // refused it); off line it is true. With wait, true only when the engine,
+    // still running on a link that is on line, went idle after it: a command
+    // that was never sent, or whose wait ran out, was stopped or was cut short
+    // by the close, counts as unanswered.
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
     // Waits for the engine to be idle, up to 5000 ms; false when it was not.
     bool WaitEngineIdle();

@@ -23,7 +23,8 @@ public:
     virtual CBandPlan& Bands() = 0;
 
     // The one door to the radio: command, sub-command, data (may be null), wait.
-    virtual void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
+    // With wait, true when the radio answered (the frame sender's rule).
+    virtual bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
 
     // Front-panel commands.
     virtual void ApplyFrequency() = 0;            // sends the shown frequency
@@ -57,8 +58,6 @@ public:
     virtual void EnablePolling(bool on) { (void)on; }
     // Runs messages until the engine is idle, at most 5000 turns; false when it was not.
     virtual bool WaitEngineIdle() { return true; }
-    // Nothing in flight on the engine: the last waited command was answered.
-    virtual bool IsEngineIdle() const { return true; }
     // The state broadcast to the mini panel and the registered windows.
     virtual int BroadcastState(int code, int value) { (void)code; (void)value; return -1; }
 };

@@ -34,7 +34,8 @@ public:
     explicit CRadioLink(PanelContext& context);
     ~CRadioLink() override;
 
-    // The frame sender; false when nothing could be sent.
+    // The frame sender; false when nothing could be sent, with wait when the
+    // radio did not answer.
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
     {
         return m_sender.SendCommand(command, sub, data, wait);

@@ -52,10 +52,7 @@ CPanelState& CMemoryRadioLink::State()
 
 bool CMemoryRadioLink::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
 {
-    if (!m_pCommands)
-        return false;
-    m_pCommands->SendCommand(command, sub, data, wait);
-    return !wait || m_pCommands->IsEngineIdle();
+    return m_pCommands && m_pCommands->SendCommand(command, sub, data, wait);
 }
 
 void CMemoryRadioLink::SelectVfoA()

@@ -150,15 +150,16 @@ void CSincronizzaMem::OnStart()
     sync.m_nLast = m_nLast;
     sync.m_bUsePtt = m_bUsePtt;
     sync.m_strCaption = EncodeText(windowTitle());
-    const TransferEnd end = sync.Synchronize(action, m_chkDeleteFromRadio->isChecked(), m_chkDeleteFromList->isChecked());
-    if (end == TransferEnd::Refused) {
-        Message(kStrSyncOffLine);
+    if (const auto refusal = sync.Refusal()) {
+        Message(*refusal == TransferEnd::Refused ? kStrSyncOffLine : kStrTransferRunning);
         return;
     }
-    if (end == TransferEnd::Busy) {
-        Message(kStrTransferRunning);
-        return;
-    }
+    const bool deleteFromRadio = m_chkDeleteFromRadio->isChecked();
+    const bool deleteFromList = m_chkDeleteFromList->isChecked();
+    // The dialog leaves its modal run first: a modal window would block the
+    // progress window's Abort and Esc and the main window's close.
+    EndDialog(IDOK);
+    const TransferEnd end = sync.Synchronize(action, deleteFromRadio, deleteFromList);
     if (end == TransferEnd::NoAnswer)
         Message(kStrSyncStoppedNoAnswer);
     if (!sync.m_strWriteError.empty() && theApp) {
@@ -166,7 +167,6 @@ void CSincronizzaMem::OnStart()
         theApp->m_languageTable.FormatString1(text, kStrSaveFailed, sync.m_strWriteError);
         MemoryMessageBox(theApp->GetPrompter(), theApp->m_languageTable, text, MB_OK | MB_ICONSTOP);
     }
-    EndDialog(IDOK);
 }
 
 bool RunSynchronization(QWidget* parent, MemoryRadio& radio, const std::string& path, bool afterImport)

@@ -104,7 +104,7 @@ public:
     CPanelState& State() override { return m_state; }
     AudioServices& Audio() override { return m_services; }
     CBandPlan& Bands() override { return m_bands; }
-    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
+    bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
     void ApplyFrequency() override;
     void SelectVfoA() override;
     void SelectVfoB() override;
@@ -116,7 +116,6 @@ public:
     void ReadFunctionStates(bool wait) override { m_link.ReadFunctionStates(wait); }
     void EnablePolling(bool on) override { m_link.EnablePolling(on); }
     bool WaitEngineIdle() override { return m_link.WaitEngineIdle(); }
-    bool IsEngineIdle() const override { return !m_link.m_gestCommand.IsBusy(); }
     int BroadcastState(int code, int value) override { return RemoteBroadcasts().BroadcastState(code, value); }
     void UpdateStatusLine() override;
     void UpdateReverseButton() override;

@@ -9,9 +9,9 @@
 
 namespace talvoro {
 
-void CTalvoroDlg::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+bool CTalvoroDlg::SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
 {
-    m_link.SendCommand(command, sub, data, wait);
+    return m_link.SendCommand(command, sub, data, wait);
 }
 
 void CTalvoroDlg::OnFrontPanelButton(int id)

@@ -23,13 +23,14 @@ using Lines = std::vector<std::string>;
 // Frames with every data byte the memory commands carry.
 class Panel : public test::RecordingPanelCommands {
 public:
-    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
+    bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
     {
         const int length = command == 0x05 ? 4 : command == 0x06 || command == 0x16 ? 1 : 0;
         std::string frame = Hex(command) + " " + Hex(sub);
         for (int i = 0; data && i < length; ++i)
             frame += " " + Hex(data[i]);
         frames.push_back(frame + (wait ? " w" : ""));
+        return true;
     }
     void SetDuplexOffset(int kHz) override { frames.push_back("offset " + std::to_string(kHz)); }
     void ReadRadioState(bool wait) override { frames.push_back(wait ? "read w" : "read"); }

@@ -18,14 +18,16 @@ public:
     CPanelState& State() override { return state; }
     CBandPlan& Bands() override { return bands; }
 
-    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
+    bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
     {
         CommandFrame frame;
-        if (BuildCommandFrame(command, sub, data, 0x58, state.GetFrequency(), 0, frame))
+        const bool built = BuildCommandFrame(command, sub, data, 0x58, state.GetFrequency(), 0, frame);
+        if (built)
             frames.emplace_back(frame.bytes, frame.bytes + frame.length);
         else
             frames.emplace_back();
         waits.push_back(wait);
+        return built;
     }
 
     void ApplyFrequency() override { calls.push_back("ApplyFrequency " + std::to_string(state.GetFrequency())); }

@@ -18,7 +18,7 @@ public:
     CPanelState& State() override { return state; }
     CBandPlan& Bands() override { return bands; }
 
-    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
+    bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
     {
         // Data bytes of the commands the tests meet: 05 carries four, 06 one.
         const int length = command == 0x05 ? 4 : command == 0x06 ? 1 : 0;
@@ -27,6 +27,7 @@ public:
             frame += " " + Hex(data[i]);
         frames.push_back(frame);
         calls.push_back(frame + (wait ? " wait" : ""));
+        return true;
     }
 
     void ApplyFrequency() override { calls.push_back("ApplyFrequency"); }

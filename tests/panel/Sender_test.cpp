@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace talvoro::test {
 namespace {
 
@@ -373,6 +375,42 @@ TEST_P(SenderOnTheWire, MemoryClearAndVfoModeEndTheirWaitOnTheAcknowledge)
     }
     EXPECT_TRUE(sim->Radio().Channel(7).blank);
     EXPECT_FALSE(sim->Radio().State().memoryMode);
+}
+
+TEST_P(SenderOnTheWire, AWaitedCommandIsAnsweredOnlyByTheRadioOnALinkOnLine)
+{
+    ASSERT_TRUE(StartUp());
+    auto read = [&] {
+        bool answered = false;
+        rig.Ui([&] { answered = rig.link->SendCommand(CIV_READ_FREQ, 0, nullptr, true); });
+        return answered;
+    };
+    EXPECT_TRUE(read());
+
+    sim->SetFaults({.silent = true});
+    EXPECT_FALSE(read());   // the wait runs out
+    sim->SetFaults({});
+    EXPECT_TRUE(read());
+
+    // Off line nothing is queued, so nothing is answered.
+    rig.state.m_bOffLine = 1;
+    EXPECT_FALSE(read());
+    rig.state.m_bOffLine = 0;
+
+    // The link lost while the wait runs: the engine stops idle, the panel goes off line.
+    sim->SetFaults({.silent = true});
+    rig.state.m_Delay = 1000;   // a wait of 10 s, which the loss ends long before
+    rig.host.engineWaits = {};
+    sim->ClearReceived();
+    std::thread hangUp([&] {
+        sim->WaitForFrames(1, std::chrono::seconds(5));
+        sim->HangUp();
+    });
+    EXPECT_FALSE(read());
+    hangUp.join();
+    EXPECT_LT(rig.host.engineWaits, std::chrono::seconds(10));
+    EXPECT_EQ(rig.state.m_bOffLine, 1);
+    EXPECT_FALSE(read());   // and no link: nothing sent
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, SenderOnTheWire, ::testing::Values(0, 1),

@@ -21,10 +21,10 @@ public:
     explicit LinkCommands(PanelRig& rig) : m_rig(rig), m_front(rig.context, *rig.link) {}
     CPanelState& State() override { return m_rig.state; }
     CBandPlan& Bands() override { return m_rig.bands; }
-    void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
+    bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override
     {
         RecordingPanelCommands::SendCommand(command, sub, data, wait);
-        m_rig.link->SendCommand(command, sub, data, wait);
+        return m_rig.link->SendCommand(command, sub, data, wait);
     }
     void ReadRadioState(bool wait) override
     {

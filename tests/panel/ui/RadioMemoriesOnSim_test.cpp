@@ -12,16 +12,23 @@
 #include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/LeggiMem.h"
 #include "memories/ui/MemoryRadioLink.h"
+#include "memories/ui/SincronizzaMem.h"
+#include "platform/Files.h"
 
 #include "MainWindowRun.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace talvoro {
 namespace {
@@ -54,6 +61,92 @@ protected:
     {
         return qobject_cast<W*>(pDlgMemRadio->Control(id));
     }
+
+    // Channels 1 to 30 in FM without split, channel n on base + n x 25 kHz.
+    void TuneThirtyChannels(std::uint32_t base)
+    {
+        for (int n = 1; n <= kThirty; ++n)
+            m_sim.Radio().SetChannel(n, Channel(base + 25'000u * std::uint32_t(n), 0x05));
+    }
+    // The radio memory file with rows 1 to 30 on other frequencies.
+    void WriteThirtyRows()
+    {
+        RadioMemoryList list;
+        for (int n = 1; n <= kThirty; ++n)
+            list.Rows()[std::size_t(n - 1)] = {ChannelText(n), "Row " + ChannelText(n), FrequencyText(144'000'000u + 12'500u * unsigned(n)),
+                                               "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""};
+        ASSERT_TRUE(SaveRadioMemoryFile(File(), list));
+    }
+    std::string File() const { return m_folder.file("MemRTX.Dat"); }
+    RadioMemoryList ReadList() const
+    {
+        RadioMemoryList list;
+        EXPECT_EQ(LoadRadioMemoryFile(File(), list), RadioMemoryLoad::Loaded);
+        return list;
+    }
+
+    // The progress window of a transfer (the one with Abort), when one shows.
+    static CProgressDlg* TransferProgress()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<CProgressDlg*>(w))
+                if (progress->isVisible() && progress->AbortButton()->isVisible())
+                    return progress;
+        return nullptr;
+    }
+    // Runs act once, as soon as the transfer's progress window has reached
+    // channel and when holds.
+    void AtChannel(QTimer& timer, int channel, std::function<bool()> when, std::function<void(CProgressDlg*)> act)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [&timer, channel, when, act] {
+            CProgressDlg* progress = TransferProgress();
+            if (progress && progress->Bar()->value() >= channel && (!when || when())) {
+                timer.stop();
+                act(progress);
+            }
+        });
+        timer.start(1);
+    }
+    // The synchronisation from the window's button over channels 1 to 30,
+    // the dialog set by prepare before its Start.
+    void Synchronize(const std::function<void(CSincronizzaMem*)>& prepare)
+    {
+        test::OnModal<CSincronizzaMem>([prepare](CSincronizzaMem* sync) {
+            sync->FirstEdit()->SetValue(1);
+            sync->LastEdit()->SetValue(kThirty);
+            prepare(sync);
+            sync->findChild<QPushButton*>(QStringLiteral("id1057"))->click();
+        });
+        Get<QPushButton>(1255)->click();
+    }
+
+    static constexpr int kThirty = 30;
+};
+
+// Qt refuses the window system's close to a window that a modal window
+// blocks; this delivers it as the window system would.
+class WindowSystemClose : public QObject {
+public:
+    explicit WindowSystemClose(QWidget* window) : m_window(window) { window->windowHandle()->installEventFilter(this); }
+    void Close()
+    {
+        if (!m_blocked)
+            m_window->windowHandle()->close();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            m_blocked = true;
+        else if (event->type() == QEvent::WindowUnblocked)
+            m_blocked = false;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_blocked = false;
 };
 
 TEST_F(RadioMemoriesOnSimTest, ChannelsReadEditedAndWrittenBack)
@@ -186,6 +279,127 @@ TEST_F(RadioMemoriesOnSimTest, PcMemoriesReadFromAndWrittenToChannelsThroughThei
         EXPECT_EQ(m_prompter.shown.back().text.rfind("The values of VFO-A and VFO-B are out of limits", 0), 0u);
         EXPECT_TRUE(RadioHas([&](const SimRadioState& s) { return s.vfoA == before.vfoA && !s.memoryMode; }));
         EXPECT_FALSE(dlg.IsTransmitting());
+    });
+}
+
+TEST_F(RadioMemoriesOnSimTest, AbortEscAndTheMainWindowsCloseStopASynchronisationThatKeys)
+{
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 7);
+    m_app.m_ini.WriteInt("MemorieRadio", "UsaPTT", 1);
+    m_app.m_ini.WriteInt("CurrentSet", "SeEsisteMem", kSyncOverwriteList);
+    WriteThirtyRows();
+    ASSERT_FALSE(HasFatalFailure());
+    enum class Way { AbortButton, Esc, MainWindowClose };
+    std::uint32_t base = 145'000'000;
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        dlg.ShowRadioMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
+        WindowSystemClose mainClose(&dlg);
+        for (Way way : {Way::AbortButton, Way::Esc, Way::MainWindowClose}) {
+            SCOPED_TRACE(static_cast<int>(way));
+            // Every channel differs from its row again: each one the run reaches changes.
+            base += 1'000'000;
+            TuneThirtyChannels(base);
+            const RadioMemoryRow lastBefore = pDlgMemRadio->Logic().Row(kThirty);
+            bool keyedWhenStopped = false;
+            QTimer stop;
+            // Stopped while the transmitter is keyed to measure channel 2, as the operator would.
+            AtChannel(stop, 2, [&] { return dlg.IsTransmitting(); }, [&](CProgressDlg* progress) {
+                keyedWhenStopped = dlg.IsTransmitting();
+                QWindow* window = progress->windowHandle();
+                const QPoint abort = progress->AbortButton()->mapTo(progress, progress->AbortButton()->rect().center());
+                switch (way) {
+                case Way::AbortButton: QTest::mouseClick(window, Qt::LeftButton, {}, abort); break;
+                case Way::Esc: QTest::keyClick(window, Qt::Key_Escape); break;
+                case Way::MainWindowClose: mainClose.Close(); break;
+                }
+            });
+            m_prompter.answers = {IDYES};   // to "Abort reading the memories?"
+            Synchronize([](CSincronizzaMem* sync) { EXPECT_TRUE(sync->UsePtt()->isChecked()); });
+            EXPECT_TRUE(keyedWhenStopped);
+            EXPECT_FALSE(dlg.IsTransmitting());
+            EXPECT_EQ(TransferProgress(), nullptr);
+            EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
+
+            // The file keeps every row; only the channels handled before the stop changed.
+            const RadioMemoryList file = ReadList();
+            int changed = 0;
+            for (int n = 1; n <= kThirty; ++n)
+                changed += file.Rows()[std::size_t(n - 1)][kRmVfoA] == FrequencyText(base + 25'000u * unsigned(n));
+            EXPECT_GE(changed, 1);
+            EXPECT_LE(changed, 2);
+            EXPECT_EQ(file.Rows()[kThirty - 1], lastBefore);
+            ASSERT_LE(changed, 2) << "the run was not stopped";
+            if (way != Way::MainWindowClose) {
+                EXPECT_EQ(dlg.m_state.m_bPollingEnabled, 1);
+                ASSERT_FALSE(m_prompter.shown.empty());
+                EXPECT_EQ(m_prompter.shown.back().text, "Abort reading the memories?");
+            }
+        }
+        // The close held back during the run ends the program after it.
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_state.m_bClosing != 0; }));
+    });
+}
+
+TEST_F(RadioMemoriesOnSimTest, ALinkLostMidSynchronisationKeepsTheFileByteForByte)
+{
+    TuneThirtyChannels(145'000'000);
+    WriteThirtyRows();
+    ASSERT_FALSE(HasFatalFailure());
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        dlg.ShowRadioMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
+        QTimer lose;
+        AtChannel(lose, 3, nullptr, [&](CProgressDlg*) { m_sim.Stop(); });
+        std::string before;
+        // "If blank in RTX delete from database": channels read blank would drop their rows.
+        Synchronize([&](CSincronizzaMem* sync) {
+            ASSERT_TRUE(ReadWholeFile(File(), before));
+            sync->Actions()->setCurrentIndex(kSyncNothing);
+            sync->DeleteFromList()->setChecked(true);
+        });
+        std::string after;
+        ASSERT_TRUE(ReadWholeFile(File(), after));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(dlg.m_state.m_bOffLine, 1);
+        EXPECT_EQ(TransferProgress(), nullptr);
+        EXPECT_EQ(dlg.m_state.m_bPollingEnabled, 1);
+        EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
+        std::vector<std::string> texts;
+        for (const auto& shown : m_prompter.shown)
+            texts.push_back(shown.text);
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "The radio does not answer: the synchronization stopped and the memories file was left as "
+                            "it was."),
+                  texts.end());
+        EXPECT_EQ(pDlgMemRadio->Logic().Row(kThirty)[kRmDescription], "Row 30");
+    });
+}
+
+TEST_F(RadioMemoriesOnSimTest, ALinkLostMidReadStopsTheReadingOfChannels)
+{
+    TuneThirtyChannels(145'000'000);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        dlg.SelectVfoA();
+        CMemoryRadioLink link(&dlg);
+        QTimer lose;
+        AtChannel(lose, 3, nullptr, [&](CProgressDlg*) { m_sim.Stop(); });
+        std::vector<MemoryRecord> group;
+        const TransferEnd end = ReadChannelsFromRadio(link, CMemoryRadioLink::Snapshots(), {.first = 1, .last = kThirty},
+                                                      "PC", [&](const MemoryRecord& r) { StoreMemory(group, r); });
+        EXPECT_EQ(end, TransferEnd::NoAnswer);
+        EXPECT_EQ(dlg.m_state.m_bOffLine, 1);
+        // Only channels read whole before the loss: each as the radio holds it.
+        ASSERT_GE(group.size(), 2u);
+        EXPECT_LE(group.size(), 3u);
+        for (std::size_t i = 0; i < group.size(); ++i)
+            EXPECT_EQ(group[i][kMemVfoA], FrequencyText(145'000'000u + 25'000u * unsigned(i + 1)));
+        EXPECT_FALSE(dlg.IsTransmitting());
+        EXPECT_EQ(dlg.m_state.m_bPollingEnabled, 1);
+        EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
     });
 }
 

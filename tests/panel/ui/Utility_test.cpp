@@ -44,9 +44,10 @@ class FakeMainWindow : public QWidget, public test::FakePanelCommands, public te
 public:
     FakeMainWindow() { setWindowTitle("Talvoro - 9.9 IC-706MKIIG"); }
 
-    void SendCommand(std::uint8_t command, std::uint8_t, const std::uint8_t*, bool) override
+    bool SendCommand(std::uint8_t command, std::uint8_t, const std::uint8_t*, bool) override
     {
         log.push_back("Send " + std::to_string(command));
+        return true;
     }
     void ReadRadioState(bool) override { log.push_back("ReadRadioState"); }
 };

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -121,6 +122,8 @@ public:
         return SendCommand(0x03, 0, nullptr, true);
     }
     void SetPtt(bool) override {}
+    int KeyFor(int, std::function<void()>) override { return 0; }
+    void EndKeyedStretch(int) override {}
     bool WaitWithMessages(int ms) override
     {
         pausesMs += ms;

@@ -21,6 +21,22 @@ namespace {
 constexpr long long kTurnMs = 1;
 // The shortest frame sent: FE FE, the two addresses and FD.
 constexpr int kShortestFrame = 5;
+// The longest turnaround a reply wait learns from late answers.
+constexpr long long kMaxLearnedWaitMs = 1000;
+
+// Whether frame answers sent (sent with its acknowledge tag): FA, FB for a
+// setting, or a frame repeating the sent command, sub-command and data.
+bool Answers(const std::uint8_t* sent, int sentLength, std::uint8_t tag, const std::uint8_t* frame, int length)
+{
+    if (length < 5 || length > kCivMaxFrame || !IsCivFrame(frame, length))
+        return false;
+    const std::uint8_t command = frame[kCivPosCommand];
+    if (command == kCivNg || (command == kCivOk && tag == 1))
+        return true;
+    std::uint8_t received[kCivMaxFrame] = {};
+    std::memcpy(received, frame, static_cast<std::size_t>(length));
+    return std::memcmp(received + 4, sent + 4, static_cast<std::size_t>(sentLength - 5)) == 0;
+}
 
 // A push that meets the other thread inside the queue is tried again at once
 // (the push itself never waits); a full ring or a bad length is final.
@@ -54,7 +70,7 @@ void CGestCommand::Configure(EngineTarget* target, UiBridge* bridge, int portKin
     m_pBridge = bridge;
     m_nPortKind = portKind;
     m_nIdlePeriod.store(idlePeriodMs);
-    m_nReplyWaitCount.store(replyWaitCount);
+    SetReplyWaitCount(replyWaitCount);
     m_nRadioAddress.store(radioAddress);
     m_pLogFile = log;
     m_bDriverSend = driverSend;
@@ -64,8 +80,14 @@ void CGestCommand::Configure(EngineTarget* target, UiBridge* bridge, int portKin
 
 void CGestCommand::SetTimings(int replyWaitCount, int idlePeriodMs)
 {
-    m_nReplyWaitCount.store(replyWaitCount);
+    SetReplyWaitCount(replyWaitCount);
     SetIdlePeriod(idlePeriodMs);
+}
+
+void CGestCommand::SetReplyWaitCount(int count)
+{
+    m_nReplyWaitCount.store(count);
+    m_nLearnedWaitMs.store(0);
 }
 
 void CGestCommand::SetIdlePeriod(int ms)
@@ -89,6 +111,8 @@ bool CGestCommand::RouteReceivedFrame(const std::uint8_t* frame, int length)
 {
     if (length <= kCivPosSource || frame[kCivPosSource] != m_nRadioAddress.load())
         return true;   // too short to have a source, or not from the radio: dropped
+    if (TakeResentAnswer(frame, length))
+        return true;   // the answer to a resending of a frame answered already
     if (!PushFrame(m_bBusy.load() ? m_queueReplies : m_queueData, frame, length, 0))
         return false;
     Wake();
@@ -283,10 +307,51 @@ bool CGestCommand::SendQueued(CFrameQueue& queue)
     if (!HasLink())
         return false;
     m_bBusy.store(true);
+    int sendings = 0;
+    long long firstSend = 0, lastSend = 0;
+    bool answered = false;
     do {
+        lastSend = Now();
+        if (sendings++ == 0)
+            firstSend = lastSend;
         Send(frame, length);
-    } while (!WaitReply(frame, length, tag) && !m_bStop.load() && ShouldRun());
+        answered = WaitReply(frame, length, tag);
+    } while (!answered && !m_bStop.load() && ShouldRun());
+    if (answered && sendings > 1 && !m_bStop.load())
+        OnLateAnswer(frame, length, tag, sendings, firstSend, lastSend);
     m_bBusy.store(false);
+    return true;
+}
+
+void CGestCommand::OnLateAnswer(const std::uint8_t* sent, int length, std::uint8_t tag, int sendings,
+                                long long firstSend, long long lastSend)
+{
+    // Taken as the answer to the first sending: the turnaround, with a margin.
+    const long long turnaround = Now() - firstSend;
+    const long long learned = std::min(turnaround + turnaround / 2 + kTurnMs, kMaxLearnedWaitMs);
+    if (learned > m_nLearnedWaitMs.load())
+        m_nLearnedWaitMs.store(static_cast<int>(learned));
+    std::lock_guard lock(m_resentMutex);
+    m_resent = ResentAnswers{};
+    std::memcpy(m_resent.sent, sent, static_cast<std::size_t>(length));
+    m_resent.length = length;
+    m_resent.tag = tag;
+    m_resent.left = sendings - 1;
+    m_resent.until = lastSend + std::max(learned, turnaround + kTurnMs);
+}
+
+bool CGestCommand::TakeResentAnswer(const std::uint8_t* frame, int length)
+{
+    std::lock_guard lock(m_resentMutex);
+    if (m_resent.left <= 0)
+        return false;
+    if (Now() > m_resent.until) {
+        m_resent.left = 0;
+        return false;
+    }
+    if (!Answers(m_resent.sent, m_resent.length, m_resent.tag, frame, length))
+        return false;
+    --m_resent.left;
     return true;
 }
 
@@ -311,7 +376,8 @@ bool CGestCommand::WaitReply(const std::uint8_t* sent, int length, std::uint8_t 
         WriteFrameLog(m_pLogFile, sent, length, "TX:", tag);
     // The wait count is a number of 1 ms turns: the wait ends that many
     // milliseconds after the sending, however often a frame wakes it.
-    const long long deadline = Now() + m_nReplyWaitCount.load() * kTurnMs;
+    const long long deadline =
+        Now() + std::max<long long>(m_nReplyWaitCount.load() * kTurnMs, m_nLearnedWaitMs.load());
     if (!ShouldRun())
         return deadline > Now();
     std::uint8_t sentFrame[kCivMaxFrame] = {};
@@ -346,7 +412,7 @@ bool CGestCommand::WaitReply(const std::uint8_t* sent, int length, std::uint8_t 
             return true;
         }
         PushFrame(m_queueData, frame, received, 0);
-        if (std::memcmp(frame + 4, sentFrame + 4, static_cast<std::size_t>(length - 5)) == 0)
+        if (Answers(sentFrame, length, tag, frame, received))
             return true;
     }
 }

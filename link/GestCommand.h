@@ -3,6 +3,7 @@
 // time, waits for the radio's answer, sends again when none comes, and hands
 // every frame from the radio to the main window one at a time.
 
+#include "link/CivFrame.h"
 #include "link/FrameListener.h"
 #include "link/FrameQueue.h"
 #include "link/Thread.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 namespace talvoro {
 
@@ -39,9 +41,13 @@ public:
     // The clock the waits count (the steady clock unless replaced). Set before Start.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
     void SetTimings(int replyWaitCount, int idlePeriodMs);
-    void SetReplyWaitCount(int count) { m_nReplyWaitCount.store(count); }
+    void SetReplyWaitCount(int count);
     void SetIdlePeriod(int ms);
     int GetReplyWaitCount() const { return m_nReplyWaitCount.load(); }
+    // The turnaround learnt from answers that came after the wait had run out
+    // (ms, 0 none); a reply wait never ends before it. Set again to 0 by every
+    // new wait count.
+    int GetLearnedWaitMs() const { return m_nLearnedWaitMs.load(); }
     int GetIdlePeriod() const { return m_nIdlePeriod.load(); }
 
     // Who asked for a frame: the program itself (operator, poller) or another
@@ -98,6 +104,14 @@ protected:
 private:
     void CommandLoop();
     bool WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag);
+    // A frame sent several times was answered: the radio was slower than the
+    // wait. The wait learns the turnaround, and the answers still due to the
+    // other sendings are expected, to be dropped once as they come.
+    void OnLateAnswer(const std::uint8_t* sent, int length, std::uint8_t tag, int sendings, long long firstSend,
+                      long long lastSend);
+    // Any thread: the frame is one of the expected answers to a resent frame
+    // (taken then: dropped).
+    bool TakeResentAnswer(const std::uint8_t* frame, int length);
     void Send(const std::uint8_t* frame, int length);
     bool HasLink() const;
     void Notify(bool frame);
@@ -138,6 +152,17 @@ private:
     std::atomic<int> m_nRadioAddress{-1};
     std::atomic<bool> m_bBusy{false};
     std::atomic<int> m_nReplyWaitCount{200};
+    std::atomic<int> m_nLearnedWaitMs{0};
+    // The answers still expected to a resent frame, until a time.
+    struct ResentAnswers {
+        std::uint8_t sent[kCivMaxFrame] = {};
+        int length = 0;
+        std::uint8_t tag = 0;
+        int left = 0;
+        long long until = 0;
+    };
+    std::mutex m_resentMutex;
+    ResentAnswers m_resent;
     std::atomic<int> m_nIdlePeriod{200};
     std::atomic<bool> m_bStop{false};
     bool m_bDriverSend = false;

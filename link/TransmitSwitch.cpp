@@ -250,22 +250,94 @@ void CTransmitSwitch::SetFromRadio(bool transmitting)
 
 void CTransmitSwitch::OnTune(bool pressed)
 {
-    m_bTuneDown = pressed;
-    if (pressed) {
-        m_nSavedMode = m_host.GetMode();
-        const PttRoute route = m_host.GetPttRoute();
-        if (route.m_nTuneSec == 0)
-            return;
-        m_host.SetMode(kModeAm);
-        m_host.Wait(ClampMs(route.m_Delay));
-        SetPtt(true);
-        m_host.Wait(ClampMs(static_cast<long long>(route.m_nTuneSec) * 1000));
+    if (!pressed) {
+        // The click ends the tune itself: its timer has nothing left to do.
+        if (m_timed == Timed::TuneDelay || m_bTuneStretch) {
+            m_host.StopTimer();
+            m_timed = Timed::None;
+            m_nStretch = 0;
+            m_atEnd = nullptr;
+            m_bTuneStretch = false;
+        }
+        FinishTune();
+        return;
     }
+    m_bTuneDown = true;
+    m_nSavedMode = m_host.GetMode();
+    const PttRoute route = m_host.GetPttRoute();
+    if (route.m_nTuneSec == 0)
+        return;
+    EndTimedStep();
+    m_host.SetMode(kModeAm);
+    m_nTuneMs = ClampMs(static_cast<long long>(route.m_nTuneSec) * 1000);
+    m_timed = Timed::TuneDelay;
+    m_host.StartTimer(ClampMs(route.m_Delay));
+}
+
+void CTransmitSwitch::FinishTune()
+{
     SetPtt(false);
     if (m_nSavedMode >= 1 && m_nSavedMode <= 7)
         m_host.SetMode(m_nSavedMode);
     m_bTuneDown = false;
     m_host.ShowTuneState(false);
+}
+
+int CTransmitSwitch::KeyFor(int ms, std::function<void()> atEnd)
+{
+    EndTimedStep();
+    SetPtt(true);
+    m_nStretch = ++m_nLastStretch;
+    if (m_nStretch == 0)
+        m_nStretch = m_nLastStretch = 1;
+    m_atEnd = std::move(atEnd);
+    m_bTuneStretch = false;
+    m_timed = Timed::Stretch;
+    m_host.StartTimer(std::max(ms, 0));
+    return m_nStretch;
+}
+
+void CTransmitSwitch::EndStretch(int stretch)
+{
+    if (!IsStretchRunning(stretch))
+        return;
+    m_host.StopTimer();
+    m_timed = Timed::None;
+    m_nStretch = 0;
+    m_atEnd = nullptr;
+    m_bTuneStretch = false;
+    SetPtt(false);
+}
+
+void CTransmitSwitch::OnTimer()
+{
+    if (m_timed == Timed::TuneDelay) {
+        m_timed = Timed::None;
+        KeyFor(m_nTuneMs, [this] { FinishTune(); });
+        m_bTuneStretch = true;
+    } else {
+        EndTimedStep();
+    }
+}
+
+void CTransmitSwitch::EndTimedStep()
+{
+    const Timed was = m_timed;
+    if (was == Timed::None)
+        return;
+    m_timed = Timed::None;
+    m_host.StopTimer();
+    if (was == Timed::TuneDelay) {
+        FinishTune();
+        return;
+    }
+    auto atEnd = std::move(m_atEnd);
+    m_atEnd = nullptr;
+    m_nStretch = 0;
+    m_bTuneStretch = false;
+    if (atEnd)
+        atEnd();
+    SetPtt(false);
 }
 
 void CTransmitSwitch::Show(bool on)

@@ -4,6 +4,7 @@
 // the auxiliary port, or by a PTT port of its own held open while it
 // transmits; the Tune sequence; the transmit-time counters and their texts.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,8 +53,11 @@ public:
     // Remote code 2 (mode 1..7, -1 for none of them) and code 3.
     virtual int GetMode() = 0;
     virtual void SetMode(int mode) = 0;
-    // A wait that pumps messages; it may return early (shutdown).
-    virtual void Wait(int ms) = 0;
+    // The switch's one-shot timer. It must fire on its own whatever wait or
+    // window is open (a timer of the event loop, not a wait): the host then
+    // calls CTransmitSwitch::OnTimer. Starting it again restarts it.
+    virtual void StartTimer(int ms) = 0;
+    virtual void StopTimer() = 0;
     // The device of COM<n>, and the objects of an own PTT port.
     virtual std::string PortDevice(int port);
     virtual std::unique_ptr<CSerialPort> NewSerialPort();
@@ -87,7 +91,22 @@ public:
     // dropped.
     void SetFromRadio(bool transmitting);
     // The Tune button, with its new checked state (the click has toggled it).
+    // Pressed: AM now, keyed after the command delay, released with the mode
+    // restored after "TuneSec", each step by the switch's timer, so no wait
+    // or window opened meanwhile holds it. Released: the tune ends at once.
     void OnTune(bool pressed);
+
+    // A keyed stretch with a time limit: keys now; when ms have passed, atEnd
+    // runs and the transmitter is released, whatever wait or window is open.
+    // A stretch still running (or a tune still in its delay) ends first.
+    // Gives the stretch's number.
+    int KeyFor(int ms, std::function<void()> atEnd = {});
+    // Its owner ends the stretch before its time: the timer stops, atEnd is
+    // dropped and the transmitter released. Nothing when it has already ended.
+    void EndStretch(int stretch);
+    bool IsStretchRunning(int stretch) const { return stretch != 0 && stretch == m_nStretch; }
+    // The switch's timer fired.
+    void OnTimer();
 
     bool IsTxShown() const { return m_bShown; }
     bool IsTuneDown() const { return m_bTuneDown; }
@@ -113,6 +132,12 @@ private:
     bool CloseOwnPort();
     void Show(bool on);
     void ReportFailure(int port);
+    // Ends whatever the timer is counting down, running its end.
+    void EndTimedStep();
+    void FinishTune();
+
+    // What the timer counts down.
+    enum class Timed { None, TuneDelay, Stretch };
 
     TransmitHost& m_host;
     const CLanguageTable& m_language;
@@ -120,6 +145,12 @@ private:
     Target m_keyed;   // what keys the transmitter now
     bool m_bShown = false;
     bool m_bTuneDown = false;
+    Timed m_timed = Timed::None;
+    int m_nStretch = 0;          // the running stretch's number, 0 none
+    int m_nLastStretch = 0;
+    bool m_bTuneStretch = false; // the running stretch is the tune's
+    int m_nTuneMs = 0;
+    std::function<void()> m_atEnd;
     std::unique_ptr<CSerialPort> m_pPttSerialPort;
     std::unique_ptr<CSerialEx> m_pPttSerialEx;
 };

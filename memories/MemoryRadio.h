@@ -6,6 +6,7 @@
 // panel on the simulated radio.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace talvoro {
@@ -33,6 +34,12 @@ public:
     virtual bool WaitEngineIdle() = 0;
     // The transmitter (CTxRx::SetPtt).
     virtual void SetPtt(bool on) = 0;
+    // The transmitter keyed for at most ms by the transmit switch's own timer:
+    // at its time atEnd runs and the transmitter is released, whatever wait or
+    // window is open. Gives the stretch's number (0: nothing keyed).
+    virtual int KeyFor(int ms, std::function<void()> atEnd) = 0;
+    // Ends the stretch before its time and releases; nothing once it has ended.
+    virtual void EndKeyedStretch(int stretch) = 0;
     // Waits running messages; false when a close of the program was asked meanwhile.
     virtual bool WaitWithMessages(int ms) = 0;
     // A close of the program was asked during a wait of the transfer.

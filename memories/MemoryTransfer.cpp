@@ -4,6 +4,8 @@
 #include "memories/MemoryRadio.h"
 #include "panel/PanelState.h"
 
+#include <utility>
+
 namespace talvoro {
 
 MemoryTransferGuard::MemoryTransferGuard(CPanelState& state)
@@ -24,18 +26,17 @@ bool MemoryTransferGuard::Busy(const CPanelState& state)
     return state.m_bMemoryTransfer != 0;
 }
 
-void KeyedTransmitter::Key()
+void KeyedTransmitter::Key(int ms, std::function<void()> atEnd)
 {
-    m_keyed = true;
-    m_radio.SetPtt(true);
+    Release();
+    m_nStretch = m_radio.KeyFor(ms, std::move(atEnd));
 }
 
 void KeyedTransmitter::Release()
 {
-    if (!m_keyed)
+    if (m_nStretch == 0)
         return;
-    m_keyed = false;
-    m_radio.SetPtt(false);
+    m_radio.EndKeyedStretch(std::exchange(m_nStretch, 0));
 }
 
 std::int64_t MeasureDuplex(MemoryRadio& radio, std::int64_t rxHz, bool& aborted)
@@ -44,14 +45,24 @@ std::int64_t MeasureDuplex(MemoryRadio& radio, std::int64_t rxHz, bool& aborted)
     aborted = false;
     radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
     radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
-    // Waits for a new frequency on the display; false when a close was asked.
-    auto waitForFrequency = [&]() {
+    // Set when the keyed second ends by the switch's timer, with what the
+    // display showed then.
+    bool timeUp = false;
+    bool seenAtEnd = false;
+    std::int64_t hzAtEnd = 0;
+    // Waits for a new frequency on the display; false when a close was asked
+    // or, while keyed, the keyed second ran out.
+    auto waitForFrequency = [&](bool keyed) {
         for (int i = 0; i < kMeasureWaits; ++i) {
             if (!radio.WaitWithMessages(kMeasureWaitMs)) {
                 aborted = true;
                 return false;
             }
+            if (keyed && timeUp)
+                return false;
             radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
+            if (keyed && timeUp)
+                return false;
             if (s.m_bFrequencyTyped)
                 return true;
         }
@@ -61,14 +72,20 @@ std::int64_t MeasureDuplex(MemoryRadio& radio, std::int64_t rxHz, bool& aborted)
     {
         KeyedTransmitter transmitter(radio);
         s.m_bFrequencyTyped = 0;
-        transmitter.Key();
-        if (waitForFrequency())
+        transmitter.Key(kMeasureWaits * kMeasureWaitMs, [&] {
+            timeUp = true;
+            seenAtEnd = s.m_bFrequencyTyped != 0;
+            hzAtEnd = s.GetFrequency();
+        });
+        if (waitForFrequency(true))
             txHz = s.GetFrequency();
+        else if (timeUp && seenAtEnd)
+            txHz = hzAtEnd;
     }
     if (aborted)
         return 0;
     s.m_bFrequencyTyped = 0;
-    waitForFrequency();
+    waitForFrequency(false);
     if (txHz < s.m_nLowerLimit || txHz > s.m_nUpperLimit)
         return 0;
     const std::int64_t d = txHz - rxHz;

@@ -5,6 +5,7 @@
 // measurement itself, and the channel byte.
 
 #include <cstdint>
+#include <functional>
 
 namespace talvoro {
 
@@ -30,7 +31,8 @@ private:
     bool m_acquired;
 };
 
-// The transmitter, keyed by Key and released by Release or when this goes.
+// The transmitter keyed for at most ms: released at its time by the transmit
+// switch's timer (atEnd runs first), by Release, or when this goes.
 class KeyedTransmitter {
 public:
     explicit KeyedTransmitter(MemoryRadio& radio) : m_radio(radio) {}
@@ -38,13 +40,12 @@ public:
     KeyedTransmitter(const KeyedTransmitter&) = delete;
     KeyedTransmitter& operator=(const KeyedTransmitter&) = delete;
 
-    void Key();
+    void Key(int ms, std::function<void()> atEnd);
     void Release();
-    bool Keyed() const { return m_keyed; }
 
 private:
     MemoryRadio& m_radio;
-    bool m_keyed = false;
+    int m_nStretch = 0;
 };
 
 // Greatest duplex offset a measurement accepts, in Hz.
@@ -54,8 +55,11 @@ inline constexpr int kMeasureWaitMs = 250;
 inline constexpr int kMeasureWaits = 4;
 
 // Measures the duplex of the channel on the VFO, received on rxHz: reads the
-// frequency twice, keys the transmitter, reads what the radio shows while
-// transmitting, releases it and waits for the receive frequency to come back.
+// frequency twice, keys the transmitter for at most one second (four waits),
+// reads what the radio shows while transmitting, releases it and waits for the
+// receive frequency to come back. A transmit frequency not shown by the end of
+// the keyed second counts as none, however long a window opened meanwhile
+// holds the waits.
 // Each wait reads the frequency, since polling is off. The difference in Hz,
 // 0 when none was seen, it lies beyond the limits or beyond 9 999 kHz.
 // aborted is set when a close of the program was asked meanwhile.

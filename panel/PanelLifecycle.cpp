@@ -24,6 +24,8 @@ namespace {
 const WallClock g_systemClock;
 
 constexpr int kTimerSeconds = 1000;
+// Minutes of schedule checks held back at most (a day).
+constexpr std::size_t kMaxHeldSkedChecks = 24 * 60;
 
 int AskYesNo(PanelContext& ctx, const std::string& text)
 {
@@ -521,6 +523,19 @@ void CPanelLifecycle::Shutdown()
 
 // The one-second timer -------------------------------------------------------
 
+void CPanelLifecycle::EndStartup()
+{
+    if (m_bStartupEnded)
+        return;
+    m_bStartupEnded = true;
+    m_ctx.satellites.integration->StartOnAir();
+}
+
+bool CPanelLifecycle::SkedChecksHeld() const
+{
+    return !m_bStartupEnded || m_ctx.state.m_bMemoryTransfer;
+}
+
 void CPanelLifecycle::OnTimer(unsigned id)
 {
     CPanelState& s = m_ctx.state;
@@ -542,10 +557,11 @@ void CPanelLifecycle::OnTimer(unsigned id)
         }
         m_bDriverWasConnected = connected;
     }
-    // A schedule check held back by a memory transfer runs once it has ended.
-    if (m_nHeldSkedMinute >= 0 && !s.m_bMemoryTransfer) {
-        sat.scan->CheckDueSkeds(m_nHeldSkedMinute, m_strHeldSkedKey);
-        m_nHeldSkedMinute = -1;
+    // Schedule checks held back by the start-up or a memory transfer run now.
+    while (!m_heldSkedChecks.empty() && !SkedChecksHeld()) {
+        const auto [minute, key] = m_heldSkedChecks.front();
+        m_heldSkedChecks.erase(m_heldSkedChecks.begin());
+        sat.scan->CheckDueSkeds(minute, key);
     }
     UpdateClocks();
     if (sat.memory->IsRadioMemVisible())
@@ -579,9 +595,9 @@ void CPanelLifecycle::UpdateClocks()
 
     char key[16];
     std::strftime(key, sizeof key, "%Y%m%d%H%M", &utc);
-    if (s.m_bMemoryTransfer) {
-        m_nHeldSkedMinute = utc.tm_min;
-        m_strHeldSkedKey = key;
+    if (SkedChecksHeld() || !m_heldSkedChecks.empty()) {
+        if (m_heldSkedChecks.size() < kMaxHeldSkedChecks)
+            m_heldSkedChecks.emplace_back(utc.tm_min, key);
     } else {
         m_ctx.satellites.scan->CheckDueSkeds(utc.tm_min, key);
     }

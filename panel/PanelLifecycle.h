@@ -5,6 +5,8 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace talvoro {
 
@@ -60,6 +62,9 @@ public:
     // The caption: title and version, the model, the dummy-driver mark or the beta number.
     std::string BuildCaption(const std::string& titleAndVersion, bool forSetup) const;
 
+    // The start-up has ended and the window shows: the schedule checks held
+    // back meanwhile run at the next tick, and the on-air timer starts.
+    void EndStartup();
     // The one-second tick (timer id) and its minute step.
     void OnTimer(unsigned id);
     void UpdateClocks();
@@ -80,9 +85,12 @@ private:
     CRadioLink& m_link;
     const WallClock* m_pClock;
     bool m_bDriverWasConnected = true;
-    // A schedule check held back while a memory transfer runs: its minute and key.
-    int m_nHeldSkedMinute = -1;
-    std::string m_strHeldSkedKey;
+    // Schedule checks act on the radio and open a window: none runs before
+    // the start-up has ended or while a memory transfer runs. Each minute
+    // held back meanwhile is checked once, in order, when they may run.
+    bool SkedChecksHeld() const;
+    bool m_bStartupEnded = false;
+    std::vector<std::pair<int, std::string>> m_heldSkedChecks;
 };
 
 } // namespace talvoro

@@ -114,6 +114,8 @@ public:
     virtual void UpdateOtherVfoFrequency(double hz) { (void)hz; }
     virtual void UpdateTransmitState(bool on) { (void)on; }
     virtual void LaunchStartupPrograms() {}
+    // The on-air page's timer, started when the start-up has ended.
+    virtual void StartOnAir() {}
 };
 
 // The PTT window (CTxRx).

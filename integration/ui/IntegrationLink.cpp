@@ -2,6 +2,7 @@
 
 #include "core/ui/TalvoroApp.h"
 #include "integration/StartupList.h"
+#include "integration/ui/OnAir.h"
 
 namespace talvoro {
 
@@ -137,6 +138,12 @@ void CIntegrationLink::LaunchStartupPrograms()
 {
     if (theApp)
         talvoro::LaunchStartupPrograms(theApp->m_strAppFolder);
+}
+
+void CIntegrationLink::StartOnAir()
+{
+    if (pOnAir)
+        pOnAir->StartTimer();
 }
 
 } // namespace talvoro

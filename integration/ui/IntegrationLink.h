@@ -46,6 +46,7 @@ public:
     void UpdateTransmitState(bool on) override;
     // Starts the programs of the program folder's start-up list.
     void LaunchStartupPrograms() override;
+    void StartOnAir() override;
 
 private:
     std::function<void(int, int)> m_miniPanel;

@@ -165,8 +165,14 @@ bool COnAir::OnInitDialog()
     m_pModel = std::make_unique<COnAirModel>(theApp->m_ini, language, *this, source);
     m_pModel->Initialise();
     ShowSettings();
-    m_timer.start();
     return true;
+}
+
+void COnAir::StartTimer()
+{
+    Initialise();
+    if (m_pModel && !m_timer.isActive())
+        m_timer.start();
 }
 
 void COnAir::ShowSettings()

@@ -36,8 +36,11 @@ public:
     // What the status lines take from the main window (set by it).
     std::function<OnAirRadio()> m_radioSource;
 
-    // Reads the settings, shows them and starts the 5-second timer; once.
+    // Reads the settings and shows them; once.
     void Initialise();
+    // The 5-second timer starts, once the program's start-up has ended:
+    // its ticks start the companion programs.
+    void StartTimer();
     COnAirModel* Model() const { return m_pModel.get(); }
     QTimer& Timer() { return m_timer; }
 

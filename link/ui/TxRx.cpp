@@ -7,7 +7,6 @@
 #include "core/Profile.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
-#include "core/ui/WaitWithMessages.h"
 #include "link/DriverApi.h"
 #include "link/PttLink.h"
 #include "link/ui/PTTSet.h"
@@ -21,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace talvoro {
@@ -81,8 +81,12 @@ CTxRx::CTxRx(CIni* ini, CProfile* profile, const CLanguageTable* language, Promp
       m_btnSetup(new QPushButton(QStringLiteral("Setup"), this)),
       m_editPartial(NewTimeEdit(this, IDC_PARTIAL)),
       m_editTotal(NewTimeEdit(this, IDC_TOTAL)),
-      m_editPttKey(NewTimeEdit(this, IDC_PTT_KEY))
+      m_editPttKey(NewTimeEdit(this, IDC_PTT_KEY)),
+      m_switchTimer(new QTimer(this))
 {
+    m_switchTimer->setSingleShot(true);
+    m_switchTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_switchTimer, &QTimer::timeout, this, [this] { m_switch.OnTimer(); });
     setWindowTitle(QStringLiteral("Talvoro - PTT"));
     SetControlId(m_btnReset, IDC_RESET);
     SetControlId(m_btnSetup, IDC_SETUP);
@@ -258,9 +262,14 @@ void CTxRx::SetMode(int mode)
         m_pLink->RemoteCommand(3, mode);
 }
 
-void CTxRx::Wait(int ms)
+void CTxRx::StartTimer(int ms)
 {
-    WaitWithMessages(static_cast<unsigned>(ms));
+    m_switchTimer->start(ms);
+}
+
+void CTxRx::StopTimer()
+{
+    m_switchTimer->stop();
 }
 
 // Window -----------------------------------------------------------------------

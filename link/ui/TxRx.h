@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace talvoro {
 
@@ -90,7 +91,8 @@ public:
     void ShowTuneState(bool down) override;
     int GetMode() override;
     void SetMode(int mode) override;
-    void Wait(int ms) override;
+    void StartTimer(int ms) override;
+    void StopTimer() override;
 
     void setVisible(bool visible) override;
 
@@ -110,6 +112,8 @@ private:
     QLineEdit* m_editPartial;
     QLineEdit* m_editTotal;
     QLineEdit* m_editPttKey;
+    // The switch's timer (Tune, keyed stretches).
+    QTimer* m_switchTimer;
 };
 
 extern CTxRx* pTxRx;

@@ -4,6 +4,7 @@
 #include "core/LanguageTable.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/TalvoroApp.h"
+#include "link/ui/TxRx.h"
 #include "memories/MemoryMessage.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelHost.h"
@@ -111,6 +112,17 @@ void CMemoryRadioLink::SetPtt(bool on)
 {
     if (m_pMainWindow)
         m_pMainWindow->SetPtt(on);
+}
+
+int CMemoryRadioLink::KeyFor(int ms, std::function<void()> atEnd)
+{
+    return pTxRx ? pTxRx->Switch().KeyFor(ms, std::move(atEnd)) : 0;
+}
+
+void CMemoryRadioLink::EndKeyedStretch(int stretch)
+{
+    if (pTxRx)
+        pTxRx->Switch().EndStretch(stretch);
 }
 
 bool CMemoryRadioLink::WaitWithMessages(int ms)

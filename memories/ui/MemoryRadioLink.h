@@ -43,6 +43,8 @@ public:
     void EnablePolling(bool on) override;
     bool WaitEngineIdle() override;
     void SetPtt(bool on) override;
+    int KeyFor(int ms, std::function<void()> atEnd) override;
+    void EndKeyedStretch(int stretch) override;
     bool WaitWithMessages(int ms) override;
     bool CloseRequested() override;
     int BroadcastState(int code, int value) override;

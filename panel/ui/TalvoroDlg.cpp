@@ -440,6 +440,7 @@ bool CTalvoroDlg::OnInitDialog()
     }
     m_lifecycle.StartupReadState();
     RefreshAll();
+    m_lifecycle.EndStartup();
     // A close asked for while the window was still starting is acted on
     // once it shows.
     QTimer::singleShot(0, this, [this] {

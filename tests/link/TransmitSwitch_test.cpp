@@ -1,6 +1,6 @@
 // The transmit switch over fake serial devices (RTS and DTR cannot be seen on
-// a pseudo-terminal) and a recording host; the Tune sequence over a scripted
-// wait; the transmit-time counters.
+// a pseudo-terminal) and a recording host; Tune and the keyed stretches over
+// a timer the test fires; the transmit-time counters.
 
 #include "common/TempFolder.h"
 #include "core/Ini.h"
@@ -63,7 +63,9 @@ public:
     PttRoute route;
     std::vector<std::string> log;
     int mode = 2;
-    std::function<void(int)> onWait;
+    // The switch's timer: running, and the time it was started with.
+    bool timerOn = false;
+    int timerMs = -1;
     // The own PTT port's device (a fresh record for every port made).
     std::shared_ptr<State> own = std::make_shared<State>();
     std::shared_ptr<Faults> ownFaults = std::make_shared<Faults>();
@@ -79,12 +81,13 @@ public:
         log.push_back(fmt::format("mode {}", m));
         mode = m;
     }
-    void Wait(int ms) override
+    void StartTimer(int ms) override
     {
-        log.push_back(fmt::format("wait {}", ms));
-        if (onWait)
-            onWait(ms);
+        log.push_back(fmt::format("timer {}", ms));
+        timerOn = true;
+        timerMs = ms;
     }
+    void StopTimer() override { timerOn = false; }
     std::string PortDevice(int port) override { return fmt::format("/dev/fake{}", port); }
     std::unique_ptr<CSerialPort> NewSerialPort() override
     {
@@ -128,6 +131,14 @@ protected:
     ScriptedPrompter prompter;
     Host host;
     std::unique_ptr<CTransmitSwitch> sw = std::make_unique<CTransmitSwitch>(host, language, prompter);
+
+    // The switch's timer fires.
+    void Fire()
+    {
+        ASSERT_TRUE(host.timerOn);
+        host.timerOn = false;
+        sw->OnTimer();
+    }
 
     std::vector<std::string> Messages() const
     {
@@ -472,17 +483,20 @@ TEST_F(TransmitSwitchTest, TuneKeysInAmForTheSetTimeAndRestoresTheMode)
     host.route.m_Delay = 120;
     host.route.m_nTuneSec = 5;
     host.mode = 2;
-    bool keyedDuringWait = false;
-    host.onWait = [&](int ms) {
-        if (ms == 5000)
-            keyedDuringWait = host.own->rts;
-    };
+    // Nothing waits: each step comes with the switch's timer.
     sw->OnTune(true);
-    EXPECT_TRUE(keyedDuringWait);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"mode 3", "wait 120", "show 1", "wait 5000", "show 0", "mode 2",
+    EXPECT_EQ(host.log, (std::vector<std::string>{"mode 3", "timer 120"}));
+    EXPECT_FALSE(host.own->rts);
+    Fire();
+    EXPECT_TRUE(host.own->rts);
+    EXPECT_TRUE(sw->IsTuneDown());
+    EXPECT_EQ(host.log.back(), "timer 5000");
+    Fire();
+    EXPECT_EQ(host.log, (std::vector<std::string>{"mode 3", "timer 120", "show 1", "timer 5000", "show 0", "mode 2",
                                                   "tune 0"}));
     EXPECT_FALSE(host.own->open);
     EXPECT_FALSE(sw->IsTuneDown());
+    EXPECT_FALSE(host.timerOn);
 }
 
 TEST_F(TransmitSwitchTest, TuneWithZeroSecondsOnlySavesTheMode)
@@ -500,42 +514,88 @@ TEST_F(TransmitSwitchTest, TuneWithZeroSecondsOnlySavesTheMode)
     EXPECT_EQ(host.portsMade, 0);
 }
 
-TEST_F(TransmitSwitchTest, ClickDuringTuneReleasesAtOnceAndTheRunReleasesAgain)
+TEST_F(TransmitSwitchTest, ClickDuringTuneEndsItAtOnceAndForGood)
 {
     host.route.m_nPttPort = 7;
     host.route.m_nTuneSec = 5;
-    host.mode = 1;
-    host.onWait = [&](int ms) {
-        if (ms != 5000)
-            return;
+    for (bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "in the delay");
+        host.log.clear();
+        host.mode = 1;
+        sw->OnTune(true);
+        if (keyed)
+            Fire();
+        ASSERT_EQ(host.own->rts, keyed);
         sw->OnTune(false);
         EXPECT_FALSE(host.own->open);
         EXPECT_FALSE(sw->m_bTx);
         EXPECT_EQ(host.mode, 1);
-    };
-    sw->OnTune(true);
-    EXPECT_EQ(Count(host.log, "mode 1"), 2);
-    EXPECT_EQ(Count(host.log, "show 0"), 1);
-    EXPECT_FALSE(sw->IsTuneDown());
+        EXPECT_FALSE(sw->IsTuneDown());
+        // The tune's timer is stopped: nothing happens at the former end.
+        EXPECT_FALSE(host.timerOn);
+        EXPECT_EQ(Count(host.log, "mode 1"), 1);
+        EXPECT_EQ(Count(host.log, "show 0"), keyed ? 1 : 0);
+    }
 }
 
-TEST_F(TransmitSwitchTest, TuneWaitsStayInRangeAndAnUnknownModeIsNotRestored)
+TEST_F(TransmitSwitchTest, TuneTimesStayInRangeAndAnUnknownModeIsNotRestored)
 {
     struct Case {
         int tuneSec;
         int delay;
-        std::string delayWait;
-        std::string tuneWait;
+        std::string delayTimer;
+        std::string tuneTimer;
     };
-    for (const Case& c : {Case{INT_MAX, -5, "wait 0", fmt::format("wait {}", INT_MAX)},
-                          Case{-3, 50, "wait 50", "wait 0"}}) {
+    for (const Case& c : {Case{INT_MAX, -5, "timer 0", fmt::format("timer {}", INT_MAX)},
+                          Case{-3, 50, "timer 50", "timer 0"}}) {
         host.log.clear();
         host.route.m_nTuneSec = c.tuneSec;
         host.route.m_Delay = c.delay;
         host.mode = -1;
         sw->OnTune(true);
-        EXPECT_EQ(host.log, (std::vector<std::string>{"mode 3", c.delayWait, c.tuneWait, "tune 0"}));
+        Fire();
+        Fire();
+        EXPECT_EQ(host.log, (std::vector<std::string>{"mode 3", c.delayTimer, c.tuneTimer, "tune 0"}));
     }
+}
+
+TEST_F(TransmitSwitchTest, AKeyedStretchEndsAtItsTimeOrByItsOwner)
+{
+    host.route.m_nPttPort = 7;
+    // At its time: the end runs while still keyed, then the release.
+    bool keyedAtEnd = false;
+    const int first = sw->KeyFor(1000, [&] { keyedAtEnd = host.own->rts; });
+    EXPECT_EQ(host.timerMs, 1000);
+    EXPECT_TRUE(sw->IsStretchRunning(first));
+    Fire();
+    EXPECT_TRUE(keyedAtEnd);
+    EXPECT_FALSE(host.own->open);
+    EXPECT_FALSE(sw->IsStretchRunning(first));
+
+    // Ended by its owner: the end is dropped, the timer stopped.
+    bool ended = false;
+    const int second = sw->KeyFor(1000, [&] { ended = true; });
+    EXPECT_NE(second, first);
+    sw->EndStretch(second);
+    EXPECT_FALSE(host.own->open);
+    EXPECT_FALSE(host.timerOn);
+    EXPECT_FALSE(ended);
+
+    // The owner of a stretch that has ended releases nothing keyed since.
+    sw->SetPtt(true);
+    sw->EndStretch(first);
+    EXPECT_TRUE(host.own->rts);
+    sw->SetPtt(false);
+
+    // A new stretch ends the running one first; a tune in its delay too.
+    const int third = sw->KeyFor(1000, [&] { ended = true; });
+    sw->KeyFor(500);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(sw->IsStretchRunning(third));
+    EXPECT_TRUE(host.own->rts);
+    EXPECT_EQ(host.timerMs, 500);
+    Fire();
+    EXPECT_FALSE(host.own->open);
 }
 
 // ---- Counters ----

@@ -91,6 +91,31 @@ public:
         log.push_back(fmt::format("PTT {}", on ? 1 : 0));
         sim.SetTransmit(on);
     }
+    int KeyFor(int ms, std::function<void()> atEnd) override
+    {
+        log.push_back(fmt::format("key for {}", ms));
+        SetPtt(true);
+        stretchEnd = std::move(atEnd);
+        stretchOn = true;
+        return ++stretch;
+    }
+    void EndKeyedStretch(int n) override
+    {
+        if (n != stretch || !stretchOn)
+            return;
+        stretchOn = false;
+        stretchEnd = nullptr;
+        SetPtt(false);
+    }
+    // The transmit switch's timer fires: the stretch ends on its own.
+    void StretchTimeUp()
+    {
+        if (!std::exchange(stretchOn, false))
+            return;
+        if (auto end = std::exchange(stretchEnd, nullptr))
+            end();
+        SetPtt(false);
+    }
     bool WaitWithMessages(int ms) override
     {
         log.push_back(fmt::format("pause {}", ms));
@@ -153,6 +178,9 @@ public:
     std::function<void()> duringWait;
     std::function<void(const std::string&)> beforeCommand;
     std::function<void(const std::string&)> afterCommand;
+    std::function<void()> stretchEnd;
+    int stretch = 0;
+    bool stretchOn = false;
     int vfoAnswer = 1;
     bool answerYes = true;
     bool closeRequested = false;

@@ -214,6 +214,39 @@ TEST_F(TransferTest, DuplexMeasuredWhileKeyedInFm)
     EXPECT_THAT(radio.Take(), ::testing::Contains("PTT 0"));
 }
 
+TEST_F(TransferTest, TheKeyedSecondEndsOnItsOwnWhileAWindowHoldsTheMeasurement)
+{
+    // The first keyed wait is held by a window open past the keyed second:
+    // the switch's timer ends the stretch meanwhile. What the display showed
+    // before that counts; what shows after the release does not.
+    for (const bool seenInTime : {true, false}) {
+        SCOPED_TRACE(seenInTime ? "seen in time" : "never seen");
+        bool held = false;
+        radio.duringWait = [&] {
+            if (!radio.keyed || std::exchange(held, true))
+                return;
+            if (seenInTime)
+                radio.state.ShowFrequency(145'000'000);
+            radio.StretchTimeUp();
+            EXPECT_FALSE(radio.keyed);
+            radio.state.ShowFrequency(146'200'000);   // a frequency read after the release
+        };
+        radio.Take();
+        const auto group = Read({.first = 1, .last = 1, .dupPlus = true, .usePtt = true});
+        radio.duringWait = nullptr;
+        ASSERT_EQ(group.size(), 1u);
+        EXPECT_EQ(group[0][kMemDuplex], seenInTime ? "DUP-" : "DUP+");
+        // Keyed once for one second and released inside the held wait; no
+        // read is sent while keyed after it.
+        const auto log = radio.Take();
+        const auto keyed = std::find(log.begin(), log.end(), "key for 1000");
+        ASSERT_LE(keyed + 4, log.end());
+        EXPECT_THAT(std::vector<std::string>(keyed, keyed + 4), ElementsAre("key for 1000", "PTT 1", "pause 250", "PTT 0"));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "PTT 1"), 1);
+        ExpectVfosAsBefore();
+    }
+}
+
 TEST_F(TransferTest, WritingStoresOnlyMemoriesNamedForAChannel)
 {
     struct Name {

@@ -672,6 +672,7 @@ TEST_F(LifecycleTest, TheMinuteWorkHappensOncePerMinute)
     rig.lifecycle->SetClock(&clock);
     rig.state.m_nTimerId = 1;
     rig.state.m_nUtcOffset = -1;
+    rig.lifecycle->EndStartup();
     clock.local = Time(2024, 3, 1, 10, 0);   // minute 0: as last seen at start
     rig.Ui([&] { rig.lifecycle->OnTimer(1); });
     EXPECT_EQ(rig.ini.GetInt("CurrentSet", "Vita", 0), 0);
@@ -716,6 +717,35 @@ TEST_F(LifecycleTest, TheMinuteWorkHappensOncePerMinute)
     EXPECT_EQ(rig.log.Count("TickTxTime"), 1);
     EXPECT_EQ(rig.log.Count("BlinkTxButton"), 1);
     EXPECT_EQ(rig.log.Count("AudioTick"), 1);
+}
+
+TEST_F(LifecycleTest, NoScheduleIsCheckedBeforeTheStartUpHasEnded)
+{
+    FixedClock clock;
+    rig.lifecycle->SetClock(&clock);
+    rig.state.m_nTimerId = 1;
+    rig.state.m_nUtcOffset = 0;
+    // Ticks of a start-up that spans two minutes: the clocks run, nothing is checked.
+    for (int minute : {30, 30, 31}) {
+        clock.local = Time(2026, 7, 4, 12, minute);
+        rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    }
+    EXPECT_EQ(rig.state.m_strLocalClock, "Local --> 12:31  -  04/07/2026");
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 30 202607041230"), 0);
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 31 202607041231"), 0);
+    EXPECT_EQ(rig.log.Count("StartOnAir"), 0);
+    // Then each minute held back is checked once, in order, at the next tick;
+    // the on-air timer starts.
+    rig.lifecycle->EndStartup();
+    EXPECT_EQ(rig.log.Count("StartOnAir"), 1);
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 30 202607041230"), 1);
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 31 202607041231"), 1);
+    EXPECT_LT(rig.log.IndexOf("CheckDueSkeds 30 202607041230"), rig.log.IndexOf("CheckDueSkeds 31 202607041231"));
+    clock.local = Time(2026, 7, 4, 12, 32);
+    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    EXPECT_EQ(rig.log.Count("CheckDueSkeds 32 202607041232"), 1);
 }
 
 TEST_F(LifecycleTest, DriverWatchGoesOffLineAndStartsTheLinkAgain)

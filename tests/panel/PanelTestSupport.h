@@ -145,6 +145,7 @@ public:
     void UpdateFrequency(double hz) override { ddeFrequency = hz; }
     void UpdateMode(const std::string& name) override { ddeMode = name; }
     void LaunchStartupPrograms() override { m_log.Add("LaunchStartupPrograms"); }
+    void StartOnAir() override { m_log.Add("StartOnAir"); }
     std::vector<std::pair<int, int>> Broadcasts();
     void ClearBroadcasts();
 

@@ -58,4 +58,19 @@ void OnModal(std::function<void(W*)> act)
     timer->start(10);
 }
 
+// Runs act once the condition holds, from a timer of the event loop, so it
+// also runs inside a wait or a modal window.
+inline void When(std::function<bool()> condition, std::function<void()> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, condition, act] {
+        if (!condition())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start(5);
+}
+
 } // namespace talvoro::test

@@ -53,6 +53,9 @@ TEST_F(OnAirPage, TickingTheBoxSendsTheStatusAndTheSettingsAreKept)
 {
     {
         auto page = MakePage();
+        // The timer waits for the end of the program's start-up.
+        EXPECT_FALSE(page->Timer().isActive());
+        page->StartTimer();
         EXPECT_TRUE(page->Timer().isActive());
         EXPECT_EQ(page->Timer().interval(), 5000);
         EXPECT_EQ(Control<QLineEdit>(page.get(), IDC_ONAIR_HRD_CALL)->text(), "K1ABC");

@@ -1,6 +1,6 @@
 // The PTT window offscreen: its buttons key and release the transmitter
 // through fake serial devices that record RTS and DTR (a pseudo-terminal has
-// neither), Tune over a scripted wait, the counters and their ini keys, the
+// neither), Tune on the window's own timer with a modal box open, the counters and their ini keys, the
 // radio's reported state, the Setup button, and the PTT hot key of the
 // application's key hook ending in the transmit switch.
 
@@ -22,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +40,7 @@ namespace {
 
 using test::FakeSerialDevice;
 using test::OnModal;
+using test::When;
 using test::TempFolder;
 using State = FakeSerialDevice::State;
 using Texts = std::vector<std::string>;
@@ -91,8 +94,6 @@ public:
     std::shared_ptr<State> own = std::make_shared<State>();
     bool failOpen = false;
     int portsMade = 0;
-    std::vector<int> waits;
-    std::function<void(int)> onWait;
     std::vector<bool> driver;
 
     std::string PortDevice(int port) override { return fmt::format("/dev/fake{}", port); }
@@ -107,12 +108,6 @@ public:
         ++portsMade;
         own = std::make_shared<State>();
         return std::make_unique<CSerialEx>(std::make_unique<FailingDevice>(own, failOpen));
-    }
-    void Wait(int ms) override
-    {
-        waits.push_back(ms);
-        if (onWait)
-            onWait(ms);
     }
     void DrvPTT(bool on) override { driver.push_back(on); }
 };
@@ -263,60 +258,61 @@ TEST_F(TxRxTest, WithoutPttPortOnlyTheRequestIsKeptAndTheTimeCounts)
     EXPECT_FALSE(w->m_bTx);
 }
 
-TEST_F(TxRxTest, TuneKeysInAmForItsSecondsThenReleasesAndRestoresTheMode)
+TEST_F(TxRxTest, TuneEndsAtItsTimeWhileAModalBoxIsOpen)
 {
     link.route.m_nPttPort = 7;
-    link.route.m_Delay = 120;
-    link.route.m_nTuneSec = 5;
+    link.route.m_Delay = 20;
+    link.route.m_nTuneSec = 1;
     link.mode = 2;
     auto w = NewWindow();
-    bool keyedDuringTune = false, tuneDown = false;
-    w->onWait = [&](int ms) {
-        if (ms != 5000)
-            return;
-        keyedDuringTune = w->own->rts && w->IsTxButtonDown();
-        tuneDown = w->TuneButton()->GetCheck() != 0;
-    };
+    // Once keyed, a modal box opens (as Utility's questions do) and stays
+    // open until the tune has ended, or at the latest a long while after.
+    bool boxOpened = false, releasedWhileOpen = false, modeWhileOpen = false;
+    When([&] { return w->own->rts; }, [&] {
+        QDialog box;
+        When([&] { return box.isVisible() && !w->own->open && !w->TuneButton()->GetCheck(); }, [&] {
+            releasedWhileOpen = true;
+            modeWhileOpen = link.mode == 2;
+            box.reject();
+        });
+        QTimer::singleShot(20000, &box, &QDialog::reject);
+        boxOpened = true;
+        box.exec();
+    });
     w->TuneButton()->click();
-    EXPECT_TRUE(keyedDuringTune);
-    EXPECT_TRUE(tuneDown);
-    EXPECT_EQ(w->waits, (std::vector<int>{120, 5000}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxOpened && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(releasedWhileOpen);
+    EXPECT_TRUE(modeWhileOpen);
     EXPECT_EQ(link.log, (Texts{"remote 2 0", "remote 3 3", "dde 1", "dde 0", "remote 3 2"}));
-    EXPECT_FALSE(w->own->open);
-    EXPECT_FALSE(w->TuneButton()->GetCheck());
     EXPECT_FALSE(w->IsTxButtonDown());
 }
 
 TEST_F(TxRxTest, ClickOnTuneDuringTheTuneReleasesAtOnce)
 {
     link.route.m_nPttPort = 7;
-    link.route.m_nTuneSec = 3;
+    link.route.m_Delay = 0;
+    link.route.m_nTuneSec = 30;
     link.mode = 1;
     auto w = NewWindow();
-    w->onWait = [&](int ms) {
-        if (ms != 3000)
-            return;
-        w->TuneButton()->click();   // unchecks it
-        EXPECT_FALSE(w->own->open);
-        EXPECT_EQ(link.mode, 1);
-        EXPECT_FALSE(w->TuneButton()->GetCheck());
-    };
     w->TuneButton()->click();
-    EXPECT_EQ(Count(link.log, "remote 3 1"), 2);
-    EXPECT_EQ(Count(link.log, "dde 0"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->own->rts; }));
+    EXPECT_TRUE(w->TuneButton()->GetCheck());
+    w->TuneButton()->click();   // unchecks it
+    EXPECT_FALSE(w->own->open);
+    EXPECT_EQ(link.mode, 1);
     EXPECT_FALSE(w->TuneButton()->GetCheck());
+    EXPECT_EQ(Count(link.log, "remote 3 1"), 1);
+    EXPECT_EQ(Count(link.log, "dde 0"), 1);
 
     // No tune time: the mode is saved and the button stays down.
     link.log.clear();
     link.route.m_nTuneSec = 0;
-    w->waits.clear();
     w->TuneButton()->click();
     EXPECT_TRUE(w->TuneButton()->GetCheck());
     EXPECT_EQ(link.log, (Texts{"remote 2 0"}));
     link.mode = 6;
     w->TuneButton()->click();
     EXPECT_EQ(link.log, (Texts{"remote 2 0", "remote 3 1"}));
-    EXPECT_TRUE(w->waits.empty());
     EXPECT_EQ(w->portsMade, 1);
 }
 

@@ -12,6 +12,7 @@
 
 #include "MainWindowRun.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -128,6 +129,46 @@ TEST_F(AudioOnSimTest, RecordPlayBackThenRecordAPhraseAndTransmitIt)
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(m_query("ptt"), 0);
+}
+
+// A phrase keyed while a modal box is open ends with its playback, the box
+// still open.
+TEST_F(AudioOnSimTest, APhraseIsReleasedAtItsEndWhileAModalBoxIsOpen)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 1);
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
+        ASSERT_EQ(pAudioRecorder->StartStopRecording(1, "Frase1.wav", "", 0, 0), 0);
+        m_audio.Input()->Capture(std::vector<std::uint8_t>(3000, 0x19));
+        pAudioRecorder->StartStopRecording(0, "AUTO", "", 0, 0);
+        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+
+        Click(IDC_AUTOCQ_TRANSMIT1);
+        ASSERT_EQ(m_query("ptt"), 1);
+        bool releasedWhileOpen = false;
+        {
+            QDialog box(&dlg);
+            test::When([&] { return box.isVisible(); }, [&] { m_audio.Output()->PlayAll(); });
+            test::When(
+                [&] {
+                    m_audio.DeliverPending();
+                    return box.isVisible() && m_query("ptt") == 0;
+                },
+                [&] {
+                    releasedWhileOpen = true;
+                    box.reject();
+                });
+            QTimer::singleShot(20000, &box, &QDialog::reject);
+            box.exec();
+        }
+        EXPECT_TRUE(releasedWhileOpen);
+        EXPECT_FALSE(pAutoCQ->Keyer()->m_bTransmitting);
+    });
+    EXPECT_TRUE(ran);
 }
 
 // The recorder not yet set up: the start-up asks, the audio settings run

@@ -106,6 +106,49 @@ TEST_F(SkedsOnSimTest, AScheduleForTheNextMinuteRetunesTheRadioAfterItsCountdown
     EXPECT_EQ(m_folder.read("Skeds.Dat").substr(0, 25), "202607041231 ~ Forty CW ~");
 }
 
+// The program started in the minute a schedule is due, with a start-up that
+// outlasts a tick of the one-second timer: the countdown waits for the end of
+// the start-up, the link test passes, and the schedule runs then, once.
+TEST_F(SkedsOnSimTest, AScheduleDueInTheStartMinuteRunsOnceTheStartUpHasEnded)
+{
+    m_folder.write("Skeds.Dat",
+                   "202607041230 ~ At start ~ 7.025.000 ~ CW ~ ON ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ 0 ~ 0 ~ \n");
+    m_app.m_ini.WriteInt("Setup", "DelayMemory", 1500);
+    StepClock clock;
+    CTalvoroDlg dlg(m_app);
+    dlg.SetClock(&clock);
+    pSkeds->m_now = [&clock] { return clock.now.load(); };
+    pSkeds->m_nCountdownStepMs = 20;
+    int countdowns = 0;
+    bool shownAtCountdown = true;
+    CAttivaSkeds* last = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        CAttivaSkeds* window = pSkeds->Countdown();
+        if (window && window != last) {
+            ++countdowns;
+            shownAtCountdown = shownAtCountdown && dlg.isVisible();
+        }
+        last = window;
+    });
+    watch.start(5);
+    EXPECT_TRUE(test::RunMainWindow(m_app, dlg, [&] {
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA == SimVfo{7025000, 0x03, 0x02}; }));
+        ASSERT_TRUE(test::PumpUntil([&] { return countdowns == 1 && pSkeds->Countdown() == nullptr; }));
+    }));
+    watch.stop();
+    EXPECT_EQ(countdowns, 1);
+    EXPECT_TRUE(shownAtCountdown);
+    for (const auto& m : m_prompter.shown)
+        ADD_FAILURE() << m.text;
+    // The schedule's frequency went out once.
+    const SimBytes setFrequency{0xFE, 0xFE, 0x58, 0xE0, 0x05, 0x00, 0x50, 0x02, 0x07, 0x00, 0xFD};
+    int sent = 0;
+    for (const SimReceivedFrame& f : m_sim.ReceivedFrames())
+        sent += f.bytes == setFrequency;
+    EXPECT_EQ(sent, 1);
+}
+
 TEST_F(SkedsOnSimTest, ACloseDuringTheCountdownEndsItWithoutRetuningAndTheProgramCloses)
 {
     m_folder.write("Skeds.Dat",

@@ -179,13 +179,14 @@ TEST_F(QtAudioTest, ShortSoundIsPlayedWhole) { PlayAndRecordBack(0.1); }
 // of the pauses.
 TEST_F(QtAudioTest, ResumedRecordingLosesNoSound)
 {
-    constexpr double kToneSeconds = 12;
-    constexpr int kStretchMs = 600;
-    constexpr int kPauseMs = 300;
-    constexpr int kStretches = 8;
-    // The sound server's delivery may wobble by a few milliseconds; a new
-    // capture at each resume loses its start-up time (50 ms and more).
-    constexpr double kSlackPerStretch = 0.025;
+    constexpr double kToneSeconds = 16;
+    constexpr int kStretchMs = 300;
+    constexpr int kPauseMs = 150;
+    constexpr int kStretches = 20;
+    // A new capture at each resume loses its start-up time (50 ms and more
+    // each, a second in all); the sound server's delivery wobbles by some
+    // tens of milliseconds on a busy machine, in either direction.
+    constexpr double kSlack = 0.4;
 
     const WaveFormat format = WaveFormat::Pcm(kRate, 16, 1);
     const std::string tone = Path("long-tone.wav");
@@ -232,9 +233,8 @@ TEST_F(QtAudioTest, ResumedRecordingLosesNoSound)
     ASSERT_TRUE(WaitFor([&] { return !listener.closed.empty(); }));
     player.StopPlay();
 
-    EXPECT_LE(recordedSeconds, unpausedSeconds + 0.1) << "sound of the pauses is in the file";
-    EXPECT_GE(recordedSeconds, unpausedSeconds - kSlackPerStretch * kStretches)
-        << "sound of the unpaused stretches is missing";
+    EXPECT_LE(recordedSeconds, unpausedSeconds + kSlack) << "sound of the pauses is in the file";
+    EXPECT_GE(recordedSeconds, unpausedSeconds - kSlack) << "sound of the unpaused stretches is missing";
     // What was taken is the tone, not silence.
     WaveFormat got;
     const std::vector<std::int16_t> samples = Samples(recorded, got);

@@ -48,8 +48,10 @@ public:
     // Queues a buffer (index 0 or 1) of length bytes to be filled.
     virtual int AddBuffer(int buffer, std::uint8_t* bytes, unsigned length) = 0;
     virtual int Start() = 0;
-    // Stops capturing and hands back every queued buffer with what it holds.
-    // The position restarts at 0.
+    // Stops filling buffers and hands back every queued one with what it holds;
+    // sound that comes in until the next Start is dropped (the device may keep
+    // capturing, so that a Start takes new sound at once). The position
+    // restarts at 0.
     virtual int Reset() = 0;
     // Milliseconds captured since the last start after a reset.
     virtual bool GetPositionMs(long long& ms) = 0;

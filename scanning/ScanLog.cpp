@@ -75,7 +75,10 @@ void CScanLogList::Sort(int column)
 
 bool CScanLogList::Playable(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) && AudioOffset(row) != -1 && AudioLength(row) >= 1;
+    const long long offset = AudioOffset(row);
+    const long long length = AudioLength(row);
+    return row >= 0 && row < int(m_rows.size()) && offset >= 0 && offset <= kMaxAudioPosition && length >= 1 &&
+           length <= kMaxAudioPosition - offset;
 }
 
 long long CScanLogList::AudioOffset(int row) const

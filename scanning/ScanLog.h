@@ -4,6 +4,8 @@
 // in "LogScan.Wav"), and the scan-log list that shows, sorts and plays it.
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,8 @@ namespace talvoro {
 
 inline constexpr const char* kScanLogFile = "LogSQL.Dat";
 inline constexpr const char* kScanLogWave = "LogScan.Wav";
+// The last byte position the player can reach.
+inline constexpr long long kMaxAudioPosition = std::numeric_limits<std::uint32_t>::max();
 
 struct ScanLogEntry {
     int day = 1;
@@ -58,7 +62,8 @@ public:
     void Sort(int column);
 
     // The stretch of "LogScan.Wav" a row plays; false when it has none
-    // (audio -1 or fewer than 1 byte) or the row does not exist.
+    // (audio -1 or fewer than 1 byte), when it does not lie within the
+    // player's 32-bit positions (a negative offset, say) or the row does not exist.
     bool Playable(int row) const;
     long long AudioOffset(int row) const;
     long long AudioLength(int row) const;

@@ -227,8 +227,8 @@ int CAudioRecorder::StartStopRecording(int start, const std::string& file, const
     return Model().StartStopRecording(start != 0, file, folder, append != 0, appendIfExists != 0);
 }
 
-int CAudioRecorder::StartStopPlayback(int start, const std::string& file, const std::string& folder, int offset,
-                                      int length, QWidget* notify)
+int CAudioRecorder::StartStopPlayback(int start, const std::string& file, const std::string& folder,
+                                      unsigned offset, unsigned length, QWidget* notify)
 {
     std::function<void()> done;
     if (notify)
@@ -236,8 +236,7 @@ int CAudioRecorder::StartStopPlayback(int start, const std::string& file, const 
             if (target)
                 QCoreApplication::postEvent(target, new QEvent(kAudioPlayDoneEvent));
         };
-    return Model().StartStopPlayback(start != 0, file, folder, static_cast<unsigned>(offset),
-                                     static_cast<unsigned>(length), std::move(done));
+    return Model().StartStopPlayback(start != 0, file, folder, offset, length, std::move(done));
 }
 
 void CAudioRecorder::Pause(bool pause) { Model().Pause(pause); }

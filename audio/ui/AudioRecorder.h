@@ -51,8 +51,8 @@ public:
     int StartStopRecording(int start, const std::string& file, const std::string& folder, int append,
                            int appendIfExists);
     // notify receives kAudioPlayDoneEvent once when the playback ends (null: nobody).
-    int StartStopPlayback(int start, const std::string& file, const std::string& folder, int offset, int length,
-                          QWidget* notify);
+    int StartStopPlayback(int start, const std::string& file, const std::string& folder, unsigned offset,
+                          unsigned length, QWidget* notify);
     void Pause(bool pause);
     bool IsRecordDown() const { return m_model && m_model->m_record.down; }
     bool IsPlayDown() const { return m_model && m_model->m_play.down; }

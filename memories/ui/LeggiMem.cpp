@@ -1,6 +1,7 @@
 #include "memories/ui/LeggiMem.h"
 
 #include "controls/ui/ButtonST.h"
+#include "controls/ui/ColorStaticST.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr const char* kSection = "Memorie";
 constexpr const char* kKeyUsePtt = "UsaPTT";
+// The transmit warning blinks red and black.
+constexpr COLORREF kWarningRed = ColorRgb(255, 0, 0);
+constexpr COLORREF kWarningBlack = ColorRgb(0, 0, 0);
 
 } // namespace
 
@@ -35,14 +39,14 @@ CLeggiMem::CLeggiMem(bool pttAvailable, QWidget* parent) : CMyFontDialog(IDD, pa
     m_btnDupMinus = MakeMemoryToggle(1051, "DUP -", kToggleImageAbove);
     m_labelDefault = new QLabel(QStringLiteral("or use DUP default value"));
     SetControlId(m_labelDefault, 1190);
-    m_labelWarning = new QLabel(
+    m_labelWarning = new CColorStaticST;
+    m_labelWarning->setText(
         QStringLiteral("ATTENTION: the RTX will TRANSMIT during the reading of each memory.CONNECT ALL ANTENNA"));
     SetControlId(m_labelWarning, 1191);
-    QPalette red = m_labelWarning->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    m_labelWarning->setPalette(red);
-    auto* read = MakeIdButton("Read", 1);
-    auto* cancel = MakeIdButton("Cancel", 2);
+    m_labelWarning->SetTextColor(kWarningRed);
+    m_labelWarning->SetBlinkTextColors(kWarningRed, kWarningBlack);
+    auto* read = m_btnRead = MakeIdButton("Read", 1);
+    auto* cancel = m_btnCancel = MakeIdButton("Cancel", 2);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral(
@@ -89,10 +93,22 @@ CIni* CLeggiMem::Ini() const
     return m_pIni ? m_pIni : theApp ? &theApp->m_ini : nullptr;
 }
 
+const CLanguageTable* CLeggiMem::Table() const
+{
+    return m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
+}
+
 bool CLeggiMem::OnInitDialog()
 {
-    if (theApp)
-        TranslateDialog(this, theApp->m_languageTable);
+    if (const CLanguageTable* table = Table()) {
+        TranslateDialog(this, *table);
+        m_toolTip.Create(this, table);
+        const std::pair<QWidget*, unsigned> tips[] = {
+            {m_range.First(), 1225}, {m_range.Last(), 1226}, {m_chkUsePtt, 1251}, {m_btnDupPlus, 1199},
+            {m_btnDupMinus, 1200},   {m_btnRead, 1227},      {m_btnCancel, 1049}};
+        for (const auto& [widget, id] : tips)
+            m_toolTip.AddToolId(widget, id);
+    }
     m_btnDupPlus->setChecked(m_bDupPlus != 0);
     m_btnDupMinus->setChecked(m_bDupMinus != 0);
     CIni* ini = Ini();
@@ -124,6 +140,7 @@ void CLeggiMem::UpdatePttControls()
     }
     m_labelDefault->setVisible(!ticked);
     m_labelWarning->setVisible(ticked);
+    m_labelWarning->EnableTextBlink(ticked ? 1 : 0);
     m_bUsePtt = ticked ? 1 : 0;
 }
 

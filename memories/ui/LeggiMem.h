@@ -3,17 +3,21 @@
 // duplex default (DUP + or DUP -) or the measurement by transmitting.
 
 #include "core/ui/MyFontDialog.h"
+#include "core/ui/ToolTipLoc.h"
 #include "memories/ui/ChannelRangeEdits.h"
 
 #include <functional>
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 
 namespace talvoro {
 
 class CButtonST;
+class CColorStaticST;
 class CIni;
+class CLanguageTable;
 class CNumEdit;
 
 class CLeggiMem : public CMyFontDialog {
@@ -30,6 +34,7 @@ public:
     int m_bDupMinus = 0;
     int m_bUsePtt = 0;
     CIni* m_pIni = nullptr;
+    const CLanguageTable* m_pTable = nullptr; // unset: the application's
     // The range error's message (its string id); unset: a message box.
     std::function<void(unsigned)> m_message;
 
@@ -38,6 +43,8 @@ public:
     QCheckBox* UsePtt() const { return m_chkUsePtt; }
     CButtonST* DupPlus() const { return m_btnDupPlus; }
     CButtonST* DupMinus() const { return m_btnDupMinus; }
+    CColorStaticST* Warning() const { return m_labelWarning; }
+    const CToolTipLoc& ToolTips() const { return m_toolTip; }
 
 protected:
     bool OnInitDialog() override;
@@ -47,6 +54,7 @@ protected:
 private:
     void UpdatePttControls();
     CIni* Ini() const;
+    const CLanguageTable* Table() const;
 
     bool m_bPttAvailable;
     ChannelRangeEdits m_range;
@@ -54,7 +62,10 @@ private:
     CButtonST* m_btnDupPlus;
     CButtonST* m_btnDupMinus;
     QLabel* m_labelDefault;
-    QLabel* m_labelWarning;
+    CColorStaticST* m_labelWarning;
+    QPushButton* m_btnRead;
+    QPushButton* m_btnCancel;
+    CToolTipLoc m_toolTip;
 };
 
 } // namespace talvoro

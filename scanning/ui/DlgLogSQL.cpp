@@ -171,13 +171,20 @@ void CDlgLogSQL::OnPlay()
         StopPlayback();
         return;
     }
-    if (!pAudioRecorder || !m_panel || m_nSelected < 0 || m_list.AudioLength(m_nSelected) == 0)
+    if (!pAudioRecorder || !m_panel || !m_list.Playable(m_nSelected))
         return;
     ShowPlayButton(true);
-    pAudioRecorder->StartStopPlayback(1, kScanLogWave, m_panel->State().m_strDataFolder,
-                                      int(m_list.AudioOffset(m_nSelected)), int(m_list.AudioLength(m_nSelected)),
-                                      this);
-    EnableRecorderSlider(false);
+    const int error = pAudioRecorder->StartStopPlayback(
+        1, kScanLogWave, m_panel->State().m_strDataFolder, static_cast<unsigned>(m_list.AudioOffset(m_nSelected)),
+        static_cast<unsigned>(m_list.AudioLength(m_nSelected)), this);
+    if (error == 0) {
+        EnableRecorderSlider(false);
+        return;
+    }
+    // Nothing plays, so no end will come: the button is Play again at once.
+    ShowPlayButton(false);
+    if (Prompter* prompter = m_language.GetPrompter())
+        prompter->messageBox(m_language.FormatId(kStrAudioDeviceError, error), MB_ICONSTOP, 0);
 }
 
 bool CDlgLogSQL::event(QEvent* event)

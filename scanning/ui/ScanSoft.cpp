@@ -174,7 +174,15 @@ void CScanSoft::EnableExtensionControls()
     const bool extensions = panel && panel->State().m_bExtensions;
     for (int id : {IDC_SOFT_PAUSE1, IDC_SOFT_PAUSE2, IDC_SOFT_LOG, IDC_SOFT_VIEW_LOG})
         Control(id)->setEnabled(extensions);
-    m_btnRecord->setEnabled(extensions && panel->State().m_nAudioRecorder != 0);
+    EnableRecord();
+}
+
+// Recording needs the extensions, Log ticked and the recorder.
+void CScanSoft::EnableRecord()
+{
+    PanelCommands* panel = Commands();
+    m_btnRecord->setEnabled(panel && panel->State().m_bExtensions && m_btnLog->isChecked() &&
+                            panel->State().m_nAudioRecorder != 0);
 }
 
 void CScanSoft::UpdateModeControls()
@@ -190,8 +198,7 @@ void CScanSoft::UpdateModeControls()
         ->setText(DecodeText(m_pTable->LoadTranslatedString(memories ? kStrFrequencyMode : kStrMemoryMode)));
     for (int id : {IDC_SOFT_MODE, IDC_SOFT_FILTER, IDC_SOFT_STEP, IDC_SOFT_PRESET})
         Control(id)->setEnabled(!memories);
-    PanelCommands* panel = Commands();
-    m_btnRecord->setEnabled(m_btnLog->isChecked() && panel && panel->State().m_nAudioRecorder != 0);
+    EnableRecord();
 }
 
 void CScanSoft::SaveSettings()

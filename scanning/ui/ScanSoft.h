@@ -70,6 +70,7 @@ protected:
 private:
     void UpdateModeControls();
     void EnableExtensionControls();
+    void EnableRecord();
     void ShowSettings();
     void Collect();
     SoftScanSettings ScanSettings();

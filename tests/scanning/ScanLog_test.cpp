@@ -65,6 +65,36 @@ TEST(ScanLogList, PlayableRowsAndValues)
     EXPECT_EQ(list.Value(2), 7);
 }
 
+// Only a stretch within the player's 32-bit positions can be played.
+TEST(ScanLogList, StretchesOutsideThePlayersPositionsAreNotPlayable)
+{
+    const struct {
+        long long offset;
+        long long length;
+        bool playable;
+    } cases[] = {
+        {-1, 700, false},
+        {-2, 700, false},
+        {-4'294'967'296, 700, false}, // -2^32: 0 once cut to 32 bits
+        {0, 1, true},
+        {4'294'967'294, 1, true},
+        {4'294'967'295, 1, false},
+        {4'294'967'296, 700, false},
+        {0, 4'294'967'295, true},
+        {1, 4'294'967'295, false},
+        {700, 0, false},
+        {700, -700, false},
+    };
+    for (const auto& c : cases) {
+        ScanLogEntry e = Opening();
+        e.audioOffset = c.offset;
+        e.audioLength = c.length;
+        CScanLogList list;
+        list.SetRows(ParseScanLog(ScanLogLine(e)));
+        EXPECT_EQ(list.Playable(0), c.playable) << c.offset << " " << c.length;
+    }
+}
+
 TEST(ScanLogList, HeadingClicksSortByTheColumnsComparison)
 {
     CScanLogList list;

@@ -87,29 +87,34 @@ public:
         return kDeviceOk;
     }
 
+    // The capture stays open from the first start to the device's end: a new
+    // capture after each pause would lose its start-up time.
     int Start() override
     {
         if (m_failed)
             return kDeviceError;
-        if (m_io)
-            return kDeviceOk;
-        m_io = m_source.start();
-        if (!m_io || m_source.error() != QAudio::NoError) {
-            m_io = nullptr;
-            return DeviceCode(m_source.error());
+        if (!m_io) {
+            m_io = m_source.start();
+            if (!m_io || m_source.error() != QAudio::NoError) {
+                m_io = nullptr;
+                return DeviceCode(m_source.error());
+            }
+            QObject::connect(m_io, &QIODevice::readyRead, &m_context, [this] { ReadAvailable(); });
         }
-        QObject::connect(m_io, &QIODevice::readyRead, &m_context, [this] { ReadAvailable(); });
+        if (!m_capturing) {
+            m_io->readAll(); // captured while paused
+            m_capturing = true;
+            m_startUSecs = m_source.processedUSecs();
+        }
         return kDeviceOk;
     }
 
+    // Hands back the buffers; what comes in until the next start is dropped.
     int Reset() override
     {
-        if (m_io) {
+        if (m_capturing)
             ReadAvailable();
-            QObject::disconnect(m_io, nullptr, &m_context, nullptr);
-            m_io = nullptr;
-            m_source.stop();
-        }
+        m_capturing = false;
         while (!m_queue.empty()) {
             GiveBack(m_queue.front());
             m_queue.pop_front();
@@ -119,9 +124,9 @@ public:
 
     bool GetPositionMs(long long& ms) override
     {
-        if (!m_io)
+        if (!m_capturing)
             return false;
-        ms = m_source.processedUSecs() / 1000;
+        ms = (m_source.processedUSecs() - m_startUSecs) / 1000;
         return true;
     }
 
@@ -135,6 +140,10 @@ private:
 
     void ReadAvailable()
     {
+        if (m_io && !m_capturing) {
+            m_io->readAll();
+            return;
+        }
         while (m_io && !m_queue.empty()) {
             Queued& q = m_queue.front();
             const qint64 n = m_io->read(reinterpret_cast<char*>(q.bytes + q.filled), q.length - q.filled);
@@ -170,6 +179,7 @@ private:
             QObject::disconnect(m_io, nullptr, &m_context, nullptr);
             m_io = nullptr;
         }
+        m_capturing = false;
         PostWhileAlive(m_system, m_alive, [this, code] { m_events.OnDeviceError(code); });
     }
 
@@ -180,6 +190,8 @@ private:
     QAudioSource m_source;
     QByteArray m_deviceId;
     QIODevice* m_io = nullptr;
+    bool m_capturing = false;  // started and not reset since
+    qint64 m_startUSecs = 0;   // the capture's time at the last start
     std::deque<Queued> m_queue;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_failed = false;

@@ -6,6 +6,7 @@
 
 #include "common/TempFolder.h"
 #include "controls/ui/ButtonST.h"
+#include "controls/ui/ColorStaticST.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,15 +76,26 @@ TEST_F(DialogsTest, TheReadingRangeIsCheckedAndKept)
     }
 
     // With a PTT port the box follows "UsaPTT" and clears the duplex defaults.
+    CLanguageTable language;
     Range ptt(true);
     ptt.m_pIni = &ini;
+    ptt.m_pTable = &language;
     ptt.m_bDupPlus = 1;
     ptt.OnInitDialog();
+    EXPECT_EQ(ptt.ToolTips().GetToolText(ptt.FirstEdit()), "Memory number to begin reading from (from 1 to 99)");
+    EXPECT_EQ(ptt.ToolTips().GetToolText(ptt.LastEdit()), "Number of the last memory to read (from 1 to 99)");
+    EXPECT_EQ(ptt.ToolTips().GetToolText(ptt.UsePtt()), "Use the PTT to calculate the value of the DUP");
     EXPECT_TRUE(ptt.UsePtt()->isChecked());
     EXPECT_EQ(ptt.m_bUsePtt, 1);
     EXPECT_EQ(ptt.m_bDupPlus, 0);
     EXPECT_FALSE(ptt.DupPlus()->isEnabled());
+    // The transmit warning blinks red and black once a second while the box is ticked.
+    EXPECT_TRUE(ptt.Warning()->IsBlinkTimerRunning());
+    EXPECT_EQ(ptt.Warning()->CurrentTextColor(), ColorRgb(255, 0, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ptt.Warning()->BlinkPhase() == 1; }, 10000));
+    EXPECT_EQ(ptt.Warning()->CurrentTextColor(), ColorRgb(0, 0, 0));
     ptt.UsePtt()->click();
+    EXPECT_FALSE(ptt.Warning()->IsBlinkTimerRunning());
     EXPECT_EQ(ini.GetInt("Memorie", "UsaPTT", -1), 0);
     EXPECT_TRUE(ptt.DupPlus()->isEnabled());
     EXPECT_FALSE(ptt.DupPlus()->isChecked());

@@ -5,6 +5,7 @@
 #include "panel/ui/TalvoroDlg.h"
 
 #include "audio/FakeAudioSystem.h"
+#include "audio/WaveFile.h"
 #include "audio/ui/AudioRecorder.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/MyGridCtrl.h"
@@ -116,6 +117,68 @@ TEST_F(ScanSoftOnSimTest, OpeningsAreLoggedRecordedAndPlayedFromTheLog)
         Get<QPushButton>(IDC_SOFT_VIEW_LOG)->click();
         EXPECT_TRUE(played);
         EXPECT_FALSE(m_audio.played.empty());
+    });
+}
+
+// Record follows Log: switching to another tab and back leaves it off while
+// Log is unticked.
+TEST_F(ScanSoftOnSimTest, ShowingThePageAgainKeepsRecordToLog)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
+        ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
+        auto* log = Get<CButtonST>(IDC_SOFT_LOG);
+        auto* record = Get<CButtonST>(IDC_SOFT_RECORD);
+        for (const bool ticked : {false, true}) {
+            if (log->isChecked() != ticked)
+                log->click();
+            ASSERT_EQ(record->isEnabled(), ticked);
+            dlg.m_tabCtrl->ActivatePage(0);
+            ASSERT_TRUE(test::PumpUntil([] { return !pScanSoft->isVisible(); }));
+            dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
+            ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
+            EXPECT_EQ(record->isEnabled(), ticked) << "Log " << ticked;
+        }
+    });
+}
+
+// A row whose stretch cannot be played: a negative offset keeps Play off; an
+// offset beyond the recording is refused by the player, which is said, and
+// Play is Play again.
+TEST_F(ScanSoftOnSimTest, PlayOfAStretchThatCannotBePlayed)
+{
+    WaveFileWriter wave;
+    ASSERT_EQ(wave.Create(m_folder.file("LogScan.Wav"), MakeFormatRecord(WaveFormat{})), 0);
+    ASSERT_TRUE(wave.Write(std::vector<std::uint8_t>(2000, 0x80).data(), 2000));
+    ASSERT_TRUE(wave.Close());
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->Engine().IsInitialized(); }));
+        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
+        ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
+        for (const char* offset : {"-2", "100000"}) {
+            m_folder.write("LogSQL.Dat",
+                           std::string("10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ ") + offset + " ~ 700 ~ \n");
+            m_prompter.shown.clear();
+            bool checked = false;
+            test::OnModal<CDlgLogSQL>([&](CDlgLogSQL* log) {
+                if (std::string(offset) == "-2") {
+                    EXPECT_FALSE(log->PlayButton()->isEnabled());
+                } else {
+                    EXPECT_TRUE(log->PlayButton()->isEnabled());
+                    log->PlayButton()->click();
+                    EXPECT_EQ(log->PlayButton()->text(), "Play");
+                    EXPECT_FALSE(pAudioRecorder->IsPlayDown());
+                    EXPECT_EQ(m_prompter.shown.size(), 1u);
+                    EXPECT_EQ(m_prompter.shown.empty() ? "" : m_prompter.shown[0].text, "Error 8 from audio device");
+                }
+                checked = true;
+                log->reject(); // also after a failed check: a modal left open would hang the run
+            });
+            Get<QPushButton>(IDC_SOFT_VIEW_LOG)->click();
+            EXPECT_TRUE(checked) << offset;
+        }
     });
 }
 

@@ -174,6 +174,77 @@ TEST_F(QtAudioTest, PlayedSoundIsRecordedBack) { PlayAndRecordBack(1.5); }
 // A sound shorter than the sound server's buffer plays whole too.
 TEST_F(QtAudioTest, ShortSoundIsPlayedWhole) { PlayAndRecordBack(0.1); }
 
+// A paused recording takes sound again as soon as it resumes: while a tone
+// plays throughout, the file holds the unpaused stretches whole and nothing
+// of the pauses.
+TEST_F(QtAudioTest, ResumedRecordingLosesNoSound)
+{
+    constexpr double kToneSeconds = 16;
+    constexpr int kStretchMs = 300;
+    constexpr int kPauseMs = 150;
+    constexpr int kStretches = 20;
+    // A new capture at each resume loses its start-up time (50 ms and more
+    // each, a second in all); the sound server's delivery wobbles by some
+    // tens of milliseconds on a busy machine, in either direction.
+    constexpr double kSlack = 0.4;
+
+    const WaveFormat format = WaveFormat::Pcm(kRate, 16, 1);
+    const std::string tone = Path("long-tone.wav");
+    {
+        WaveFileWriter writer;
+        ASSERT_EQ(writer.Create(tone, MakeFormatRecord(format)), 0);
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * kToneSeconds));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
+        ASSERT_TRUE(writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()),
+                                 static_cast<unsigned>(samples.size() * 2)));
+        ASSERT_TRUE(writer.Close());
+    }
+    CAudioEngine player;
+    player.SetServices(&system, &profile);
+    ASSERT_EQ(player.Init(), 0);
+    Listener playListener;
+    ASSERT_EQ(player.StartPlay(&playListener, tone, 0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return player.GetPosition() > static_cast<int>(kRate); }));
+
+    // The recording starts paused, as the scanner's does, once sound flows.
+    const std::string recorded = Path("gated.wav");
+    ASSERT_EQ(recorder.StartRecord(&listener, recorded, false), 0);
+    const int start = recorder.GetPosition();
+    ASSERT_TRUE(WaitFor([&] { return recorder.GetPosition() > start; }));
+    ASSERT_EQ(recorder.PauseRecord(true), 0);
+    const int paused = recorder.GetPosition();
+    QTest::qWait(kPauseMs);
+    EXPECT_EQ(recorder.GetPosition(), paused) << "sound of a pause reached the file";
+
+    QElapsedTimer stretch;
+    double unpausedSeconds = 0;
+    for (int i = 0; i < kStretches; ++i) {
+        ASSERT_EQ(recorder.PauseRecord(false), 0);
+        stretch.start();
+        QTest::qWait(kStretchMs);
+        ASSERT_EQ(recorder.PauseRecord(true), 0);
+        unpausedSeconds += stretch.elapsed() / 1000.0;
+        QTest::qWait(kPauseMs);
+    }
+    ASSERT_GT(player.GetState(), kAudioIdle) << "the tone ended before the recording";
+    const double recordedSeconds = (recorder.GetPosition() - paused) / (2.0 * kRate);
+    recorder.StopRecord();
+    ASSERT_TRUE(WaitFor([&] { return !listener.closed.empty(); }));
+    player.StopPlay();
+
+    EXPECT_LE(recordedSeconds, unpausedSeconds + kSlack) << "sound of the pauses is in the file";
+    EXPECT_GE(recordedSeconds, unpausedSeconds - kSlack) << "sound of the unpaused stretches is missing";
+    // What was taken is the tone, not silence.
+    WaveFormat got;
+    const std::vector<std::int16_t> samples = Samples(recorded, got);
+    const std::size_t first = static_cast<std::size_t>(paused - start) / 2;
+    ASSERT_GT(samples.size(), first);
+    const auto loud = std::count_if(samples.begin() + static_cast<std::ptrdiff_t>(first), samples.end(),
+                                    [](std::int16_t v) { return std::abs(v) > kLoud; });
+    EXPECT_NEAR(static_cast<double>(loud) / static_cast<double>(samples.size() - first), 0.84, 0.05);
+}
+
 // The input device leaves the system while it records: a code, and what was
 // recorded stays in a file that plays.
 TEST_F(QtAudioTest, VanishingDeviceEndsTheRecordingWithItsAudioKept)

@@ -4,6 +4,7 @@
 #include "platform/qt/TextCodec.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QValidator>
 
@@ -25,22 +26,24 @@ QStringList NonDataCharacters(QString text)
 class DataTextValidator : public QValidator {
 public:
     DataTextValidator(QLineEdit* edit, std::function<void(const std::string&)> refused)
-        : QValidator(edit), m_refused(std::move(refused)), m_shown(edit->text())
+        : QValidator(edit), m_inner(edit->validator()), m_refused(std::move(refused)), m_shown(edit->text())
     {
         // The text before a change: what the edit showed (set or accepted).
         connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_shown = text; });
     }
 
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
-        if (FirstNonDataCharacter(input).isEmpty())
-            return Acceptable;
+        // The edit's own rule first (a number cell's digits).
+        const State inner = m_inner ? m_inner->validate(input, pos) : Acceptable;
+        if (inner == Invalid || FirstNonDataCharacter(input).isEmpty())
+            return inner;
         // What the edit already shows (a UTF-8 text of a file) stays.
         QStringList added = NonDataCharacters(input);
         for (const QString& shown : NonDataCharacters(m_shown))
             added.removeOne(shown);
         if (added.isEmpty())
-            return Acceptable;
+            return inner;
         const QString refused = added.front();
         // Told after the key, not inside the edit's own handling of it.
         if (!m_bTelling) {
@@ -51,6 +54,12 @@ public:
         return Invalid;
     }
 
+    void fixup(QString& input) const override
+    {
+        if (m_inner)
+            m_inner->fixup(input);
+    }
+
 private:
     void Tell(const QString& refused) const
     {
@@ -59,6 +68,7 @@ private:
         m_bTelling = false;
     }
 
+    QPointer<const QValidator> m_inner;
     std::function<void(const std::string&)> m_refused;
     QString m_shown;
     mutable bool m_bTelling = false;

@@ -14,7 +14,8 @@ class CLanguageTable;
 
 inline constexpr unsigned IDS_NOT_A_DATA_FILE_CHARACTER = 9703;
 
-// refused runs after the key with the refused character (UTF-8); the window
+// A validator the edit has keeps its rule. refused runs after the key with
+// the refused character (UTF-8); the window
 // shows DataCharacterMessage with it in its own message box.
 void LimitToDataText(QLineEdit* edit, std::function<void(const std::string& character)> refused);
 std::string DataCharacterMessage(const CLanguageTable& language, const std::string& character);

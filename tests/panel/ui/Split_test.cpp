@@ -187,7 +187,7 @@ TEST_F(SplitPageTest, TypedTextIsTheFilesWindows1252AndWhatItCannotHoldIsRefused
     SplitField()->SetValue(2000);
     prompter.answers = {IDYES};
     Click(IDC_SPLIT_SAVE);
-    ExpectPaired({"20m", "40m", "ab", "AB C", "Citt\xe0"});
+    ExpectPaired({"20m", "40m", "ab", "AB C", "Citt\xc3\xa0"});   // one preset, shown
 
     page.SavePresets();
     std::ifstream in(folder.file("Split.Dat"), std::ios::binary);

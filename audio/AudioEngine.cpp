@@ -184,6 +184,7 @@ int CAudioEngine::StartRecord(AudioEngineListener* window, const std::string& pa
     m_inputDevice.SelectFromSettings(true);
     m_strRecordFile = path;
     m_nCloseCode = 0;
+    m_bWriteFailed = false;
     const bool driverAudio = IsDriverAudio();
     // An appended file keeps its own format: read it before the device opens.
     if (append) {
@@ -280,7 +281,11 @@ int CAudioEngine::WriteBytes(const void* bytes, unsigned count)
 {
     if (!m_bInitialized || m_nState != kAudioRecording || !m_writer.IsOpen())
         return kShortWrite;
-    return m_writer.Write(static_cast<const std::uint8_t*>(bytes), count) ? kAudioOk : kShortWrite;
+    if (m_writer.Write(static_cast<const std::uint8_t*>(bytes), count))
+        return kAudioOk;
+    m_nCloseCode = kShortWrite;
+    m_bWriteFailed = true;
+    return kShortWrite;
 }
 
 bool CAudioEngine::QueueInputBuffer()
@@ -327,6 +332,7 @@ void CAudioEngine::OnInputBuffer(int buffer, unsigned bytesRecorded)
     m_nCurrentBuffer = buffer;
     if (WriteRecorded(bytesRecorded) != kAudioOk) {
         m_nCloseCode = kShortWrite;
+        m_bWriteFailed = true;
         StopRecord();
     }
     // A buffer that came back before it was full ends a pause or the recording.

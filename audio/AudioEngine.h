@@ -123,6 +123,8 @@ public:
     // State: idle, recording or playing. The voice keyer marks the engine as
     // playing while it waits between two passes (SetState).
     int GetState() const { return m_nState; }
+    // Whether the last recording stopped because its file could not be written.
+    bool RecordWriteFailed() const { return m_bWriteFailed; }
     void SetState(int state) { m_nState = state; }
     bool IsDeviceOpen() const { return m_bDeviceOpen; }
     unsigned GetPlayLength() const { return m_nPlayLength; }
@@ -173,6 +175,7 @@ private:
     unsigned m_nBufferLength = 0;
     unsigned m_nQueued = 0; // buffers handed to the device and not yet back
     int m_nCloseCode = 0;   // why the recording being closed stopped
+    bool m_bWriteFailed = false;
     std::unique_ptr<AudioInput> m_input;
     std::unique_ptr<AudioOutput> m_output;
     std::string m_strFormatTag;

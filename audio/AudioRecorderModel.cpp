@@ -123,6 +123,7 @@ int CAudioRecorderModel::StartStopRecording(bool start, std::string file, std::s
         Changed();
         return result;
     }
+    m_strRecordPath = path;
     m_nBlink = 0;
     m_pause.cursor = kCursorUsable;
     m_play.cursor = m_settings.cursor = kCursorUnusable;
@@ -202,6 +203,8 @@ void CAudioRecorderModel::OnAudioRecordClosed(int code)
         return;
     ShowIdle();
     Changed();
+    if (m_engine.RecordWriteFailed())
+        m_prompter.messageBox(m_language.FormatString1(IDS_RECORDER_WRITE_FAILED, m_strRecordPath), MB_ICONSTOP, 0);
 }
 
 void CAudioRecorderModel::EndPlayback()

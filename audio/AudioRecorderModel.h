@@ -38,6 +38,7 @@ inline constexpr int kPauseBitmap = 267;
 inline constexpr int kPauseBitmapBlink = 270;
 
 inline constexpr unsigned IDS_RECORDER_NO_DRIVER_RECORDING = 197;
+inline constexpr unsigned IDS_RECORDER_WRITE_FAILED = 9700;
 inline constexpr const char* kRecorderTimeZero = "0:00:00";
 // The recorder's own results beside the engine's.
 inline constexpr int kRecorderAlreadyRecording = 52;
@@ -137,6 +138,7 @@ public:
 
 private:
     void OnAudioRecordClosed(int code) override;
+    std::string m_strRecordPath;   // the file of the recording under way
     void OnAudioPlayDone() override;
     void ShowIdle();
     void EndPlayback();

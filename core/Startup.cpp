@@ -104,10 +104,19 @@ void PutStagedFilesInPlace(const std::string& folderIn, Prompter* prompter)
     }
 }
 
+namespace {
+
+// The data files of the program folder (memories, schedules, presets, logs,
+// the start-up list).
+const std::vector<std::string_view> kDataFilePatterns = {"*.dat", "*.mem"};
+
+} // namespace
+
 void PrepareSettings(const ProgramPaths& paths, CIni& ini, CProfile& profile, Prompter* prompter)
 {
     RemoveLeftoverTempFiles(paths.iniPath);
     RemoveLeftoverTempFiles(profile.GetPath());
+    RemoveLeftoverTempFilesIn(paths.folder, kDataFilePatterns);
     profile.WriteProfileString("Setup", "LastPath", paths.folder);
     ini.SetPathName(paths.iniPath);
     ResetWindowPositions(profile);

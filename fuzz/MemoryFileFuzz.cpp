@@ -2,11 +2,13 @@
 // file and the CSV files of both lists. Whatever loads is saved, and loads
 // again to the same cells.
 #include "FileFuzz.h"
+#include "core/DataFile.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryRecord.h"
 #include "memories/RadioMemoryFile.h"
 #include "platform/Files.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -87,12 +89,27 @@ void CheckRadioCsv(std::string_view bytes)
         std::abort();
 }
 
+// A file not in the format is set aside whole; any other stays in place.
+void CheckSetAside(const std::string& path, std::string_view input)
+{
+    std::string bytes(input);
+    const DataFileCheck check = CheckDataFile(path, bytes, kTildeFieldMark);
+    std::string aside;
+    if (check.unreadable != (check.keptAs == path + ".unreadable") ||
+        (check.unreadable && (!bytes.empty() || !ReadWholeFile(check.keptAs, aside) || aside != input)) ||
+        (!check.unreadable && bytes != input))
+        std::abort();
+    if (check.unreadable)
+        std::rename(check.keptAs.c_str(), path.c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string& path = fuzz::ScratchFile(".MEM");
     fuzz::WriteScratch(path, data, size);
+    CheckSetAside(path, std::string_view(reinterpret_cast<const char*>(data), size));
     CheckMemoryFile(path);
     CheckRadioMemoryFile(path);
     CheckCsv(std::string_view(reinterpret_cast<const char*>(data), size));

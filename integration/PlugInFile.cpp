@@ -251,8 +251,14 @@ bool CPlugInManager::Delete(const std::string& name)
 bool CPlugInManager::CopyToStartup(const std::string& name, const std::string& program)
 {
     std::string error;
-    if (!AppendStartupEntry(StartupFilePath(m_strDataFolder), {name, program, ""}, error)) {
-        ShowError(m_language.Translate(error));
+    DataFileCheck check;
+    const std::string path = StartupFilePath(m_strDataFolder);
+    const bool appended = AppendStartupEntry(path, {name, program, ""}, error, &check);
+    if (check.unreadable)
+        ShowError(check.Message(path, m_language));
+    if (!appended) {
+        if (!check.unreadable)
+            ShowError(m_language.Translate(error));
         return false;
     }
     if (Prompter* prompter = m_language.GetPrompter())

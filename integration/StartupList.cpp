@@ -89,12 +89,14 @@ std::string FormatStartupLine(const StartupEntry& entry)
            std::string(kLineEnd);
 }
 
-std::vector<StartupEntry> ReadStartupFile(const std::string& path)
+std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck* check)
 {
     std::vector<StartupEntry> entries;
     std::string bytes;
     if (!ReadCapped(path, bytes))
         return entries;
+    if (check)
+        *check = CheckDataFile(path, bytes, kQuoteFieldMark);
     std::size_t start = 0;
     while (start < bytes.size()) {
         const auto end = bytes.find('\n', start);
@@ -125,8 +127,19 @@ void LaunchStartupPrograms(const std::string& dataFolder)
         StartStartupProgram(entry);
 }
 
-bool AppendStartupEntry(const std::string& path, const StartupEntry& entry, std::string& error)
+bool AppendStartupEntry(const std::string& path, const StartupEntry& entry, std::string& error,
+                        DataFileCheck* check)
 {
+    // Never add to a file that is not a start-up list.
+    DataFileCheck checked;
+    if (std::string bytes; ReadWholeFile(path, bytes))
+        checked = CheckDataFile(path, bytes, kQuoteFieldMark);
+    if (check)
+        *check = checked;
+    if (checked.RefuseSave()) {
+        error = FileErrorText(path, checked.error);
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = SystemErrorText(errno);
@@ -156,7 +169,11 @@ CStartupList::CStartupList(std::string dataFolder, const CLanguageTable& languag
 
 void CStartupList::ReadList()
 {
-    m_entries = ReadStartupFile(StartupFilePath(m_strFolder));
+    const std::string path = StartupFilePath(m_strFolder);
+    m_fileCheck = {};
+    m_entries = ReadStartupFile(path, &m_fileCheck);
+    if (Prompter* prompter = m_language.GetPrompter(); prompter && m_fileCheck.unreadable)
+        prompter->messageBox(m_fileCheck.Message(path, m_language), MB_OK | MB_ICONSTOP, 0);
     for (auto& entry : m_entries)
         if (entry.arguments.empty())
             entry.arguments = " ";
@@ -169,11 +186,12 @@ bool CStartupList::WriteList()
     for (const auto& entry : m_entries)
         if (!entry.description.empty())
             bytes += FormatStartupLine(entry);
-    std::string error;
-    if (ReplaceFileAtomically(StartupFilePath(m_strFolder), bytes, &error))
+    std::string error = m_fileCheck.error;
+    if (!m_fileCheck.RefuseSave() && ReplaceFileAtomically(StartupFilePath(m_strFolder), bytes, &error))
         return true;
     if (Prompter* prompter = m_language.GetPrompter())
-        prompter->messageBox(m_language.FormatId(1309, error), MB_OK | MB_ICONSTOP, 0);
+        prompter->messageBox(m_language.FormatId(1309, FileErrorText(StartupFilePath(m_strFolder), error)),
+                             MB_OK | MB_ICONSTOP, 0);
     return false;
 }
 

@@ -3,6 +3,8 @@
 // program, "description"="program"="arguments", lines ending in CR LF; the
 // editor's working copy; and the start of the listed programs.
 
+#include "core/DataFile.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -33,8 +35,9 @@ std::string StartupFilePath(const std::string& folder);
 std::optional<StartupEntry> ParseStartupLine(std::string_view line);
 // The line of an entry with its CR LF.
 std::string FormatStartupLine(const StartupEntry& entry);
-// The entries of the file in order; none when it cannot be read.
-std::vector<StartupEntry> ReadStartupFile(const std::string& path);
+// The entries of the file in order; none when it cannot be read. With check,
+// a file not in the format is set aside (check says so) and gives none.
+std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck* check = nullptr);
 
 // The start of one entry's program: the folder part of the program path
 // (ending in "/", empty when the path has none) is its current folder, and
@@ -46,8 +49,10 @@ bool StartStartupProgram(const StartupEntry& entry);
 void LaunchStartupPrograms(const std::string& dataFolder);
 
 // Adds the line of an entry at the end of the file (made when missing), on a
-// line of its own. False with the system's text in error when it cannot.
-bool AppendStartupEntry(const std::string& path, const StartupEntry& entry, std::string& error);
+// line of its own. False with the system's text in error when it cannot. A
+// file not in the format is set aside first and a new one made (check says so).
+bool AppendStartupEntry(const std::string& path, const StartupEntry& entry, std::string& error,
+                        DataFileCheck* check = nullptr);
 
 // The editor's working copy (the three lists of the dialog, position by
 // position) and its commands; the file changes only in WriteList.
@@ -92,6 +97,7 @@ private:
     const CLanguageTable& m_language;
     std::vector<StartupEntry> m_entries;
     int m_nSelected = -1;
+    DataFileCheck m_fileCheck;   // what the last read found of the file
 };
 
 } // namespace talvoro

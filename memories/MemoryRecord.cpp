@@ -298,7 +298,11 @@ MemoryLoad ReadMemoryFileBytes(const std::string& path, std::string& bytes, std:
 
 bool SaveMemoryFile(const std::string& path, const std::vector<MemoryRecord>& records, std::string* errorText)
 {
-    return ReplaceFileAtomically(path, MemoryFileText(records), errorText);
+    if (ReplaceFileAtomically(path, MemoryFileText(records), errorText))
+        return true;
+    if (errorText)
+        *errorText = FileErrorText(path, *errorText);
+    return false;
 }
 
 std::string MemoryFileBaseName(std::string_view path)

@@ -6,6 +6,7 @@
 #include "memories/MemoryTransfer.h"
 #include "panel/FrameSender.h"
 #include "panel/PanelState.h"
+#include "platform/Files.h"
 #include "panel/RadioModel.h"
 #include "platform/Text.h"
 
@@ -40,12 +41,17 @@ SyncStep SyncDecision(bool radioBlank, bool rowBlank, int action, bool deleteFro
 void CMemorySync::LoadTable()
 {
     m_table = RadioMemoryList{};
-    LoadRadioMemoryFile(m_strFilePath, m_table);
+    LoadRadioMemoryFile(m_strFilePath, m_table, nullptr, &m_fileCheck);
     m_table.Sort(kRmChannel, true);
 }
 
 bool CMemorySync::WriteTable(std::string* errorText)
 {
+    if (m_fileCheck.RefuseSave()) {
+        if (errorText)
+            *errorText = FileErrorText(m_strFilePath, m_fileCheck.error);
+        return false;
+    }
     return SaveRadioMemoryFile(m_strFilePath, m_table, kRadioMemorySyncExtraFields, errorText);
 }
 

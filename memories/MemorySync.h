@@ -64,6 +64,7 @@ public:
 private:
     MemoryRadio& m_radio;
     std::string m_strFilePath;
+    DataFileCheck m_fileCheck;   // what LoadTable found of the file
 };
 
 inline constexpr unsigned kStrSyncNothing = 563;

@@ -3,6 +3,7 @@
 #include "controls/ColorRef.h"
 #include "controls/GridCell.h"
 #include "controls/GridGeometry.h"
+#include "core/DataFile.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "link/CivFrame.h"
@@ -14,6 +15,7 @@
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
 #include "panel/RadioModel.h"
+#include "platform/Files.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
 
@@ -200,9 +202,9 @@ void CPcMemories::LoadMemories()
     m_strUnreadable.clear();
     if (m_strFilePath.empty())
         return;
-    std::vector<MemoryRecord> records;
+    std::string bytes;
     std::string error;
-    switch (LoadMemoryFile(m_strFilePath, records, &error)) {
+    switch (ReadMemoryFileBytes(m_strFilePath, bytes, &error)) {
     case MemoryLoad::Missing:
         return;
     case MemoryLoad::Unreadable:
@@ -211,7 +213,13 @@ void CPcMemories::LoadMemories()
     case MemoryLoad::Loaded:
         break;
     }
-    SetRecords(records);
+    if (const DataFileCheck check = CheckDataFile(m_strFilePath, bytes, kTildeFieldMark); check.unreadable) {
+        Message(check.Message(m_strFilePath, m_language), MB_ICONSTOP);
+        if (check.RefuseSave())
+            m_strUnreadable = FileErrorText(m_strFilePath, check.error);
+        return;
+    }
+    SetRecords(ParseMemoryFile(bytes));
     m_grid.AutoSize();
     m_nRow = m_ini.GetInt(kMemSection, kMemKeyRow, 1);
     m_nCol = m_ini.GetInt(kMemSection, kMemKeyColumn, 0);

@@ -10,6 +10,7 @@
 #include "panel/PanelState.h"
 #include "panel/RadioModel.h"
 #include "panel/RemoteCode.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -66,7 +67,8 @@ int RadioMemories::FindRowOfChannel(int channel) const
 RadioMemoryLoad RadioMemories::LoadMemories(const std::string& path, int row, int column, int sortColumn,
                                             int sortAscending)
 {
-    const RadioMemoryLoad result = LoadRadioMemoryFile(path, m_list);
+    m_fileCheck = {};
+    const RadioMemoryLoad result = LoadRadioMemoryFile(path, m_list, nullptr, &m_fileCheck);
     if (result != RadioMemoryLoad::Loaded)
         return result;
     m_nRow = row;
@@ -85,6 +87,11 @@ RadioMemoryLoad RadioMemories::LoadMemories(const std::string& path, int row, in
 
 bool RadioMemories::SaveMemories(const std::string& path, std::string* errorText) const
 {
+    if (m_fileCheck.RefuseSave()) {
+        if (errorText)
+            *errorText = FileErrorText(path, m_fileCheck.error);
+        return false;
+    }
     return SaveRadioMemoryFile(path, m_list, 0, errorText);
 }
 

@@ -59,6 +59,8 @@ public:
 
     // The grid's rows 1 to 99; row r is Rows()[r - 1].
     RadioMemoryList m_list;
+    // What the last load found of the file (set aside when not in the format).
+    DataFileCheck m_fileCheck;
     int m_nRow = 1;
     int m_nCol = 0;
     std::string m_strRowChannel;

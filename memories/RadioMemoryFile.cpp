@@ -155,18 +155,26 @@ bool RadioMemoryList::IsBlank(const RadioMemoryRow& row, std::int64_t lowerLimit
                                                              std::numeric_limits<std::int64_t>::max())) < lowerLimit;
 }
 
-RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& list, std::string* errorText)
+RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& list, std::string* errorText,
+                                    DataFileCheck* check)
 {
     std::string bytes;
     const RadioMemoryLoad load = ReadMemoryFileBytes(path, bytes, errorText);
-    if (load == RadioMemoryLoad::Loaded)
-        list.LoadText(bytes);
+    if (load != RadioMemoryLoad::Loaded)
+        return load;
+    if (check)
+        *check = CheckDataFile(path, bytes, kTildeFieldMark);
+    list.LoadText(bytes);
     return load;
 }
 
 bool SaveRadioMemoryFile(const std::string& path, const RadioMemoryList& list, int extraFields, std::string* errorText)
 {
-    return ReplaceFileAtomically(path, list.FileText(extraFields), errorText);
+    if (ReplaceFileAtomically(path, list.FileText(extraFields), errorText))
+        return true;
+    if (errorText)
+        *errorText = FileErrorText(path, *errorText);
+    return false;
 }
 
 std::string ExportRadioMemoriesCsv(const std::array<std::string, kRadioMemoryColumns>& headings,

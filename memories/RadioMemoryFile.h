@@ -3,6 +3,7 @@
 // channel, the list of the 99 channels in grid order, the " ~ " file
 // `MemRTX.Dat` and the CSV export and import of the list. Bytes in, bytes out.
 
+#include "core/DataFile.h"
 #include "memories/MemoryRecord.h"
 
 #include <array>
@@ -85,7 +86,10 @@ private:
 
 using RadioMemoryLoad = MemoryLoad;
 // Reads the file into the list; on Missing or Unreadable the list is unchanged.
-RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& list, std::string* errorText = nullptr);
+// With check, a file not in the format is set aside and loads as empty
+// (check says so).
+RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& list, std::string* errorText = nullptr,
+                                    DataFileCheck* check = nullptr);
 // Replaces the file atomically; on failure the old file is untouched.
 bool SaveRadioMemoryFile(const std::string& path, const RadioMemoryList& list, int extraFields = 0,
                          std::string* errorText = nullptr);

@@ -348,7 +348,8 @@ bool CSplitPresets::SavePresets()
             m_ini.WriteInt(kSection, kSelectedKey, m_records.Selected());
         return true;
     }
-    m_prompter.messageBox(m_language.FormatString1(IDS_SPLIT_SAVE_FAILED, error), MB_ICONSTOP, 0);
+    const std::string reason = FileErrorText(SplitFilePath(m_strFile), error);
+    m_prompter.messageBox(m_language.FormatString1(IDS_SPLIT_SAVE_FAILED, reason), MB_ICONSTOP, 0);
     return false;
 }
 

@@ -156,6 +156,33 @@ bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, st
     return true;
 }
 
+namespace {
+
+// Deletes the folder's regular files named like a replacement's temporary
+// file of a name that `owner` takes.
+template <typename Owner>
+void RemoveTempFilesIn(const std::string& folder, const Owner& owner)
+{
+    auto letterOrDigit = [](char c) {
+        return (c >= '0' && c <= '9') || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'z');
+    };
+    for (const std::string& name : ReadFolder(folder, nullptr)) {
+        if (name.size() <= kTempInfix.size() + kTempUniqueChars)
+            continue;
+        const std::size_t infix = name.size() - kTempUniqueChars - kTempInfix.size();
+        if (name.compare(infix, kTempInfix.size(), kTempInfix) != 0 ||
+            !std::all_of(name.end() - static_cast<std::ptrdiff_t>(kTempUniqueChars), name.end(), letterOrDigit) ||
+            !owner(std::string_view(name).substr(0, infix)))
+            continue;
+        struct stat st {};
+        const std::string leftover = folder + name;
+        if (lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            unlink(leftover.c_str());
+    }
+}
+
+} // namespace
+
 void RemoveLeftoverTempFiles(const std::string& pathIn)
 {
     if (pathIn.empty() || pathIn.back() == '/')
@@ -163,20 +190,25 @@ void RemoveLeftoverTempFiles(const std::string& pathIn)
     const std::string path = ReplacedPath(pathIn);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kTempInfix);
-    for (const std::string& name : ReadFolder(folder, nullptr)) {
-        if (name.size() != prefix.size() + kTempUniqueChars || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        auto letterOrDigit = [](char c) {
-            return (c >= '0' && c <= '9') || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'z');
-        };
-        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), letterOrDigit))
-            continue;
-        struct stat st {};
-        const std::string leftover = folder + name;
-        if (lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            unlink(leftover.c_str());
-    }
+    const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    RemoveTempFilesIn(folder, [&base](std::string_view name) { return name == base; });
+}
+
+void RemoveLeftoverTempFilesIn(const std::string& folderIn, const std::vector<std::string_view>& patterns)
+{
+    const std::string folder = folderIn.empty() || folderIn.back() == '/' ? folderIn : folderIn + "/";
+    RemoveTempFilesIn(folder, [&patterns](std::string_view name) {
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [name](std::string_view p) { return WildcardMatchNoCase(p, name); });
+    });
+}
+
+std::string FileErrorText(std::string_view path, std::string_view reason)
+{
+    std::string text(path);
+    text += ": ";
+    text += reason;
+    return text;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, int* error)

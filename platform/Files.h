@@ -35,6 +35,12 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
 // Deletes the temporary files that interrupted replacements of the file left
 // beside it (its name, ".tmp-" and six letters or digits); nothing else.
 void RemoveLeftoverTempFiles(const std::string& path);
+// The same for every file of the folder whose name matches one of the
+// wildcard patterns (without regard to case).
+void RemoveLeftoverTempFilesIn(const std::string& folder, const std::vector<std::string_view>& patterns);
+
+// A file error that names the file: "path: reason".
+std::string FileErrorText(std::string_view path, std::string_view reason);
 
 // Writes all the bytes to the descriptor; false with errno set when it cannot.
 bool WriteAll(int fd, std::string_view bytes);

@@ -80,8 +80,10 @@ bool CScanPresetList::Load(const std::string& path, const CIni& ini)
 {
     m_rows.clear();
     std::string bytes;
+    m_fileCheck = {};
     if (!ReadWholeFile(path, bytes))
         return false;
+    m_fileCheck = CheckDataFile(path, bytes, kTildeFieldMark);
     m_rows = ParseScanPresets(bytes);
     m_nSortColumn = ini.GetInt(kScannerSection, kPresetSortColumnKey, kPresetStart);
     m_bSortAscending = ini.GetInt(kScannerSection, kPresetSortAscendingKey, 1) != 0;
@@ -91,6 +93,11 @@ bool CScanPresetList::Load(const std::string& path, const CIni& ini)
 
 bool CScanPresetList::Write(const std::string& path, CIni& ini, std::string* error) const
 {
+    if (m_fileCheck.RefuseSave()) {
+        if (error)
+            *error = m_fileCheck.error;
+        return false;
+    }
     if (!ReplaceFileAtomically(path, ScanPresetsText(m_rows), error))
         return false;
     if (!m_rows.empty()) {

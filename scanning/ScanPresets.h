@@ -3,6 +3,8 @@
 // filter and step, as the preset dialog's list holds them (one row of six
 // cell texts per preset), its sort settings and its operations.
 
+#include "core/DataFile.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -64,6 +66,7 @@ public:
 
     // Replaces the rows with the file's; true when the file could be read.
     // The sort settings are then read from the ini and applied.
+    // A file not in the format is set aside (m_fileCheck says so).
     bool Load(const std::string& path, const CIni& ini);
     // Writes the file whole (a temporary file renamed over it) and, when it
     // holds a preset, the sort settings. False with the error's text set.
@@ -90,6 +93,9 @@ public:
 
     // The row's values as the editor shows them.
     static ScanPresetEditor EditorOf(const ScanPresetRow& row);
+
+    // What the last load found of the file.
+    DataFileCheck m_fileCheck;
 
 private:
     std::vector<ScanPresetRow> m_rows;

@@ -1,5 +1,6 @@
 #include "scanning/SkedsModel.h"
 
+#include "core/DataFile.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "link/CivFrame.h"
@@ -121,6 +122,14 @@ void CSkedsModel::LoadSkeds()
         SetEditorDefaults();
         return;
     }
+    if (const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeFieldMark); check.unreadable) {
+        Message(check.Message(m_strFile, m_language), MB_ICONSTOP);
+        if (check.RefuseSave()) {
+            m_bLoaded = false;
+            SetEditorDefaults();
+            return;
+        }
+    }
     m_list.Parse(std::move(bytes), m_bAutoDeleteOld ? std::optional<std::time_t>(limit) : std::nullopt);
     m_bLoaded = true;
     if (m_list.Count() == 0) {
@@ -138,7 +147,7 @@ bool CSkedsModel::SaveSkeds()
         return true;
     std::string error;
     if (!ReplaceFileAtomically(m_strFile, m_list.Serialise(), &error)) {
-        Message(m_language.FormatString1(IDS_SKEDS_SAVE_FAILED, error), MB_ICONSTOP);
+        Message(m_language.FormatString1(IDS_SKEDS_SAVE_FAILED, FileErrorText(m_strFile, error)), MB_ICONSTOP);
         return false;
     }
     if (m_list.Count() > 0 || !m_list.StrayLines().empty()) {

@@ -2,6 +2,9 @@
 
 #include "controls/ui/InPlaceEdit.h"
 #include "controls/ui/TitleTip.h"
+#include "core/ui/DataTextEdit.h"
+#include "core/ui/TalvoroApp.h"
+#include "platform/Prompter.h"
 #include "platform/qt/PrintDialog.h"
 #include "platform/qt/TextCodec.h"
 
@@ -587,6 +590,12 @@ bool CGridCtrl::OpenEditor(int row, int col, const Rect& rect, unsigned style, c
     m_pTitleTip->Hide();
     m_pEditor = new CInPlaceEdit(this, ToQRect(rect).adjusted(0, 0, 1, 1), style, IDC_INPLACE_CONTROL, row, col,
                                  DecodeText(text), firstKey);
+    // The editable grids are the memory lists: their cells go to data files.
+    LimitToDataText(m_pEditor, [](const std::string& c) {
+        if (theApp)
+            theApp->GetPrompter().messageBox(DataCharacterMessage(theApp->m_languageTable, c),
+                                             MB_OK | MB_ICONEXCLAMATION, 0);
+    });
     return true;
 }
 
@@ -616,7 +625,7 @@ void CGridCtrl::OnEditorEnded(CInPlaceEdit* editor, const QString& text, unsigne
         m_pEditor = nullptr;
     const int row = editor->GetRow();
     const int col = editor->GetColumn();
-    OnEndInPlaceEdit(row, col, EncodeText(text, GetItemText(row, col)), lastKey, Flags(mods));
+    OnEndInPlaceEdit(row, col, EncodeDataText(text, GetItemText(row, col)), lastKey, Flags(mods));
 }
 
 void CGridCtrl::ShowTitleTip(int row, int col, const Rect& textRect, const Rect& cellRect)
@@ -657,7 +666,7 @@ std::string CGridCtrl::ToClipboardField(const std::string& cellText)
 
 std::string CGridCtrl::FromClipboardField(const std::string& field, const std::string& cellText)
 {
-    return EncodeText(DecodeText(field), cellText);
+    return EncodeDataText(DecodeText(field), cellText);
 }
 
 std::optional<std::string> CGridCtrl::GetClipboardText()

@@ -33,8 +33,8 @@ struct StepKey {
 // the key repeating; X11 sends that press within a few milliseconds.
 constexpr int kPttReleaseDelayMs = 20;
 
-constexpr unsigned kStrNoHelpFile = 9700;      // "No help file is installed."
-constexpr unsigned kStrHelpNotOpened = 9701;   // "The help file %1 cannot be opened."
+constexpr unsigned kStrNoHelpFile = 9710;      // "No help file is installed."
+constexpr unsigned kStrHelpNotOpened = 9711;   // "The help file %1 cannot be opened."
 
 constexpr StepKey kStepKeys[] = {
     {Qt::Key_F2, 1226, -10000000, 1218, 10000000},

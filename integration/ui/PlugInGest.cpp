@@ -98,7 +98,7 @@ void CPlugInGest::ShowSelected()
 void CPlugInGest::TakeEdits()
 {
     m_strName = EncodeText(m_editName->text(), m_strName);
-    m_strDescription = EncodeText(m_editDescription->text(), m_strDescription);
+    m_strDescription = EncodeDataText(m_editDescription->text(), m_strDescription);
     m_strProgram = EncodeText(m_editProgram->text(), m_strProgram);
 }
 

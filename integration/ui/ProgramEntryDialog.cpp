@@ -2,6 +2,7 @@
 
 #include "controls/ui/ControlId.h"
 #include "core/LanguageTable.h"
+#include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "platform/Prompter.h"
@@ -39,6 +40,11 @@ CProgramEntryDialog::CProgramEntryDialog(unsigned idd, ControlIds ids, QWidget* 
 {
     SetControlId(m_list, ids.list);
     SetControlId(m_editDescription, IDC_ENTRY_DESCRIPTION);
+    LimitToDataText(m_editDescription, [this](const std::string& c) {
+        const CLanguageTable* language = Language();
+        if (Prompter* prompter = language ? language->GetPrompter() : nullptr)
+            prompter->messageBox(DataCharacterMessage(*language, c), MB_OK | MB_ICONEXCLAMATION, 0);
+    });
     SetControlId(m_editProgram, IDC_ENTRY_PROGRAM);
     SetControlId(m_btnBrowse, IDC_ENTRY_BROWSE);
     SetControlId(m_btnOk, IDOK);

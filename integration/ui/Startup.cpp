@@ -79,7 +79,7 @@ void CStartup::ShowSelected()
 
 StartupEntry CStartup::TakeEdits() const
 {
-    return {EncodeText(m_editDescription->text(), m_shown.description),
+    return {EncodeDataText(m_editDescription->text(), m_shown.description),
             EncodeText(m_editProgram->text(), m_shown.program),
             EncodeText(m_editArguments->text(), m_shown.arguments)};
 }

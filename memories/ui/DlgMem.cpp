@@ -7,6 +7,7 @@
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryMessage.h"
@@ -64,6 +65,7 @@ CDlgMem::CDlgMem() : CMemoryWindow(IDD, IDC_MEM_GRID, kMemSection, &CMem::m_btnP
 
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_MEM_DESCRIPTION);
+    LimitDescriptionToDataText();
     m_editDescription->installEventFilter(this);
     m_editVfoA = MakeNumberEdit(IDC_MEM_VFOA, 0);
     m_editVfoB = MakeNumberEdit(IDC_MEM_VFOB, 0);

@@ -8,6 +8,7 @@
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/ui/DataTextEdit.h"
 #include "core/ui/TranslateDialog.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryMessage.h"
@@ -114,6 +115,7 @@ CDlgMemRadio::CDlgMemRadio() : CMemoryWindow(IDD, IDC_RM_GRID, kRmSection, &CMem
 
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_RM_DESCRIPTION);
+    LimitDescriptionToDataText();
     m_editVfoA = MakeNumberEdit(IDC_RM_VFO_A, 0);
     m_editVfoB = MakeNumberEdit(IDC_RM_VFO_B, 0);
     m_editTone = MakeNumberEdit(IDC_RM_TONE_VALUE, 1);
@@ -274,6 +276,8 @@ void CDlgMemRadio::LoadMemories()
                        get(kRmKeySortAscending, 1));
     Refresh();
     m_grid->AutoSize();
+    if (const CLanguageTable* table = Table(); table && logic.m_fileCheck.unreadable)
+        Ask(logic.m_fileCheck.Message(m_strFile, *table), MB_OK | MB_ICONSTOP);
 }
 
 void CDlgMemRadio::SaveMemories()

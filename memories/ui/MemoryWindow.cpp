@@ -6,6 +6,7 @@
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
+#include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryMessage.h"
@@ -164,12 +165,20 @@ void CMemoryWindow::FillModeLists(const std::vector<std::string>& modes)
     }
 }
 
+void CMemoryWindow::LimitDescriptionToDataText()
+{
+    LimitToDataText(m_editDescription, [this](const std::string& c) {
+        if (const CLanguageTable* table = Table())
+            Ask(DataCharacterMessage(*table, c), MB_OK | MB_ICONEXCLAMATION);
+    });
+}
+
 template <class Editor>
 void CMemoryWindow::CollectShared(Editor& e) const
 {
     const QString typed = m_editDescription->text();
     if (typed != DecodeText(e.description))
-        e.description = EncodeText(typed);
+        e.description = EncodeDataText(typed);
     TakeNumber(m_editVfoA, e.vfoA);
     TakeNumber(m_editVfoB, e.vfoB);
     e.filterA = m_btnFilterA->isChecked();

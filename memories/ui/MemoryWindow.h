@@ -94,6 +94,8 @@ protected:
     void FillModeLists(const std::vector<std::string>& modes);
     // The editor controls both windows have, to and from the editor's fields
     // (MemoryEditor and RadioMemoryEditor).
+    // The description takes only what the data files hold.
+    void LimitDescriptionToDataText();
     template <class Editor>
     void CollectShared(Editor& e) const;
     template <class Editor>

@@ -3,8 +3,10 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
+#include "core/ui/DataTextEdit.h"
 #include "panel/PanelCommands.h"
 #include "panel/SplitPresets.h"
+#include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 
 #include <QApplication>
@@ -54,6 +56,10 @@ CSplit::CSplit() : CMainTabPage(IDD)
 
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_SPLIT_DESCRIPTION);
+    LimitToDataText(m_editDescription, [this](const std::string& c) {
+        if (m_pTable && m_pPrompter)
+            m_pPrompter->messageBox(DataCharacterMessage(*m_pTable, c), MB_OK | MB_ICONEXCLAMATION, 0);
+    });
     m_editSplit = new CNumEdit;
     SetControlId(m_editSplit, IDC_SPLIT_OFFSET);
     const NumEditFormat format = SplitFieldFormat();
@@ -160,7 +166,7 @@ std::vector<std::string> CSplit::RecordLines() const
 void CSplit::Collect()
 {
     // An unedited description keeps its bytes (a file may hold other encodings).
-    m_presets->m_strDescription = EncodeText(m_editDescription->text(), m_presets->m_strDescription);
+    m_presets->m_strDescription = EncodeDataText(m_editDescription->text(), m_presets->m_strDescription);
     m_presets->m_nSplit = std::llround(m_editSplit->GetValue());
     m_presets->m_nModeIndex = m_cbMode->currentIndex();
     m_presets->m_bNarrow = m_btnFilter->isChecked();
@@ -213,7 +219,7 @@ void CSplit::OnDescriptionChange(const QString& text)
     if (!m_presets)
         return;
     Collect();
-    m_presets->OnDescriptionChange(EncodeText(text));
+    m_presets->OnDescriptionChange(EncodeDataText(text));
     Refresh();
 }
 

@@ -14,6 +14,17 @@ constexpr char16_t kCp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The Windows-1252 byte of a character, or -1.
+int Cp1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
 } // namespace
 
 QString DecodeText(std::string_view bytes)
@@ -37,6 +48,32 @@ std::string EncodeText(const QString& text)
 std::string EncodeText(const QString& text, std::string_view original)
 {
     return DecodeText(original) == text ? std::string(original) : EncodeText(text);
+}
+
+std::string EncodeDataText(const QString& text, std::string_view original)
+{
+    if (!original.empty() && DecodeText(original) == text)
+        return std::string(original);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = Cp1252Byte(text[i].unicode());
+        if (b < 0 && text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;   // one character, one '?'
+        bytes += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return bytes;
+}
+
+QString FirstNonDataCharacter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (Cp1252Byte(text[i].unicode()) >= 0)
+            continue;
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
+    }
+    return {};
 }
 
 } // namespace talvoro

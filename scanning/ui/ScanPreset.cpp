@@ -5,7 +5,9 @@
 #include "controls/ui/MyGridCtrl.h"
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
+#include "core/ui/DataTextEdit.h"
 #include "core/ui/TranslateDialog.h"
+#include "platform/Files.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 #include "scanning/ScanSteps.h"
@@ -63,6 +65,9 @@ CScanPreset::CScanPreset(std::string path, std::vector<std::string> modes, long 
     SetControlId(m_grid, IDC_PRESET_GRID);
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_PRESET_DESCRIPTION);
+    LimitToDataText(m_editDescription, [this](const std::string& c) {
+        m_prompter.messageBox(DataCharacterMessage(m_language, c), MB_OK | MB_ICONEXCLAMATION, 0);
+    });
 
     auto* select = MakeIdButton("Select", IDC_PRESET_SELECT);
     auto* save = MakeIdButton("Save", IDC_PRESET_SAVE);
@@ -123,6 +128,8 @@ bool CScanPreset::OnInitDialog()
         m_range.mode->addItem(DecodeText(mode));
     OnNew();
     m_list.Load(m_strPath, m_ini);
+    if (m_list.m_fileCheck.unreadable)
+        m_prompter.messageBox(m_list.m_fileCheck.Message(m_strPath, m_language), MB_ICONSTOP, 0);
     FillGrid();
     if (!m_list.Rows().empty()) {
         SelectRow(0);
@@ -159,7 +166,7 @@ void CScanPreset::ShowRow(int row)
 ScanPresetEditor CScanPreset::Editor() const
 {
     ScanPresetEditor e;
-    e.description = EncodeText(m_editDescription->text());
+    e.description = EncodeDataText(m_editDescription->text());
     CollectRange(m_range, e);
     return e;
 }
@@ -210,7 +217,7 @@ void CScanPreset::OnNew()
 
 void CScanPreset::OnDelete()
 {
-    const std::string description = EncodeText(m_editDescription->text());
+    const std::string description = EncodeDataText(m_editDescription->text());
     const int row = m_list.Find(description);
     const int next = m_list.Delete(description);
     FillGrid();
@@ -226,7 +233,7 @@ bool CScanPreset::Write()
     std::string error;
     if (m_list.Write(m_strPath, m_ini, &error))
         return true;
-    m_prompter.messageBox(m_language.FormatString1(kStrUnableToSave, error), MB_ICONSTOP, 0);
+    m_prompter.messageBox(m_language.FormatString1(kStrUnableToSave, FileErrorText(m_strPath, error)), MB_ICONSTOP, 0);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
+#include "core/DataFile.h"
 #include "core/LanguageTable.h"
 #include "core/ui/WaitWithMessages.h"
 #include "panel/PanelCommands.h"
@@ -10,6 +11,7 @@
 #include "panel/PanelState.h"
 #include "panel/Satellites.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
 #include "scanning/ScanLog.h"
@@ -393,6 +395,18 @@ bool CScanSoft::OpenLog(bool append)
 {
     if (m_log)
         std::fclose(m_log);
+    if (append) {
+        // Lines are never added to a file that is not a scan log.
+        std::string bytes;
+        if (ReadWholeFile(m_strFile, bytes)) {
+            if (const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeFieldMark); check.unreadable) {
+                m_pPrompter->messageBox(check.Message(m_strFile, *m_pTable), MB_ICONSTOP, 0);
+                if (check.RefuseSave())
+                    return false;
+                append = false;
+            }
+        }
+    }
     m_log = std::fopen(m_strFile.c_str(), append ? "r+b" : "wb");
     if (m_log && append)
         std::fseek(m_log, 0, SEEK_END);
@@ -403,7 +417,7 @@ bool CScanSoft::WriteLog(const std::string& line, std::string* error)
 {
     if (m_log && std::fwrite(line.data(), 1, line.size(), m_log) == line.size() && std::fflush(m_log) == 0)
         return true;
-    *error = std::strerror(errno);
+    *error = FileErrorText(m_strFile, std::strerror(errno));
     return false;
 }
 

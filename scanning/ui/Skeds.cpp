@@ -5,6 +5,7 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/MaskEdit.h"
 #include "controls/ui/NumEdit.h"
+#include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/WaitWithMessages.h"
 #include "panel/PanelCommands.h"
@@ -152,6 +153,10 @@ CSkeds::CSkeds() : CMainTabPage(IDD)
 
     m_editDescription = new QLineEdit;
     SetControlId(m_editDescription, IDC_SKEDS_DESCRIPTION);
+    LimitToDataText(m_editDescription, [this](const std::string& c) {
+        if (m_pTable && m_pPrompter)
+            m_pPrompter->messageBox(DataCharacterMessage(*m_pTable, c), MB_OK | MB_ICONEXCLAMATION, 0);
+    });
     m_editTime = new CTimeEdit;
     SetControlId(m_editTime, IDC_SKEDS_TIME);
     m_date = new QDateEdit;
@@ -300,7 +305,7 @@ void CSkeds::Collect()
 {
     CSkedsModel& m = *m_model;
     // An unedited description keeps its bytes (a file may hold other encodings).
-    m.m_strDescription = EncodeText(m_editDescription->text(), m.m_strDescription);
+    m.m_strDescription = EncodeDataText(m_editDescription->text(), m.m_strDescription);
     const QDateTime time = m_editTime->GetTime();
     m.m_nHour = time.isValid() ? time.time().hour() : -1;
     m.m_nMinute = time.isValid() ? time.time().minute() : -1;

@@ -1,6 +1,7 @@
 #include "audio/AudioRecorderModel.h"
 
 #include "audio/FakeAudioSystem.h"
+#include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
@@ -359,11 +360,39 @@ TEST_F(RecorderTest, AVanishedInputDeviceKeepsWhatWasRecorded)
     system.DeliverPending();
     EXPECT_FALSE(recorder.IsRecording());
     EXPECT_FALSE(recorder.m_record.down);
+    EXPECT_TRUE(prompter.shown.empty()) << "not a write error";
     system.played.clear();
     ASSERT_EQ(recorder.StartStopPlayback(true, "v.wav", "", 0, 0, nullptr), 0);
     system.Output()->PlayAll();
     system.DeliverPending();
     EXPECT_GE(system.played.size(), 32000u);
+}
+
+TEST_F(RecorderTest, ARecordingThatCannotBeWrittenStopsWithOneMessageNamingItsFile)
+{
+    const std::vector<std::uint8_t> audio(40000, 0x44);
+    for (const bool driver : {false, true}) {
+        SCOPED_TRACE(driver ? "driver audio" : "sound device");
+        prompter.shown.clear();
+        host.driverLink = host.driverAudio = driver;
+        ASSERT_EQ(recorder.StartStopRecording(true, "full.wav", "", false, false), 0);
+        {
+            test::FileSizeLimit disk(8000);
+            if (driver) {
+                recorder.WriteDriverAudio(audio.data(), 20000);
+                recorder.WriteDriverAudio(audio.data(), 20000);
+            } else {
+                system.Input()->Capture(audio);
+            }
+            system.DeliverPending();
+        }
+        EXPECT_FALSE(recorder.IsRecording());
+        EXPECT_FALSE(recorder.m_record.down);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].text,
+                  "The recording has stopped: impossible to write the file " + folder.file("full.wav"));
+        EXPECT_EQ(prompter.shown[0].flags, unsigned(MB_ICONSTOP));
+    }
 }
 
 } // namespace

@@ -172,18 +172,23 @@ TEST(LeftoverTempFiles, OnlyTheFilesOwnTemporaryFilesAreRemoved)
                                         "Talvoro.ini.tmp-Folder", "Talvoro.ini.tmp-abc"}));
 }
 
-TEST(LeftoverTempFiles, StartUpRemovesThoseOfTheIniFileAndTheProfile)
+TEST(LeftoverTempFiles, StartUpRemovesThoseOfTheIniFileTheProfileAndTheDataFiles)
 {
     TempFolder dir, config;
     dir.write("Talvoro.ini", "[Setup]\r\n");
     dir.write("Talvoro.ini.tmp-q1W2e3", "[Setup]\r\nhalf");
     dir.write("Keep.tmp-q1W2e3", "x");
+    // Those of interrupted data-file saves too, and nothing else.
+    for (const char* name : {"MemPC.Dat", "MemPC.Dat.tmp-a1B2c3", "Skeds.Dat.tmp-Zz9yY8", "Lista.MEM.tmp-000000",
+                             "Startup.dat.tmp-x1y2z3", "MemRTX.Dat.tmp-abc", "Notes.txt.tmp-a1B2c3"})
+        dir.write(name, "x");
     config.write("profile.ini", "");
     config.write("profile.ini.tmp-R4t5Y6", "half");
     CIni ini;
     CProfile profile(config.file("profile.ini"));
     PrepareSettings(ProgramPathsFromExecutable(dir.file("Talvoro")), ini, profile, nullptr);
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Keep.tmp-q1W2e3", "Talvoro.ini"}));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Keep.tmp-q1W2e3", "MemPC.Dat", "MemRTX.Dat.tmp-abc",
+                                                           "Notes.txt.tmp-a1B2c3", "Talvoro.ini"}));
     EXPECT_EQ(Names(config.path()), std::vector<std::string>{"profile.ini"});
 }
 

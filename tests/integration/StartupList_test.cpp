@@ -206,7 +206,8 @@ TEST_F(StartupEditor, AListThatCannotBeWrittenSaysWhy)
     ASSERT_TRUE(list.SaveEntry({"B", "/b", ""}));
     EXPECT_FALSE(list.WriteList());
     ASSERT_EQ(m_prompter.shown.size(), 1u);
-    EXPECT_EQ(m_prompter.shown[0].text, "Error No such file or directory\nThe changes won't be saved");
+    EXPECT_EQ(m_prompter.shown[0].text, "Error " + m_folder.file("no such folder/Startup.dat") +
+                                            ": No such file or directory\nThe changes won't be saved");
     EXPECT_EQ(m_prompter.shown[0].flags, MB_OK | MB_ICONSTOP);
 }
 
@@ -224,6 +225,33 @@ TEST_F(StartupEditor, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(list.WriteList());
     ::chmod(m_folder.root().c_str(), 0700);
     EXPECT_EQ(m_folder.read("Startup.dat"), old);
+}
+
+
+TEST_F(StartupEditor, AListNotInTheFormatIsSetAsideOnceWhetherEditedOrAddedTo)
+{
+    using namespace std::string_literals;
+    const std::string utf16 = "\xff\xfe\"\0A\0\"\0=\0"s;
+    m_folder.write("Startup.dat", utf16);
+    auto list = Editor();
+    list.ReadList();
+    EXPECT_TRUE(list.Entries().empty());
+    ASSERT_EQ(m_prompter.shown.size(), 1u);
+    EXPECT_NE(m_prompter.shown[0].text.find(m_folder.file("Startup.dat.unreadable")), std::string::npos);
+    ASSERT_TRUE(list.SaveEntry({"B", "/b", "x"}));
+    ASSERT_TRUE(list.WriteList());
+    EXPECT_EQ(m_folder.read("Startup.dat.unreadable"), utf16);
+    EXPECT_EQ(m_folder.read("Startup.dat"), FormatStartupLine({"B", "/b", "x"}));
+    EXPECT_EQ(m_prompter.shown.size(), 1u);
+
+    // The plug-in manager's copy into the list: never appended to such a file.
+    m_folder.write("Startup.dat", "\x7f" "ELF\0\0"s);
+    std::string error;
+    DataFileCheck check;
+    ASSERT_TRUE(AppendStartupEntry(m_folder.file("Startup.dat"), {"P", "/p", ""}, error, &check));
+    EXPECT_EQ(check.keptAs, m_folder.file("Startup.dat.unreadable-2"));
+    EXPECT_EQ(m_folder.read("Startup.dat.unreadable-2"), "\x7f" "ELF\0\0"s);
+    EXPECT_EQ(m_folder.read("Startup.dat"), FormatStartupLine({"P", "/p", ""}));
 }
 
 } // namespace

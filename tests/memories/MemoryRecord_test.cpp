@@ -250,7 +250,7 @@ TEST(MemoryFile, MissingUnreadableAndFailedSavesLoseNothing)
         test::FileSizeLimit full(before.size() * 2);
         EXPECT_FALSE(SaveMemoryFile(path, many, &error));
     }
-    EXPECT_EQ(error, SystemErrorText(EFBIG));
+    EXPECT_EQ(error, path + ": " + SystemErrorText(EFBIG));
     EXPECT_EQ(dir.read("Contest.MEM"), before);
     EXPECT_FALSE(SaveMemoryFile(dir.file("no/such/folder/x.MEM"), many, &error));
     int files = 0;

@@ -147,6 +147,28 @@ TEST_F(PcMemoriesTest, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_TRUE(std::filesystem::is_directory(mem.m_strFilePath));
 }
 
+TEST_F(PcMemoriesTest, AFileNotInTheFormatIsSetAsideOnceAndNeverWrittenOver)
+{
+    using namespace std::string_literals;
+    for (const std::string& bytes : {"\xff\xfeR\0o\0m\0e\0 \0~\0"s, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s}) {
+        prompter.shown.clear();
+        std::filesystem::remove(folder.file("MemPC.Dat.unreadable"));
+        folder.write("MemPC.Dat", bytes);
+        mem.LoadMemories();
+        EXPECT_EQ(mem.DataRows(), 0);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_NE(prompter.shown[0].text.find(mem.m_strFilePath + ".unreadable"), std::string::npos)
+            << prompter.shown[0].text;
+        mem.m_editor.description = "x";
+        mem.m_editor.vfoA = 7000000;
+        mem.EditorToRow(false);
+        EXPECT_TRUE(mem.SaveMemories());
+        EXPECT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(folder.read("MemPC.Dat.unreadable"), bytes);
+        EXPECT_EQ(ParseMemoryFile(folder.read("MemPC.Dat")).size(), 1u);
+    }
+}
+
 TEST_F(PcMemoriesTest, HeadingClicksSortAndTheSelectedMemoryStaysSelected)
 {
     Load({Record("Rome", "145.750.000", "88,5"), Record("alpha", "7.000.000", "NO"),

@@ -1,5 +1,6 @@
 #include "memories/RadioMemoryFile.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
 #include "platform/Files.h"
 
@@ -112,6 +113,35 @@ TEST(RadioMemoryFile, FileOnDisk)
     EXPECT_EQ(LoadRadioMemoryFile(path, loaded), RadioMemoryLoad::Loaded);
     EXPECT_EQ(loaded.Rows(), list.Rows());
     EXPECT_EQ(LoadRadioMemoryFile(folder.path(), loaded), RadioMemoryLoad::Unreadable);
+
+    // A full disk: the file stays whole and the error names it.
+    loaded.Rows()[5] = Repeater();
+    std::string error;
+    {
+        test::FileSizeLimit disk(bytes.size());
+        EXPECT_FALSE(SaveRadioMemoryFile(path, loaded, 0, &error));
+    }
+    EXPECT_EQ(error, path + ": " + SystemErrorText(EFBIG));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(path, after));
+    EXPECT_EQ(after, bytes);
+}
+
+TEST(RadioMemoryFile, AFileNotInTheFormatIsSetAsideAndLoadsAsEmpty)
+{
+    using namespace std::string_literals;
+    test::TempFolder folder;
+    const std::string path = folder.path() + "/MemRTX.Dat";
+    const std::string utf16 = "\xff\xfe" "1\0 \0~\0"s;
+    folder.write("MemRTX.Dat", utf16);
+    RadioMemoryList list;
+    list.Rows()[4] = Repeater();
+    DataFileCheck check;
+    EXPECT_EQ(LoadRadioMemoryFile(path, list, nullptr, &check), RadioMemoryLoad::Loaded);
+    EXPECT_EQ(list.Rows()[4], RadioMemoryList().Rows()[4]);
+    EXPECT_EQ(check.keptAs, path + ".unreadable");
+    EXPECT_EQ(folder.read("MemRTX.Dat.unreadable"), utf16);
+    EXPECT_FALSE(folder.exists("MemRTX.Dat"));
 }
 
 TEST(RadioMemoryFile, CsvExportAndImport)

@@ -299,7 +299,8 @@ TEST_F(SplitPresetsTest, AFailedWriteIsReportedAndLeavesTheSelectionKeyAlone)
     presets.SetFile(folder.file("gone/Split.Dat"));   // a folder that does not exist
     EXPECT_FALSE(presets.SavePresets());
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, "Impossible to save the split : No such file or directory");
+    EXPECT_EQ(prompter.shown[0].text,
+              "Impossible to save the split : " + folder.file("gone/Split.Dat") + ": No such file or directory");
     EXPECT_EQ(ini.GetInt("Split", "Corrente", 0), 4);
     EXPECT_EQ(folder.read("Split.Dat"), kGolden);
 }

@@ -137,5 +137,27 @@ TEST(ScanSteps, PositionIsTheStepCode)
     EXPECT_EQ(ScanStepHz(10), 5000);
 }
 
+
+TEST(ScanPresetList, AFileNotInTheFormatIsSetAsideAndANewOneWritten)
+{
+    using namespace std::string_literals;
+    test::TempFolder folder;
+    const std::string path = folder.path() + "ScanPreset.Dat";
+    CIni ini((folder.path() + "Talvoro.ini").c_str());
+    const std::string utf16 = "\xff\xfe" "a\0 \0~\0"s;
+    folder.write("ScanPreset.Dat", utf16);
+    CScanPresetList list;
+    list.Load(path, ini);
+    EXPECT_TRUE(list.Rows().empty());
+    EXPECT_EQ(list.m_fileCheck.keptAs, path + ".unreadable");
+    list.Save(Editor("a", 14'000'000, 14'100'000), kLower, kUpper);
+    std::string error;
+    ASSERT_TRUE(list.Write(path, ini, &error)) << error;
+    EXPECT_EQ(folder.read("ScanPreset.Dat.unreadable"), utf16);
+    CScanPresetList again;
+    ASSERT_TRUE(again.Load(path, ini));
+    EXPECT_EQ(Descriptions(again), "a|");
+}
+
 } // namespace
 } // namespace talvoro

@@ -6,6 +6,7 @@
 #include "panel/PanelState.h"
 #include "panel/RecordingPanelCommands.h"
 #include "panel/Satellites.h"
+#include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
 #include "scanning/FakeSkedRecorder.h"
 
@@ -150,6 +151,20 @@ TEST_F(SkedsModelTest, AnEmptyListLeavesTheFileEmptyAndTheSettingsAsTheyWere)
     EXPECT_EQ(ini.GetInt("Skeds", "AutoDeleteOld", -1), 1);
 }
 
+TEST_F(SkedsModelTest, AFileNotInTheFormatIsSetAsideOnceAndTheSaveStartsANewOne)
+{
+    using namespace std::string_literals;
+    const std::string utf16 = "\xff\xfe" "2\0" "0\0" "2\0" "6\0 \0~\0\r\0\n\0"s;
+    Load(utf16);
+    EXPECT_EQ(model.m_list.Count(), 0);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find(folder.file("Skeds.Dat.unreadable")), std::string::npos);
+    EXPECT_TRUE(model.SaveSkeds());
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(folder.read("Skeds.Dat.unreadable"), utf16);
+    EXPECT_EQ(folder.read("Skeds.Dat"), "");
+}
+
 TEST_F(SkedsModelTest, AFileThatCannotBeReadIsNeverWrittenOverAndAFailedSaveIsReported)
 {
     std::filesystem::create_directory(folder.file("Skeds.Dat"));
@@ -167,7 +182,8 @@ TEST_F(SkedsModelTest, AFileThatCannotBeReadIsNeverWrittenOverAndAFailedSaveIsRe
     model.OnSave(panel.state);
     EXPECT_FALSE(model.SaveSkeds());
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text.rfind("Impossible to save the skeds : ", 0), 0u);
+    EXPECT_EQ(prompter.shown[0].text,
+              "Impossible to save the skeds : " + folder.file("gone/Skeds.Dat") + ": " + SystemErrorText(ENOENT));
     EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
     EXPECT_EQ(model.m_list.Count(), 1);
 }

@@ -225,12 +225,13 @@ TEST_F(GridFixture, EightBitTextIsShownAndAnUnchangedEditKeepsItsBytes)
     EXPECT_EQ(grid->GetItemText(2, 1), kCity8Bit);
     EXPECT_EQ(notes, (std::vector<Note>{{GVN_BEGINLABELEDIT, 2, 1}}));   // unchanged: no end notification
 
-    // A changed text goes back as UTF-8.
+    // A changed text goes back as Windows-1252, the data files' (the
+    // editable grids are the memory lists).
     QTest::keyClick(grid.get(), Qt::Key_F2);
     ASSERT_TRUE(grid->GetEditor());
     QTest::keyClicks(grid->GetEditor(), "!");
     QTest::keyClick(grid->GetEditor(), Qt::Key_Return);
-    EXPECT_EQ(grid->GetItemText(2, 1), kCityUtf8 + "!");
+    EXPECT_EQ(grid->GetItemText(2, 1), kCity8Bit + "!");
 
     // Both spellings paint alike, and the tip shows the text itself.
     grid->SetItemText(2, 1, kCity8Bit);
@@ -252,7 +253,7 @@ TEST_F(GridFixture, EightBitTextTravelsThroughTheClipboard)
     QTest::keyClick(grid.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Città di Castello\tété"));
 
-    // Pasted over the same texts nothing changes; elsewhere the text arrives as UTF-8.
+    // Pasted over the same texts nothing changes; elsewhere the text arrives as Windows-1252.
     notes.clear();
     QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(grid->GetItemText(2, 1), "Citt\xe0 di Castello");
@@ -262,8 +263,8 @@ TEST_F(GridFixture, EightBitTextTravelsThroughTheClipboard)
     grid->SetFocusCell(4, 1);
     grid->SetSelectedRange(4, 1, 4, 1);
     QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(grid->GetItemText(4, 1), "Citt\xc3\xa0 di Castello");
-    EXPECT_EQ(grid->GetItemText(4, 2), "\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(grid->GetItemText(4, 1), "Citt\xe0 di Castello");
+    EXPECT_EQ(grid->GetItemText(4, 2), "\xe9t\xe9");
 }
 
 TEST_F(GridFixture, DragSelectingPastTheBottomEdgeScrolls)

@@ -8,6 +8,7 @@
 #include "core/ui/TalvoroApp.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,6 +28,21 @@ inline void UseFolder(CTalvoroApp& app, const TempFolder& folder, Prompter* prom
     setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
     app.m_profile.SetPath(CProfile::DefaultPath("Talvoro"));
     app.SetPrompter(prompter);
+}
+
+// Types text into the widget as a keyboard would: one key event a character,
+// carrying it (any character, where QTest::keyClicks takes ASCII only).
+inline void TypeText(QWidget* widget, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, c);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+        i += n - 1;
+    }
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes)

@@ -7,6 +7,7 @@
 #include "integration/StartupList.h"
 #include "platform/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -61,6 +62,23 @@ TEST_F(StartupDialog, AnEntryTypedAndSavedIsWrittenOnOk)
     EXPECT_EQ(folder.read("Startup.dat"), FormatStartupLine({"Logger", "/opt/logger", " "}) +
                                               FormatStartupLine({"Decoder", "/opt/decoder", "-a \"b c\""}));
     EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(StartupDialog, TheDescriptionGoesAsWindows1252AndTheProgramPathAsTheFileSystemsBytes)
+{
+    const int result = Run([](CStartup* dlg) {
+        test::TypeText(Control<QLineEdit>(dlg, 1219), QString::fromUtf8("Citt\u00e0\u03a9"));
+        EXPECT_EQ(Control<QLineEdit>(dlg, 1219)->text(), QString::fromUtf8("Citt\u00e0"));
+        QApplication::processEvents();
+        Control<QLineEdit>(dlg, 1223)->setText(QString::fromUtf8("/opt/citt\u00e0"));
+        Control<QLineEdit>(dlg, 1220)->setText("-x");
+        QTest::mouseClick(Control<QPushButton>(dlg, 1114), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dlg, 1), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(folder.read("Startup.dat"), FormatStartupLine({"Citt\xe0", "/opt/citt\xc3\xa0", "-x"}));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find("\"\xce\xa9\""), std::string::npos) << prompter.shown[0].text;
 }
 
 TEST_F(StartupDialog, AbortAsksAndWritesNothing)

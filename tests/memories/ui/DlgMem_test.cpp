@@ -11,6 +11,7 @@
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/ui/UiTestSupport.h"
 #include "memories/PcMemories.h"
 #include "memories/ui/ImportExport.h"
 #include "memories/ui/Liste.h"
@@ -228,6 +229,36 @@ TEST_F(DlgMemTest, TheDefaultCsvFileIsInTheProgramFolder)
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "Memories exported in " + folder.file("MemIC706pc.csv"));
     EXPECT_EQ(Read("MemIC706pc.csv").rfind("Description;VFO-A;", 0), 0u);
+
+TEST_F(DlgMemTest, TypedTextIsTheFilesWindows1252AndACharacterItCannotHoldIsRefused)
+{
+    folder.write("Contest.MEM", std::string("Citt\xe0 ~ 145.500.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ "
+                                            "NODUP ~ 0 ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n") +
+                                    kGroup);
+    dlg.LoadMemories();
+    ASSERT_EQ(Column(0), (Lines{"Citt\xe0", "Forty", "Rome rpt", "Twenty"}));
+
+    // Typed as shown in the list: the same memory (question 125), not a second one.
+    FindControl<QPushButton>(&dlg, 1041)->click();   // New
+    test::TypeText(FindControl<QLineEdit>(&dlg, 1075), QString::fromUtf8("Citt\u00e0"));
+    FindControl<QLineEdit>(&dlg, 1076)->setText(QStringLiteral("145.600.000"));
+    prompter.answers = {IDYES};
+    FindControl<QPushButton>(&dlg, 1042)->click();   // Save
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, language.LoadTranslatedString(125)) << prompter.shown[0].text;
+    EXPECT_EQ(Column(0), (Lines{"Citt\xe0", "Forty", "Rome rpt", "Twenty"}));
+    dlg.SaveMemories();
+    EXPECT_EQ(Read("Contest.MEM").find("Citt\xc3"), std::string::npos);
+
+    // A character the files cannot hold is refused as typed, with a message naming it.
+    QLineEdit* description = FindControl<QLineEdit>(&dlg, 1075);
+    description->setText(QStringLiteral("Roma"));
+    test::TypeText(description, QString::fromUtf8("\u03a9"));
+    EXPECT_EQ(description->text(), QStringLiteral("Roma"));
+    QApplication::processEvents();
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, "The character \"\xce\xa9\" cannot be written in the data files, which hold "
+                                      "the Windows-1252 characters only.");
 }
 
 TEST_F(DlgMemTest, PrintsTheListWithItsTitleToPdf)

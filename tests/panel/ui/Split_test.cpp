@@ -175,6 +175,27 @@ TEST_F(SplitPageTest, SaveAddsThePresetInItsPlaceAndTheFileGetsItAtSaveTime)
     EXPECT_EQ(ini.GetInt("Split", "Corrente", -5), 1);
 }
 
+TEST_F(SplitPageTest, TypedTextIsTheFilesWindows1252AndWhatItCannotHoldIsRefused)
+{
+    Open(kFile + "Citt\xe0 ~ +1.000 ~ USB ~ OFF\r\n");
+    Click(IDC_SPLIT_NEW);
+    test::TypeText(Description(), QString::fromUtf8("Citt\u00e0\u03a9"));
+    EXPECT_EQ(Description()->text(), QString::fromUtf8("Citt\u00e0"));
+    QApplication::processEvents();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find("\"\xce\xa9\""), std::string::npos) << prompter.shown[0].text;
+    SplitField()->SetValue(2000);
+    prompter.answers = {IDYES};
+    Click(IDC_SPLIT_SAVE);
+    ExpectPaired({"20m", "40m", "ab", "AB C", "Citt\xc3\xa0"});   // one preset, shown
+
+    page.SavePresets();
+    std::ifstream in(folder.file("Split.Dat"), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(bytes.find("Citt\xe0 ~ +2.000 ~ "), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("Citt\xe0 ~ +1.000"), std::string::npos) << bytes;
+}
+
 TEST_F(SplitPageTest, SaveRefusalsPutTheFocusOnTheFieldAtFault)
 {
     Open(kFile);

@@ -49,5 +49,30 @@ TEST(TextCodec, AnUnchangedTextGivesBackTheBytesItWasReadFrom)
     }
 }
 
+TEST(TextCodec, TextTypedForADataFileGoesAsWindows1252)
+{
+    struct Case {
+        QString text;
+        std::string original;
+        std::string bytes;
+        QString refused;
+    } cases[] = {
+        {QString::fromUtf8("Citt\u00e0"), "", "Citt\xe0", ""},
+        {QString::fromUtf8("\u20ac 5 \u201cq\u201d \u0178"), "", "\x80 5 \x93q\x94 \x9f", ""},
+        {QString::fromUtf8("Citt\u00e0"), "Citt\xc3\xa0", "Citt\xc3\xa0", ""},   // left as read from the file
+        {QString::fromUtf8("Citt\u00e0!"), "Citt\xc3\xa0", "Citt\xe0!", ""},      // changed: the file's encoding
+        {QString::fromUtf8("a\u03a9b"), "", "a?b", QString::fromUtf8("\u03a9")},
+        {QString::fromUtf8("\U0001F600x"), "", "?x", QString::fromUtf8("\U0001F600")},   // one character, one '?'
+        {QString(QChar(0x81)), "", "\x81", ""},   // an unassigned code, as read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(EncodeDataText(c.text, c.original), c.bytes);
+        EXPECT_EQ(FirstNonDataCharacter(c.text), c.refused);
+        if (c.refused.isEmpty())
+            EXPECT_EQ(DecodeText(EncodeDataText(c.text)), c.text);
+    }
+}
+
 } // namespace
 } // namespace talvoro

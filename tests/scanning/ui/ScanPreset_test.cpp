@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace talvoro {
@@ -79,6 +80,21 @@ TEST_F(ScanPresetDialogTest, SavedPresetsAreWrittenOnAbortAndSelectTakesTheEdito
               1);
     EXPECT_EQ(chosenStart, 7'000'000);
     EXPECT_EQ(chosenMode, "FM");
+}
+
+TEST_F(ScanPresetDialogTest, TypedTextGoesToTheFileAsWindows1252AndWhatItCannotHoldIsRefused)
+{
+    EXPECT_EQ(Run([](CScanPreset* dlg) {
+                  Fill(dlg, "", 14'000'000, 14'350'000);
+                  test::TypeText(dlg->Control(IDC_PRESET_DESCRIPTION), QString::fromUtf8("Citt\u00e0\u03a9"));
+                  QApplication::processEvents();
+                  Click(dlg, IDC_PRESET_SAVE);
+                  Click(dlg, IDC_PRESET_ABORT);
+              }),
+              2);
+    EXPECT_EQ(folder.read("ScanPreset.Dat"), "Citt\xe0 ~ 14.000.000 ~ 14.350.000 ~ FM ~ OFF ~ 5 KHz ~ \n");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find("\"\xce\xa9\""), std::string::npos) << prompter.shown[0].text;
 }
 
 TEST_F(ScanPresetDialogTest, EscLosesTheChangesAndBadRangesAreRefused)

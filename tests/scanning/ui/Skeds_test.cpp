@@ -170,6 +170,28 @@ TEST_F(SkedsPageTest, TheEditorShowsTheChosenScheduleAndSaveAddsTheTypedOne)
     EXPECT_EQ(Get<QLineEdit>(IDC_SKEDS_DESCRIPTION)->text(), "alpha");
 }
 
+TEST_F(SkedsPageTest, TypedTextGoesToTheFileAsWindows1252AndWhatItCannotHoldIsRefused)
+{
+    Open(Line("202607051000", "Citt\xe0") + "\n");
+    Click(IDC_SKEDS_NEW);
+    test::TypeText(Get<QLineEdit>(IDC_SKEDS_DESCRIPTION), QString::fromUtf8("Citt\u00e0\u03a9"));
+    EXPECT_EQ(Get<QLineEdit>(IDC_SKEDS_DESCRIPTION)->text(), QString::fromUtf8("Citt\u00e0"));
+    QApplication::processEvents();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find("\"\xce\xa9\""), std::string::npos) << prompter.shown[0].text;
+    Get<CNumEdit>(IDC_SKEDS_FREQ_A)->SetValue(7000000);
+    Get<CNumEdit>(IDC_SKEDS_FREQ_B)->SetValue(7050000);
+    // The file's schedule of that description: asked about and replaced.
+    prompter.answers = {IDYES};
+    Click(IDC_SKEDS_SAVE);
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, language.LoadTranslatedString(IDS_SKEDS_SAME_DESCRIPTION));
+    page->SaveSkeds();
+    const std::string bytes = folder.read("Skeds.Dat");
+    EXPECT_EQ(bytes.rfind("202607041230 ~ Citt\xe0 ~ 7.000.000 ~ ", 0), 0u) << bytes;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1) << bytes;
+}
+
 TEST_F(SkedsPageTest, ADueScheduleCountsDownWithTheMainWindowDisabledAndThenRetunes)
 {
     Open(Line("202607041300", "net", "1 ~ 2 ~ ") + "\n");

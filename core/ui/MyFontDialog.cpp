@@ -2,6 +2,7 @@
 
 #include "core/ui/TalvoroApp.h"
 #include "platform/Prompter.h"
+#include "platform/qt/EndingItsRun.h"
 #include "platform/qt/TextCodec.h"
 
 #include <QApplication>
@@ -21,9 +22,13 @@ int PointsFromPixelHeight(int height, int dpiY)
 CMyFontDialog::CMyFontDialog(unsigned templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId)
 {
     setObjectName(QString("id%1").arg(templateId));
+    setProperty(kEndingItsRunProperty, false);
 }
 
-CMyFontDialog::CMyFontDialog() : QDialog(nullptr) {}
+CMyFontDialog::CMyFontDialog() : QDialog(nullptr)
+{
+    setProperty(kEndingItsRunProperty, false);
+}
 
 bool CMyFontDialog::SetDialogFont(const std::string& face, int size)
 {
@@ -121,7 +126,7 @@ void CMyFontDialog::done(int result)
 {
     const bool outer = !m_bEnding;
     m_bEnding = true;
-    QDialog::done(result);
+    EndItsRun(*this, [&] { QDialog::done(result); });
     if (outer)
         m_bEnding = false;
 }

@@ -2,9 +2,11 @@
 
 #include "core/ui/MyFontDialog.h"
 #include "core/ui/TalvoroApp.h"
+#include "platform/qt/EndingItsRun.h"
 #include "platform/qt/EventWait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +26,26 @@ bool IsProgramClose(const QObject* target)
 {
     const CMyFontDialog* main = theApp && theApp->m_pMainDlg ? &theApp->m_pMainDlg->GetDialog() : nullptr;
     return main && target == main && !main->IsEndingItsRun();
+}
+
+// A request to close a window: its close box (or the window manager), or a
+// close asked of one of the program's windows. A dialog ending its own run
+// (OK, Cancel, Esc, a message box's answer) closes without one; of the
+// dialogs that do not mark that (the choosers), only the window system's
+// close counts.
+bool IsCloseRequest(const QObject* target, const QEvent* event)
+{
+    const auto* window = qobject_cast<const QWidget*>(target);
+    if (!window || !window->isWindow())
+        return false;
+    // Menus and tips come and go by themselves.
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool && type != Qt::Sheet)
+        return false;
+    const QVariant ending = window->property(kEndingItsRunProperty);
+    if (ending.isValid())
+        return !ending.toBool();
+    return !qobject_cast<const QDialog*>(window) || event->spontaneous();
 }
 
 // Holds back the program's close and quit requests while a wait is on the
@@ -70,6 +92,9 @@ protected:
             event->ignore();
             return true;
         }
+        // Any other window closes at once, and the waits end all the same.
+        if (event->type() == QEvent::Close && IsCloseRequest(target, event))
+            g_bWaitAborted = true;
         return false;
     }
 };

@@ -1,15 +1,15 @@
 #pragma once
-// Waits on the UI thread that keep running events. A request to close the
-// program (the main window's close, a quit) that arrives while a wait runs ends
-// every wait in the chain and is delivered after the outermost wait has
-// returned; every other window, dialogs and message boxes included, closes at
-// once at any wait depth.
+// Waits on the UI thread that keep running events. A request to close any
+// window that arrives while a wait runs ends every wait in the chain. The
+// program's own close (the main window's close, a quit) is delivered after
+// the outermost wait has returned; every other window, dialogs and message
+// boxes included, closes at once at any wait depth.
 
 class QWidget;
 
 namespace talvoro {
 
-// Set when a request to close the program ends a wait, and by the main window's
+// Set when a request to close a window ends a wait, and by the main window's
 // shutdown; cleared by every wait that starts.
 extern bool g_bWaitAborted;
 
@@ -17,7 +17,7 @@ extern bool g_bWaitAborted;
 void PumpMessages(QWidget* window);
 
 // Runs events for ms milliseconds; returns early when g_bWaitAborted is set or
-// a request to close the program comes up. Returns false when it ended early.
+// a window is asked to close. Returns false when it ended early.
 bool WaitWithMessages(unsigned ms);
 
 // Number of waits on the stack (0 outside any wait).

@@ -147,6 +147,8 @@ void CMemoryRadioLink::OpenProgress(const std::string& caption, const std::strin
                                     bool abortButton)
 {
     CloseProgress();
+    // A transfer starts: a close that ended an earlier wait is over.
+    m_bCloseRequested = false;
     m_pProgress = std::make_unique<CProgressDlg>();
     m_pProgress->Create(m_pMain);
     m_pProgress->SetCaption(caption);

@@ -14,6 +14,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/ToolTipLoc.h"
 #include "core/ui/TranslateDialog.h"
+#include "core/ui/EndModalWindow.h"
 #include "core/ui/WaitWithMessages.h"
 #include "integration/ui/IntegrationLink.h"
 #include "integration/ui/OnAir.h"
@@ -70,8 +71,8 @@ namespace talvoro {
 namespace {
 
 constexpr unsigned kCmdAbout = 16;
-// How often a signal's close turns down the questions of the start-up.
-constexpr int kEndStartupDialogsMs = 50;
+// How often, once a closing signal came, the window on top is ended.
+constexpr int kEndWindowsMs = 20;
 // The longest other-VFO line, and the room a line edit keeps around its text.
 constexpr const char* kLongestOtherVfoLine = "VFO-B : 000.000.000  RTTY  N";
 constexpr int kLineEditPadding = 8;
@@ -462,7 +463,7 @@ void CTalvoroDlg::WarnTransceive()
         return;
     m_app.GetPrompter().messageBox(m_app.m_languageTable.LoadTranslatedString(195), MB_OK | MB_ICONEXCLAMATION, 0);
     // Shown again next time when a signal took it away unread.
-    if (!m_bCloseRequested)
+    if (!m_bCloseRequested && !m_endWindows.isActive())
         m_app.m_ini.WriteInt("Setup", "36OFF", 1);
 }
 
@@ -823,20 +824,10 @@ void CTalvoroDlg::WatchTermination()
     connect(m_pTermNotifier, &QSocketNotifier::activated, this, [this] {
         char c = 0;
         (void)!::read(g_termPipe[0], &c, 1);
-        // Before the window has started nobody may be there to answer its
-        // questions: each one is turned down until the start-up ends.
-        if (!m_bStarted)
-            m_endStartupDialogs.start();
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        OnClosingSignal();
     });
-    m_endStartupDialogs.setInterval(kEndStartupDialogsMs);
-    connect(&m_endStartupDialogs, &QTimer::timeout, this, [this] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (m_bStarted)
-            m_endStartupDialogs.stop();
-        else if (dialog && dialog != this)
-            dialog->reject();
-    });
+    m_endWindows.setInterval(kEndWindowsMs);
+    connect(&m_endWindows, &QTimer::timeout, this, &CTalvoroDlg::EndWindowsForSignal);
     // A parent may have started the program with these signals blocked.
     sigset_t termSignals;
     sigemptyset(&termSignals);
@@ -845,6 +836,30 @@ void CTalvoroDlg::WatchTermination()
         sigaddset(&termSignals, signal);
     }
     pthread_sigmask(SIG_UNBLOCK, &termSignals, nullptr);
+}
+
+void CTalvoroDlg::OnClosingSignal()
+{
+    if (m_endWindows.isActive())
+        return;
+    // The transmitter goes first, whatever window is open.
+    if (pTxRx && (pTxRx->m_bTx || pTxRx->IsTxButtonDown()))
+        pTxRx->SetPtt(false);
+    // Every wait in progress ends as soon as control comes back to it.
+    g_bWaitAborted = true;
+    m_endWindows.start();
+    EndWindowsForSignal();
+}
+
+void CTalvoroDlg::EndWindowsForSignal()
+{
+    // The windows above the main window end one by one from the top, as
+    // their Cancel or close box would end them (the shutdown's own boxes
+    // too); then the main window closes as its close box does, once.
+    if (EndTopModalWindow(this) || m_bSignalCloseAsked)
+        return;
+    m_bSignalCloseAsked = true;
+    close();
 }
 
 void CTalvoroDlg::DumpPanel() const

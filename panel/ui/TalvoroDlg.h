@@ -244,6 +244,10 @@ private:
     void ShowCaption();
     void DumpPanel() const;
     void WatchTermination();
+    // A closing signal: the transmitter released, the waits and the open
+    // windows ended, then the main window closed.
+    void OnClosingSignal();
+    void EndWindowsForSignal();
 
     template <typename T>
     T* Make(int id, QWidget* parent = nullptr);
@@ -280,7 +284,8 @@ private:
     QPointer<QSocketNotifier> m_pTermNotifier;
     bool m_bCloseRequested = false;   // closed before the window showed
     bool m_bStarted = false;          // the start-up has ended and the window shows
-    QTimer m_endStartupDialogs;       // a signal came before that: questions are turned down
+    QTimer m_endWindows;              // a closing signal came: the windows on top are ended
+    bool m_bSignalCloseAsked = false; // the signal's close was sent to the main window
     bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state
     bool m_bWaitCursor = false;
     QMetaObject::Connection m_clipboardHook;

@@ -1,5 +1,6 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "platform/qt/EndingItsRun.h"
 #include "platform/qt/TextCodec.h"
 
 #include <QApplication>
@@ -34,6 +35,18 @@ std::vector<ButtonSpec> ButtonsOf(unsigned flags)
     }
 }
 
+// The answer that acts on nothing: OK alone, No where there is no Cancel,
+// Abort in a box without either, else Cancel.
+int SafeAnswer(unsigned flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDCANCEL;
+    }
+}
+
 QMessageBox::Icon IconOf(unsigned flags)
 {
     switch (flags & MB_ICONMASK) {
@@ -44,6 +57,22 @@ QMessageBox::Icon IconOf(unsigned flags)
     default: return QMessageBox::NoIcon;
     }
 }
+
+// A message box whose answer is its own end, not a request to close it.
+class PromptBox : public QMessageBox {
+public:
+    template <class... Args>
+    explicit PromptBox(Args&&... args) : QMessageBox(std::forward<Args>(args)...)
+    {
+        setProperty(kEndingItsRunProperty, false);
+        // A button (Esc presses the escape button) ends the box without done().
+        connect(this, &QMessageBox::buttonClicked, this, [this] { setProperty(kEndingItsRunProperty, true); });
+    }
+    void done(int result) override
+    {
+        EndItsRun(*this, [&] { QMessageBox::done(result); });
+    }
+};
 
 } // namespace
 
@@ -63,25 +92,23 @@ int QtPrompter::messageBox(const std::string& text, unsigned flags, unsigned hel
 
 int QtPrompter::messageBoxWithCaption(const std::string& text, const std::string& caption, unsigned flags, unsigned)
 {
-    QMessageBox box(IconOf(flags), DecodeText(caption), DecodeText(text), QMessageBox::NoButton, Owner());
+    PromptBox box(IconOf(flags), DecodeText(caption), DecodeText(text), QMessageBox::NoButton, Owner());
     const auto buttons = ButtonsOf(flags);
     for (const auto& b : buttons)
         box.addButton(b.button);
     const unsigned def = (flags & MB_DEFMASK) >> 8;
     box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
-    // Esc answers Cancel where there is one, and OK in a box with OK alone.
-    if (buttons.size() == 1)
-        box.setEscapeButton(buttons[0].button);
-    else
-        for (const auto& b : buttons)
-            if (b.id == IDCANCEL)
-                box.setEscapeButton(b.button);
+    // Esc and the close box give the safe answer.
+    const int safe = SafeAnswer(flags);
+    for (const auto& b : buttons)
+        if (b.id == safe)
+            box.setEscapeButton(b.button);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& b : buttons)
         if (b.button == clicked)
             return b.id;
-    return buttons.size() == 1 ? IDOK : IDCANCEL;
+    return safe;
 }
 
 std::string QtPrompter::QtFilter(const std::string& filter)

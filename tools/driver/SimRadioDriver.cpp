@@ -6,7 +6,9 @@
 // Environment, read by DrvInit: TALVORO_SIM_DRIVER_STATUS (DrvInit's answer,
 // default 1), TALVORO_SIM_DRIVER_CONNECTED (0: DrvIsConnected false and frames
 // are lost), TALVORO_SIM_DRIVER_DELAY (ms before each answer, default 10),
-// TALVORO_SIM_DRIVER_ADDRESS (the radio's address in hexadecimal, default 58).
+// TALVORO_SIM_DRIVER_ADDRESS (the radio's address in hexadecimal, default 58),
+// TALVORO_SIM_DRIVER_LOG (a file that gets one line per keying, "ptt 1" or
+// "ptt 0", and "stop" when the link stops: for a program run as a process).
 // Tests reach the same switches through SimDriverControl and SimDriverQuery.
 
 #include "link/DriverAbi.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -252,6 +255,21 @@ SimDriver& Driver()
 
 using talvoro::Driver;
 
+namespace {
+
+void LogLine(const char* line)
+{
+    const char* path = std::getenv("TALVORO_SIM_DRIVER_LOG");
+    if (!path || !*path)
+        return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        std::fputs(line, f);
+        std::fclose(f);
+    }
+}
+
+} // namespace
+
 extern "C" {
 
 int DrvInit(const DrvHost* host, int msgRxBuffer, int, int)
@@ -261,6 +279,7 @@ int DrvInit(const DrvHost* host, int msgRxBuffer, int, int)
 
 void DrvStop(void)
 {
+    LogLine("stop\n");
     if (!talvoro::SimDriver::g_gone)   // already stopped by its destructor
         Driver().Stop();
 }
@@ -287,6 +306,7 @@ void DrvSetup(const DrvHost*, int)
 
 void DrvPTT(int transmit)
 {
+    LogLine(transmit ? "ptt 1\n" : "ptt 0\n");
     Driver().Record("ptt", transmit);
     Driver().SetTransmit(transmit != 0);
 }

@@ -261,6 +261,8 @@ QPushButton* ButtonOf(QWidget* dialog, QDialogButtonBox::StandardButton which)
     return box ? box->button(which) : nullptr;
 }
 
+// A dialog ends at any wait depth; its close (the close box, or a close asked
+// of it) also ends the waits, its own end (OK, Cancel, Esc) does not.
 TEST(WaitWithMessages, ADialogEndsInsideNestedWaitsWhicheverWayItIsEnded)
 {
     ProgramRun program; // a main window is up: only its close is the program's
@@ -269,13 +271,14 @@ TEST(WaitWithMessages, ADialogEndsInsideNestedWaitsWhicheverWayItIsEnded)
         const char* way;
         std::function<void(QWidget*)> end;
         int result;
+        bool waitsEnd;
     } cases[] = {
-        {"accept", [](QWidget* d) { static_cast<QDialog*>(d)->accept(); }, IDOK},
-        {"reject", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); }, IDCANCEL},
-        {"OK button", [](QWidget* d) { ButtonOf(d, QDialogButtonBox::Ok)->click(); }, IDOK},
-        {"Esc", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, IDCANCEL},
-        {"close", [](QWidget* d) { d->close(); }, IDCANCEL},
-        {"close box", [](QWidget* d) { d->windowHandle()->close(); }, IDCANCEL},
+        {"accept", [](QWidget* d) { static_cast<QDialog*>(d)->accept(); }, IDOK, false},
+        {"reject", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); }, IDCANCEL, false},
+        {"OK button", [](QWidget* d) { ButtonOf(d, QDialogButtonBox::Ok)->click(); }, IDOK, false},
+        {"Esc", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, IDCANCEL, false},
+        {"close", [](QWidget* d) { d->close(); }, IDCANCEL, true},
+        {"close box", [](QWidget* d) { d->windowHandle()->close(); }, IDCANCEL, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
@@ -290,8 +293,8 @@ TEST(WaitWithMessages, ADialogEndsInsideNestedWaitsWhicheverWayItIsEnded)
         EXPECT_FALSE(stuck) << "the dialog did not close";
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(run.depth, 2);
-        EXPECT_FALSE(run.waitsAborted) << "a dialog's end is not the program's close";
-        EXPECT_EQ(program.main.window.closes, 0);
+        EXPECT_EQ(run.waitsAborted, c.waitsEnd);
+        EXPECT_EQ(program.main.window.closes, 0) << "a dialog's close is not the program's";
         EXPECT_EQ(WaitDepth(), 0);
     }
 }
@@ -306,11 +309,13 @@ TEST(WaitWithMessages, AMessageBoxEndsInsideNestedWaits)
         unsigned flags;
         std::function<void(QWidget*)> end;
         int answer;
+        bool waitsEnd;
     } cases[] = {
         {"No button", MB_YESNO,
-         [](QWidget* b) { static_cast<QMessageBox*>(b)->button(QMessageBox::No)->click(); }, IDNO},
-        {"Esc", MB_OKCANCEL, [](QWidget* b) { QTest::keyClick(b, Qt::Key_Escape); }, IDCANCEL},
-        {"close box", MB_OK, [](QWidget* b) { b->windowHandle()->close(); }, IDOK},
+         [](QWidget* b) { static_cast<QMessageBox*>(b)->button(QMessageBox::No)->click(); }, IDNO, false},
+        {"Esc", MB_OKCANCEL, [](QWidget* b) { QTest::keyClick(b, Qt::Key_Escape); }, IDCANCEL, false},
+        {"close box", MB_OK, [](QWidget* b) { b->windowHandle()->close(); }, IDOK, true},
+        {"close box of a question", MB_YESNO, [](QWidget* b) { b->windowHandle()->close(); }, IDNO, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
@@ -321,21 +326,25 @@ TEST(WaitWithMessages, AMessageBoxEndsInsideNestedWaits)
         EXPECT_FALSE(stuck) << "the message box did not close";
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(run.depth, 2);
-        EXPECT_FALSE(run.waitsAborted);
+        EXPECT_EQ(run.waitsAborted, c.waitsEnd);
         EXPECT_EQ(program.main.window.closes, 0);
     }
 }
 
-TEST(WaitWithMessages, ASeparateWindowClosedByTheUserIsNotTheProgramsClose)
+TEST(WaitWithMessages, ASeparateWindowsCloseEndsTheWaitsButNotTheProgram)
 {
     ProgramRun program;
     program.main.window.show();
     QWidget separate(nullptr, Qt::Window);
     separate.show();
     Later(10, [&] { separate.windowHandle()->close(); });
-    EXPECT_TRUE(WaitWithMessages(200)) << "the wait runs its whole time";
-    EXPECT_FALSE(separate.isVisible());
+    const auto start = Clock::now();
+    EXPECT_FALSE(WaitWithMessages(60000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+    EXPECT_FALSE(separate.isVisible()) << "it closed at once";
     EXPECT_EQ(program.main.window.closes, 0);
+    // The next wait runs its whole time.
+    EXPECT_TRUE(WaitWithMessages(50));
 }
 
 TEST(WaitWithMessages, TheMainWindowsCloseIsHeldBackWhileADialogRunsInsideAWait)

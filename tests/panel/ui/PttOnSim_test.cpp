@@ -6,6 +6,7 @@
 
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ControlId.h"
+#include "controls/ui/NumEdit.h"
 #include "link/ui/PTTSet.h"
 #include "link/ui/TxRx.h"
 #include "panel/UtilityModel.h"
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +27,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -365,6 +370,51 @@ TEST_F(PttOnSimTest, AMessageBoxAnsweredDuringTuneClosesAndTuneStillReleases)
         EXPECT_FALSE(stuck) << "the message box did not close";
         EXPECT_TRUE(test::PumpUntil([&] { return m_query("ptt") == 0; }));
     });
+    m_app.SetPrompter(&m_prompter);
+}
+
+// A window closed while Tune waits keyed (the PTT window's own close box, or a
+// box answered by its close box) ends the waits: Tune releases the transmitter
+// and puts the mode back long before its 60 s.
+TEST_F(PttOnSimTest, AWindowClosedDuringTuneEndsItReleasedWithTheModeBack)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("TxRx", "TuneSec", 60);
+    m_app.SetPrompter(nullptr); // the real message boxes
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"the PTT window's close box", [] { pTxRx->windowHandle()->close(); }},
+        {"a message box's close box", [] {
+             test::OnModal<QMessageBox>([](QMessageBox* box) { box->windowHandle()->close(); });
+             pUtility->findChild<QPushButton*>(QString("id%1").arg(IDC_UTILITY_RESET_POSITION))->click();
+         }},
+    };
+    using Clock = std::chrono::steady_clock;
+    for (const auto& [what, close] : closes) {
+        SCOPED_TRACE(what);
+        RunWindow([&](CTalvoroDlg& dlg) {
+            ASSERT_TRUE(test::PumpUntil([] { return pTxRx->isVisible(); }));
+            ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+            const auto mode = dlg.m_state.m_nMode;
+            std::optional<Clock::time_point> closedAt;
+            QTimer closeWhenKeyed;
+            QObject::connect(&closeWhenKeyed, &QTimer::timeout, [&] {
+                if (m_query("ptt") == 1) {
+                    closeWhenKeyed.stop();
+                    closedAt = Clock::now();
+                    close();
+                }
+            });
+            closeWhenKeyed.start(10);
+            pTxRx->TuneButton()->click(); // the whole tune runs in here
+            ASSERT_TRUE(closedAt.has_value());
+            EXPECT_LT(Clock::now() - *closedAt, std::chrono::seconds(30)) << "Tune ran on to its end";
+            EXPECT_EQ(m_query("ptt"), 0);
+            EXPECT_FALSE(pTxRx->TuneButton()->isChecked());
+            EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_state.m_nMode == mode; })) << "the mode is back";
+        });
+    }
+    EXPECT_EQ(m_app.m_profile.GetProfileInt("CurrentSet", "ResetPosition", 0), 0) << "the box answered No";
     m_app.SetPrompter(&m_prompter);
 }
 

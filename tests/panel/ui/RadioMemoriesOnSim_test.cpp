@@ -5,6 +5,7 @@
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
 #include "controls/ui/ProgressDlg.h"
+#include "link/ui/TxRx.h"
 #include "memories/MemorySync.h"
 #include "memories/RadioTransfer.h"
 #include "memories/PcMemories.h"
@@ -224,6 +225,44 @@ TEST_F(RadioMemoriesOnSimTest, AnAbortMidReadRestoresTheVfosAndKeysNothing)
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
         ASSERT_FALSE(m_prompter.shown.empty());
         EXPECT_EQ(m_prompter.shown.back().text, "Abort reading the memories?");
+    });
+}
+
+// A window closed while the read keys the transmitter to measure a duplex
+// (the PTT window's close box) ends the waits: the read stops there,
+// released, with the VFOs restored.
+TEST_F(RadioMemoriesOnSimTest, AWindowClosedMidReadEndsItReleasedAndRestored)
+{
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 7);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        ASSERT_TRUE(pTxRx->isVisible());
+        dlg.SelectVfoA();
+        const SimRadioState before = m_sim.Radio().State();
+        CMemoryRadioLink link(&dlg);
+        bool closedKeyed = false;
+        QTimer closeWhenKeyed;
+        QObject::connect(&closeWhenKeyed, &QTimer::timeout, [&] {
+            if (dlg.IsTransmitting()) {
+                closedKeyed = true;
+                closeWhenKeyed.stop();
+                pTxRx->windowHandle()->close();
+            }
+        });
+        closeWhenKeyed.start(5);
+        std::vector<MemoryRecord> group;
+        const TransferEnd end =
+            ReadChannelsFromRadio(link, CMemoryRadioLink::Snapshots(), {.first = 1, .last = 10, .usePtt = true}, "PC",
+                                  [&](const MemoryRecord& r) { StoreMemory(group, r); });
+        EXPECT_TRUE(closedKeyed);
+        EXPECT_EQ(end, TransferEnd::Closing);
+        EXPECT_TRUE(group.empty()) << "channel 2, read while the close came, is not kept";
+        EXPECT_FALSE(dlg.IsTransmitting());
+        EXPECT_TRUE(RadioHas([&](const SimRadioState& s) {
+            return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo && !s.memoryMode;
+        }));
+        EXPECT_EQ(dlg.m_state.m_bPollingEnabled, 1);
+        EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
     });
 }
 

@@ -1,0 +1,172 @@
+// The program itself, driven as an operator would drive it (the robot library
+// presses its buttons): a closing signal while a modal window is open ends the
+// window as its Cancel or close box would, releases the transmitter before the
+// link goes, saves the settings and ends the process.
+#include "common/FileSizeLimit.h"
+#include "common/ProgramFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace talvoro {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Link { Driver, SerialSim };
+enum class Extra { None, RadioVanishes, DiskFull };
+
+struct OpenWindow {
+    const char* what;
+    Link link;
+    const char* steps;   // the robot's presses (object names)
+    const char* top;     // the window on top when the signal comes
+    int signal;
+    Extra extra = Extra::None;
+    bool keyed = false;  // the transmitter is keyed when the signal comes
+};
+
+// PTT window 249: TX 1038, Tune 1027, Setup 1026 (PTT settings 243); the main
+// window 102 and its tab control 2000: utility page 152 (tab 5): Reset Window
+// Position 1115; software scanner 154 (tab 3): View Log 1179 (scan log 233);
+// radio scanner 141 (tab 2): Preset 1026 (scan presets 4003); PC memories 230:
+// Export 1143 (options 306).
+const OpenWindow kWindows[] = {
+    {"a question", Link::Driver, "id102/id2000#5;id152/id1115", "QMessageBox", SIGTERM},
+    {"the PTT settings dialog, keyed", Link::Driver, "id249/id1038;id249/id1038?checked;id249/id1026", "id243",
+     SIGINT, Extra::None, true},
+    {"the import/export options dialog", Link::Driver, "id230/id1143", "id306", SIGHUP},
+    {"the scan log dialog", Link::Driver, "id102/id2000#3;id154/id1179", "id233", SIGQUIT},
+    {"the scan presets dialog", Link::Driver, "id102/id2000#2;id141/id1026", "id4003", SIGTERM},
+    {"a dialog opened inside Tune's wait", Link::Driver, "id249/id1027;id249/id1038?checked;id249/id1026", "id243",
+     SIGHUP, Extra::None, true},
+    {"message 1248 after the radio vanished", Link::SerialSim, "id249/id1038;id249/id1038?checked", "QMessageBox",
+     SIGQUIT, Extra::RadioVanishes},
+    {"a disk-full box of the shutdown", Link::Driver, "", "id102", SIGINT, Extra::DiskFull},
+};
+
+class ProgramSignalWindows : public test::ProgramFolderTest, public ::testing::WithParamInterface<OpenWindow> {
+protected:
+    void UseDriver()
+    {
+        const fs::path built = fs::path(TALVORO_BINARY_DIR) / "Drivers" / "SimRadio.so";
+        ASSERT_TRUE(fs::exists(built)) << built;
+        fs::create_directories(m_folder / "Drivers");
+        fs::copy_file(built, m_folder / "Drivers" / "SimRadio.so");
+        ConfigureRadio();
+        m_ini.WriteInt("Setup", "Porta", 0);
+        m_ini.WriteString("Setup", "Driver", "SimRadio.so - Simulated IC-706MKII/G radio");
+        setenv("TALVORO_SIM_DRIVER_LOG", (m_root / "driver.log").c_str(), 1);
+    }
+
+    // The radio on COM7, served on a pseudo-terminal; the PTT on its RTS line.
+    void UseSerialSim()
+    {
+        const std::string pty = StartSim(TALVORO_SIM_PROGRAM);
+        ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
+        m_profile.WriteProfileString("Ports", "COM7", pty);
+        ConfigureRadio();
+        m_ini.WriteInt("Setup", "Porta", 7);
+        m_ini.WriteInt("Setup", "PTTPorta", 7);
+    }
+
+    // A PC memory file larger than the program may write.
+    void FillPcMemories()
+    {
+        std::ofstream out(m_folder / "MemPC.Dat", std::ios::binary);
+        for (int i = 0; i < kDiskFullMemories; ++i)
+            out << "Memory " << i << " ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ "
+                << "OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n";
+    }
+
+    void StartWithRobot(const std::string& steps)
+    {
+        setenv("TALVORO_ROBOT", steps.c_str(), 1);
+        setenv("TALVORO_ROBOT_MARK", (m_root / "top").c_str(), 1);
+        setenv("LD_PRELOAD", TALVORO_PROGRAM_ROBOT, 1);
+        // The robot is loaded before the sanitizer's own library.
+        setenv("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0", 1);
+        Start();
+        unsetenv("LD_PRELOAD");
+        unsetenv("TALVORO_ROBOT");
+    }
+
+    // Whether the transmitter was still keyed when the link first stopped
+    // after it was keyed.
+    bool KeyedWhenTheLinkStopped() const
+    {
+        std::istringstream log(DriverLog());
+        bool keyed = false, seenKeyed = false;
+        for (std::string line; std::getline(log, line);) {
+            if (line == "ptt 1")
+                keyed = seenKeyed = true;
+            else if (line == "ptt 0")
+                keyed = false;
+            else if (line == "stop" && seenKeyed)
+                return keyed;
+        }
+        return true; // the link never stopped
+    }
+
+    bool TopIs(const std::string& name) const { return test::ReadWholeFile(m_root / "top") == name; }
+    std::string Top() const { return test::ReadWholeFile(m_root / "top"); }
+    std::string DriverLog() const { return test::ReadWholeFile(m_root / "driver.log"); }
+
+    void TearDown() override
+    {
+        unsetenv("TALVORO_SIM_DRIVER_LOG");
+        unsetenv("TALVORO_ROBOT_MARK");
+        ProgramFolderTest::TearDown();
+    }
+
+    static constexpr int kDiskFullMemories = 3000;          // about 400 kB
+    static constexpr rlim_t kDiskFullBytes = 128 * 1024;    // the ini and profile stay below
+};
+
+TEST_P(ProgramSignalWindows, AClosingSignalEndsTheWindowAndTheProgramInOrder)
+{
+    const OpenWindow& c = GetParam();
+    if (c.link == Link::Driver)
+        UseDriver();
+    else
+        UseSerialSim();
+    ASSERT_FALSE(HasFatalFailure());
+    m_ini.WriteInt("TxRx", "TuneSec", 60);
+    m_ini.WriteInt("CurrentSet", "OnMemGrid", 1);   // the PC memory window shows
+    if (c.extra == Extra::DiskFull) {
+        m_ini.DeleteKey("Setup", "Log");
+        FillPcMemories();
+        test::FileSizeLimit full(kDiskFullBytes);
+        StartWithRobot(c.steps);
+    } else {
+        StartWithRobot(c.steps);
+    }
+    if (c.extra == Extra::RadioVanishes) {
+        ASSERT_TRUE(Until([&] { return TopIs("id102"); })) << Top();
+        Kill(m_sim);
+    }
+    ASSERT_TRUE(Until([&] { return TopIs(c.top); })) << "on top: " << Top();
+    if (c.keyed)
+        ASSERT_NE(DriverLog().find("ptt 1"), std::string::npos);
+
+    ASSERT_TRUE(Terminate(c.signal)) << "the program did not end in order: " << m_exitStatus;
+    EXPECT_NE(m_ini.GetInt("CurrentSet", "Child", -1), -1) << "the settings are saved";
+    if (c.keyed)
+        EXPECT_FALSE(KeyedWhenTheLinkStopped()) << DriverLog();
+    // A question takes its safe answer: the window reset was not done.
+    EXPECT_EQ(m_profile.GetProfileInt("CurrentSet", "ResetPosition", 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfWindow, ProgramSignalWindows, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<OpenWindow>& info) {
+                             return "Window" + std::to_string(info.index);
+                         });
+
+} // namespace
+} // namespace talvoro

@@ -229,6 +229,7 @@ TEST_F(DlgMemTest, TheDefaultCsvFileIsInTheProgramFolder)
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "Memories exported in " + folder.file("MemIC706pc.csv"));
     EXPECT_EQ(Read("MemIC706pc.csv").rfind("Description;VFO-A;", 0), 0u);
+}
 
 TEST_F(DlgMemTest, TypedTextIsTheFilesWindows1252AndACharacterItCannotHoldIsRefused)
 {

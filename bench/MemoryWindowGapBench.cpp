@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <atomic>
 #include <string>
@@ -45,7 +46,15 @@ constexpr auto kSettle = std::chrono::milliseconds(1500);
 struct Step {
     std::string name;
     Clock::time_point start, end;
+    double cpuMs = 0;   // the UI thread's own, whatever the machine's load
 };
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double Ms(Clock::duration d)
 {
@@ -125,9 +134,11 @@ int Run(int rows)
             dlg.ShowPcMemories(1);
             Idle(kSettle);
             auto timed = [&](const char* name, auto work) {
+                const double cpu = ThreadCpuMs();
                 Step step{name, Clock::now(), {}};
                 work();
                 step.end = Clock::now();
+                step.cpuMs = ThreadCpuMs() - cpu;
                 steps.push_back(step);
                 Idle(kSettle);
             };
@@ -160,9 +171,10 @@ int Run(int rows)
         const double gap = LongestGap(frames, step.start, step.end);
         const bool met = gap <= kGapTargetMs;
         ok = ok && met;
-        std::printf("%-5s %8.1f ms on the UI thread, longest gap between frames %7.1f ms (target at most %.0f ms): "
-                    "%s\n",
-                    step.name.c_str(), Ms(step.end - step.start), gap, kGapTargetMs, met ? "ok" : "MISSED");
+        std::printf("%-5s %8.1f ms on the UI thread (%.1f ms of its CPU), longest gap between frames %7.1f ms "
+                    "(target at most %.0f ms): %s\n",
+                    step.name.c_str(), Ms(step.end - step.start), step.cpuMs, gap, kGapTargetMs,
+                    met ? "ok" : "MISSED");
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 
 #include "bench/BenchMain.h"
+#include "bench/MemoryGroup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 
 namespace talvoro {
@@ -53,15 +53,7 @@ std::string Folder()
 
 std::vector<MemoryRecord> Memories(int rows)
 {
-    std::mt19937 rng(11);
-    std::vector<MemoryRecord> records;
-    for (int i = 0; i < rows; ++i) {
-        records.push_back({"Memory " + std::to_string(rng() % 100000), FrequencyText(30000 + rng() % 469970000),
-                           std::string(ModeText(int(rng() % 7))), "OFF", "0", "LSB", "OFF", "NOSPLIT", "VFO A",
-                           "NODUP", "DEF", "OFF", "ON", "OFF", "OFF", "OFF", "OFF", "OFF", "OFF",
-                           ToneText(670 + rng() % 1870)});
-    }
-    return records;
+    return GeneratedMemories(rows);
 }
 
 std::string GroupFile(int rows)

@@ -257,6 +257,7 @@ bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
 std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes)
 {
     std::vector<MemoryRecord> records;
+    records.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     MemoryRecord record;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');

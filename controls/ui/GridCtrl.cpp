@@ -53,8 +53,13 @@ public:
 private:
     static constexpr std::size_t kMaxWidths = 1 << 16;
 
+    // The Qt font is made again only when the cell's font or the widget's changed.
     const QFontMetrics& Metrics(const GridFont& font)
     {
+        if (m_metrics && font == m_font && m_grid.font() == m_base)
+            return *m_metrics;
+        m_font = font;
+        m_base = m_grid.font();
         const QFont qfont = m_grid.ToQFont(font);
         if (!m_metrics || qfont != m_qfont) {
             m_qfont = qfont;
@@ -65,6 +70,8 @@ private:
     }
 
     const CGridCtrl& m_grid;
+    GridFont m_font;
+    QFont m_base;
     QFont m_qfont;
     std::optional<QFontMetrics> m_metrics;
     std::unordered_map<std::string, int> m_widths;

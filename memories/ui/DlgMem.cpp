@@ -235,7 +235,9 @@ void CDlgMem::LoadMemories()
     logic.m_strFilePath = m_strFilePath;
     setWindowTitle(DecodeText(logic.Caption(m_strCaption)));
     logic.LoadMemories();
-    m_grid->AutoSize();
+    // The logic sized the grid to the rows it loaded; the header alone is sized here.
+    if (m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
+        m_grid->AutoSize();
     m_grid->viewport()->update();
 }
 

@@ -21,6 +21,8 @@ namespace {
 constexpr long long kTurnMs = 1;
 // The shortest frame sent: FE FE, the two addresses and FD.
 constexpr int kShortestFrame = 5;
+// The sendings of a frame whose answer came late: the first and one resending.
+constexpr int kLateSendings = 2;
 // The longest turnaround a reply wait learns from late answers.
 constexpr long long kMaxLearnedWaitMs = 1000;
 
@@ -317,7 +319,9 @@ bool CGestCommand::SendQueued(CFrameQueue& queue)
         Send(frame, length);
         answered = WaitReply(frame, length, tag);
     } while (!answered && !m_bStop.load() && ShouldRun());
-    if (answered && sendings > 1 && !m_bStop.load())
+    // A frame answered after exactly one resending was answered late; after
+    // more the radio was silent, and the answer is the last sending's.
+    if (answered && sendings == kLateSendings && !m_bStop.load())
         OnLateAnswer(frame, length, tag, sendings, firstSend, lastSend);
     m_bBusy.store(false);
     return true;

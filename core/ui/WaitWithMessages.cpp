@@ -158,4 +158,17 @@ int WaitDepth()
     return Deferred().depth;
 }
 
+CWaitingStretch::CWaitingStretch()
+{
+    g_bWaitAborted = false;
+    ++Deferred().depth;
+}
+
+CWaitingStretch::~CWaitingStretch()
+{
+    DeferredRequests& d = Deferred();
+    if (--d.depth == 0)
+        d.Release();
+}
+
 } // namespace talvoro

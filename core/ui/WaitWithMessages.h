@@ -23,4 +23,16 @@ bool WaitWithMessages(unsigned ms);
 // Number of waits on the stack (0 outside any wait).
 int WaitDepth();
 
+// A stretch that runs on timers but ends on a close as a wait does: it starts
+// with g_bWaitAborted cleared and, while it lives, counts as a wait (a close
+// of any window sets the flag; the program's own close is held back until it
+// ends). Its owner looks at the flag and ends the stretch.
+class CWaitingStretch {
+public:
+    CWaitingStretch();
+    ~CWaitingStretch();
+    CWaitingStretch(const CWaitingStretch&) = delete;
+    CWaitingStretch& operator=(const CWaitingStretch&) = delete;
+};
+
 } // namespace talvoro

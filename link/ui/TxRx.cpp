@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kBitmapTuneOn = 220;
 constexpr int kBitmapTuneRest = 219;
+// How often a running tune looks for a close that ends it.
+constexpr int kTuneCloseWatchMs = 20;
 constexpr int kCursorHand = 207;
 
 const CLanguageTable& LanguageOf(const CLanguageTable* language)
@@ -82,8 +84,11 @@ CTxRx::CTxRx(CIni* ini, CProfile* profile, const CLanguageTable* language, Promp
       m_editPartial(NewTimeEdit(this, IDC_PARTIAL)),
       m_editTotal(NewTimeEdit(this, IDC_TOTAL)),
       m_editPttKey(NewTimeEdit(this, IDC_PTT_KEY)),
-      m_switchTimer(new QTimer(this))
+      m_switchTimer(new QTimer(this)),
+      m_tuneCloseWatch(new QTimer(this))
 {
+    m_tuneCloseWatch->setInterval(kTuneCloseWatchMs);
+    connect(m_tuneCloseWatch, &QTimer::timeout, this, &CTxRx::WatchTuneClose);
     m_switchTimer->setSingleShot(true);
     m_switchTimer->setTimerType(Qt::PreciseTimer);
     connect(m_switchTimer, &QTimer::timeout, this, [this] { m_switch.OnTimer(); });
@@ -205,7 +210,26 @@ void CTxRx::OnTxButton()
 
 void CTxRx::OnTune()
 {
-    m_switch.OnTune(m_btnTune->GetCheck() != 0);
+    const bool pressed = m_btnTune->GetCheck() != 0;
+    if (pressed) {
+        m_tuneWait = std::make_unique<CWaitingStretch>();
+        m_tuneCloseWatch->start();
+    }
+    m_switch.OnTune(pressed);
+    if (!m_btnTune->GetCheck())
+        WatchTuneClose();
+}
+
+void CTxRx::WatchTuneClose()
+{
+    if (m_btnTune->GetCheck() && g_bWaitAborted) {
+        m_btnTune->SetCheck(0);
+        m_switch.OnTune(false);
+    }
+    if (!m_btnTune->GetCheck()) {
+        m_tuneCloseWatch->stop();
+        m_tuneWait.reset();
+    }
 }
 
 void CTxRx::OnResetTimes()
@@ -249,6 +273,8 @@ void CTxRx::ShowTransmitState(bool on)
 void CTxRx::ShowTuneState(bool down)
 {
     m_btnTune->SetCheck(down ? 1 : 0);
+    if (!down)
+        WatchTuneClose();
 }
 
 int CTxRx::GetMode()

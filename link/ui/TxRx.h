@@ -4,7 +4,10 @@
 
 #include "core/ui/MyFontDialog.h"
 #include "core/ui/ToolTipLoc.h"
+#include "core/ui/WaitWithMessages.h"
 #include "link/TransmitSwitch.h"
+
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -114,6 +117,11 @@ private:
     QLineEdit* m_editPttKey;
     // The switch's timer (Tune, keyed stretches).
     QTimer* m_switchTimer;
+    // A tune counts as a wait: a close of a window meanwhile ends it, as a
+    // click on the pressed Tune button does; the watch looks for that close.
+    std::unique_ptr<CWaitingStretch> m_tuneWait;
+    QTimer* m_tuneCloseWatch;
+    void WatchTuneClose();
 };
 
 extern CTxRx* pTxRx;

@@ -87,20 +87,30 @@ void CSatelliteServices::StoreStateInRadioMemory()
         pDlgMemRadio->StoreRadioState();
 }
 
+// The radio memory window takes its state (memory mode, channel list) on
+// first use, shown or not, so the remote codes read it from the start.
 bool CSatelliteServices::IsMemoryModeDown() const
 {
-    return pDlgMemRadio && pDlgMemRadio->IsMemoryModeDown();
+    if (!pDlgMemRadio)
+        return false;
+    pDlgMemRadio->Logic();
+    return pDlgMemRadio->IsMemoryModeDown();
 }
 
 void CSatelliteServices::PressMemoryMode()
 {
-    if (pDlgMemRadio)
-        pDlgMemRadio->TurnMemoryModeOn();
+    if (!pDlgMemRadio)
+        return;
+    pDlgMemRadio->Logic();
+    pDlgMemRadio->TurnMemoryModeOn();
 }
 
 int CSatelliteServices::SelectedChannel() const
 {
-    return pDlgMemRadio ? pDlgMemRadio->SelectedChannel() : 0;
+    if (!pDlgMemRadio)
+        return 0;
+    pDlgMemRadio->Logic();
+    return pDlgMemRadio->SelectedChannel();
 }
 
 void CSatelliteServices::SelectChannelFromList(int channel)

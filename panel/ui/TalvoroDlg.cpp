@@ -424,9 +424,6 @@ bool CTalvoroDlg::OnInitDialog()
         PlaceRecorderWindow();
         PlaceCustomKeyWindow();
         ConfigureForModel();
-        // The radio memory window takes its state (memory mode, channel list)
-        // now, shown or not: the remote codes read it from the start.
-        pDlgMemRadio->Logic();
         Pause(500);
         m_state.m_bInitialising = 0;
     }

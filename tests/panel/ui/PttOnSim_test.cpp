@@ -406,8 +406,8 @@ TEST_F(PttOnSimTest, AWindowClosedDuringTuneEndsItReleasedWithTheModeBack)
                 }
             });
             closeWhenKeyed.start(10);
-            pTxRx->TuneButton()->click(); // the whole tune runs in here
-            ASSERT_TRUE(closedAt.has_value());
+            pTxRx->TuneButton()->click(); // the tune runs on its timers
+            ASSERT_TRUE(test::PumpUntil([&] { return closedAt.has_value() && !pTxRx->TuneButton()->isChecked(); }));
             EXPECT_LT(Clock::now() - *closedAt, std::chrono::seconds(30)) << "Tune ran on to its end";
             EXPECT_EQ(m_query("ptt"), 0);
             EXPECT_FALSE(pTxRx->TuneButton()->isChecked());

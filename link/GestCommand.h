@@ -122,6 +122,7 @@ private:
     bool m_bDriverSend = false;
     std::atomic<bool> m_bIdle{true};
     std::atomic<int> m_nIdleWaiters{0};
+    std::atomic<bool> m_bInFrameMessage{false};   // the engine waits for the window to take a frame
 };
 
 } // namespace talvoro

@@ -49,6 +49,10 @@ run() {   # run NAME INI-LINES...
   local rss anon file shmem
   rss=$(status_kb "$prog" VmRSS); anon=$(status_kb "$prog" RssAnon)
   file=$(status_kb "$prog" RssFile); shmem=$(status_kb "$prog" RssShmem)
+  # The ten largest mappings by resident size (a file, or [heap] and anonymous).
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { name = NF >= 6 ? $6 : "[anonymous]" } $1 == "Rss:" { rss[name] += $2 }
+       END { for (n in rss) printf "%8.1f MB  %s\n", rss[n] / 1024, n }' "/proc/$prog/smaps" |
+    sort -rn | head -10 | sed "s/^/  $name /"
   kill -TERM "$prog"; wait "$prog" 2>/dev/null || true; prog=""
   awk -v n="$name" -v s="$seconds" -v rss="$rss" -v a="$anon" -v f="$file" -v sh="$shmem" -v t="$target_kb" '
     BEGIN {

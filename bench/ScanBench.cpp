@@ -188,6 +188,7 @@ public:
     }
     void UpdateFrequencyScale(long long, long long, long long) override {}
     void ReadRadioState() override {}
+    void EnablePolling(bool) override {}
     bool LinkLost() const override { return !m_engine.IsRunning(); }
 
     int StartRecording(bool) override { return 0; }

@@ -126,6 +126,15 @@ bool CGestCommand::PopDataFrame(std::uint8_t* buffer, int& length)
     if (!m_queueData.Pop(buffer, length))
         return false;
     ++m_nDataPops;
+    // Taken inside the frame message while the engine waits for it, the last
+    // frame leaves the engine idle: a waiting window sees it at once instead
+    // of after the engine's next turn and a second thread switch.
+    if (m_bInFrameMessage.load() && m_queueCommands.GetCount() == 0 && !m_bBusy.load() &&
+        m_queueReplies.GetCount() == 0 && m_queueData.GetCount() == 0) {
+        m_bIdle.store(true);
+        if (m_queueCommands.GetCount() > 0)   // queued by another thread meanwhile
+            m_bIdle.store(false);
+    }
     return true;
 }
 
@@ -281,7 +290,9 @@ void CGestCommand::CommandLoop()
         if (m_queueData.GetCount() > 0) {
             m_bIdle.store(false);
             const long pops = m_nDataPops.load();
+            m_bInFrameMessage.store(true);
             Notify(true);
+            m_bInFrameMessage.store(false);
             frameTaken = m_nDataPops.load() != pops;
         }
         if (remoteTurn) {

@@ -169,6 +169,7 @@ private:
     std::atomic<bool> m_bIdle{true};
     std::atomic<bool> m_bRemoteInFlight{false};
     std::atomic<int> m_nIdleWaiters{0};
+    std::atomic<bool> m_bInFrameMessage{false};   // the engine waits for the window to take a frame
 };
 
 } // namespace talvoro

@@ -97,6 +97,7 @@ void CSoftScan::StartStopScan(const SoftScanSettings& settings, long long point)
     if (s.memories)
         s.stepHz = 1;
     m_host.ScanRunning(true);
+    m_host.EnablePolling(false);
     if (!s.memories) {
         m_host.SendCommand(kCmdVfoMode, 0, nullptr, false);
         SendScanMode(m_host, s.modeCode, s.narrow);
@@ -104,6 +105,7 @@ void CSoftScan::StartStopScan(const SoftScanSettings& settings, long long point)
     m_host.SaveSettings();
     m_bLogging = m_bRecording = false;
     if (s.pause1 != kIgnoreSquelch && m_host.Extensions() && s.log && !StartLogging(s, point != 0)) {
+        m_host.EnablePolling(true);
         m_host.ScanRunning(false);
         return;
     }
@@ -273,6 +275,7 @@ void CSoftScan::EndScan()
         m_host.SetRecordOnlyOnSquelch(m_bSavedRecSql);
     }
     m_bLogging = m_bRecording = false;
+    m_host.EnablePolling(true);
     m_host.ScanRunning(false);
     m_host.ReadRadioState();
 }

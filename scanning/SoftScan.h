@@ -82,6 +82,9 @@ public:
     virtual void ShowFrequency(long long hz) = 0;
     virtual void UpdateFrequencyScale(long long start, long long end, long long hz) = 0;
     virtual void ReadRadioState() = 0;       // without waiting
+    // The main window's polling: off while the scan runs, so that the scan's
+    // own squelch and S-meter reads are the only ones on the link.
+    virtual void EnablePolling(bool on) = 0;
     // The link went off line or stopped: the scan ends.
     virtual bool LinkLost() const = 0;
 

@@ -355,6 +355,11 @@ void CScanSoft::ReadRadioState()
     Commands()->ReadRadioState(false);
 }
 
+void CScanSoft::EnablePolling(bool on)
+{
+    Commands()->EnablePolling(on);
+}
+
 bool CScanSoft::LinkLost() const
 {
     return Commands()->State().m_bOffLine != 0;

@@ -95,6 +95,7 @@ private:
     void ShowFrequency(long long hz) override;
     void UpdateFrequencyScale(long long start, long long end, long long hz) override;
     void ReadRadioState() override;
+    void EnablePolling(bool on) override;
     bool LinkLost() const override;
     int StartRecording(bool append) override;
     void StopRecording() override;

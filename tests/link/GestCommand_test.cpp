@@ -42,6 +42,7 @@ struct Target : EngineTarget {
     std::vector<Bytes> frames;
     std::atomic<int> idles{0};
     std::function<void()> onIdle;
+    std::function<void()> onFrame;   // after the frame is taken
 
     void OnEngineFrame() override
     {
@@ -51,6 +52,8 @@ struct Target : EngineTarget {
             std::lock_guard lock(mutex);
             frames.emplace_back(buffer, buffer + length);
         }
+        if (onFrame)
+            onFrame();
     }
     void OnEngineIdle() override
     {
@@ -167,6 +170,31 @@ TEST_P(Engine, ReadIsAnsweredByTheFrameRepeatingTheCommand)
     ASSERT_EQ(frames.size(), 1u);   // the bus echo never reaches the window
     EXPECT_EQ(frames[0], (Bytes{0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD}));
     EXPECT_EQ(Log(), "TX:FEFE58E003FD - flagFB=0\r\n");
+}
+
+TEST_P(Engine, TakingTheLastFrameLeavesTheEngineIdleAtOnce)
+{
+    // A window waiting for the engine sees it idle as soon as it has taken
+    // the answer, not after the engine's next turn; a command it queues from
+    // the frame's handler makes it busy again.
+    std::mutex mutex;
+    std::vector<bool> idle;
+    target.onFrame = [&] {
+        std::lock_guard lock(mutex);
+        idle.push_back(engine.IsIdle());
+        if (idle.size() == 1) {
+            engine.QueueCommand(kReadFreq.data(), static_cast<int>(kReadFreq.size()), 0);
+            idle.push_back(engine.IsIdle());
+        }
+    };
+    StartLink();
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(mutex);
+        return idle.size() == 3;
+    }));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(idle, (std::vector<bool>{true, false, true}));
 }
 
 TEST_P(Engine, SettingEndsOnFbWhichStaysWithTheEngine)

@@ -27,6 +27,7 @@ public:
         for (int i = 0; i < frame.length; ++i)
             hex += fmt::format("{:02X}", frame.bytes[i]);
         frames.push_back(hex);
+        sentWhilePolling += polling;
         if (command == 0x05)
             tuned = shown;
         if (command == 0x08 && data)
@@ -69,6 +70,7 @@ public:
     }
     void UpdateFrequencyScale(long long, long long, long long) override {}
     void ReadRadioState() override { ++stateReads; }
+    void EnablePolling(bool on) override { polling = on; }
     bool LinkLost() const override { return linkLost; }
 
     int StartRecording(bool append) override
@@ -128,6 +130,8 @@ public:
     bool linkLost = false;
     int pumps = 0;
     int stateReads = 0;
+    bool polling = true;       // the main window's polling
+    int sentWhilePolling = 0;  // frames the scan sent with it on
     std::vector<std::string> frames;
     std::vector<long long> tunes;
     std::vector<std::string> lines;
@@ -193,6 +197,9 @@ TEST(SoftScan, FrequencyScanStepsWithinTheRangeAndWraps)
         EXPECT_EQ(host.frames[3], "FEFE58E01501FD");     // squelch, each step at least once
         EXPECT_EQ(host.running, (std::vector<bool>{true, false}));
         EXPECT_FALSE(scan.Running());
+        // The main window polls nothing between the scan's own reads.
+        EXPECT_EQ(host.sentWhilePolling, 0);
+        EXPECT_TRUE(host.polling);
     }
 }
 
@@ -317,6 +324,8 @@ TEST(SoftScan, EveryWayOutCleansUp)
         EXPECT_FALSE(host.recording) << c.name;
         EXPECT_TRUE(host.recSql) << c.name;
         EXPECT_EQ(host.running.back(), false) << c.name;
+        EXPECT_EQ(host.sentWhilePolling, 0) << c.name;
+        EXPECT_TRUE(host.polling) << c.name;
     }
 }
 
@@ -350,6 +359,7 @@ TEST(SoftScan, ResumeAppendsAndAFailedRecordingScansWithoutAudio)
     EXPECT_EQ(closed.messages, std::vector<std::string>{"145 0 0 "});
     EXPECT_TRUE(closed.tunes.empty());
     EXPECT_EQ(closed.running, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(closed.polling);
 }
 
 TEST(SoftScan, FrequencyBytesAreBcdLeastSignificantFirst)

@@ -1,0 +1,369 @@
+// The program's own radio paths: the real main window (offscreen) on the
+// simulated radio served on a raw pseudo-terminal at 19200 baud with no
+// turnaround, through the real serial back-end, engine, frame sender, reply
+// dispatcher and windows. Two runs, each printed against its target:
+//   - "Read mem." of channels 1 to 99 from the PC memory window: the total
+//     time against the wire time of every request and its answer (the read
+//     makes no pauses of its own with the duplex measurement off); target
+//     within 1.10 x;
+//   - the software scan with its squelch closed and the smallest pause it
+//     accepts: the steps per second against the limit of the frames a step
+//     sends (the tune, then squelch reads, every third with an S-meter read,
+//     back to back until the pause has passed); target at least 90 %.
+// The radio sees every frame the program sends; the wire time of each is its
+// length (heard back as its echo) plus its answer's, 10 bits a byte.
+//   program_bench [--seconds=N] [Google Benchmark options]  (scan run, default 20)
+#include "bench/BenchMain.h"
+#include "bench/SimLink.h"
+
+#include "controls/ui/ButtonST.h"
+#include "controls/ui/NumEdit.h"
+#include "controls/ui/TabCtrlSSL.h"
+#include "link/CivFrame.h"
+#include "memories/PcMemories.h"
+#include "memories/ui/DlgMem.h"
+#include "memories/ui/LeggiMem.h"
+#include "panel/ui/TalvoroDlg.h"
+#include "scanning/ScanSoftSettings.h"
+#include "scanning/ui/ScanSoft.h"
+
+#include "core/ui/UiTestSupport.h"
+#include "panel/ui/MainWindowRun.h"
+#include "platform/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace talvoro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int g_scanSeconds = 20;
+constexpr int kSoftScannerTab = 3;
+constexpr int kDelay = 20;         // m_Delay during the scan
+constexpr int kTimeSql1 = 50;
+constexpr long long kScanStartHz = 14'000'000;
+constexpr long long kScanEndHz = 14'350'000;
+constexpr int kStep5kHz = 3;       // index of 5 kHz in the step list
+constexpr int kReadMemButton = 1045;
+constexpr int kOkButton = 1;
+
+// The program in a folder of its own on the simulated radio.
+class Program {
+public:
+    Program()
+    {
+        SimPtyOptions options;
+        options.baud = kBenchBaud;
+        options.turnaroundMs = 0;
+        m_sim = std::make_unique<SimPtyServer>(options);
+        std::string error;
+        if (!m_sim->Start(&error))
+            throw std::runtime_error(error);
+        test::UseFolder(m_app, m_folder, &m_prompter);
+        m_app.m_strAppFolder = m_folder.path();
+        m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim->SlavePath());
+        CIni& ini = m_app.m_ini;
+        ini.WriteInt("Setup", "Indirizzo", kBenchRadio);
+        ini.WriteInt("Setup", "RTX", 2);
+        ini.WriteInt("Setup", "36OFF", 1);
+        ini.WriteInt("Setup", "Porta", 7);
+        ini.WriteInt("Setup", "Baud", kBenchBaud);
+        ini.WriteInt("AudioRecorder", "Abilitato", 0);
+        ini.WriteInt("ScannerSoft", "TimeSQL1", kTimeSql1);
+    }
+
+    // Runs act once the main window shows the radio's frequency.
+    void Run(const std::function<void(CTalvoroDlg&)>& act)
+    {
+        CTalvoroDlg dlg(m_app);
+        test::RunMainWindow(m_app, dlg, [&] {
+            if (test::PumpUntil([&] { return dlg.m_state.GetFrequency() != 0; }))
+                act(dlg);
+        });
+    }
+
+    SimPtyServer& Sim() { return *m_sim; }
+    ScriptedPrompter& Prompter() { return m_prompter; }
+
+private:
+    test::TempFolder m_folder;
+    ScriptedPrompter m_prompter;
+    CTalvoroApp m_app;
+    std::unique_ptr<SimPtyServer> m_sim;
+};
+
+// Wire bytes of each frame and its answer, the answers taken from a radio
+// in the same state as the served one.
+class WireCount {
+public:
+    explicit WireCount(const SimRadio& radio) : m_shadow(kBenchRadio)
+    {
+        for (int n = 1; n <= 101; ++n)
+            m_shadow.SetChannel(n, radio.Channel(n));
+        m_shadow.SetState(radio.State());
+        m_shadow.SetSquelchOpen(radio.SquelchOpen() ? 1 : 0);
+    }
+    int Bytes(const SimBytes& frame)
+    {
+        int bytes = static_cast<int>(frame.size());
+        for (const SimBytes& answer : m_shadow.HandleFrame(frame.data(), frame.size()))
+            bytes += static_cast<int>(answer.size());
+        return bytes;
+    }
+
+private:
+    SimRadio m_shadow;
+};
+
+std::uint8_t Command(const SimBytes& f) { return f.size() > kCivPosCommand ? f[kCivPosCommand] : 0; }
+std::uint8_t Sub(const SimBytes& f) { return f.size() > kCivPosCommand + 1 ? f[kCivPosCommand + 1] : 0; }
+
+// --- Reading channels 1 to 99 ------------------------------------------------
+
+struct ReadSummary {
+    double totalMs = 0;
+    double wireMs = 0;
+    int frames = 0;
+    int waitedFrames = 0;
+    int memories = 0;
+};
+ReadSummary g_read;
+
+// The read itself, from the click to its end.
+void ReadOnce(benchmark::State& state)
+{
+    Program program;
+    SimRadio& radio = program.Sim().Radio();
+    for (int n = 1; n <= 99; ++n) {   // every third channel holds a memory, every sixth with split
+        SimMemoryChannel c;
+        c.blank = n % 3 != 1;
+        c.a = {static_cast<std::uint32_t>(144'000'000 + n * 25'000), 0x05, 0x01};
+        c.b = {c.a.frequency + (n % 6 == 1 ? 600'000u : 0u), 0x05, 0x01};
+        c.split = n % 6 == 1;
+        radio.SetChannel(n, c);
+    }
+    program.Run([&](CTalvoroDlg& dlg) {
+        dlg.SelectVfoA();   // the VFO in use known: no question before the snapshot
+        dlg.ShowPcMemories(1);
+        test::PumpUntil([] { return pDlgMem->isVisible(); });
+        // Past the start-up reads: the radio quiet for half a second.
+        const auto quiet = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < quiet)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        dlg.EnablePolling(false);
+        test::PumpUntil([&] { return dlg.IsEngineIdle(); });
+        QTimer answerRange;
+        QObject::connect(&answerRange, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* range = qobject_cast<CLeggiMem*>(w); range && range->isVisible()) {
+                    range->FirstEdit()->SetValue(1);
+                    range->LastEdit()->SetValue(99);
+                    answerRange.stop();
+                    range->findChild<QPushButton*>(QStringLiteral("id%1").arg(kOkButton))->click();
+                }
+        });
+        answerRange.start(5);
+        program.Prompter().answers = {IDYES};
+        WireCount wire(radio);
+        program.Sim().ClearReceived();
+        const auto start = Clock::now();
+        static_cast<QPushButton*>(pDlgMem->Control(kReadMemButton))->click();
+        g_read.totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // The range dialog's time is not the transfer's: the clock starts at
+        // the first frame the read sends.
+        const auto frames = program.Sim().ReceivedFrames();
+        if (frames.empty())
+            return;
+        g_read.totalMs -= std::chrono::duration<double, std::milli>(frames.front().time - start).count();
+        long bytes = 0;
+        for (const auto& f : frames)
+            bytes += wire.Bytes(f.bytes);
+        g_read.wireMs = WireMs(static_cast<int>(bytes));
+        g_read.frames = static_cast<int>(frames.size());
+        g_read.memories = pDlgMem->Logic().DataRows();
+        state.SetIterationTime(g_read.totalMs / 1000.0);
+    });
+}
+
+void BM_ReadMemories(benchmark::State& state)
+{
+    for (auto _ : state)
+        ReadOnce(state);
+}
+BENCHMARK(BM_ReadMemories)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- The software scan ---------------------------------------------------------
+
+struct ScanSummary {
+    int steps = 0;
+    double stepMs = 0;       // mean, first tune to last
+    double wireMs = 0;       // mean wire time of a step's frames
+    double limitMs = 0;      // the frames the scan sends, back to back
+    double framesPerStep = 0;
+    std::map<std::pair<int, int>, int> others;   // frames neither tune nor scan poll
+    int pauseMs = 0;
+};
+ScanSummary g_scan;
+
+// The shortest step: the tune, then polls back to back until the pause,
+// counted from the tune, has passed.
+double LimitStepMs(WireCount& wire, const SimBytes& tune, int pause)
+{
+    const SimBytes squelch = {0xFE, 0xFE, kBenchRadio, 0xE0, CIV_LEVEL, kCivSquelchStatus, 0xFD};
+    const SimBytes sMeter = {0xFE, 0xFE, kBenchRadio, 0xE0, CIV_LEVEL, kCivSMeter, 0xFD};
+    double elapsed = WireMs(wire.Bytes(tune));
+    int polls = 0;
+    do {
+        elapsed += WireMs(wire.Bytes(squelch));
+        if (++polls % 3 == 0)
+            elapsed += WireMs(wire.Bytes(sMeter));
+    } while (elapsed <= pause);
+    return elapsed;
+}
+
+void ScanOnce(benchmark::State& state)
+{
+    Program program;
+    SimRadio& radio = program.Sim().Radio();
+    radio.SetSquelchOpen(0);
+    program.Run([&](CTalvoroDlg& dlg) {
+        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
+        test::PumpUntil([] { return pScanSoft->isVisible(); });
+        const auto quiet = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < quiet)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        auto control = [](int id) { return pScanSoft->Control(id); };
+        // The reply wait of a quiet machine (the speed test measures the load
+        // too), so that the pause is the scan's smallest as in scan_bench.
+        dlg.m_state.m_Delay = kDelay;
+        g_scan.pauseMs = kDelay + kTimeSql1;
+        qobject_cast<CNumEdit*>(control(IDC_SOFT_START))->SetValue(kScanStartHz);
+        qobject_cast<CNumEdit*>(control(IDC_SOFT_END))->SetValue(kScanEndHz);
+        qobject_cast<QComboBox*>(control(IDC_SOFT_STEP))->setCurrentIndex(kStep5kHz);
+        qobject_cast<CNumEdit*>(control(IDC_SOFT_PAUSE))->SetValue(g_scan.pauseMs);
+        qobject_cast<CNumEdit*>(control(IDC_SOFT_PAUSE1))->SetValue(1000);
+        qobject_cast<CButtonST*>(control(IDC_SOFT_LOG))->setChecked(false);
+        WireCount wire(radio);
+        program.Sim().ClearReceived();
+        QTimer stop;
+        const auto end = Clock::now() + std::chrono::seconds(g_scanSeconds);
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            if (Clock::now() >= end && pScanSoft->IsScanning())
+                qobject_cast<QPushButton*>(control(IDC_SOFT_SCANNING))->click();
+        });
+        stop.start(250);
+        qobject_cast<QPushButton*>(control(IDC_SOFT_SCANNING))->click();
+        stop.stop();
+
+        // Steps from one tune to the next, between the first tune and the last.
+        const auto frames = program.Sim().ReceivedFrames();
+        std::vector<std::size_t> tunes;
+        std::vector<double> bytes;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            bytes.push_back(wire.Bytes(frames[i].bytes));
+            if (Command(frames[i].bytes) == CIV_SET_FREQ)
+                tunes.push_back(i);
+        }
+        if (tunes.size() < 2)
+            return;
+        const std::size_t first = tunes.front(), last = tunes.back();
+        g_scan.steps = static_cast<int>(tunes.size() - 1);
+        g_scan.stepMs = std::chrono::duration<double, std::milli>(frames[last].time - frames[first].time).count() /
+                        g_scan.steps;
+        double wireBytes = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            wireBytes += bytes[i];
+            const std::uint8_t c = Command(frames[i].bytes), s = Sub(frames[i].bytes);
+            if (c != CIV_SET_FREQ && !(c == CIV_LEVEL && (s == kCivSquelchStatus || s == kCivSMeter)))
+                ++g_scan.others[{c, s}];
+        }
+        g_scan.wireMs = WireMs(static_cast<int>(wireBytes)) / g_scan.steps;
+        g_scan.framesPerStep = double(last - first) / g_scan.steps;
+        g_scan.limitMs = LimitStepMs(wire, frames[first].bytes, g_scan.pauseMs);
+        state.SetIterationTime(g_scan.stepMs * g_scan.steps / 1000.0);
+    });
+}
+
+void BM_SoftScan(benchmark::State& state)
+{
+    for (auto _ : state)
+        ScanOnce(state);
+}
+BENCHMARK(BM_SoftScan)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+constexpr double kReadTarget = 1.10;   // x the wire time, at most
+constexpr double kScanTarget = 0.90;   // of the limit, at least
+
+void PrintSummary()
+{
+    const ReadSummary& r = g_read;
+    if (r.frames > 0) {
+        const double ratio = r.totalMs / r.wireMs;
+        std::printf("\nRead mem. of channels 1 to 99 in the program (%d memories) at %d baud:\n", r.memories,
+                    kBenchBaud);
+        std::printf("  %.0f ms for %d frames on %.0f ms of wire: %.3f x (target at most %.2f x): %s\n", r.totalMs,
+                    r.frames, r.wireMs, ratio, kReadTarget, ratio <= kReadTarget ? "ok" : "MISSED");
+        std::printf("  the program's own time: %.2f ms a frame\n", (r.totalMs - r.wireMs) / r.frames);
+    }
+    const ScanSummary& s = g_scan;
+    if (s.steps > 0) {
+        const double share = s.limitMs / s.stepMs;
+        std::printf("\nSoftware scan in the program, squelch closed, pause %d ms: %d steps\n", s.pauseMs, s.steps);
+        std::printf("  %.2f steps/s = %.1f%% of the limit of %.2f steps/s (target at least %.0f%%): %s\n",
+                    1000.0 / s.stepMs, 100 * share, 1000.0 / s.limitMs, 100 * kScanTarget,
+                    share >= kScanTarget ? "ok" : "MISSED");
+        std::printf("  step %.2f ms, %.2f frames and %.2f ms of wire a step; %.2f ms of the program's own a frame\n",
+                    s.stepMs, s.framesPerStep, s.wireMs, (s.stepMs - s.wireMs) / s.framesPerStep);
+        for (const auto& [key, count] : s.others)
+            std::printf("  also sent during the scan: %02X %02X x %d\n", key.first, key.second, count);
+    }
+}
+
+// Takes --seconds=N out of the arguments Google Benchmark sees.
+bool TakeSeconds(int& argc, char** argv)
+{
+    constexpr const char kFlag[] = "--seconds=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFlag, sizeof kFlag - 1) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        char* end = nullptr;
+        const long seconds = std::strtol(argv[i] + sizeof kFlag - 1, &end, 10);
+        if (*end != '\0' || seconds < 1 || seconds > 3600) {
+            std::fprintf(stderr, "program_bench: --seconds takes a whole number from 1 to 3600\n");
+            return false;
+        }
+        g_scanSeconds = static_cast<int>(seconds);
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return true;
+}
+
+} // namespace
+} // namespace talvoro
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (!talvoro::TakeSeconds(argc, argv))
+        return 1;
+    return talvoro::RunBenchmarks(argc, argv, talvoro::PrintSummary);
+}

@@ -42,18 +42,10 @@ std::string ScanLogLine(const ScanLogEntry& e)
 
 std::vector<ScanLogRow> ParseScanLog(std::string_view bytes)
 {
-    std::vector<ScanLogRow> rows;
-    for (std::string_view line : DataFileLines(bytes)) {
-        std::vector<std::string> cells = SplitTildeLine(line);
-        if (cells.empty())
-            continue;
-        ScanLogRow row;
-        for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i)
-            row[i] = std::move(cells[i]);
+    std::vector<ScanLogRow> rows = TildeRows<kLogColumns>(bytes);
+    for (ScanLogRow& row : rows)
         if (!row[kLogValue].empty())
             row[kLogValue] = FrequencyText(std::uint64_t(std::max(0LL, ReadLeadingNumber(row[kLogValue]))));
-        rows.push_back(std::move(row));
-    }
     return rows;
 }
 

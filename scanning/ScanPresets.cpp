@@ -39,17 +39,7 @@ long long CellNumber(std::string_view cell)
 
 std::vector<ScanPresetRow> ParseScanPresets(std::string_view bytes)
 {
-    std::vector<ScanPresetRow> rows;
-    for (std::string_view line : DataFileLines(bytes)) {
-        std::vector<std::string> cells = SplitTildeLine(line);
-        if (cells.empty())
-            continue;
-        ScanPresetRow row;
-        for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i)
-            row[i] = std::move(cells[i]);
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return TildeRows<kPresetColumns>(bytes);
 }
 
 std::string ScanPresetsText(const std::vector<ScanPresetRow>& rows)

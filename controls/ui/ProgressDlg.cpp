@@ -55,21 +55,8 @@ bool CProgressDlg::Create(QWidget* parent)
         owner = QApplication::activeWindow();
     if (owner == this)
         owner = nullptr;
-    m_pOwner = owner;
-    if (owner && owner->isEnabled()) {
-        owner->setEnabled(false);
-        m_bOwnerDisabled = true;
-    }
-    SetOwner(owner);
-    // Shown as a top-level window of its own (no parent), above its owner.
-    if (!CMyFontDialog::Create(IDD, nullptr)) {
-        if (m_bOwnerDisabled && m_pOwner)
-            m_pOwner->setEnabled(true);
-        m_bOwnerDisabled = false;
+    if (!m_ownerLock.CreateAbove(*this, IDD, owner))
         return false;
-    }
-    if (owner && owner->windowHandle() && windowHandle())
-        windowHandle()->setTransientParent(owner->windowHandle());
     m_bCreated = true;
     return true;
 }
@@ -162,9 +149,7 @@ void CProgressDlg::closeEvent(QCloseEvent* e)
 
 void CProgressDlg::DestroyWindow()
 {
-    if (m_bOwnerDisabled && m_pOwner)
-        m_pOwner->setEnabled(true);
-    m_bOwnerDisabled = false;
+    m_ownerLock.Release();
     m_bCreated = false;
     hide();
 }

@@ -4,9 +4,9 @@
 // run the pending events. The window is no child of its owner, so disabling
 // the owner never reaches it.
 
+#include "controls/ui/OwnerLock.h"
 #include "core/ui/MyFontDialog.h"
 
-#include <QPointer>
 #include <string>
 
 class QLabel;
@@ -39,7 +39,7 @@ public:
     QString StatusLine() const;
     QPushButton* AbortButton() const { return m_pAbort; }
     QProgressBar* Bar() const { return m_pBar; }
-    QWidget* Owner() const { return m_pOwner; }
+    QWidget* Owner() const { return m_ownerLock.Owner(); }
 
 protected:
     bool OnInitDialog() override;
@@ -61,8 +61,7 @@ private:
     bool m_bCancel = false;
     bool m_bCancelAllowed = true;
     bool m_bCreated = false;
-    QPointer<QWidget> m_pOwner;
-    bool m_bOwnerDisabled = false;
+    COwnerLock m_ownerLock;
 };
 
 } // namespace talvoro

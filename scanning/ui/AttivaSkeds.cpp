@@ -52,28 +52,15 @@ bool CAttivaSkeds::OnInitDialog()
 
 bool CAttivaSkeds::Create()
 {
-    QWidget* owner = m_pParent ? m_pParent->window() : nullptr;
-    m_pOwner = owner;
-    if (owner && owner->isEnabled()) {
-        owner->setEnabled(false);
-        m_bOwnerDisabled = true;
-    }
-    SetOwner(owner);
-    if (!CMyFontDialog::Create(IDD, nullptr)) {
-        ReEnableOwner();
+    if (!m_ownerLock.CreateAbove(*this, IDD, m_pParent ? m_pParent->window() : nullptr))
         return false;
-    }
-    if (owner && owner->windowHandle() && windowHandle())
-        windowHandle()->setTransientParent(owner->windowHandle());
     m_bCreated = true;
     return true;
 }
 
 void CAttivaSkeds::ReEnableOwner()
 {
-    if (m_bOwnerDisabled && m_pOwner)
-        m_pOwner->setEnabled(true);
-    m_bOwnerDisabled = false;
+    m_ownerLock.Release();
 }
 
 void CAttivaSkeds::DestroyWindow()

@@ -3,10 +3,10 @@
 // it exists the main window is disabled for the user; Abort, Esc and the
 // close box only set the abort flag, which the countdown tests.
 
+#include "controls/ui/OwnerLock.h"
 #include "core/ui/MyFontDialog.h"
 #include "scanning/SkedsModel.h"
 
-#include <QPointer>
 
 class QLabel;
 
@@ -45,10 +45,9 @@ protected:
 
 private:
     QWidget* m_pParent;
-    QPointer<QWidget> m_pOwner;
     QLabel* m_pText;
     bool m_bAbort = false;
-    bool m_bOwnerDisabled = false;
+    COwnerLock m_ownerLock;
     bool m_bCreated = false;
 };
 

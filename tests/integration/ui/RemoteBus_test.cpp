@@ -2,6 +2,7 @@
 
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
+#include "common/StateListener.h"
 #include "core/ui/UiTestSupport.h"
 
 #include <QDBusConnection>
@@ -17,19 +18,11 @@
 
 namespace talvoro {
 
-// Counts the StateChanged signals a client connection receives.
-class StateListener : public QObject {
-    Q_OBJECT
-public:
-    std::vector<std::pair<int, int>> received;
-public Q_SLOTS:
-    void OnState(int code, int value) { received.emplace_back(code, value); }
-};
-
 namespace {
 
 using test::CallRemote;
 using test::RunBusClient;
+using test::StateListener;
 using test::PumpUntil;
 
 class RemoteBusTest : public ::testing::Test {
@@ -57,8 +50,7 @@ protected:
     QDBusConnection Client(const QString& name, StateListener& listener)
     {
         QDBusConnection c = QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), name);
-        c.connect(QString(), QStringLiteral("/com/quenbel/Talvoro/Remote"), QStringLiteral("com.quenbel.Talvoro.Remote"),
-                  QStringLiteral("StateChanged"), &listener, SLOT(OnState(int, int)));
+        listener.Listen(c);
         return c;
     }
 
@@ -231,5 +223,3 @@ TEST(RemoteBusWithoutBus, NoBusMeansNoService)
 
 } // namespace
 } // namespace talvoro
-
-#include "RemoteBus_test.moc"

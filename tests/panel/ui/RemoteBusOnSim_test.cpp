@@ -4,6 +4,7 @@
 
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
+#include "common/StateListener.h"
 
 #include "MainWindowRun.h"
 #include "integration/CopyData.h"
@@ -21,21 +22,6 @@
 
 namespace talvoro {
 
-class BusStateListener : public QObject {
-    Q_OBJECT
-public:
-    std::vector<std::pair<int, int>> received;
-    bool Has(int code, int value) const
-    {
-        for (const auto& r : received)
-            if (r == std::make_pair(code, value))
-                return true;
-        return false;
-    }
-public Q_SLOTS:
-    void OnState(int code, int value) { received.emplace_back(code, value); }
-};
-
 namespace {
 
 using test::CallRemote;
@@ -50,11 +36,10 @@ protected:
     }
 
     // A client on a connection of its own that registers for the broadcasts.
-    QDBusConnection Register(BusStateListener& listener)
+    QDBusConnection Register(test::StateListener& listener)
     {
         QDBusConnection c = QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), "client");
-        c.connect(QString(), "/com/quenbel/Talvoro/Remote", "com.quenbel.Talvoro.Remote", "StateChanged", &listener,
-                  SLOT(OnState(int, int)));
+        listener.Listen(c);
         QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
                                                         "com.quenbel.Talvoro.Remote", "Command");
         m << 66 << 0;
@@ -67,7 +52,7 @@ protected:
 
 TEST_F(RemoteBusOnSimTest, OtherProgramsTuneReadAndFollowTheRadio)
 {
-    BusStateListener listener;
+    test::StateListener listener;
     RunWindow([&](CTalvoroDlg&) {
         QDBusConnection client = Register(listener);
         EXPECT_EQ(CallRemote("Command", {"1", "7050000"}).out, "(0,)");
@@ -115,7 +100,7 @@ TEST_F(RemoteBusOnSimTest, TheDdeServiceFollowsAndDrivesTheRadio)
 
 TEST_F(RemoteBusOnSimTest, CloseRepliesAndRegisteredClientsHearIt)
 {
-    BusStateListener listener;
+    test::StateListener listener;
     bool closed = false;
     RunWindow([&](CTalvoroDlg& dlg) {
         QDBusConnection client = Register(listener);
@@ -193,5 +178,3 @@ TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataWaitsBehindThePanelAndAFullQueueAns
 
 } // namespace
 } // namespace talvoro
-
-#include "RemoteBusOnSim_test.moc"

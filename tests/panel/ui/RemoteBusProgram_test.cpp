@@ -2,6 +2,7 @@
 // frequency, and closes it; a registered client hears the close.
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
+#include "common/StateListener.h"
 #include "common/ProgramFolderTest.h"
 #include "core/ui/UiTestSupport.h"
 
@@ -14,14 +15,6 @@
 #include <vector>
 
 namespace talvoro {
-
-class CloseListener : public QObject {
-    Q_OBJECT
-public:
-    std::vector<std::pair<int, int>> received;
-public Q_SLOTS:
-    void OnState(int code, int value) { received.emplace_back(code, value); }
-};
 
 namespace {
 
@@ -42,10 +35,9 @@ TEST_F(RemoteBusProgram, AnsweredCloseEndsTheProgramAfterTellingRegisteredClient
     EXPECT_EQ(CallRemote("Command", {"1", "7050000"}).out, "(0,)");
     EXPECT_TRUE(Until([&] { return PanelShows("id1000=7.050.000\n"); })) << Panel();
 
-    CloseListener listener;
+    test::StateListener listener;
     QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), "c");
-    client.connect(QString(), "/com/quenbel/Talvoro/Remote", "com.quenbel.Talvoro.Remote", "StateChanged", &listener,
-                   SLOT(OnState(int, int)));
+    listener.Listen(client);
     QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
                                                     "com.quenbel.Talvoro.Remote", "Command");
     m << 66 << 0;
@@ -68,5 +60,3 @@ TEST_F(RemoteBusProgram, AnsweredCloseEndsTheProgramAfterTellingRegisteredClient
 
 } // namespace
 } // namespace talvoro
-
-#include "RemoteBusProgram_test.moc"

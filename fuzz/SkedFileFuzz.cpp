@@ -2,12 +2,14 @@
 // schedules page (with and without dropping old schedules), saved back and
 // read again: no line is lost and every schedule keeps its values.
 #include "FileFuzz.h"
+#include "core/DataFile.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
 #include "scanning/SkedsModel.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& path = fuzz::ScratchFile(".dat");
     static const std::string iniPath = path + ".ini";
+    const bool unreadable =
+        DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kTildeFieldMark);
     for (const bool dropOld : {false, true}) {
         fuzz::WriteScratch(path, data, size);
         CIni ini(iniPath);
@@ -48,6 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         page.m_modes = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
         page.m_bAutoDeleteOld = dropOld;
         page.LoadSkeds();
+        if (unreadable) {
+            // Set aside with one message; nothing of it is read.
+            if (prompter.shown.size() != 1 || page.m_list.Count() != 0)
+                std::abort();
+            std::remove((path + std::string(kUnreadableSuffix)).c_str());
+            continue;
+        }
         if (!page.m_bLoaded || !prompter.shown.empty())
             std::abort();
         const std::vector<std::string> lines = page.m_list.Lines();

@@ -1,10 +1,12 @@
 // libFuzzer target: arbitrary bytes as the start-up programs list, read by the
 // editor, written back and read again: the entries come through unchanged.
 #include "FileFuzz.h"
+#include "core/DataFile.h"
 #include "core/LanguageTable.h"
 #include "integration/StartupList.h"
 #include "platform/ScriptedPrompter.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -24,6 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     language.SetPrompter(&prompter);
     CStartupList list(folder, language);
     list.ReadList();
+    if (DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kQuoteFieldMark)) {
+        // Set aside with one message; nothing of it is read.
+        if (prompter.shown.size() != 1 || !list.Entries().empty())
+            std::abort();
+        std::remove((folder + kStartupFileName + std::string(kUnreadableSuffix)).c_str());
+        return 0;
+    }
     const auto entries = list.Entries();
     for (const auto& e : entries) {
         if (e.description.empty() || e.arguments.empty() || e.description.find("\"=") != std::string::npos ||

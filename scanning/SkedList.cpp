@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::size_t kPrefixBytes = 16;
 
-// Less one blank on each side, as the fields of a line are read.
-std::string_view Trim1(std::string_view s)
-{
-    if (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    if (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 // Byte i of the list text (key, " ~ ", description) lowered; -1 past its end.
 int ListByte(const SkedList::Entry& e, std::size_t i)
 {

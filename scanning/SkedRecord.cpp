@@ -13,15 +13,6 @@ constexpr int kRecordField = 10;    // zero-based
 constexpr int kMinutesField = 11;
 constexpr int kMaxFrequencyDigits = 15;
 
-std::string_view Trim1(std::string_view s)
-{
-    if (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    if (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 // A whole decimal number with an optional sign; nothing for any other text.
 std::optional<long long> ParseInt(std::string_view s)
 {
@@ -59,6 +50,15 @@ int Digits(std::string_view key, std::size_t from, std::size_t count)
 }
 
 } // namespace
+
+std::string_view Trim1(std::string_view s)
+{
+    if (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    if (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
 
 std::vector<std::string_view> SplitSkedFields(std::string_view line)
 {

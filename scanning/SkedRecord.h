@@ -34,6 +34,9 @@ struct SkedRecord {
 
 inline constexpr char kSkedFieldEnd[] = " ~ ";
 
+// The text less one blank on each side, as the fields of a line are read.
+std::string_view Trim1(std::string_view s);
+
 // The fields of a line split at every '~', each less one blank on each side
 // when it has one; the text after the last '~' is the last entry.
 std::vector<std::string_view> SplitSkedFields(std::string_view line);

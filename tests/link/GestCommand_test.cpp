@@ -585,7 +585,8 @@ TEST(EngineClock, IdleTickCountsFromTheEndOfThePreviousHandler)
     test::TestBridge bridge;
     ManualClock clock;
     target.engine = &engine;
-    target.onIdle = [&] { clock.now += 50; };   // a handler that takes 50 ms
+    std::atomic<int> handled{0};
+    target.onIdle = [&] { clock.now += 50, ++handled; };   // a handler that takes 50 ms
     engine.SetClock(clock.Reader());
     engine.Configure(&target, &bridge, 0, 300, 200, 0x58, nullptr, false);
     ASSERT_TRUE(engine.Start(nullptr));
@@ -605,12 +606,12 @@ TEST(EngineClock, IdleTickCountsFromTheEndOfThePreviousHandler)
     EXPECT_EQ(target.idles.load(), 0);
     clock.now = 301;
     engine.Wake();
-    ASSERT_TRUE(WaitFor([&] { return target.idles == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return handled == 1; }));   // the clock is moved once the handler ends
     ASSERT_TRUE(moveTo(651));   // the handler ended at 351
     EXPECT_EQ(target.idles.load(), 1);
     clock.now = 652;
     engine.Wake();
-    ASSERT_TRUE(WaitFor([&] { return target.idles == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return handled == 2; }));
     EXPECT_EQ(target.idles.load(), 2);
     engine.Stop(true);
 }

@@ -163,6 +163,17 @@ TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataWaitsBehindThePanelAndAFullQueueAns
                   }),
                   3);
 
+        // A flood frame resent on a late answer leaves its last one queued a
+        // while: once two polls follow the last, none is left.
+        const auto readsAfterFlood = [&] {
+            const auto now = m_sim.ReceivedFrames();
+            const auto after = std::find_if(now.rbegin(), now.rend(), IsSplitOff);
+            return std::count_if(now.rbegin(), after, [](const SimReceivedFrame& f) {
+                return f.bytes.size() == 6 && f.bytes[4] == 0x03;
+            });
+        };
+        ASSERT_TRUE(test::PumpUntil([&] { return readsAfterFlood() >= 2; }));
+
         // A radio that answers nothing: the queue fills, and a body it refuses is answered false.
         SimFaults silent;
         silent.silent = true;

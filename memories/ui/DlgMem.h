@@ -73,7 +73,6 @@ private:
     void Refresh();
 
     std::unique_ptr<CPcMemories> m_logic;
-    CToolTipLoc m_toolTip;
     std::string m_strCaption;
     CNumEdit* m_editOffset = nullptr;
     CNumEdit* m_editFormat = nullptr;   // hidden: formats imported numbers

@@ -5,6 +5,7 @@
 
 #include "audio/ui/AudioRecorder.h"
 #include "audio/ui/AutoCQ.h"
+#include "controls/ui/TabCtrlSSL.h"
 #include "core/LanguageTable.h"
 #include "core/ui/TalvoroApp.h"
 #include "integration/OnAirStatus.h"
@@ -195,10 +196,14 @@ void CSatelliteAssembly::CreateWindows(CTalvoroDlg& main)
     pCustomKey->SetMainWindow(&main);
 }
 
-std::vector<std::pair<CTabPageSSL*, unsigned>> CSatelliteAssembly::TabPages() const
+void CSatelliteAssembly::AddTabPages(CTabCtrlSSL& tabs, const CLanguageTable& language)
 {
-    return {{pSplit, 2000}, {pMem, 2001},    {pScan, 2002},   {pScanSoft, 2003}, {pSkeds, 2004},    {pUtility, 2005},
-            {pAutoCQ, 2006}, {pPlugIn, 2007}, {pScale, 2008}, {pOnAir, 2009},    {pAboutBox, 2010}};
+    const std::pair<CTabPageSSL*, unsigned> pages[] = {
+        {pSplit, 2000}, {pMem, 2001},    {pScan, 2002},   {pScanSoft, 2003}, {pSkeds, 2004},    {pUtility, 2005},
+        {pAutoCQ, 2006}, {pPlugIn, 2007}, {pScale, 2008}, {pOnAir, 2009},    {pAboutBox, 2010}};
+    int index = 0;
+    for (const auto& [page, caption] : pages)
+        tabs.AddPage(DecodeText(language.LoadTranslatedString(caption)), index++, page);
 }
 
 void CSatelliteAssembly::Delete()

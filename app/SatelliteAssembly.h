@@ -19,7 +19,7 @@ public:
     Satellites AsSatellites() override;
     void Create() override;
     void CreateWindows(CTalvoroDlg& main) override;
-    std::vector<std::pair<CTabPageSSL*, unsigned>> TabPages() const override;
+    void AddTabPages(CTabCtrlSSL& tabs, const CLanguageTable& language) override;
     void Delete() override;
     MemoryWindow PcMemories() const override;
     MemoryWindow RadioMemories() const override;

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class QPushButton;
@@ -19,7 +18,7 @@ class QWidget;
 namespace talvoro {
 
 class CLanguageTable;
-class CTabPageSSL;
+class CTabCtrlSSL;
 class CTalvoroDlg;
 class SetupAudio;
 
@@ -36,8 +35,9 @@ public:
     virtual void Create() = 0;
     // Each window gets the main window, its font and data files, then its window.
     virtual void CreateWindows(CTalvoroDlg& main) = 0;
-    // The tab pages in their order, each with the string id of its caption.
-    virtual std::vector<std::pair<CTabPageSSL*, unsigned>> TabPages() const = 0;
+    // The tab pages added to the tab control in their order, with their
+    // translated captions.
+    virtual void AddTabPages(CTabCtrlSSL& tabs, const CLanguageTable& language) = 0;
     // Every window deleted, in reverse order of creation, its global cleared.
     virtual void Delete() = 0;
 

@@ -165,9 +165,7 @@ void CTalvoroDlg::CreateSatelliteWindows()
 
 void CTalvoroDlg::AddTabPages()
 {
-    int index = 0;
-    for (const auto& [page, caption] : m_services.TabPages())
-        m_tabCtrl->AddPage(DecodeText(m_app.m_languageTable.LoadTranslatedString(caption)), index++, page);
+    m_services.AddTabPages(*m_tabCtrl, m_app.m_languageTable);
     // An index beyond the last page leaves the first one shown.
     m_tabCtrl->ActivatePage(m_app.m_ini.GetInt("CurrentSet", "Child", 10));
 }

@@ -184,11 +184,6 @@ PanelCommands* CDlgMem::Commands() const
     return dynamic_cast<PanelCommands*>(m_pMainDlg);
 }
 
-CPcMemories& CDlgMem::Logic()
-{
-    return Started(m_logic);
-}
-
 bool CDlgMem::OnInitDialog()
 {
     if (m_logic)

@@ -217,11 +217,6 @@ CMemoryRadioLink& CDlgMemRadio::Radio()
     return *m_radio;
 }
 
-RadioMemories& CDlgMemRadio::Logic()
-{
-    return Started(m_logic);
-}
-
 bool CDlgMemRadio::OnInitDialog()
 {
     if (m_logic)

@@ -79,17 +79,15 @@ TEST(MemoryWindowTest, HiddenEachWindowKeepsItsPlaceAndClearsItsOwnSwitch)
 // application's tooltip switch is off.
 TEST(MemoryWindowTest, EachWindowsTipsFollowTheTooltipSwitch)
 {
+    // The application's switch, texts and files; no memories page.
     test::TempFolder folder;
     CTalvoroApp app;
     app.m_profile.SetPath(folder.file("profile.ini"));
     app.m_ini.SetPathName(folder.file("Talvoro.ini"));
-    CLanguageTable language;
     ScriptedPrompter prompter;
-    CMem page;
-    pMem = &page;
     CDlgMem pc;
-    pc.m_strFilePath = folder.file("MemPC.Dat");
     CDlgMemRadio radio;
+    pc.m_strFilePath = folder.file("MemPC.Dat");
     radio.m_strFile = folder.file("MemRTX.Dat");
     const auto askTip = [](CMemoryWindow* window) {
         QWidget* grid = window->Grid();
@@ -98,7 +96,6 @@ TEST(MemoryWindowTest, EachWindowsTipsFollowTheTooltipSwitch)
     };
     const std::initializer_list<CMemoryWindow*> windows = {&pc, &radio};
     for (CMemoryWindow* window : windows) {
-        window->m_pTable = &language;
         window->m_pPrompter = &prompter;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -114,7 +111,6 @@ TEST(MemoryWindowTest, EachWindowsTipsFollowTheTooltipSwitch)
         askTip(window);
         EXPECT_EQ(QToolTip::text(), "Double click to edit") << window->metaObject()->className();
     }
-    pMem = nullptr;
 }
 
 } // namespace

@@ -79,12 +79,10 @@ TEST(MemoryWindowTest, HiddenEachWindowKeepsItsPlaceAndClearsItsOwnSwitch)
 // application's tooltip switch is off.
 TEST(MemoryWindowTest, EachWindowsTipsFollowTheTooltipSwitch)
 {
-    // The application's switch, texts and files; no memories page.
+    // The application's switch, texts and profile; no memories page.
     test::TempFolder folder;
     CTalvoroApp app;
     app.m_profile.SetPath(folder.file("profile.ini"));
-    app.m_ini.SetPathName(folder.file("Talvoro.ini"));
-    ScriptedPrompter prompter;
     CDlgMem pc;
     CDlgMemRadio radio;
     pc.m_strFilePath = folder.file("MemPC.Dat");
@@ -96,7 +94,6 @@ TEST(MemoryWindowTest, EachWindowsTipsFollowTheTooltipSwitch)
     };
     const std::initializer_list<CMemoryWindow*> windows = {&pc, &radio};
     for (CMemoryWindow* window : windows) {
-        window->m_pPrompter = &prompter;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }

@@ -4,10 +4,10 @@
 // It drives the devices' buffer cycle itself and tells its listener when a
 // recording has closed and when a playback has ended. Every call on the UI thread.
 
-#include "audio/AudioDevice.h"
 #include "audio/WaveDevice.h"
 #include "audio/WaveFile.h"
-#include "audio/WaveFormat.h"
+#include "platform/AudioDevice.h"
+#include "platform/WaveFormat.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,15 +45,6 @@ public:
     // A playback has ended: once per playback, when the last block has played
     // and also after StopPlay (not for the restart inside Seek).
     virtual void OnAudioPlayDone() {}
-};
-
-// The format chooser (a dialog in the program, scripted in tests).
-class FormatChooser {
-public:
-    virtual ~FormatChooser() = default;
-    // Shows the formats that can be recorded, starting at `format`; on OK writes
-    // the choice into it. 0 chosen, -1 cancelled, 1 failed.
-    virtual int Choose(const std::string& title, WaveFormat& format) = 0;
 };
 
 // The device time as "%d:%02d:%02d" (hours, minutes, seconds); up to 1000 ms "0:00:00".

@@ -2,7 +2,7 @@
 // Sound devices for tests: buffers are filled and blocks played only when the
 // test says so, and every event waits in a queue until DeliverPending.
 
-#include "audio/AudioDevice.h"
+#include "platform/AudioDevice.h"
 
 #include <cstdint>
 #include <deque>

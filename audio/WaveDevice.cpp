@@ -1,7 +1,7 @@
 #include "audio/WaveDevice.h"
 
-#include "audio/AudioDevice.h"
 #include "core/Profile.h"
+#include "platform/AudioDevice.h"
 
 namespace talvoro {
 

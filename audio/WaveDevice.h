@@ -2,7 +2,7 @@
 // One input or output sound device, chosen by the name the user picked in the
 // audio settings; "  Default" stands for the system's default device.
 
-#include "audio/WaveFormat.h"
+#include "platform/WaveFormat.h"
 
 #include <string>
 #include <vector>

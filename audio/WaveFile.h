@@ -7,7 +7,7 @@
 // PatchSizes, so a file cut off at any moment stays playable up to its last patch.
 // Result codes are those of the wave engine (see AudioEngine.h).
 
-#include "audio/WaveFormat.h"
+#include "platform/WaveFormat.h"
 
 #include <cstdint>
 #include <string>

@@ -23,51 +23,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The leading decimal integer after blanks, saturated; 0 when there is none.
-std::uint64_t LeadingInteger(std::string_view text, std::size_t* end = nullptr)
-{
-    std::size_t i = text.find_first_not_of(kWhiteSpace);
-    if (i == std::string_view::npos)
-        i = text.size();
-    std::uint64_t value = 0;
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        const unsigned digit = static_cast<unsigned>(text[i] - '0');
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    if (end)
-        *end = i;
-    return value;
-}
-
-std::string Without(std::string_view text, char drop)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != drop)
-            out += c;
-    return out;
-}
-
 } // namespace
-
-std::string FrequencyText(std::uint64_t hz)
-{
-    const std::string digits = std::to_string(hz);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += '.';
-        out += digits[i];
-    }
-    return out;
-}
-
-std::uint64_t ReadFrequencyText(std::string_view text)
-{
-    return LeadingInteger(Without(text, '.'));
-}
 
 std::string_view ModeText(int code)
 {
@@ -78,16 +34,6 @@ std::string_view ModeText(int code)
 int ReadModeText(std::string_view text)
 {
     return CivModeCode(text);
-}
-
-std::string_view SwitchText(bool on)
-{
-    return on ? "ON" : "OFF";
-}
-
-bool ReadSwitchText(std::string_view text)
-{
-    return EqualNoCase(text, "ON");
 }
 
 std::string_view SplitText(bool on)
@@ -173,7 +119,7 @@ std::string ToneText(std::uint32_t tenths)
 
 std::uint32_t ReadToneText(std::string_view text)
 {
-    const std::string plain = Without(text, '.');
+    const std::string plain = WithoutChar(text, '.');
     std::size_t end = 0;
     const std::uint64_t whole = LeadingInteger(plain, &end);
     unsigned tenths = 0;

@@ -4,6 +4,7 @@
 // byte above 0x7F as it is.
 
 #include "controls/MyGridCompare.h"
+#include "core/CellText.h"
 
 #include <array>
 #include <cstdint>
@@ -53,13 +54,8 @@ constexpr bool IsMemoryNumberColumn(int column)
 inline constexpr int kMemoryNumberDigits = 9;
 inline constexpr std::uint64_t kMaxMemoryNumber = 999'999'999;
 
-// Cell texts. Readers compare without regard to case.
-
-// Whole hertz grouped by '.' every three digits from the right; 0 is "0".
-std::string FrequencyText(std::uint64_t hz);
-// Every '.' removed, leading blanks skipped, then the leading decimal
-// integer (saturated); anything else reads 0.
-std::uint64_t ReadFrequencyText(std::string_view text);
+// Cell texts (the frequencies and switches in core/CellText.h). Readers
+// compare without regard to case.
 
 // "LSB" to "WFM" in the order of the CI-V mode codes 0 to 6.
 inline constexpr std::array<std::string_view, 7> kMemoryModeNames = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
@@ -68,8 +64,6 @@ std::string_view ModeText(int code);
 // The code of the name (any case); -1 for any other text.
 int ReadModeText(std::string_view text);
 
-std::string_view SwitchText(bool on);     // "ON" / "OFF"
-bool ReadSwitchText(std::string_view text); // "ON" is on
 std::string_view SplitText(bool on);      // "SPLIT" / "NOSPLIT"
 bool ReadSplitText(std::string_view text);  // "SPLIT" is on
 std::string_view ActiveVfoText(bool vfoB); // "VFO A" / "VFO B"

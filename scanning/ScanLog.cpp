@@ -1,8 +1,8 @@
 #include "scanning/ScanLog.h"
 
 #include "controls/MyGridCompare.h"
+#include "core/CellText.h"
 #include "core/TildeLine.h"
-#include "memories/MemoryRecord.h"
 #include "platform/Files.h"
 
 #include <fmt/format.h>

@@ -1,9 +1,9 @@
 #include "scanning/ScanPresets.h"
 
 #include "controls/MyGridCompare.h"
+#include "core/CellText.h"
 #include "core/Ini.h"
 #include "core/TildeLine.h"
-#include "memories/MemoryRecord.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 

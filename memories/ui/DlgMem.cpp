@@ -9,7 +9,6 @@
 #include "core/LanguageTable.h"
 #include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
-#include "core/ui/TranslateDialog.h"
 #include "memories/MemoryMessage.h"
 #include "memories/PcMemories.h"
 #include "memories/MemoryCsv.h"
@@ -185,17 +184,11 @@ PanelCommands* CDlgMem::Commands() const
     return dynamic_cast<PanelCommands*>(m_pMainDlg);
 }
 
-CPcMemories& CDlgMem::Logic()
-{
-    if (!m_logic)
-        OnInitDialog();
-    return *m_logic;
-}
-
 bool CDlgMem::OnInitDialog()
 {
     if (m_logic)
         return true;
+    TranslateWithTips(kTips);
     TakeAppServices(m_pIni, m_pTable, m_pPrompter);
     static CIni noIni;
     static const CLanguageTable noTable;
@@ -206,12 +199,6 @@ bool CDlgMem::OnInitDialog()
     CIni& ini = m_pIni ? *m_pIni : noIni;
     const CLanguageTable& table = m_pTable ? *m_pTable : noTable;
     Prompter& prompter = m_pPrompter ? *m_pPrompter : static_cast<Prompter&>(noPrompter);
-    TranslateDialog(this, table);
-    m_toolTip.Create(this, &table);
-    for (const auto& [id, text] : kTips)
-        if (QWidget* w = Control(id))
-            m_toolTip.AddToolId(w, text);
-
     m_logic = std::make_unique<CPcMemories>(*m_grid, ini, table, prompter);
     m_logic->m_waitCursor = [](bool on) {
         if (on)

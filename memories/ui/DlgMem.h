@@ -46,7 +46,7 @@ public:
     bool ApplyToRadio();
 
     // The window's logic (created with the window's first use).
-    CPcMemories& Logic();
+    CPcMemories& Logic() { return Started(m_logic); }
     // A transfer with the radio's channels runs: the buttons that touch the
     // radio or replace the list do nothing meanwhile.
     bool TransferBusy() const;
@@ -73,7 +73,6 @@ private:
     void Refresh();
 
     std::unique_ptr<CPcMemories> m_logic;
-    CToolTipLoc m_toolTip;
     std::string m_strCaption;
     CNumEdit* m_editOffset = nullptr;
     CNumEdit* m_editFormat = nullptr;   // hidden: formats imported numbers

@@ -9,7 +9,6 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/ui/DataTextEdit.h"
-#include "core/ui/TranslateDialog.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryMessage.h"
 #include "memories/MemoryRecord.h"
@@ -218,23 +217,11 @@ CMemoryRadioLink& CDlgMemRadio::Radio()
     return *m_radio;
 }
 
-RadioMemories& CDlgMemRadio::Logic()
-{
-    if (!m_logic)
-        OnInitDialog();
-    return *m_logic;
-}
-
 bool CDlgMemRadio::OnInitDialog()
 {
     if (m_logic)
         return true;
-    if (const CLanguageTable* table = Table()) {
-        TranslateDialog(this, *table);
-        for (const auto& [id, text] : kTips)
-            if (QWidget* w = Control(id))
-                w->setToolTip(DecodeText(table->LoadTranslatedString(text)));
-    }
+    TranslateWithTips(kTips);
     m_logic = std::make_unique<RadioMemories>(Radio());
     m_logic->m_isActive = [this] { return isActiveWindow(); };
     m_logic->m_modeNames = Radio().State().m_arrModelModes;

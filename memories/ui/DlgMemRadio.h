@@ -67,7 +67,7 @@ public:
     void ExportCsv();
     void ImportCsv();
 
-    RadioMemories& Logic();
+    RadioMemories& Logic() { return Started(m_logic); }
     // The window shows the logic's list, editor and buttons.
     void Refresh();
 

@@ -8,6 +8,7 @@
 #include "core/Profile.h"
 #include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
+#include "core/ui/TranslateDialog.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryMessage.h"
 #include "memories/PcMemories.h"
@@ -125,6 +126,17 @@ CIni* CMemoryWindow::Ini() const
 const CLanguageTable* CMemoryWindow::Table() const
 {
     return m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
+}
+
+void CMemoryWindow::TranslateWithTips(std::span<const std::pair<int, unsigned>> tips)
+{
+    static const CLanguageTable noTable;
+    const CLanguageTable& table = Table() ? *Table() : noTable;
+    TranslateDialog(this, table);
+    m_toolTip.Create(this, &table);
+    for (const auto& [id, text] : tips)
+        if (QWidget* w = Control(id))
+            m_toolTip.AddToolId(w, text);
 }
 
 std::string CMemoryWindow::Text(unsigned id) const

@@ -4,13 +4,17 @@
 // window events. Each window keeps its own logic class and controls.
 
 #include "core/ui/MyFontDialog.h"
+#include "core/ui/ToolTipLoc.h"
 #include "panel/ListPrinter.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -56,6 +60,18 @@ protected:
     // The grid's control id, the profile section of the window's position and
     // the memories page's switch of the window, cleared when it hides.
     CMemoryWindow(unsigned idd, int gridId, const char* positionSection, QPushButton* CMem::*pageSwitch);
+
+    // The start of both windows, made once before their logic: the window
+    // translated and the tooltips of the table (control id, string id).
+    void TranslateWithTips(std::span<const std::pair<int, unsigned>> tips);
+    // The window's logic, which its start makes on first use, shown or not.
+    template <class Logic>
+    Logic& Started(const std::unique_ptr<Logic>& logic)
+    {
+        if (!logic)
+            OnInitDialog();
+        return *logic;
+    }
 
     // Shown or made active: the window follows the radio's model and state.
     virtual void OnActivate() = 0;
@@ -127,6 +143,7 @@ protected:
     CButtonST* m_btnDupMinus = nullptr;
     CButtonST* m_btnTone = nullptr;
     CButtonST* m_btnTsql = nullptr;
+    CToolTipLoc m_toolTip;
     bool m_bRefreshing = false;
 
 private:

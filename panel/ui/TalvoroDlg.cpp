@@ -1,7 +1,5 @@
 #include "panel/ui/TalvoroDlg.h"
 
-#include "audio/ui/AudioRecorder.h"
-#include "audio/ui/AutoCQ.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ColorStaticST.h"
 #include "controls/ui/ControlId.h"
@@ -16,33 +14,17 @@
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/EndModalWindow.h"
 #include "core/ui/WaitWithMessages.h"
-#include "integration/ui/IntegrationLink.h"
-#include "integration/ui/OnAir.h"
-#include "integration/ui/PlugIn.h"
 #include "link/ui/NoPort.h"
 #include "link/ui/PTTSet.h"
 #include "link/ui/TxRx.h"
-#include "memories/ui/DlgMem.h"
-#include "memories/ui/DlgMemRadio.h"
-#include "memories/ui/RadioTransferRun.h"
-#include "memories/ui/Mem.h"
-#include "panel/RadioModel.h"
 #include "panel/ui/AboutBox.h"
 #include "panel/ui/AboutDlg.h"
-#include "panel/ui/CustomKey.h"
 #include "panel/ui/PanelResources.h"
 #include "panel/ui/SaveWindowRect.h"
-#include "panel/ui/Scale.h"
-#include "panel/ui/Split.h"
 #include "panel/ui/TalvoroDlgIds.h"
-#include "panel/ui/TalvoroMini.h"
 #include "panel/ui/TalvoroSetup.h"
-#include "panel/ui/Utility.h"
 #include "platform/qt/EventWait.h"
 #include "platform/qt/TextCodec.h"
-#include "scanning/ui/Scan.h"
-#include "scanning/ui/ScanSoft.h"
-#include "scanning/ui/Skeds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,6 +96,8 @@ void OnTermSignal(int)
 
 CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
     : CMyFontDialog(IDD),
+      m_pSatellites(MakeSatelliteWindows()),
+      m_services(*m_pSatellites),
       m_app(app),
       m_ctx{m_state, m_bands, app.m_ini, app.m_profile, app.m_languageTable, app.GetPrompter(), *this, *this,
             m_bridge},
@@ -124,7 +108,6 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
       m_lifecycle(m_ctx, m_link)
 {
     m_ctx.satellites = m_services.AsSatellites();
-    m_ctx.satellites.integration = &RemoteBroadcasts();
     m_ctx.driver = &m_driverLink;
     m_driverLink.SetHelpHandler([](unsigned id) {
         if (theApp)
@@ -152,7 +135,7 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
 CTalvoroDlg::~CTalvoroDlg()
 {
     // No other program reaches the window from here on.
-    m_integration->StopBus();
+    m_services.StopRemoteService();
     m_timer.stop();
     m_state.SetObserver(nullptr);
     m_link.StopEngine(true);
@@ -166,151 +149,23 @@ CTalvoroDlg::~CTalvoroDlg()
         ::close(g_termPipe[1]);
         g_termPipe[0] = g_termPipe[1] = -1;
     }
-    // Qt deletes children with their parent: the satellites go with the main
-    // window, in reverse order of creation, and their globals are cleared.
-    delete pCustomKey;
-    pCustomKey = nullptr;
-    delete pTalvoroMini;
-    pTalvoroMini = nullptr;
-    delete pScale;
-    pScale = nullptr;
-    delete pPlugIn;
-    pPlugIn = nullptr;
-    delete pAutoCQ;
-    pAutoCQ = nullptr;
-    delete pAudioRecorder;
-    pAudioRecorder = nullptr;
-    delete pTxRx;
-    pTxRx = nullptr;
-    delete pMem;
-    pMem = nullptr;
-    delete pDlgMemRadio;
-    pDlgMemRadio = nullptr;
-    delete pDlgMem;
-    pDlgMem = nullptr;
-    delete pSkeds;
-    pSkeds = nullptr;
-    delete pUtility;
-    pUtility = nullptr;
-    delete pAboutBox;
-    pAboutBox = nullptr;
-    delete pSplit;
-    pSplit = nullptr;
-    delete pScan;
-    pScan = nullptr;
-    delete pScanSoft;
-    pScanSoft = nullptr;
-    delete pOnAir;
-    pOnAir = nullptr;
+    // The satellites go with the main window, in reverse order of creation.
+    m_services.Delete();
 }
 
 void CTalvoroDlg::CreateSatellites()
 {
-    pOnAir = new COnAir;
-    pScanSoft = new CScanSoft;
-    pScan = new CScan;
-    pSplit = new CSplit;
-    pAboutBox = new CAboutBox;
-    pUtility = new CUtility;
-    pSkeds = new CSkeds;
-    pDlgMem = new CDlgMem;
-    pDlgMemRadio = new CDlgMemRadio;
-    pMem = new CMem;
-    pTxRx = new CTxRx;
-    pAudioRecorder = new CAudioRecorder;
-    pAutoCQ = new CAutoCQ;
-    pPlugIn = new CPlugIn;
-    pScale = new CScale;
-    pTalvoroMini = new CTalvoroMini;
-    pCustomKey = new CCustomKey;
+    m_services.Create();
 }
 
 void CTalvoroDlg::CreateSatelliteWindows()
 {
-    const std::string& data = m_state.m_strDataFolder;
-    const auto font = [this] {
-        QFont f(DecodeText(m_state.m_strFontOther.empty() ? std::string("Arial") : m_state.m_strFontOther));
-        f.setPointSize(m_state.m_nFontSizeOther > 0 ? m_state.m_nFontSizeOther : 9);
-        return f;
-    }();
-    // Tab pages become children of the tab control in the main window's
-    // font; the separate windows stay hidden until they are placed.
-    const auto page = [this](CMyFontDialog* p) { p->SetOwner(this); };
-    // The separate windows are owned by the main window, so its modal run
-    // does not block them; the mini panel has no frame.
-    const auto separate = [this, &font](CMyFontDialog* w, bool frameless) {
-        w->SetDialogFont(m_state.m_strFontOther.empty() ? "Arial" : m_state.m_strFontOther,
-                         m_state.m_nFontSizeOther > 0 ? m_state.m_nFontSizeOther : 9);
-        w->setParent(this, frameless ? Qt::Tool | Qt::FramelessWindowHint : Qt::Tool);
-        w->setFont(font);
-        w->hide();
-    };
-
-    pOnAir->m_pMainDlg = this;
-    pOnAir->m_radioSource = [this] { return OnAirRadioNow(); };
-    page(pOnAir);
-    pOnAir->Initialise();
-    pSplit->m_strFile = data + "Split.Dat";
-    pDlgMemRadio->m_strFile = data + "MemRTX.Dat";
-    pSkeds->m_strFile = data + "Skeds.Dat";
-    pScanSoft->m_strFile = data + "LogSQL.Dat";
-    pUtility->m_pSplit = pSplit;
-    pUtility->m_pDlgMem = pDlgMem;
-    pUtility->m_pDlgMemRadio = pDlgMemRadio;
-    pUtility->m_pSkeds = pSkeds;
-    pUtility->m_pMem = pMem;
-    for (CTabPageSSL* p : std::initializer_list<CTabPageSSL*>{pScan, pScanSoft, pSplit, pMem}) {
-        p->setProperty("mainDlg", QVariant::fromValue<QObject*>(this));
-        page(p);
-    }
-    pScan->m_pMainDlg = pScanSoft->m_pMainDlg = pSplit->m_pMainDlg = pMem->m_pMainDlg = this;
-    pMem->FillGroupList(1);
-    pDlgMem->m_strFilePath = data + pMem->GetGroupFileName();
-    pDlgMem->m_pMainDlg = pDlgMemRadio->m_pMainDlg = this;
-    InstallRadioTransfers(*pDlgMem, this);
-    separate(pDlgMem, false);
-    separate(pDlgMemRadio, false);
-    pAboutBox->m_pMainDlg = pUtility->m_pMainDlg = pSkeds->m_pMainDlg = this;
-    page(pAboutBox);
-    page(pUtility);
-    page(pSkeds);
-    pTxRx->m_pMainDlg = pAudioRecorder->m_pMainDlg = this;
-    separate(pTxRx, false);
-    pTxRx->SetLink(this);
-    separate(pAudioRecorder, false);
-    pAudioRecorder->SetMainWindow(this);
-    pAutoCQ->m_pMainDlg = pPlugIn->m_pMainDlg = pScale->m_pMainDlg = this;
-    pPlugIn->m_strDataFolder = data;
-    page(pAutoCQ);
-    pAutoCQ->SetMainWindow(this);
-    page(pPlugIn);
-    page(pScale);
-    pTalvoroMini->m_pMainDlg = this;
-    separate(pTalvoroMini, true);
-    separate(pCustomKey, false);
-    pCustomKey->SetMainWindow(this);
-}
-
-OnAirRadio CTalvoroDlg::OnAirRadioNow() const
-{
-    OnAirRadio radio;
-    radio.frequency = m_state.GetFrequency();
-    if (m_state.m_nMode < m_state.m_arrModeNames.size())
-        radio.modeName = m_state.m_arrModeNames[m_state.m_nMode];
-    radio.modelName = m_app.m_languageTable.LoadTranslatedString(RadioModelOf(m_state.m_nModel).nameId);
-    radio.callSign = m_state.m_strCallSign;
-    radio.dataFolder = m_state.m_strDataFolder;
-    return radio;
+    m_services.CreateWindows(*this);
 }
 
 void CTalvoroDlg::AddTabPages()
 {
-    const std::pair<CTabPageSSL*, unsigned> pages[] = {
-        {pSplit, 2000}, {pMem, 2001},    {pScan, 2002},   {pScanSoft, 2003}, {pSkeds, 2004},    {pUtility, 2005},
-        {pAutoCQ, 2006}, {pPlugIn, 2007}, {pScale, 2008}, {pOnAir, 2009},    {pAboutBox, 2010}};
-    int index = 0;
-    for (const auto& [page, caption] : pages)
-        m_tabCtrl->AddPage(DecodeText(m_app.m_languageTable.LoadTranslatedString(caption)), index++, page);
+    m_services.AddTabPages(*m_tabCtrl, m_app.m_languageTable);
     // An index beyond the last page leaves the first one shown.
     m_tabCtrl->ActivatePage(m_app.m_ini.GetInt("CurrentSet", "Child", 10));
 }
@@ -599,9 +454,9 @@ void CTalvoroDlg::RunSetupDialog()
     // The driver link is closed by now; the driver's own setup gets a host
     // record of its own, so its help requests still reach the window.
     DriverApiSetupDriver driver(DriverApi::Instance(), m_driverLink.SetupHost());
-    SetupAudioEngine audio;
+    const std::unique_ptr<SetupAudio> audio = m_services.MakeSetupAudio();
     CTalvoroSetup dlg(SetupServices{m_app.m_ini, m_app.m_profile, m_app.m_languageTable, m_app.GetPrompter(),
-                                    m_state, driver, &audio, [this](int ms) { Pause(ms); },
+                                    m_state, driver, audio.get(), [this](int ms) { Pause(ms); },
                                     [this](bool on) { SetWaitCursor(on); }},
                       this);
     dlg.m_runAudioSettings = [this](bool driverLink) { m_services.RunAudioSet(driverLink); };
@@ -674,31 +529,13 @@ int CTalvoroDlg::ActiveTab() const
 
 void CTalvoroDlg::HideSatelliteWindows()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{pDlgMem, pDlgMemRadio, pTxRx, pAudioRecorder, pCustomKey})
-        if (w)
-            w->hide();
+    m_services.HideWindows();
 }
 
 void CTalvoroDlg::CloseSatelliteWindows()
 {
-    if (pDlgMem && pDlgMem->isVisible()) {
-        pDlgMem->SaveWindowPosition();
-        pDlgMem->close();
-    }
-    if (pDlgMemRadio && pDlgMemRadio->isVisible()) {
-        pDlgMemRadio->SaveWindowPosition();
-        pDlgMemRadio->close();
-    }
-    if (pTxRx && pTxRx->isVisible())
-        pTxRx->close();
-    if (pAudioRecorder && pAudioRecorder->isVisible()) {
-        pAudioRecorder->SaveSettings();
-        pAudioRecorder->close();
-    }
-    if (pCustomKey && pCustomKey->isVisible())
-        pCustomKey->close();
+    m_services.CloseWindows();
 }
-
 
 void CTalvoroDlg::SaveWindowRect()
 {

@@ -5,7 +5,6 @@
 
 #include "core/ui/MainWindow.h"
 #include "core/ui/MyFontDialog.h"
-#include "integration/OnAirStatus.h"
 #include "link/PttLink.h"
 #include "panel/BandPlan.h"
 #include "panel/DriverLinkApi.h"
@@ -19,7 +18,7 @@
 #include "panel/PanelTheme.h"
 #include "panel/RadioLink.h"
 #include "panel/Tuning.h"
-#include "panel/ui/SatelliteServices.h"
+#include "panel/ui/SatelliteWindows.h"
 #include "platform/qt/QtUiBridge.h"
 
 #include <QPointer>
@@ -37,7 +36,6 @@ class QSocketNotifier;
 namespace talvoro {
 
 class CButtonST;
-class CIntegrationLink;
 class CColorStaticST;
 class CGCColorEdit;
 class CMyBtnST;
@@ -191,9 +189,10 @@ public:
 
     CPanelState m_state;
     CBandPlan m_bands;
-    CSatelliteServices m_services;
-    // The state broadcast and the bus service (TalvoroDlgRemote.cpp).
-    std::unique_ptr<CIntegrationLink> m_integration;
+    // The windows around the panel and their services, as the program's
+    // assembly makes them; the state broadcast and the bus service among them.
+    const std::unique_ptr<SatelliteWindows> m_pSatellites;
+    SatelliteWindows& m_services;
 
     CNumEdit* m_editFrequency = nullptr;
     CNumEdit* m_editOtherVfo = nullptr;
@@ -218,8 +217,6 @@ private:
     void BuildControls();
     void CreateSatellites();
     void CreateSatelliteWindows();
-    // What the on-air status lines take from the panel now.
-    OnAirRadio OnAirRadioNow() const;
     void AddTabPages();
     void AddToolTips();
     void FormatNumbers();

@@ -2,7 +2,6 @@
 
 #include "panel/ui/TalvoroDlg.h"
 
-#include "audio/ui/AudioRecorder.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/ColorStaticST.h"
 #include "controls/ui/ControlId.h"
@@ -14,9 +13,6 @@
 #include "controls/ui/ZipSliderCtl.h"
 #include "core/ui/TalvoroApp.h"
 #include "link/ui/TxRx.h"
-#include "memories/ui/DlgMem.h"
-#include "memories/ui/DlgMemRadio.h"
-#include "memories/ui/Mem.h"
 #include "panel/ListFiles.h"
 #include "panel/WindowPlacement.h"
 #include "panel/ui/BandStacking.h"
@@ -84,13 +80,13 @@ Rect OnScreen(Point p, QSize size)
 }
 
 // The PTT, recorder or custom-key window once it is initialised, else null.
-QWidget* SatelliteWidget(SatelliteWindow which)
+QWidget* SatelliteWidget(SatelliteWindow which, const SatelliteWindows& satellites)
 {
     switch (which) {
     case SatelliteWindow::Ptt:
         return pTxRx && pTxRx->m_bInitialised ? pTxRx : nullptr;
     case SatelliteWindow::Recorder:
-        return pAudioRecorder && pAudioRecorder->m_bInitialized ? pAudioRecorder : nullptr;
+        return satellites.Recorder();
     case SatelliteWindow::CustomKey:
         break;
     }
@@ -102,9 +98,11 @@ constexpr SatelliteWindow kSatellites[] = {SatelliteWindow::Ptt, SatelliteWindow
 
 // A memory window: hidden, shown where it is, or shown the first time at its
 // stored rectangle.
-void ShowMemoryWindow(QWidget* w, QPushButton* toggle, const CProfile& profile, const char* section,
+void ShowMemoryWindow(SatelliteWindows::MemoryWindow memory, const CProfile& profile, const char* section,
                       std::uint8_t& placed, int show)
 {
+    QWidget* w = memory.window;
+    QPushButton* toggle = memory.pageSwitch;
     if (toggle)
         toggle->setChecked(show != 0);
     if (!w)
@@ -196,14 +194,12 @@ void CTalvoroDlg::paintEvent(QPaintEvent* event)
 
 void CTalvoroDlg::ShowPcMemories(int show)
 {
-    ShowMemoryWindow(pDlgMem, pMem ? pMem->m_btnPcMem : nullptr, m_app.m_profile, "Memorie", m_state.m_bPcMemPlaced,
-                     show);
+    ShowMemoryWindow(m_services.PcMemories(), m_app.m_profile, "Memorie", m_state.m_bPcMemPlaced, show);
 }
 
 void CTalvoroDlg::ShowRadioMemories(int show)
 {
-    ShowMemoryWindow(pDlgMemRadio, pMem ? pMem->m_btnRadioMem : nullptr, m_app.m_profile, "MemorieRadio",
-                     m_state.m_bRadioMemPlaced, show);
+    ShowMemoryWindow(m_services.RadioMemories(), m_app.m_profile, "MemorieRadio", m_state.m_bRadioMemPlaced, show);
 }
 
 // PTT, recorder and custom-key windows ------------------------------------------------
@@ -211,11 +207,9 @@ void CTalvoroDlg::ShowRadioMemories(int show)
 namespace {
 
 // Shows the window at its place, or hides it, as the panel state says.
-void PlaceSatellite(SatelliteWindow which, const CPanelState& state, const CProfile& profile, const QWidget* main)
+void PlaceSatellite(QWidget* w, SatelliteWindow which, const CPanelState& state, const CProfile& profile,
+                    const QWidget* main)
 {
-    QWidget* w = SatelliteWidget(which);
-    if (!w)
-        return;
     const SatelliteRule rule = SatelliteRuleFor(which, state);
     if (!rule.shown) {
         w->hide();
@@ -233,25 +227,28 @@ void PlaceSatellite(SatelliteWindow which, const CPanelState& state, const CProf
 
 void CTalvoroDlg::PlacePttWindow()
 {
-    if (!SatelliteWidget(SatelliteWindow::Ptt))
+    QWidget* w = SatelliteWidget(SatelliteWindow::Ptt, m_services);
+    if (!w)
         return;
-    PlaceSatellite(SatelliteWindow::Ptt, m_state, m_app.m_profile, this);
+    PlaceSatellite(w, SatelliteWindow::Ptt, m_state, m_app.m_profile, this);
     pTxRx->ShowPttKey();
 }
 
 void CTalvoroDlg::PlaceRecorderWindow()
 {
-    if (!SatelliteWidget(SatelliteWindow::Recorder))
+    QWidget* w = SatelliteWidget(SatelliteWindow::Recorder, m_services);
+    if (!w)
         return;
-    PlaceSatellite(SatelliteWindow::Recorder, m_state, m_app.m_profile, this);
-    pAudioRecorder->LoadSettings();
+    PlaceSatellite(w, SatelliteWindow::Recorder, m_state, m_app.m_profile, this);
+    m_services.LoadRecorderSettings();
 }
 
 void CTalvoroDlg::PlaceCustomKeyWindow()
 {
-    if (!SatelliteWidget(SatelliteWindow::CustomKey))
+    QWidget* w = SatelliteWidget(SatelliteWindow::CustomKey, m_services);
+    if (!w)
         return;
-    PlaceSatellite(SatelliteWindow::CustomKey, m_state, m_app.m_profile, this);
+    PlaceSatellite(w, SatelliteWindow::CustomKey, m_state, m_app.m_profile, this);
     pCustomKey->LoadKeys();
 }
 
@@ -282,12 +279,12 @@ void CTalvoroDlg::changeEvent(QEvent* e)
     const auto* change = static_cast<QWindowStateChangeEvent*>(e);
     if (isMinimized()) {
         for (SatelliteWindow which : kSatellites)
-            if (QWidget* w = SatelliteWidget(which); w && !StaysWhenMinimised(which, m_app.m_ini))
+            if (QWidget* w = SatelliteWidget(which, m_services); w && !StaysWhenMinimised(which, m_app.m_ini))
                 w->hide();
     } else if (change->oldState().testFlag(Qt::WindowMinimized) && !isMaximized()) {
         // Back from the task bar: the windows the panel shows come back.
         for (SatelliteWindow which : kSatellites)
-            if (QWidget* w = SatelliteWidget(which); w && SatelliteRuleFor(which, m_state).shown)
+            if (QWidget* w = SatelliteWidget(which, m_services); w && SatelliteRuleFor(which, m_state).shown)
                 ShowWithoutActivating(w);
     }
 }
@@ -309,7 +306,7 @@ void CTalvoroDlg::OnMiniButton()
 
 void CTalvoroDlg::HideForMiniPanel()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{pAudioRecorder, pTxRx})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_services.Recorder(), pTxRx})
         if (w)
             w->hide();
     // QDialog's own hiding would end the window's modal run.

@@ -3,11 +3,9 @@
 #include "panel/ui/TalvoroDlg.h"
 
 #include "core/VersionInfo.h"
-#include "integration/ui/IntegrationLink.h"
 #include "panel/AuxPort.h"
 #include "panel/FrameSender.h"
 #include "panel/RemoteCommand.h"
-#include "panel/ui/MiniPanelLink.h"
 
 namespace talvoro {
 
@@ -32,19 +30,6 @@ private:
     CTalvoroDlg& m_dlg;
     CAuxPort& m_aux;
     std::function<void()> m_shutdown;
-};
-
-// The main window as the DDE service runs on it.
-class WindowForDde : public DdeRadio {
-public:
-    explicit WindowForDde(CTalvoroDlg& dlg) : m_dlg(dlg) {}
-    PanelCommands& Panel() override { return m_dlg; }
-    void SetPtt(bool on) override { m_dlg.SetPtt(on); }
-    void PressButton(PanelButton button) override { m_dlg.PressButton(button); }
-    bool IsTxButtonDown() const override { return m_dlg.m_services.IsTxButtonDown(); }
-
-private:
-    CTalvoroDlg& m_dlg;
 };
 
 } // namespace
@@ -79,31 +64,21 @@ void CTalvoroDlg::OnExit()
 
 IntegrationServices& CTalvoroDlg::RemoteBroadcasts()
 {
-    if (!m_integration) {
-        // The mini panel is reached through its global; its link keeps no state.
-        m_integration = std::make_unique<CIntegrationLink>([](int code, int value) {
-            CMiniPanelLink mini;
-            mini.BroadcastState(code, value);
-        });
-    }
-    return *m_integration;
+    return *m_ctx.satellites.integration;
 }
 
 void CTalvoroDlg::StartRemoteService()
 {
-    RemoteBroadcasts();
-    m_integration->SetDdeRadio(std::make_unique<WindowForDde>(*this));
-    CRemoteBus::Handlers handlers;
     // Another program's frames wait behind the program's own.
-    handlers.command = [this](int code, int value) {
+    const auto command = [this](int code, int value) {
         CFrameSender::RemoteScope remote(m_link.m_sender);
         return OnRemoteCommand(code, value);
     };
-    handlers.sendRaw = [this](const std::vector<std::uint8_t>& body) {
+    const auto sendRaw = [this](const std::vector<std::uint8_t>& body) {
         CFrameSender::RemoteScope remote(m_link.m_sender);
         return m_link.SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);
     };
-    m_integration->StartBus(QDBusConnection::sessionBus(), std::move(handlers));
+    m_services.StartRemoteService(*this, command, sendRaw);
 }
 
 void CTalvoroDlg::PressButton(PanelButton button)

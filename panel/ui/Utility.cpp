@@ -8,10 +8,7 @@
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
 #include "core/ui/TalvoroApp.h"
-#include "integration/ui/Startup.h"
 #include "core/ui/TranslateDialog.h"
-#include "memories/ui/DlgMem.h"
-#include "memories/ui/DlgMemRadio.h"
 #include "panel/Backup.h"
 #include "panel/LifecycleCommands.h"
 #include "panel/LimitiModel.h"
@@ -23,10 +20,9 @@
 #include "platform/qt/PrintDialog.h"
 #include "panel/RecordListSource.h"
 #include "panel/ui/Limiti.h"
-#include "panel/ui/Split.h"
+#include "panel/ui/SatelliteWindows.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
-#include "scanning/ui/Skeds.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -38,17 +34,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <type_traits>
-
 namespace talvoro {
 
 CUtility* pUtility = nullptr;
 
 namespace {
-
-// The print jobs reach these windows only through their interfaces.
-static_assert(std::is_base_of_v<ListPrinter, CDlgMem> && std::is_base_of_v<ListPrinter, CDlgMemRadio>);
-static_assert(std::is_base_of_v<RecordListSource, CSplit> && std::is_base_of_v<RecordListSource, CSkeds>);
 
 // Tooltip string ids by control.
 const std::pair<int, unsigned> kTips[] = {
@@ -335,10 +325,7 @@ void CUtility::OnStartup()
     auto* commands = dynamic_cast<PanelCommands*>(m_pMainDlg);
     if (!commands)
         return;
-    CStartup dialog(this);
-    dialog.m_strDataFolder = commands->State().m_strDataFolder;
-    dialog.m_pLanguage = Language();
-    dialog.DoModal();
+    RunStartupEditor(this, commands->State().m_strDataFolder, Language());
 }
 
 void CUtility::OnPrint()

@@ -3,7 +3,7 @@
 // PipeWire underneath). Device events are queued and delivered on the thread
 // that built the system (the UI thread).
 
-#include "audio/AudioDevice.h"
+#include "platform/AudioDevice.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

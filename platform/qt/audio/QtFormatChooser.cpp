@@ -1,7 +1,5 @@
 #include "platform/qt/audio/QtFormatChooser.h"
 
-#include "audio/AudioDevice.h"
-
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>

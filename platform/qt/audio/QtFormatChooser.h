@@ -2,7 +2,7 @@
 // The format chooser dialog: the PCM formats (rate, bits, channels) that the
 // input device accepts, starting at the current one.
 
-#include "audio/AudioEngine.h"
+#include "platform/AudioDevice.h"
 
 class QWidget;
 

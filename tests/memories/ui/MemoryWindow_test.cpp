@@ -4,6 +4,7 @@
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/Mem.h"
+#include "controls/ui/MyGridCtrl.h"
 
 #include "common/TempFolder.h"
 #include "core/Ini.h"
@@ -12,8 +13,11 @@
 #include "core/ui/TalvoroApp.h"
 #include "platform/ScriptedPrompter.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,41 @@ TEST(MemoryWindowTest, HiddenEachWindowKeepsItsPlaceAndClearsItsOwnSwitch)
     EXPECT_NE(app.m_profile.GetProfileInt("Memorie", "Left", -1),
               app.m_profile.GetProfileInt("MemorieRadio", "Left", -1));
     pMem = nullptr;
+}
+
+// The tips of both windows are the program's: none shows while the
+// application's tooltip switch is off.
+TEST(MemoryWindowTest, EachWindowsTipsFollowTheTooltipSwitch)
+{
+    // The application's switch, texts and profile; no memories page.
+    test::TempFolder folder;
+    CTalvoroApp app;
+    app.m_profile.SetPath(folder.file("profile.ini"));
+    CDlgMem pc;
+    CDlgMemRadio radio;
+    pc.m_strFilePath = folder.file("MemPC.Dat");
+    radio.m_strFile = folder.file("MemRTX.Dat");
+    const auto askTip = [](CMemoryWindow* window) {
+        QWidget* grid = window->Grid();
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(grid, &help);
+    };
+    const std::initializer_list<CMemoryWindow*> windows = {&pc, &radio};
+    for (CMemoryWindow* window : windows) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    // A tip once shown hides only later: every window is asked with the switch off first.
+    app.m_bToolTips = false;
+    for (CMemoryWindow* window : windows) {
+        askTip(window);
+        EXPECT_FALSE(QToolTip::isVisible()) << window->metaObject()->className();
+    }
+    app.m_bToolTips = true;
+    for (CMemoryWindow* window : windows) {
+        askTip(window);
+        EXPECT_EQ(QToolTip::text(), "Double click to edit") << window->metaObject()->className();
+    }
 }
 
 } // namespace

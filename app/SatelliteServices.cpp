@@ -1,4 +1,6 @@
-#include "panel/ui/SatelliteServices.h"
+// The services of the satellite windows, forwarded to the windows.
+
+#include "app/SatelliteAssembly.h"
 
 #include "audio/AudioRecorderModel.h"
 #include "audio/VoiceKeyer.h"
@@ -20,68 +22,57 @@
 
 namespace talvoro {
 
-Satellites CSatelliteServices::AsSatellites()
-{
-    Satellites s;
-    s.memory = this;
-    s.audio = this;
-    s.scan = this;
-    s.ptt = this;
-    s.split = this;
-    return s;
-}
-
-void CSatelliteServices::SavePcMemories()
+void CSatelliteAssembly::SavePcMemories()
 {
     if (pDlgMem)
         pDlgMem->SaveMemories();
 }
 
-void CSatelliteServices::SaveRadioMemories()
+void CSatelliteAssembly::SaveRadioMemories()
 {
     if (pDlgMemRadio)
         pDlgMemRadio->SaveMemories();
 }
 
-std::string CSatelliteServices::SelectedGroup() const
+std::string CSatelliteAssembly::SelectedGroup() const
 {
     return pMem ? pMem->GetSelectedGroup() : std::string();
 }
 
-bool CSatelliteServices::IsPcMemToggleOn() const
+bool CSatelliteAssembly::IsPcMemToggleOn() const
 {
     return pMem && pMem->m_btnPcMem->isChecked();
 }
 
-bool CSatelliteServices::IsRadioMemToggleOn() const
+bool CSatelliteAssembly::IsRadioMemToggleOn() const
 {
     return pMem && pMem->m_btnRadioMem->isChecked();
 }
 
-bool CSatelliteServices::IsRadioMemVisible() const
+bool CSatelliteAssembly::IsRadioMemVisible() const
 {
     return pDlgMemRadio && pDlgMemRadio->isVisible();
 }
 
-void CSatelliteServices::BlinkMemoryMode()
+void CSatelliteAssembly::BlinkMemoryMode()
 {
     if (pDlgMemRadio)
         pDlgMemRadio->BlinkMemoryMode();
 }
 
-void CSatelliteServices::StoreStateInPcMemory()
+void CSatelliteAssembly::StoreStateInPcMemory()
 {
     if (pDlgMem)
         pDlgMem->StoreRadioState();
 }
 
-void CSatelliteServices::SetRadioStorePending()
+void CSatelliteAssembly::SetRadioStorePending()
 {
     if (pDlgMemRadio)
         pDlgMemRadio->m_bPendingStore = 1;
 }
 
-void CSatelliteServices::StoreStateInRadioMemory()
+void CSatelliteAssembly::StoreStateInRadioMemory()
 {
     if (pDlgMemRadio)
         pDlgMemRadio->StoreRadioState();
@@ -89,7 +80,7 @@ void CSatelliteServices::StoreStateInRadioMemory()
 
 // The radio memory window takes its state (memory mode, channel list) on
 // first use, shown or not, so the remote codes read it from the start.
-bool CSatelliteServices::IsMemoryModeDown() const
+bool CSatelliteAssembly::IsMemoryModeDown() const
 {
     if (!pDlgMemRadio)
         return false;
@@ -97,7 +88,7 @@ bool CSatelliteServices::IsMemoryModeDown() const
     return pDlgMemRadio->IsMemoryModeDown();
 }
 
-void CSatelliteServices::PressMemoryMode()
+void CSatelliteAssembly::PressMemoryMode()
 {
     if (!pDlgMemRadio)
         return;
@@ -105,7 +96,7 @@ void CSatelliteServices::PressMemoryMode()
     pDlgMemRadio->TurnMemoryModeOn();
 }
 
-int CSatelliteServices::SelectedChannel() const
+int CSatelliteAssembly::SelectedChannel() const
 {
     if (!pDlgMemRadio)
         return 0;
@@ -113,104 +104,104 @@ int CSatelliteServices::SelectedChannel() const
     return pDlgMemRadio->SelectedChannel();
 }
 
-void CSatelliteServices::SelectChannelFromList(int channel)
+void CSatelliteAssembly::SelectChannelFromList(int channel)
 {
     if (pDlgMemRadio)
         pDlgMemRadio->SelectChannelFromList(channel);
 }
 
-bool CSatelliteServices::IsRecordDown() const
+bool CSatelliteAssembly::IsRecordDown() const
 {
     return pAudioRecorder && pAudioRecorder->IsRecordDown();
 }
 
-bool CSatelliteServices::IsPlayDown() const
+bool CSatelliteAssembly::IsPlayDown() const
 {
     return pAudioRecorder && pAudioRecorder->IsPlayDown();
 }
 
-void CSatelliteServices::StopRecording()
+void CSatelliteAssembly::StopRecording()
 {
     if (pAudioRecorder)
         pAudioRecorder->StartStopRecording(0, "AUTO", {}, 0, 0);
 }
 
-void CSatelliteServices::StopPlayback()
+void CSatelliteAssembly::StopPlayback()
 {
     if (pAudioRecorder)
         pAudioRecorder->StartStopPlayback(0, {}, {}, 0, 0, nullptr);
 }
 
-void CSatelliteServices::TimerTick()
+void CSatelliteAssembly::TimerTick()
 {
     if (pAudioRecorder)
         pAudioRecorder->TimerTick();
 }
 
-void CSatelliteServices::EnablePhraseButtons(int enable)
+void CSatelliteAssembly::EnablePhraseButtons(int enable)
 {
     if (pAutoCQ)
         pAutoCQ->EnablePhraseButtons(enable);
 }
 
-void CSatelliteServices::SaveAutoCQPauses()
+void CSatelliteAssembly::SaveAutoCQPauses()
 {
     if (pAutoCQ)
         pAutoCQ->SaveAutoCQPauses();
 }
 
-void CSatelliteServices::StopKeyer()
+void CSatelliteAssembly::StopKeyer()
 {
     if (pAutoCQ)
         pAutoCQ->Close();
 }
 
-void CSatelliteServices::OnSquelchClosed()
+void CSatelliteAssembly::OnSquelchClosed()
 {
     if (pAudioRecorder)
         pAudioRecorder->OnSquelchClosed();
 }
 
-void CSatelliteServices::OnSquelchOpen()
+void CSatelliteAssembly::OnSquelchOpen()
 {
     if (pAudioRecorder)
         pAudioRecorder->OnSquelchOpen();
 }
 
-void CSatelliteServices::WriteDriverAudio(const std::uint8_t* bytes, int length)
+void CSatelliteAssembly::WriteDriverAudio(const std::uint8_t* bytes, int length)
 {
     if (pAudioRecorder && length > 0)
         pAudioRecorder->WriteDriverAudio(bytes, static_cast<unsigned>(length));
 }
 
-int CSatelliteServices::InitEngine()
+int CSatelliteAssembly::InitEngine()
 {
     return pAudioRecorder ? pAudioRecorder->Engine().Init() : kAudioNoInputDevice;
 }
 
-bool CSatelliteServices::IsEngineInitialized() const
+bool CSatelliteAssembly::IsEngineInitialized() const
 {
     return pAudioRecorder && pAudioRecorder->Engine().IsInitialized();
 }
 
-void CSatelliteServices::SetFormat(const std::vector<std::uint8_t>& format)
+void CSatelliteAssembly::SetFormat(const std::vector<std::uint8_t>& format)
 {
     if (pAudioRecorder)
         pAudioRecorder->Engine().SetFormat(format.data(), format.size());
 }
 
-int CSatelliteServices::GetFormatSize() const
+int CSatelliteAssembly::GetFormatSize() const
 {
     return pAudioRecorder ? static_cast<int>(pAudioRecorder->Engine().GetFormatSize()) : 0;
 }
 
-void CSatelliteServices::ReleaseEngine()
+void CSatelliteAssembly::ReleaseEngine()
 {
     if (pAudioRecorder)
         pAudioRecorder->Engine().Release();
 }
 
-void CSatelliteServices::RunAudioSet(bool driver)
+void CSatelliteAssembly::RunAudioSet(bool driver)
 {
     if (!theApp)
         return;
@@ -221,24 +212,24 @@ void CSatelliteServices::RunAudioSet(bool driver)
     dialog.DoModal();
 }
 
-int CSatelliteServices::StartStopRecording(bool start, const std::string& file, const std::string& folder,
+int CSatelliteAssembly::StartStopRecording(bool start, const std::string& file, const std::string& folder,
                                            bool append, bool appendOnlyIfPresent)
 {
     return pAudioRecorder ? pAudioRecorder->StartStopRecording(start, file, folder, append, appendOnlyIfPresent) : 1;
 }
 
-void CSatelliteServices::PauseRecorder(bool pause)
+void CSatelliteAssembly::PauseRecorder(bool pause)
 {
     if (pAudioRecorder)
         pAudioRecorder->Pause(pause);
 }
 
-int CSatelliteServices::RecorderPosition()
+int CSatelliteAssembly::RecorderPosition()
 {
     return pAudioRecorder ? pAudioRecorder->Engine().GetPosition() : -1;
 }
 
-void CSatelliteServices::PressRecorderButton(RecorderButton button, bool down)
+void CSatelliteAssembly::PressRecorderButton(RecorderButton button, bool down)
 {
     if (!pAudioRecorder)
         return;
@@ -255,18 +246,18 @@ void CSatelliteServices::PressRecorderButton(RecorderButton button, bool down)
         pAudioRecorder->OnPlayButton();
 }
 
-void CSatelliteServices::TransmitPhrase(int phrase)
+void CSatelliteAssembly::TransmitPhrase(int phrase)
 {
     if (pAutoCQ)
         pAutoCQ->TransmitPhrase(phrase, IDC_AUTOCQ_TRANSMIT1 + phrase - 1, true);
 }
 
-bool CSatelliteServices::IsRecordOnSquelch() const
+bool CSatelliteAssembly::IsRecordOnSquelch() const
 {
     return pAudioRecorder && pAudioRecorder->Model().m_bSquelchBox;
 }
 
-void CSatelliteServices::SetRecordOnSquelch(bool on)
+void CSatelliteAssembly::SetRecordOnSquelch(bool on)
 {
     if (!pAudioRecorder)
         return;
@@ -274,86 +265,81 @@ void CSatelliteServices::SetRecordOnSquelch(bool on)
     pAudioRecorder->Refresh();
 }
 
-SetupAudioEngine::SetupAudioEngine()
-{
-    m_engine.SetServices(TheAudioSystem(), theApp ? &theApp->m_profile : nullptr);
-}
-
-void CSatelliteServices::SaveScanSettings()
+void CSatelliteAssembly::SaveScanSettings()
 {
     if (pScan)
         pScan->SaveSettings();
 }
 
-void CSatelliteServices::SaveScanSoftSettings()
+void CSatelliteAssembly::SaveScanSoftSettings()
 {
     if (pScanSoft)
         pScanSoft->SaveSettings();
 }
 
-void CSatelliteServices::SaveSkeds()
+void CSatelliteAssembly::SaveSkeds()
 {
     if (pSkeds)
         pSkeds->SaveSkeds();
 }
 
-void CSatelliteServices::StopSoftScan()
+void CSatelliteAssembly::StopSoftScan()
 {
     if (pScanSoft)
         pScanSoft->StopScan();
 }
 
-bool CSatelliteServices::CloseAfterSoftScan()
+bool CSatelliteAssembly::CloseAfterSoftScan()
 {
     return pScanSoft && pScanSoft->CloseAfterScan();
 }
 
-bool CSatelliteServices::CheckDueSkeds(int utcMinute, const std::string& key)
+bool CSatelliteAssembly::CheckDueSkeds(int utcMinute, const std::string& key)
 {
     return pSkeds && pSkeds->CheckDueSkeds(utcMinute, key);
 }
 
-bool CSatelliteServices::IsTx() const
+bool CSatelliteAssembly::IsTx() const
 {
     return pTxRx && pTxRx->m_bTx;
 }
 
-bool CSatelliteServices::IsTxButtonDown() const
+bool CSatelliteAssembly::IsTxButtonDown() const
 {
     return pTxRx && pTxRx->IsTxButtonDown();
 }
 
-void CSatelliteServices::SetPtt(bool on)
+void CSatelliteAssembly::SetPtt(bool on)
 {
     if (pTxRx)
         pTxRx->SetPtt(on);
 }
 
-void CSatelliteServices::ShowTransmitting(bool tx)
+void CSatelliteAssembly::ShowTransmitting(bool tx)
 {
     if (pTxRx)
         pTxRx->ShowTransmitting(tx);
 }
 
-void CSatelliteServices::TickTxTime()
+void CSatelliteAssembly::TickTxTime()
 {
     if (pTxRx)
         pTxRx->TickTxTime();
 }
 
-void CSatelliteServices::BlinkTxButton()
+void CSatelliteAssembly::BlinkTxButton()
 {
     if (pTxRx)
         pTxRx->BlinkTxButton();
 }
 
-void CSatelliteServices::OnSerialError(int error, int port)
+void CSatelliteAssembly::OnSerialError(int error, int port)
 {
     if (pTxRx)
         pTxRx->OnSerialError(error, port);
 }
 
-void CSatelliteServices::SavePresets()
+void CSatelliteAssembly::SavePresets()
 {
     if (pSplit)
         pSplit->SavePresets();

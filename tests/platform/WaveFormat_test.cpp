@@ -1,4 +1,4 @@
-#include "audio/WaveFormat.h"
+#include "platform/WaveFormat.h"
 
 #include <gtest/gtest.h>
 

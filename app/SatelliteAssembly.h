@@ -1,22 +1,36 @@
 #pragma once
-// The services of the satellite windows as the panel's logic calls them,
-// forwarded to the windows the main window created (through their globals,
+// The program's assembly: which windows stand around the main window, their
+// creation in order, and the services of the satellite windows as the
+// panel's logic calls them, forwarded to the windows (through their globals,
 // so a window not created yet is simply skipped).
 
 #include "audio/AudioEngine.h"
-#include "panel/Satellites.h"
+#include "integration/ui/IntegrationLink.h"
 #include "panel/SetupModel.h"
+#include "panel/ui/SatelliteWindows.h"
 
 namespace talvoro {
 
-class CSatelliteServices : public MemoryServices,
-                           public AudioServices,
-                           public ScanServices,
-                           public PttServices,
-                           public SplitServices {
+class CSatelliteAssembly : public SatelliteWindows {
 public:
-    // The record the logic takes; integration stays the no-op one.
-    Satellites AsSatellites();
+    CSatelliteAssembly();
+
+    // The windows (SatelliteAssembly.cpp).
+    Satellites AsSatellites() override;
+    void Create() override;
+    void CreateWindows(CTalvoroDlg& main) override;
+    void AddTabPages(CTabCtrlSSL& tabs, const CLanguageTable& language) override;
+    void Delete() override;
+    MemoryWindow PcMemories() const override;
+    MemoryWindow RadioMemories() const override;
+    QWidget* Recorder() const override;
+    void LoadRecorderSettings() override;
+    void HideWindows() override;
+    void CloseWindows() override;
+    void StartRemoteService(CTalvoroDlg& main, std::function<int(int code, int value)> command,
+                            std::function<bool(const std::vector<std::uint8_t>& body)> sendRaw) override;
+    void StopRemoteService() override;
+    std::unique_ptr<SetupAudio> MakeSetupAudio() override;
 
     // Memories.
     void SavePcMemories() override;
@@ -80,6 +94,10 @@ public:
 
     // Split presets.
     void SavePresets() override;
+
+private:
+    // The state broadcast and the bus service.
+    CIntegrationLink m_integration;
 };
 
 // The configuration dialog's own engine, only to show the recording format.

@@ -1,14 +1,15 @@
 #pragma once
 // The sound devices behind the wave engine: a small interface with two
-// implementations, the Qt Multimedia one (platform/qt/QtAudioSystem.h) and a
-// fake that delivers and takes buffers when a test says so (FakeAudioSystem.h).
+// implementations, the Qt Multimedia one (platform/qt/audio/QtAudioSystem.h)
+// and a fake that delivers and takes buffers when a test says so
+// (audio/FakeAudioSystem.h); and the format chooser the engine asks.
 //
 // Devices never call the engine from inside one of their own operations: every
 // event is posted to the system's queue and runs later on the UI thread (or at
 // once when DeliverPending is called). Events of a device that was destroyed
 // are dropped.
 
-#include "audio/WaveFormat.h"
+#include "platform/WaveFormat.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,6 +93,15 @@ public:
     virtual void Post(std::function<void()> call) = 0;
     // Runs the queued calls now, also those they queue, until none is left.
     virtual void DeliverPending() = 0;
+};
+
+// The format chooser (a dialog in the program, scripted in tests).
+class FormatChooser {
+public:
+    virtual ~FormatChooser() = default;
+    // Shows the formats that can be recorded, starting at `format`; on OK writes
+    // the choice into it. 0 chosen, -1 cancelled, 1 failed.
+    virtual int Choose(const std::string& title, WaveFormat& format) = 0;
 };
 
 // Posts a call that runs only while the device that posted it still exists

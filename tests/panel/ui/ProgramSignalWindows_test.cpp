@@ -152,13 +152,15 @@ TEST_P(ProgramSignalWindows, AClosingSignalEndsTheWindowAndTheProgramInOrder)
         Kill(m_sim);
     }
     ASSERT_TRUE(Until([&] { return TopIs(c.top); })) << "on top: " << Top();
-    if (c.keyed)
+    if (c.keyed) {
         ASSERT_NE(DriverLog().find("ptt 1"), std::string::npos);
+    }
 
     ASSERT_TRUE(Terminate(c.signal)) << "the program did not end in order: " << m_exitStatus;
     EXPECT_NE(m_ini.GetInt("CurrentSet", "Child", -1), -1) << "the settings are saved";
-    if (c.keyed)
+    if (c.keyed) {
         EXPECT_FALSE(KeyedWhenTheLinkStopped()) << DriverLog();
+    }
     // A question takes its safe answer: the window reset was not done.
     EXPECT_EQ(m_profile.GetProfileInt("CurrentSet", "ResetPosition", 0), 0);
 }

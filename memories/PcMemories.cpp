@@ -79,6 +79,22 @@ void CPcMemories::WaitCursor(bool on) const
         m_waitCursor(on);
 }
 
+void CPcMemories::Turn(int row) const
+{
+    constexpr int kRowsPerTurn = 1024;
+    if (m_turn && row % kRowsPerTurn == 0)
+        m_turn();
+}
+
+void CPcMemories::OffThread(std::size_t bytes, const std::function<void()>& work) const
+{
+    constexpr std::size_t kOffThreadBytes = 1 << 20;
+    if (m_offThread && bytes >= kOffThreadBytes)
+        m_offThread(work);
+    else
+        work();
+}
+
 int CPcMemories::TakeFocus()
 {
     const int focus = m_nFocus;
@@ -147,8 +163,10 @@ std::vector<MemoryRecord> CPcMemories::Records() const
 {
     std::vector<MemoryRecord> records;
     records.reserve(static_cast<std::size_t>(DataRows()));
-    for (int r = 1; r < m_grid.GetRowCount(); ++r)
+    for (int r = 1; r < m_grid.GetRowCount(); ++r) {
         records.push_back(RowRecord(r));
+        Turn(r);
+    }
     return records;
 }
 
@@ -156,8 +174,10 @@ void CPcMemories::SetRecords(const std::vector<MemoryRecord>& records)
 {
     m_grid.DeleteNonFixedRows();
     m_grid.SetRowCount(1 + static_cast<int>(records.size()));
-    for (std::size_t i = 0; i < records.size(); ++i)
+    for (std::size_t i = 0; i < records.size(); ++i) {
         SetRowRecord(1 + static_cast<int>(i), records[i]);
+        Turn(static_cast<int>(i));
+    }
 }
 
 int CPcMemories::FindRow(const std::string& description) const
@@ -219,8 +239,17 @@ void CPcMemories::LoadMemories()
             m_strUnreadable = FileErrorText(m_strFilePath, check.error);
         return;
     }
-    SetRecords(ParseMemoryFile(bytes));
+    // The rows are filled as the file is read; the lines it cannot use are
+    // then taken off the end.
+    m_grid.SetRowCount(1 + static_cast<int>(MemoryFileLines(bytes)));
+    int filled = 1;
+    ForEachMemory(bytes, [&](const MemoryRecord& record) {
+        SetRowRecord(filled, record);
+        Turn(filled++);
+    });
+    m_grid.SetRowCount(filled);
     m_grid.AutoSize();
+    Turn(0);
     m_nRow = m_ini.GetInt(kMemSection, kMemKeyRow, 1);
     m_nCol = m_ini.GetInt(kMemSection, kMemKeyColumn, 0);
     m_nSortColumn = m_ini.GetInt(kMemSection, kMemKeySortColumn, 0);
@@ -247,7 +276,13 @@ bool CPcMemories::SaveMemories()
         return false;
     }
     WaitCursor(true);
-    const bool saved = SaveMemoryFile(m_strFilePath, Records(), &error);
+    std::string bytes;
+    for (int r = 1; r < m_grid.GetRowCount(); ++r) {
+        bytes += MemoryLineText(RowRecord(r));
+        Turn(r);
+    }
+    bool saved = false;
+    OffThread(bytes.size(), [&] { saved = SaveMemoryFileBytes(m_strFilePath, bytes, &error); });
     WaitCursor(false);
     if (!saved) {
         Message(m_language.FormatString1(kStrSaveMemoriesFailed, error), MB_ICONSTOP);
@@ -275,10 +310,13 @@ std::string CPcMemories::ExportCsv(char fieldSep, char decimalSep) const
 bool CPcMemories::ImportCsv(const std::string& bytes, char fieldSep, char decimalSep)
 {
     std::vector<MemoryRecord> records = Records();
-    if (!ImportMemoriesCsv(bytes, records, fieldSep, decimalSep))
+    bool merged = false;
+    OffThread(bytes.size(), [&] { merged = ImportMemoriesCsv(bytes, records, fieldSep, decimalSep); });
+    if (!merged)
         return false;
     WaitCursor(true);
     SetRecords(records);
+    Turn(0);
     m_grid.AutoSize();
     if (!m_grid.IsValid(m_nRow, 0) || m_nRow < 1)
         m_nRow = 1;

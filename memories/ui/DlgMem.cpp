@@ -10,6 +10,7 @@
 #include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
+#include "core/ui/WaitWithMessages.h"
 #include "memories/MemoryMessage.h"
 #include "memories/PcMemories.h"
 #include "memories/MemoryCsv.h"
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace talvoro {
 
@@ -234,7 +236,7 @@ void CDlgMem::LoadMemories()
     CPcMemories& logic = Logic();
     logic.m_strFilePath = m_strFilePath;
     setWindowTitle(DecodeText(logic.Caption(m_strCaption)));
-    logic.LoadMemories();
+    RunLong([&] { logic.LoadMemories(); });
     // The logic sized the grid to the rows it loaded; the header alone is sized here.
     if (m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
         m_grid->AutoSize();
@@ -245,7 +247,19 @@ void CDlgMem::SaveMemories()
 {
     CPcMemories& logic = Logic();
     logic.m_strFilePath = m_strFilePath;
-    logic.SaveMemories();
+    RunLong([&] { logic.SaveMemories(); });
+}
+
+void CDlgMem::RunLong(const std::function<void()>& operation)
+{
+    CPcMemories& logic = Logic();
+    CResponsiveWork work;
+    const auto turn = std::exchange(logic.m_turn, [&work] { work.Turn(); });
+    const auto offThread =
+        std::exchange(logic.m_offThread, [&work](const std::function<void()>& w) { work.RunOffThread(w); });
+    operation();
+    logic.m_turn = turn;
+    logic.m_offThread = offThread;
 }
 
 int CDlgMem::OnGridNotify(const GridNotification& n)
@@ -487,7 +501,9 @@ void CDlgMem::OnImport()
     if (m_pIni)
         m_pIni->WriteString(kMemSection, kMemKeyLastCsv, dlg.m_strPath.c_str());
     bool imported = false;
-    Run([&](CPcMemories& l) { imported = l.ImportCsv(bytes, dlg.m_strFieldSep[0], dlg.m_strDecimalSep[0]); });
+    Run([&](CPcMemories& l) {
+        RunLong([&] { imported = l.ImportCsv(bytes, dlg.m_strFieldSep[0], dlg.m_strDecimalSep[0]); });
+    });
     if (!imported)
         return;
     m_grid->setFocus();

@@ -65,6 +65,9 @@ private:
     int OnGridNotify(const GridNotification& n);
     // Runs a logic operation between Collect and Refresh.
     void Run(const std::function<void(CPcMemories&)>& operation);
+    // Runs a long operation of the logic (load, save, import) with the
+    // program's timers and the radio running meanwhile.
+    void RunLong(const std::function<void()>& operation);
     void OnActiveTransfer();
     void OnExport();
     void OnImport();

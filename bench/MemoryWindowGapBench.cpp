@@ -1,9 +1,9 @@
 // The longest gap between frames to the radio while the memory windows work:
 // the real main window runs on the simulated radio (raw pseudo-terminal,
 // 19200 baud) with its polling on; the PC memory window opens a group of
-// 100,000 memories, sorts it, saves it and imports its CSV (the operator's
-// "Import"), and the radio memory window opens, sorts and saves its 99
-// channels. Each
+// 100,000 memories, sorts it, saves it, exports it to a CSV and imports that
+// back (the operator's "Export" and "Import"), and the radio memory window
+// opens, sorts and saves its 99 channels. Each
 // frame the program writes is timed by the simulated radio; a step's gap is
 // the longest time without a frame over the step's span (the gap running when
 // it starts and the one running when it ends included).
@@ -20,7 +20,6 @@
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/ImportExport.h"
-#include "platform/Files.h"
 #include "panel/ui/TalvoroDlg.h"
 #include "platform/ScriptedPrompter.h"
 #include "tools/SimPtyServer.h"
@@ -160,16 +159,17 @@ int Run(int rows)
             timed("sort", [&] { pDlgMem->Logic().SortGrid(kMemVfoA, 1); });
             pDlgMem->m_strFilePath = folder.file("Saved.MEM");
             timed("save", [&] { pDlgMem->SaveMemories(); });
-            // The operator's "Import" of the group's own CSV: every memory
-            // found and overwritten, then the group saved.
+            // The operator's "Export" of the group to a CSV and its "Import"
+            // back: every memory found and overwritten, then the group saved.
             const std::string csv = folder.file("Group.csv");
-            ReplaceFileAtomically(csv, pDlgMem->Logic().ExportCsv(';', ','));
             pDlgMem->m_csvOptions = [&](CImportExport& options) {
                 options.m_strPath = csv;
                 options.m_strFieldSep = ";";
                 options.m_strDecimalSep = ",";
                 return IDOK;
             };
+            auto* exportCsv = FindControl<QPushButton>(pDlgMem, IDC_MEM_EXPORT);
+            timed("export", [&] { exportCsv->click(); });
             prompter.answers.push_back(IDYES);
             auto* import = FindControl<QPushButton>(pDlgMem, IDC_MEM_IMPORT);
             timed("import", [&] { import->click(); });
@@ -198,7 +198,7 @@ int Run(int rows)
     std::sort(frames.begin(), frames.end());
     const Clock::time_point first = steps.front().start - kSettle;
     const double idle = LongestGap(frames, first, steps.front().start - std::chrono::milliseconds(200));
-    std::printf("PC memory window, %d memories (its CSV imported back), and the radio memory window, 99 channels; "
+    std::printf("PC memory window, %d memories (exported to a CSV and imported back), and the radio memory window, 99 channels; "
                 "real main window polling the simulated radio at 19200 baud\n",
                 rows);
     std::printf("%zu frames to the radio; longest gap while idle before the steps: %.0f ms\n", frames.size(), idle);

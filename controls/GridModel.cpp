@@ -159,8 +159,11 @@ bool GridModel::SetRowCount(int nRows)
         m_arRowHeights.resize(size_t(nRows));
     } else {
         try {
-            m_RowData.reserve(size_t(nRows));
-            m_arRowHeights.reserve(size_t(nRows));
+            // Grown a slice at a time, the arrays still move their rows only now and then.
+            if (m_RowData.capacity() < size_t(nRows)) {
+                m_RowData.reserve(std::max(size_t(nRows), 2 * m_RowData.capacity()));
+                m_arRowHeights.reserve(m_RowData.capacity());
+            }
             for (int r = GetRowCount(); r < nRows; r++) {
                 m_RowData.push_back(NewRow(r));
                 m_arRowHeights.push_back(m_cellDefault.GetHeight());

@@ -254,11 +254,6 @@ bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
     return true;
 }
 
-std::size_t MemoryFileLines(std::string_view bytes)
-{
-    return std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-}
-
 void ForEachMemory(std::string_view bytes, const std::function<void(const MemoryRecord&)>& take)
 {
     MemoryRecord record;
@@ -274,7 +269,7 @@ void ForEachMemory(std::string_view bytes, const std::function<void(const Memory
 std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes)
 {
     std::vector<MemoryRecord> records;
-    records.reserve(MemoryFileLines(bytes));
+    records.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     ForEachMemory(bytes, [&](const MemoryRecord& record) { records.push_back(record); });
     return records;
 }

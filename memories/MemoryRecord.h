@@ -127,10 +127,8 @@ std::string_view WithoutPlusSigns(std::string_view text);
 
 // A whole memory file's bytes: the lines it can use, in file order.
 std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes);
-// The same, each memory handed over as it is read; the count of lines is an
-// upper bound of the memories.
+// The same, each memory handed over as it is read.
 void ForEachMemory(std::string_view bytes, const std::function<void(const MemoryRecord&)>& take);
-std::size_t MemoryFileLines(std::string_view bytes);
 // The file's bytes for the memories, in their order (empty for none).
 std::string MemoryFileText(const std::vector<MemoryRecord>& records);
 

@@ -79,11 +79,22 @@ void CPcMemories::WaitCursor(bool on) const
         m_waitCursor(on);
 }
 
+namespace {
+constexpr int kRowsPerTurn = 1024;
+}
+
 void CPcMemories::Turn(int row) const
 {
-    constexpr int kRowsPerTurn = 1024;
     if (m_turn && row % kRowsPerTurn == 0)
         m_turn();
+}
+
+void CPcMemories::FillRow(int row, const MemoryRecord& record)
+{
+    if (row >= m_grid.GetRowCount())
+        m_grid.SetRowCount(row + kRowsPerTurn);
+    SetRowRecord(row, record);
+    Turn(row);
 }
 
 void CPcMemories::OffThread(std::size_t bytes, const std::function<void()>& work) const
@@ -173,11 +184,10 @@ std::vector<MemoryRecord> CPcMemories::Records() const
 void CPcMemories::SetRecords(const std::vector<MemoryRecord>& records)
 {
     m_grid.DeleteNonFixedRows();
+    Turn(0);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        FillRow(1 + static_cast<int>(i), records[i]);
     m_grid.SetRowCount(1 + static_cast<int>(records.size()));
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        SetRowRecord(1 + static_cast<int>(i), records[i]);
-        Turn(static_cast<int>(i));
-    }
 }
 
 int CPcMemories::FindRow(const std::string& description) const
@@ -239,14 +249,10 @@ void CPcMemories::LoadMemories()
             m_strUnreadable = FileErrorText(m_strFilePath, check.error);
         return;
     }
-    // The rows are filled as the file is read; the lines it cannot use are
-    // then taken off the end.
-    m_grid.SetRowCount(1 + static_cast<int>(MemoryFileLines(bytes)));
+    // The rows are filled as the file is read.
+    Turn(0);
     int filled = 1;
-    ForEachMemory(bytes, [&](const MemoryRecord& record) {
-        SetRowRecord(filled, record);
-        Turn(filled++);
-    });
+    ForEachMemory(bytes, [&](const MemoryRecord& record) { FillRow(filled++, record); });
     m_grid.SetRowCount(filled);
     m_grid.AutoSize();
     Turn(0);
@@ -254,6 +260,7 @@ void CPcMemories::LoadMemories()
     m_nCol = m_ini.GetInt(kMemSection, kMemKeyColumn, 0);
     m_nSortColumn = m_ini.GetInt(kMemSection, kMemKeySortColumn, 0);
     m_bSortAscending = m_ini.GetInt(kMemSection, kMemKeySortAscending, 1);
+    Turn(0);
     SortGrid(m_nSortColumn, m_bSortAscending);
     if (!m_grid.IsValid(m_nRow, m_nCol))
         m_nRow = m_nCol = 0;

@@ -208,6 +208,8 @@ private:
     std::string ModeItem(const std::string& text) const;
     void WaitCursor(bool on) const;
     void Turn(int row) const;
+    // Sets the row, the grid grown a slice of rows at a time.
+    void FillRow(int row, const MemoryRecord& record);
     // Work on `bytes` bytes goes to m_offThread from a size where the
     // operator would feel it.
     void OffThread(std::size_t bytes, const std::function<void()>& work) const;

@@ -175,7 +175,7 @@ CWaitingStretch::~CWaitingStretch()
 
 namespace {
 
-constexpr auto kResponsiveTurn = std::chrono::milliseconds(100);
+constexpr auto kResponsiveTurn = std::chrono::milliseconds(25);
 constexpr QEventLoop::ProcessEventsFlags kNoInput = QEventLoop::ExcludeUserInputEvents;
 
 } // namespace

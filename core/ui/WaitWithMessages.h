@@ -49,7 +49,8 @@ public:
     CResponsiveWork(const CResponsiveWork&) = delete;
     CResponsiveWork& operator=(const CResponsiveWork&) = delete;
 
-    // Runs the pending events when the last turn is older than a tenth of a second.
+    // Runs the pending events when the last turn is older than 25 ms (the
+    // radio link waits on the UI thread for each answer it hands over).
     void Turn();
     // Runs the work on a thread of its own and the events until it ends. The
     // work touches no widget and no setting.

@@ -236,7 +236,7 @@ void CDlgMem::LoadMemories()
     CPcMemories& logic = Logic();
     logic.m_strFilePath = m_strFilePath;
     setWindowTitle(DecodeText(logic.Caption(m_strCaption)));
-    RunLong([&] { logic.LoadMemories(); });
+    RunLong([&](CResponsiveWork&) { logic.LoadMemories(); });
     // The logic sized the grid to the rows it loaded; the header alone is sized here.
     if (m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
         m_grid->AutoSize();
@@ -247,17 +247,17 @@ void CDlgMem::SaveMemories()
 {
     CPcMemories& logic = Logic();
     logic.m_strFilePath = m_strFilePath;
-    RunLong([&] { logic.SaveMemories(); });
+    RunLong([&](CResponsiveWork&) { logic.SaveMemories(); });
 }
 
-void CDlgMem::RunLong(const std::function<void()>& operation)
+void CDlgMem::RunLong(const std::function<void(CResponsiveWork&)>& operation)
 {
     CPcMemories& logic = Logic();
     CResponsiveWork work;
     const auto turn = std::exchange(logic.m_turn, [&work] { work.Turn(); });
     const auto offThread =
         std::exchange(logic.m_offThread, [&work](const std::function<void()>& w) { work.RunOffThread(w); });
-    operation();
+    operation(work);
     logic.m_turn = turn;
     logic.m_offThread = offThread;
 }
@@ -470,8 +470,11 @@ void CDlgMem::OnExport()
     Collect();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string error;
-    const bool written = ReplaceFileAtomically(dlg.m_strPath, Logic().ExportCsv(dlg.m_strFieldSep[0],
-                                                                                dlg.m_strDecimalSep[0]), &error);
+    bool written = false;
+    RunLong([&](CResponsiveWork& work) {
+        const std::string bytes = Logic().ExportCsv(dlg.m_strFieldSep[0], dlg.m_strDecimalSep[0]);
+        work.RunOffThread([&] { written = ReplaceFileAtomically(dlg.m_strPath, bytes, &error); });
+    });
     QApplication::restoreOverrideCursor();
     if (m_pIni)
         m_pIni->WriteString(kMemSection, kMemKeyLastCsv, dlg.m_strPath.c_str());
@@ -502,7 +505,7 @@ void CDlgMem::OnImport()
         m_pIni->WriteString(kMemSection, kMemKeyLastCsv, dlg.m_strPath.c_str());
     bool imported = false;
     Run([&](CPcMemories& l) {
-        RunLong([&] { imported = l.ImportCsv(bytes, dlg.m_strFieldSep[0], dlg.m_strDecimalSep[0]); });
+        RunLong([&](CResponsiveWork&) { imported = l.ImportCsv(bytes, dlg.m_strFieldSep[0], dlg.m_strDecimalSep[0]); });
     });
     if (!imported)
         return;

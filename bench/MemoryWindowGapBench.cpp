@@ -2,8 +2,9 @@
 // the real main window runs on the simulated radio (raw pseudo-terminal,
 // 19200 baud) with its polling on; the PC memory window opens a group of
 // 100,000 memories, sorts it, saves it, exports it to a CSV and imports that
-// back (the operator's "Export" and "Import"), and the radio memory window
-// opens, sorts and saves its 99 channels. Each
+// back (the operator's "Export" and "Import"), reads channels 1 to 10 of the
+// radio into it ("Read mem."), and the radio memory window opens, sorts and
+// saves its 99 channels. Each
 // frame the program writes is timed by the simulated radio; a step's gap is
 // the longest time without a frame over the step's span (the gap running when
 // it starts and the one running when it ends included).
@@ -20,6 +21,8 @@
 #include "memories/ui/DlgMem.h"
 #include "memories/ui/DlgMemRadio.h"
 #include "memories/ui/ImportExport.h"
+#include "memories/ui/LeggiMem.h"
+#include "controls/ui/NumEdit.h"
 #include "panel/ui/TalvoroDlg.h"
 #include "platform/ScriptedPrompter.h"
 #include "tools/SimPtyServer.h"
@@ -46,6 +49,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultRows = 100000;
+// "Read mem." of channels 1 to this.
+constexpr int kReadChannels = 10;
 // The radio memory window's sort: by description.
 constexpr int kRadioSortColumn = 1;
 constexpr double kGapTargetMs = 400;   // two poll periods
@@ -173,6 +178,24 @@ int Run(int rows)
             prompter.answers.push_back(IDYES);
             auto* import = FindControl<QPushButton>(pDlgMem, IDC_MEM_IMPORT);
             timed("import", [&] { import->click(); });
+            // "Read mem." of a few channels into the group: each memory read
+            // is stored in the grid as the channels come (the radio's own
+            // frames are the read's then).
+            dlg.SelectVfoA();   // the VFO in use known: no question before the snapshot
+            QTimer answerRange;
+            QObject::connect(&answerRange, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* range = qobject_cast<CLeggiMem*>(w); range && range->isVisible()) {
+                        range->FirstEdit()->SetValue(1);
+                        range->LastEdit()->SetValue(kReadChannels);
+                        answerRange.stop();
+                        FindControl<QPushButton>(range, IDOK)->click();
+                    }
+            });
+            answerRange.start(5);
+            prompter.answers.push_back(IDYES);
+            auto* read = FindControl<QPushButton>(pDlgMem, IDC_MEM_READ);
+            timed("read mem.", [&] { read->click(); });
             // The radio memory window on a file of its 99 channels.
             pDlgMemRadio->m_strFile = radioFile;
             timed("radio open", [&] { pDlgMemRadio->LoadMemories(); });
@@ -198,7 +221,7 @@ int Run(int rows)
     std::sort(frames.begin(), frames.end());
     const Clock::time_point first = steps.front().start - kSettle;
     const double idle = LongestGap(frames, first, steps.front().start - std::chrono::milliseconds(200));
-    std::printf("PC memory window, %d memories (exported to a CSV and imported back), and the radio memory window, 99 channels; "
+    std::printf("PC memory window, %d memories (exported to a CSV, imported back, channels read into it), and the radio memory window, 99 channels; "
                 "real main window polling the simulated radio at 19200 baud\n",
                 rows);
     std::printf("%zu frames to the radio; longest gap while idle before the steps: %.0f ms\n", frames.size(), idle);

@@ -190,6 +190,14 @@ void CPcMemories::SetRecords(const std::vector<MemoryRecord>& records)
     m_grid.SetRowCount(1 + static_cast<int>(records.size()));
 }
 
+void CPcMemories::StoreReadMemory(const MemoryRecord& record)
+{
+    int row = FindRow(record[kMemDescription]);
+    if (row < 0)
+        row = m_grid.InsertRow();
+    SetRowRecord(row, record);
+}
+
 int CPcMemories::FindRow(const std::string& description) const
 {
     WaitCursor(true);

@@ -124,6 +124,9 @@ public:
     // The memories in grid order.
     std::vector<MemoryRecord> Records() const;
     void SetRecords(const std::vector<MemoryRecord>& records);
+    // A memory read from a radio channel: it replaces the memory of its
+    // description (ignoring case), else it is appended.
+    void StoreReadMemory(const MemoryRecord& record);
     int DataRows() const;
 
     // CSV: the grid as the export's bytes (headings as shown); the import

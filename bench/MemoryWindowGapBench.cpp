@@ -1,7 +1,10 @@
-// The longest gap between frames to the radio while the PC memory window
-// works on a big group: the real main window runs on the simulated radio
-// (raw pseudo-terminal, 19200 baud) with its polling on, and the window opens
-// a group of 100,000 memories, sorts it and saves it on the UI thread. Each
+// The longest gap between frames to the radio while the memory windows work:
+// the real main window runs on the simulated radio (raw pseudo-terminal,
+// 19200 baud) with its polling on; the PC memory window opens a group of
+// 100,000 memories, sorts it, saves it, exports it to a CSV and imports that
+// back (the operator's "Export" and "Import"), reads channels 1 to 10 of the
+// radio into it ("Read mem."), and the radio memory window opens, sorts and
+// saves its 99 channels. Each
 // frame the program writes is timed by the simulated radio; a step's gap is
 // the longest time without a frame over the step's span (the gap running when
 // it starts and the one running when it ends included).
@@ -12,12 +15,20 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "memories/PcMemories.h"
+#include "controls/ui/ControlId.h"
+#include "memories/RadioMemories.h"
+#include "memories/RadioMemoryFile.h"
 #include "memories/ui/DlgMem.h"
+#include "memories/ui/DlgMemRadio.h"
+#include "memories/ui/ImportExport.h"
+#include "memories/ui/LeggiMem.h"
+#include "controls/ui/NumEdit.h"
 #include "panel/ui/TalvoroDlg.h"
 #include "platform/ScriptedPrompter.h"
 #include "tools/SimPtyServer.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +49,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultRows = 100000;
+// "Read mem." of channels 1 to this.
+constexpr int kReadChannels = 10;
+// The radio memory window's sort: by description.
+constexpr int kRadioSortColumn = 1;
 constexpr double kGapTargetMs = 400;   // two poll periods
 // How long the panel polls before and after each step, so that the gaps
 // around a step are the poller's own.
@@ -104,6 +119,8 @@ int Run(int rows)
 
     const std::string group = folder.file("Group.MEM");
     SaveMemoryFile(group, GeneratedMemories(rows));
+    const std::string radioFile = folder.file("MemRTX.Dat");
+    SaveRadioMemoryFile(radioFile, GeneratedRadioMemories());
 
     // The frames' times, gathered as the simulated radio keeps only its latest.
     std::vector<Clock::time_point> frames;
@@ -147,6 +164,47 @@ int Run(int rows)
             timed("sort", [&] { pDlgMem->Logic().SortGrid(kMemVfoA, 1); });
             pDlgMem->m_strFilePath = folder.file("Saved.MEM");
             timed("save", [&] { pDlgMem->SaveMemories(); });
+            // The operator's "Export" of the group to a CSV and its "Import"
+            // back: every memory found and overwritten, then the group saved.
+            const std::string csv = folder.file("Group.csv");
+            pDlgMem->m_csvOptions = [&](CImportExport& options) {
+                options.m_strPath = csv;
+                options.m_strFieldSep = ";";
+                options.m_strDecimalSep = ",";
+                return IDOK;
+            };
+            auto* exportCsv = FindControl<QPushButton>(pDlgMem, IDC_MEM_EXPORT);
+            timed("export", [&] { exportCsv->click(); });
+            prompter.answers.push_back(IDYES);
+            auto* import = FindControl<QPushButton>(pDlgMem, IDC_MEM_IMPORT);
+            timed("import", [&] { import->click(); });
+            // "Read mem." of a few channels into the group: each memory read
+            // is stored in the grid as the channels come (the radio's own
+            // frames are the read's then).
+            dlg.SelectVfoA();   // the VFO in use known: no question before the snapshot
+            QTimer answerRange;
+            QObject::connect(&answerRange, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* range = qobject_cast<CLeggiMem*>(w); range && range->isVisible()) {
+                        range->FirstEdit()->SetValue(1);
+                        range->LastEdit()->SetValue(kReadChannels);
+                        answerRange.stop();
+                        FindControl<QPushButton>(range, IDOK)->click();
+                    }
+            });
+            answerRange.start(5);
+            prompter.answers.push_back(IDYES);
+            auto* read = FindControl<QPushButton>(pDlgMem, IDC_MEM_READ);
+            timed("read mem.", [&] { read->click(); });
+            // The radio memory window on a file of its 99 channels.
+            pDlgMemRadio->m_strFile = radioFile;
+            timed("radio open", [&] { pDlgMemRadio->LoadMemories(); });
+            timed("radio sort", [&] {
+                pDlgMemRadio->Logic().OnGridClick(kRadioSortColumn);
+                pDlgMemRadio->Refresh();
+            });
+            pDlgMemRadio->m_strFile = folder.file("SavedRTX.Dat");
+            timed("radio save", [&] { pDlgMemRadio->SaveMemories(); });
             dlg.close();
         });
         timer.start(20);
@@ -163,7 +221,8 @@ int Run(int rows)
     std::sort(frames.begin(), frames.end());
     const Clock::time_point first = steps.front().start - kSettle;
     const double idle = LongestGap(frames, first, steps.front().start - std::chrono::milliseconds(200));
-    std::printf("PC memory window, %d memories, real main window polling the simulated radio at 19200 baud\n",
+    std::printf("PC memory window, %d memories (exported to a CSV, imported back, channels read into it), and the radio memory window, 99 channels; "
+                "real main window polling the simulated radio at 19200 baud\n",
                 rows);
     std::printf("%zu frames to the radio; longest gap while idle before the steps: %.0f ms\n", frames.size(), idle);
     bool ok = true;
@@ -171,7 +230,7 @@ int Run(int rows)
         const double gap = LongestGap(frames, step.start, step.end);
         const bool met = gap <= kGapTargetMs;
         ok = ok && met;
-        std::printf("%-5s %8.1f ms on the UI thread (%.1f ms of its CPU), longest gap between frames %7.1f ms "
+        std::printf("%-10s %8.1f ms on the UI thread (%.1f ms of its CPU), longest gap between frames %7.1f ms "
                     "(target at most %.0f ms): %s\n",
                     step.name.c_str(), Ms(step.end - step.start), step.cpuMs, gap, kGapTargetMs,
                     met ? "ok" : "MISSED");

@@ -31,20 +31,16 @@ void CGridCellBase::CopyFrom(const CGridCellBase& cell)
     SetMargin(cell.GetMargin());
 }
 
-GridSize CGridCellBase::GetTextExtent(const std::string& text) const
+GridSize MeasureCellText(GridTextMeasurer* measurer, const CGridDefaultCell* def, const GridFont& font,
+                         unsigned format, int margin, const std::string& text)
 {
-    const CGridDefaultCell* def = GetDefaultCell();
-    const GridModel* grid = GetGrid();
-    GridTextMeasurer* measurer = grid ? grid->GetMeasurer() : nullptr;
     if (text.empty() || !measurer) {
         if (!def)
             return {};
         return {def->GetWidth(), def->GetHeight()};
     }
-    const GridFont& font = GetFont();
     GridSize size;
-    const unsigned format = GetFormat();
-    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
+    if (!IsSingleLineFormat(format)) {
         std::istringstream lines(text);
         std::string line;
         while (std::getline(lines, line))
@@ -53,16 +49,22 @@ GridSize CGridCellBase::GetTextExtent(const std::string& text) const
     } else {
         size = measurer->TextExtent(font, text);
     }
-    const int margin = int(GetMargin());
     size.cx += 2 * margin;
     size.cy += 2 * margin;
     return size;
 }
 
+GridSize CGridCellBase::GetTextExtent(const std::string& text) const
+{
+    const GridModel* grid = GetGrid();
+    return MeasureCellText(grid ? grid->GetMeasurer() : nullptr, GetDefaultCell(), GetFont(), GetFormat(),
+                           int(GetMargin()), text);
+}
+
 GridSize CGridCellBase::GetCellExtent() const
 {
-    GridSize size = GetTextExtent(GetText());
-    const int extra = IsFixed() ? 2 : 1;
+    const GridSize size = GetTextExtent(GetText());
+    const int extra = CellExtentExtra(GetState());
     return {size.cx + extra, size.cy + extra};
 }
 

@@ -46,6 +46,21 @@ inline constexpr unsigned ES_NUMBER = 0x2000;
 class GridModel;
 class CGridDefaultCell;
 
+// The extent of a cell's text in its font, format and margin: the default
+// cell's size for an empty text or without a measurer.
+GridSize MeasureCellText(GridTextMeasurer* measurer, const CGridDefaultCell* def, const GridFont& font,
+                         unsigned format, int margin, const std::string& text);
+// Whether a text in the format is measured on one line.
+inline bool IsSingleLineFormat(unsigned format)
+{
+    return !(format & DT_WORDBREAK) || (format & DT_SINGLELINE);
+}
+// What a cell's extent adds to its text's: its grid lines, two for a fixed cell.
+inline int CellExtentExtra(unsigned state)
+{
+    return (state & GVIS_FIXED) ? 2 : 1;
+}
+
 class CGridCellBase {
 public:
     virtual ~CGridCellBase() = default;

@@ -85,7 +85,29 @@ CGridCellBase* GridModel::GetCell(int nRow, int nCol) const
 {
     if (!IsValid(nRow, nCol))
         return nullptr;
-    return m_RowData[size_t(nRow)][size_t(nCol)].get();
+    GridRow& row = m_RowData[size_t(nRow)];
+    if (CGridCellBase* cell = row.Object(size_t(nCol)))
+        return cell;
+    std::unique_ptr<CGridCellBase> cell = const_cast<GridModel*>(this)->CreateCell(nRow, nCol);
+    return cell ? row.Adopt(size_t(nCol), std::move(cell)) : nullptr;
+}
+
+unsigned GridModel::NewCellState(int nRow, int nCol) const
+{
+    unsigned state = 0;
+    if (nCol < m_nFixedCols)
+        state |= GVIS_FIXED | GVIS_FIXEDCOL;
+    if (nRow < m_nFixedRows)
+        state |= GVIS_FIXED | GVIS_FIXEDROW;
+    return state;
+}
+
+GridRow GridModel::NewRow(int nRow) const
+{
+    std::vector<unsigned> states(static_cast<size_t>(GetColumnCount()));
+    for (int c = 0; c < GetColumnCount(); c++)
+        states[size_t(c)] = NewCellState(nRow, c);
+    return GridRow(std::move(states));
 }
 
 std::unique_ptr<CGridCellBase> GridModel::CreateCell(int nRow, int nCol)
@@ -93,12 +115,7 @@ std::unique_ptr<CGridCellBase> GridModel::CreateCell(int nRow, int nCol)
     auto cell = std::make_unique<CGridCell>();
     cell->SetGrid(this);
     cell->SetCoords(nRow, nCol);
-    unsigned state = 0;
-    if (nCol < m_nFixedCols)
-        state |= GVIS_FIXED | GVIS_FIXEDCOL;
-    if (nRow < m_nFixedRows)
-        state |= GVIS_FIXED | GVIS_FIXEDROW;
-    cell->SetState(state);
+    cell->SetState(NewCellState(nRow, nCol));
     cell->SetFormat(GetDefaultCell(nRow < m_nFixedRows, nCol < m_nFixedCols)->GetFormat());
     return cell;
 }
@@ -108,7 +125,19 @@ void GridModel::DestroyCell(int nRow, int nCol)
     if (!IsValid(nRow, nCol))
         return;
     SetItemState(nRow, nCol, 0);
-    m_RowData[size_t(nRow)][size_t(nCol)].reset();
+    m_RowData[size_t(nRow)].Clear(size_t(nCol));
+}
+
+void GridModel::ChangeState(int nRow, int nCol, unsigned set, unsigned clear, bool defaultColours)
+{
+    if (!IsValid(nRow, nCol))
+        return;
+    GridRow& row = m_RowData[size_t(nRow)];
+    row.SetState(size_t(nCol), (row.State(size_t(nCol)) | set) & ~clear);
+    if (CGridCellBase* cell = row.Object(size_t(nCol)); cell && defaultColours) {
+        cell->SetTextColor(CLR_DEFAULT);
+        cell->SetBackColor(CLR_DEFAULT);
+    }
 }
 
 bool GridModel::SetRowCount(int nRows)
@@ -130,14 +159,14 @@ bool GridModel::SetRowCount(int nRows)
         m_arRowHeights.resize(size_t(nRows));
     } else {
         try {
-            m_RowData.reserve(size_t(nRows));
-            m_arRowHeights.reserve(size_t(nRows));
+            // Grown a slice at a time, the arrays still move their rows only now and then.
+            if (m_RowData.capacity() < size_t(nRows)) {
+                m_RowData.reserve(std::max(size_t(nRows), 2 * m_RowData.capacity()));
+                m_arRowHeights.reserve(m_RowData.capacity());
+            }
             for (int r = GetRowCount(); r < nRows; r++) {
-                std::vector<std::unique_ptr<CGridCellBase>> row(static_cast<size_t>(GetColumnCount()));
-                m_RowData.push_back(std::move(row));
+                m_RowData.push_back(NewRow(r));
                 m_arRowHeights.push_back(m_cellDefault.GetHeight());
-                for (int c = 0; c < GetColumnCount(); c++)
-                    m_RowData.back()[size_t(c)] = CreateCell(r, c);
             }
         } catch (const std::bad_alloc&) {
             ok = false;
@@ -165,16 +194,16 @@ bool GridModel::SetColumnCount(int nCols)
         for (int r = 0; r < GetRowCount(); r++) {
             for (int c = nCols; c < oldCols; c++)
                 DestroyCell(r, c);
-            m_RowData[size_t(r)].resize(size_t(nCols));
+            m_RowData[size_t(r)].Resize(size_t(nCols), 0);
         }
         m_arColWidths.resize(size_t(nCols));
     } else {
         try {
             m_arColWidths.resize(size_t(nCols), m_cellDefault.GetWidth());
             for (int r = 0; r < GetRowCount(); r++) {
-                m_RowData[size_t(r)].resize(size_t(nCols));
+                m_RowData[size_t(r)].Resize(size_t(nCols), 0);
                 for (int c = oldCols; c < nCols; c++)
-                    m_RowData[size_t(r)][size_t(c)] = CreateCell(r, c);
+                    m_RowData[size_t(r)].SetState(size_t(c), NewCellState(r, c));
             }
         } catch (const std::bad_alloc&) {
             ok = false;
@@ -194,20 +223,12 @@ void GridModel::ClearSelectionAndFocus()
 void GridModel::MakeRowFixedState(int r, int nFirstCol, int nEndCol, bool fixed)
 {
     for (int c = nFirstCol; c < nEndCol; c++) {
-        CGridCellBase* cell = GetCell(r, c);
-        if (!cell)
-            continue;
-        if (fixed) {
-            cell->SetState(cell->GetState() | GVIS_FIXED | GVIS_FIXEDROW);
-            cell->SetTextColor(CLR_DEFAULT);
-            cell->SetBackColor(CLR_DEFAULT);
-        } else if (c < m_nFixedCols) {
-            cell->SetState(cell->GetState() & ~GVIS_FIXEDROW);
-        } else {
-            cell->SetState(cell->GetState() & ~(GVIS_FIXED | GVIS_FIXEDROW));
-            cell->SetTextColor(CLR_DEFAULT);
-            cell->SetBackColor(CLR_DEFAULT);
-        }
+        if (fixed)
+            ChangeState(r, c, GVIS_FIXED | GVIS_FIXEDROW, 0, true);
+        else if (c < m_nFixedCols)
+            ChangeState(r, c, 0, GVIS_FIXEDROW, false);
+        else
+            ChangeState(r, c, 0, GVIS_FIXED | GVIS_FIXEDROW, true);
     }
 }
 
@@ -242,20 +263,12 @@ bool GridModel::SetFixedColumnCount(int nFixedCols)
     m_nFixedCols = nFixedCols;
     for (int c = std::min(old, nFixedCols); c < std::max(old, nFixedCols); c++) {
         for (int r = 0; r < GetRowCount(); r++) {
-            CGridCellBase* cell = GetCell(r, c);
-            if (!cell)
-                continue;
-            if (c < nFixedCols) {
-                cell->SetState(cell->GetState() | GVIS_FIXED | GVIS_FIXEDCOL);
-                cell->SetTextColor(CLR_DEFAULT);
-                cell->SetBackColor(CLR_DEFAULT);
-            } else if (r < m_nFixedRows) {
-                cell->SetState(cell->GetState() & ~GVIS_FIXEDCOL);
-            } else {
-                cell->SetState(cell->GetState() & ~(GVIS_FIXED | GVIS_FIXEDCOL));
-                cell->SetTextColor(CLR_DEFAULT);
-                cell->SetBackColor(CLR_DEFAULT);
-            }
+            if (c < nFixedCols)
+                ChangeState(r, c, GVIS_FIXED | GVIS_FIXEDCOL, 0, true);
+            else if (r < m_nFixedRows)
+                ChangeState(r, c, 0, GVIS_FIXEDCOL, false);
+            else
+                ChangeState(r, c, 0, GVIS_FIXED | GVIS_FIXEDCOL, true);
         }
     }
     ResetScrollBars();
@@ -270,12 +283,8 @@ int GridModel::InsertRow()
         if (GetColumnCount() == 0 && !SetColumnCount(1))
             return -1;
         const int row = GetRowCount();
-        std::vector<std::unique_ptr<CGridCellBase>> cells(static_cast<size_t>(GetColumnCount()));
-        for (int c = 0; c < GetColumnCount(); c++)
-            cells[size_t(c)] = CreateCell(row, c);
-        m_RowData.push_back(std::move(cells));
+        m_RowData.push_back(NewRow(row));
         m_arRowHeights.push_back(m_cellDefault.GetHeight());
-        m_RowData.back()[0]->SetText({});
         SetModified();
         ResetScrollBars();
         return row;
@@ -300,11 +309,17 @@ bool GridModel::DeleteRow(int nRow)
     return true;
 }
 
+// As DeleteRow from the last row up, at once: with the selection empty, the
+// rows' cells need no more than to go.
 bool GridModel::DeleteNonFixedRows()
 {
     ResetSelectedRange();
-    for (int r = GetRowCount() - 1; r >= m_nFixedRows; r--)
-        DeleteRow(r);
+    if (GetRowCount() > m_nFixedRows) {
+        m_RowData.resize(size_t(m_nFixedRows));
+        m_arRowHeights.resize(size_t(m_nFixedRows));
+        ResetScrollBars();
+        SetModified();
+    }
     return true;
 }
 
@@ -316,43 +331,39 @@ bool GridModel::SetCellType(int nRow)
     auto cell = std::make_unique<CGridCellNumeric>();
     cell->CopyFrom(*old);
     cell->SetGrid(this);
-    m_RowData[size_t(nRow)][0] = std::move(cell);
+    m_RowData[size_t(nRow)].Replace(0, std::move(cell));
     return true;
 }
 
 bool GridModel::SetItemText(int nRow, int nCol, const std::string& text)
 {
-    CGridCellBase* cell = GetCell(nRow, nCol);
-    if (!cell)
+    if (!IsValid(nRow, nCol))
         return false;
-    cell->SetText(text);
+    m_RowData[size_t(nRow)].SetText(size_t(nCol), text);
     SetModified(true, nRow, nCol);
     return true;
 }
 
 std::string GridModel::GetItemText(int nRow, int nCol) const
 {
-    const CGridCellBase* cell = GetCell(nRow, nCol);
-    return cell ? cell->GetText() : std::string();
+    return IsValid(nRow, nCol) ? m_RowData[size_t(nRow)].Text(size_t(nCol)) : std::string();
 }
 
 bool GridModel::SetItemState(int nRow, int nCol, unsigned state)
 {
-    CGridCellBase* cell = GetCell(nRow, nCol);
-    if (!cell)
+    if (!IsValid(nRow, nCol))
         return false;
     if (state & GVIS_SELECTED)
         m_SelectedCellMap.insert({nRow, nCol});
     else
         m_SelectedCellMap.erase({nRow, nCol});
-    cell->SetState(state);
+    m_RowData[size_t(nRow)].SetState(size_t(nCol), state);
     return true;
 }
 
 unsigned GridModel::GetItemState(int nRow, int nCol) const
 {
-    const CGridCellBase* cell = GetCell(nRow, nCol);
-    return cell ? cell->GetState() : 0;
+    return IsValid(nRow, nCol) ? m_RowData[size_t(nRow)].State(size_t(nCol)) : 0;
 }
 
 bool GridModel::SetItemData(int nRow, int nCol, std::intptr_t data)
@@ -412,15 +423,13 @@ void GridModel::SetModified(bool bModified, int nRow, int nCol)
     }
     if (nCol < 0 || nCol == m_nSortColumn)
         SetSortColumn(-1);
-    if (CGridCellBase* cell = GetCell(nRow, nCol))
-        cell->SetState(cell->GetState() | GVIS_MODIFIED);
+    ChangeState(nRow, nCol, GVIS_MODIFIED, 0, false);
     m_bModified = true;
 }
 
 bool GridModel::IsCellEditable(int nRow, int nCol) const
 {
-    const CGridCellBase* cell = GetCell(nRow, nCol);
-    return m_bEditable && cell && !cell->IsReadOnly();
+    return m_bEditable && IsValid(nRow, nCol) && !(GetItemState(nRow, nCol) & GVIS_READONLY);
 }
 
 int GridModel::GetRowHeight(int nRow) const
@@ -475,6 +484,60 @@ long GridModel::GetVirtualHeight() const
     return std::accumulate(m_arRowHeights.begin(), m_arRowHeights.end(), 0L);
 }
 
+GridSize GridModel::CellExtent(int nRow, int nCol) const
+{
+    if (!IsValid(nRow, nCol))
+        return {};
+    const GridRow& row = m_RowData[size_t(nRow)];
+    if (const CGridCellBase* cell = row.Object(size_t(nCol)))
+        return cell->GetCellExtent();
+    // As the cell it would become: the default cell's font, format and margin.
+    const unsigned state = row.State(size_t(nCol));
+    const CGridDefaultCell* def = GetDefaultCell(state & GVIS_FIXEDROW, state & GVIS_FIXEDCOL);
+    const GridSize size = MeasureCellText(m_pMeasurer, def, def->GetFont(), def->GetFormat(), int(def->GetMargin()),
+                                          std::string(row.KeptText(size_t(nCol))));
+    const int extra = CellExtentExtra(state);
+    return {size.cx + extra, size.cy + extra};
+}
+
+// The texts of the ordinary cells that have no object and are measured on one
+// line go to the measurer together; it measures only those that can be the
+// widest. Every other cell is measured alone.
+int GridModel::AutoSizeColumnOver(int nCol, int firstRow, int lastRow, bool growRows)
+{
+    const CGridDefaultCell& def = m_cellDefault;
+    const bool batch = m_pMeasurer && IsSingleLineFormat(def.GetFormat());
+    std::vector<std::string_view> texts;
+    std::vector<int> textRows;
+    int width = 0;
+    for (int r = firstRow; r <= lastRow; r++) {
+        if (growRows && m_arRowHeights[size_t(r)] <= 0)
+            continue;
+        const GridRow& row = m_RowData[size_t(r)];
+        const std::string_view text = row.KeptText(size_t(nCol));
+        if (batch && !row.Object(size_t(nCol)) && !(row.State(size_t(nCol)) & (GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL))
+            && !text.empty()) {
+            texts.push_back(text);
+            textRows.push_back(r);
+            continue;
+        }
+        const GridSize size = CellExtent(r, nCol);
+        width = std::max(width, size.cx);
+        if (growRows)
+            m_arRowHeights[size_t(r)] = std::max(m_arRowHeights[size_t(r)], size.cy);
+    }
+    if (!texts.empty()) {
+        const GridSize widest = m_pMeasurer->WidestExtent(def.GetFont(), texts);
+        const int margin = 2 * int(def.GetMargin());
+        const int extra = CellExtentExtra(0);
+        width = std::max(width, widest.cx + margin + extra);
+        if (growRows)
+            for (int r : textRows)
+                m_arRowHeights[size_t(r)] = std::max(m_arRowHeights[size_t(r)], widest.cy + margin + extra);
+    }
+    return width;
+}
+
 void GridModel::AutoSize()
 {
     if (!m_pMeasurer)
@@ -484,18 +547,9 @@ void GridModel::AutoSize()
     for (int r = firstRow; r <= lastRow; r++)
         if (m_arRowHeights[size_t(r)] > 0)
             m_arRowHeights[size_t(r)] = 1;
-    for (int c = 0; c < GetColumnCount(); c++) {
-        if (m_arColWidths[size_t(c)] <= 0)
-            continue;
-        m_arColWidths[size_t(c)] = 0;
-        for (int r = firstRow; r <= lastRow; r++) {
-            if (m_arRowHeights[size_t(r)] <= 0)
-                continue;
-            const GridSize size = GetCell(r, c)->GetCellExtent();
-            m_arColWidths[size_t(c)] = std::max(m_arColWidths[size_t(c)], size.cx);
-            m_arRowHeights[size_t(r)] = std::max(m_arRowHeights[size_t(r)], size.cy);
-        }
-    }
+    for (int c = 0; c < GetColumnCount(); c++)
+        if (m_arColWidths[size_t(c)] > 0)
+            m_arColWidths[size_t(c)] = AutoSizeColumnOver(c, firstRow, lastRow, true);
     ResetScrollBars();
     Refresh();
 }
@@ -506,10 +560,7 @@ bool GridModel::AutoSizeColumn(int nCol)
         return false;
     const int firstRow = (m_nAutoSizeColumnStyle & 1) ? 0 : m_nFixedRows;
     const int lastRow = (m_nAutoSizeColumnStyle & 2) ? GetRowCount() - 1 : m_nFixedRows - 1;
-    int width = 0;
-    for (int r = firstRow; r <= lastRow; r++)
-        width = std::max(width, GetCell(r, nCol)->GetCellExtent().cx);
-    m_arColWidths[size_t(nCol)] = width;
+    m_arColWidths[size_t(nCol)] = AutoSizeColumnOver(nCol, firstRow, lastRow, false);
     ResetScrollBars();
     return true;
 }
@@ -520,7 +571,7 @@ bool GridModel::AutoSizeRow(int nRow)
         return false;
     int height = 0;
     for (int c = 0; c < GetColumnCount(); c++)
-        height = std::max(height, GetCell(nRow, c)->GetCellExtent().cy);
+        height = std::max(height, CellExtent(nRow, c).cy);
     m_arRowHeights[size_t(nRow)] = height;
     ResetScrollBars();
     return true;
@@ -601,14 +652,12 @@ CCellID GridModel::SetFocusCell(int nRow, int nCol)
         return prev;
     m_idCurrentCell = cell;
     if (IsValid(prev)) {
-        if (CGridCellBase* c = GetCell(prev.row, prev.col))
-            c->SetState(c->GetState() & ~GVIS_FOCUSED);
+        ChangeState(prev.row, prev.col, 0, GVIS_FOCUSED, false);
         RedrawCell(prev.row, prev.col);
         RedrawFocusHeadings(prev, cell);
     }
     if (IsValid(cell)) {
-        CGridCellBase* c = GetCell(cell.row, cell.col);
-        c->SetState(c->GetState() | GVIS_FOCUSED);
+        ChangeState(cell.row, cell.col, GVIS_FOCUSED, 0, false);
         RedrawCell(cell.row, cell.col);
         RedrawFocusHeadings(cell, prev);
     }
@@ -775,17 +824,13 @@ bool GridModel::SortRows(int nCol, bool bAscending)
     if (low >= high)
         return false;
     const int count = high - low + 1;
-    bool allCells = true;
-    for (int r = low; r <= high && allCells; r++)
-        allCells = GetCell(r, nCol) != nullptr;
     const CellCompare* fn = m_pfnCompare ? m_pfnCompare.target<CellCompare>() : nullptr;
     std::optional<TextOrder> textOrder = TextOrder::Bytes;
     if (m_pfnCompare)
         textOrder = fn ? TextOrderOf(*fn) : std::nullopt;
     std::vector<int> order;
-    if (allCells && textOrder) {
-        order = SortedTextOrder(count, *textOrder, bAscending,
-                                [&](int i) { return GetCell(low + i, nCol)->GetText(); });
+    if (textOrder) {
+        order = SortedTextOrder(count, *textOrder, bAscending, [&](int i) { return GetItemText(low + i, nCol); });
         for (int& r : order)
             r += low;
     }
@@ -798,7 +843,7 @@ bool GridModel::SortRows(int nCol, bool bAscending)
             return bAscending ? result < 0 : result > 0;
         });
     }
-    std::vector<std::vector<std::unique_ptr<CGridCellBase>>> rows;
+    std::vector<GridRow> rows;
     std::vector<int> heights;
     rows.reserve(order.size());
     heights.reserve(order.size());
@@ -810,7 +855,8 @@ bool GridModel::SortRows(int nCol, bool bAscending)
         m_RowData[size_t(low) + i] = std::move(rows[i]);
         m_arRowHeights[size_t(low) + i] = heights[i];
         for (int c = 0; c < GetColumnCount(); c++)
-            m_RowData[size_t(low) + i][size_t(c)]->SetCoords(low + int(i), c);
+            if (CGridCellBase* cell = m_RowData[size_t(low) + i].Object(size_t(c)))
+                cell->SetCoords(low + int(i), c);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "controls/CellID.h"
 #include "controls/GridCell.h"
 #include "controls/GridHost.h"
+#include "controls/GridRow.h"
 
 #include <functional>
 #include <memory>
@@ -213,9 +214,19 @@ protected:
     void MakeRowFixedState(int nRow, int nFirstCol, int nEndCol, bool fixed);
     bool SortRows(int nCol, bool bAscending);
 
+    GridRow NewRow(int nRow) const;
+    unsigned NewCellState(int nRow, int nCol) const;
+    // Sets and clears state flags; colours back to the default ones when asked.
+    void ChangeState(int nRow, int nCol, unsigned set, unsigned clear, bool defaultColours);
+    // The extent of one cell, measured without making its object.
+    GridSize CellExtent(int nRow, int nCol) const;
+    // The width of a column over the rows, growing those rows' heights to
+    // their cells' (heights of 0 stay hidden).
+    int AutoSizeColumnOver(int nCol, int firstRow, int lastRow, bool growRows);
+
     GridHost* m_pHost = nullptr;
     GridTextMeasurer* m_pMeasurer = nullptr;
-    std::vector<std::vector<std::unique_ptr<CGridCellBase>>> m_RowData;
+    mutable std::vector<GridRow> m_RowData;
     std::vector<int> m_arRowHeights;
     std::vector<int> m_arColWidths;
     int m_nFixedRows = 0;

@@ -4,7 +4,11 @@
 
 #include "controls/GridRect.h"
 
+#include <algorithm>
+
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace talvoro {
 
@@ -23,6 +27,18 @@ public:
     virtual GridSize TextExtent(const GridFont& font, const std::string& text) = 0;
     // Height of a text wrapped at the given width.
     virtual int WrappedHeight(const GridFont& font, const std::string& text, int width) = 0;
+    // The widest extent of the texts, each on one line (a line's height does
+    // not depend on its text). Every text measured here; a measurer over real
+    // fonts may measure only the texts that can be the widest.
+    virtual GridSize WidestExtent(const GridFont& font, const std::vector<std::string_view>& texts)
+    {
+        GridSize widest;
+        for (std::string_view text : texts) {
+            const GridSize size = TextExtent(font, std::string(text));
+            widest = {std::max(widest.cx, size.cx), std::max(widest.cy, size.cy)};
+        }
+        return widest;
+    }
 };
 
 } // namespace talvoro

@@ -200,18 +200,23 @@ bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
     return true;
 }
 
-std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes)
+void ForEachMemory(std::string_view bytes, const std::function<void(const MemoryRecord&)>& take)
 {
-    std::vector<MemoryRecord> records;
-    records.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     MemoryRecord record;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         const std::string_view line = bytes.substr(0, end);
         if (ParseMemoryLine(line, record))
-            records.push_back(std::move(record));
+            take(record);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     }
+}
+
+std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes)
+{
+    std::vector<MemoryRecord> records;
+    records.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    ForEachMemory(bytes, [&](const MemoryRecord& record) { records.push_back(record); });
     return records;
 }
 
@@ -245,7 +250,12 @@ MemoryLoad ReadMemoryFileBytes(const std::string& path, std::string& bytes, std:
 
 bool SaveMemoryFile(const std::string& path, const std::vector<MemoryRecord>& records, std::string* errorText)
 {
-    if (ReplaceFileAtomically(path, MemoryFileText(records), errorText))
+    return SaveMemoryFileBytes(path, MemoryFileText(records), errorText);
+}
+
+bool SaveMemoryFileBytes(const std::string& path, std::string_view bytes, std::string* errorText)
+{
+    if (ReplaceFileAtomically(path, bytes, errorText))
         return true;
     if (errorText)
         *errorText = FileErrorText(path, *errorText);

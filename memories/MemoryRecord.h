@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,8 @@ std::string_view WithoutPlusSigns(std::string_view text);
 
 // A whole memory file's bytes: the lines it can use, in file order.
 std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes);
+// The same, each memory handed over as it is read.
+void ForEachMemory(std::string_view bytes, const std::function<void(const MemoryRecord&)>& take);
 // The file's bytes for the memories, in their order (empty for none).
 std::string MemoryFileText(const std::vector<MemoryRecord>& records);
 
@@ -137,6 +140,8 @@ MemoryLoad LoadMemoryFile(const std::string& path, std::vector<MemoryRecord>& re
 // errorText holds the system's text (for string 113).
 bool SaveMemoryFile(const std::string& path, const std::vector<MemoryRecord>& records,
                     std::string* errorText = nullptr);
+// The same with the file's bytes made by the caller.
+bool SaveMemoryFileBytes(const std::string& path, std::string_view bytes, std::string* errorText = nullptr);
 
 // The file name without folder and without the part from its last '.'.
 std::string MemoryFileBaseName(std::string_view path);

@@ -79,6 +79,33 @@ void CPcMemories::WaitCursor(bool on) const
         m_waitCursor(on);
 }
 
+namespace {
+constexpr int kRowsPerTurn = 1024;
+}
+
+void CPcMemories::Turn(int row) const
+{
+    if (m_turn && row % kRowsPerTurn == 0)
+        m_turn();
+}
+
+void CPcMemories::FillRow(int row, const MemoryRecord& record)
+{
+    if (row >= m_grid.GetRowCount())
+        m_grid.SetRowCount(row + kRowsPerTurn);
+    SetRowRecord(row, record);
+    Turn(row);
+}
+
+void CPcMemories::OffThread(std::size_t bytes, const std::function<void()>& work) const
+{
+    constexpr std::size_t kOffThreadBytes = 1 << 20;
+    if (m_offThread && bytes >= kOffThreadBytes)
+        m_offThread(work);
+    else
+        work();
+}
+
 int CPcMemories::TakeFocus()
 {
     const int focus = m_nFocus;
@@ -147,17 +174,28 @@ std::vector<MemoryRecord> CPcMemories::Records() const
 {
     std::vector<MemoryRecord> records;
     records.reserve(static_cast<std::size_t>(DataRows()));
-    for (int r = 1; r < m_grid.GetRowCount(); ++r)
+    for (int r = 1; r < m_grid.GetRowCount(); ++r) {
         records.push_back(RowRecord(r));
+        Turn(r);
+    }
     return records;
 }
 
 void CPcMemories::SetRecords(const std::vector<MemoryRecord>& records)
 {
     m_grid.DeleteNonFixedRows();
-    m_grid.SetRowCount(1 + static_cast<int>(records.size()));
+    Turn(0);
     for (std::size_t i = 0; i < records.size(); ++i)
-        SetRowRecord(1 + static_cast<int>(i), records[i]);
+        FillRow(1 + static_cast<int>(i), records[i]);
+    m_grid.SetRowCount(1 + static_cast<int>(records.size()));
+}
+
+void CPcMemories::StoreReadMemory(const MemoryRecord& record)
+{
+    int row = FindRow(record[kMemDescription]);
+    if (row < 0)
+        row = m_grid.InsertRow();
+    SetRowRecord(row, record);
 }
 
 int CPcMemories::FindRow(const std::string& description) const
@@ -219,12 +257,18 @@ void CPcMemories::LoadMemories()
             m_strUnreadable = FileErrorText(m_strFilePath, check.error);
         return;
     }
-    SetRecords(ParseMemoryFile(bytes));
+    // The rows are filled as the file is read.
+    Turn(0);
+    int filled = 1;
+    ForEachMemory(bytes, [&](const MemoryRecord& record) { FillRow(filled++, record); });
+    m_grid.SetRowCount(filled);
     m_grid.AutoSize();
+    Turn(0);
     m_nRow = m_ini.GetInt(kMemSection, kMemKeyRow, 1);
     m_nCol = m_ini.GetInt(kMemSection, kMemKeyColumn, 0);
     m_nSortColumn = m_ini.GetInt(kMemSection, kMemKeySortColumn, 0);
     m_bSortAscending = m_ini.GetInt(kMemSection, kMemKeySortAscending, 1);
+    Turn(0);
     SortGrid(m_nSortColumn, m_bSortAscending);
     if (!m_grid.IsValid(m_nRow, m_nCol))
         m_nRow = m_nCol = 0;
@@ -247,7 +291,13 @@ bool CPcMemories::SaveMemories()
         return false;
     }
     WaitCursor(true);
-    const bool saved = SaveMemoryFile(m_strFilePath, Records(), &error);
+    std::string bytes;
+    for (int r = 1; r < m_grid.GetRowCount(); ++r) {
+        bytes += MemoryLineText(RowRecord(r));
+        Turn(r);
+    }
+    bool saved = false;
+    OffThread(bytes.size(), [&] { saved = SaveMemoryFileBytes(m_strFilePath, bytes, &error); });
     WaitCursor(false);
     if (!saved) {
         Message(m_language.FormatString1(kStrSaveMemoriesFailed, error), MB_ICONSTOP);
@@ -275,10 +325,13 @@ std::string CPcMemories::ExportCsv(char fieldSep, char decimalSep) const
 bool CPcMemories::ImportCsv(const std::string& bytes, char fieldSep, char decimalSep)
 {
     std::vector<MemoryRecord> records = Records();
-    if (!ImportMemoriesCsv(bytes, records, fieldSep, decimalSep))
+    bool merged = false;
+    OffThread(bytes.size(), [&] { merged = ImportMemoriesCsv(bytes, records, fieldSep, decimalSep); });
+    if (!merged)
         return false;
     WaitCursor(true);
     SetRecords(records);
+    Turn(0);
     m_grid.AutoSize();
     if (!m_grid.IsValid(m_nRow, 0) || m_nRow < 1)
         m_nRow = 1;

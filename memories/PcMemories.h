@@ -124,6 +124,9 @@ public:
     // The memories in grid order.
     std::vector<MemoryRecord> Records() const;
     void SetRecords(const std::vector<MemoryRecord>& records);
+    // A memory read from a radio channel: it replaces the memory of its
+    // description (ignoring case), else it is appended.
+    void StoreReadMemory(const MemoryRecord& record);
     int DataRows() const;
 
     // CSV: the grid as the export's bytes (headings as shown); the import
@@ -172,6 +175,12 @@ public:
     int TakeFocus();
     // Told on (true) and off around the work under the wait cursor.
     std::function<void(bool)> m_waitCursor;
+    // Set by the window around long work (a big group's load, save and
+    // import): m_turn lets the program run now and then; m_offThread runs
+    // work that touches neither the grid nor a setting on a thread of its own
+    // and returns when it has ended. Unset: nothing, and the work runs here.
+    std::function<void()> m_turn;
+    std::function<void(const std::function<void()>&)> m_offThread;
 
     MemoryEditor m_editor;
     std::vector<std::string> m_modes;   // items of both mode lists
@@ -201,6 +210,12 @@ private:
     // The item of the mode list equal to the text ignoring case, "" for none.
     std::string ModeItem(const std::string& text) const;
     void WaitCursor(bool on) const;
+    void Turn(int row) const;
+    // Sets the row, the grid grown a slice of rows at a time.
+    void FillRow(int row, const MemoryRecord& record);
+    // Work on `bytes` bytes goes to m_offThread from a size where the
+    // operator would feel it.
+    void OffThread(std::size_t bytes, const std::function<void()>& work) const;
 
     GridGeometry& m_grid;
     CIni& m_ini;

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -21,6 +22,8 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <array>
 #include <ctime>
 #include <optional>
 #include <unordered_map>
@@ -49,9 +52,37 @@ public:
     {
         return Metrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, DecodeText(text)).height();
     }
+    // A text's width is nearly the sum of its characters' advances (kerning
+    // aside): only the texts whose sums are the largest are laid out.
+    GridSize WidestExtent(const GridFont& font, const std::vector<std::string_view>& texts) override
+    {
+        const QFontMetrics& fm = Metrics(font);
+        if (!m_advances) {
+            const QFontMetricsF fmf(m_qfont);
+            m_advances.emplace();
+            for (int b = 0; b < 256; b++)
+                (*m_advances)[size_t(b)] = fmf.horizontalAdvance(DecodeText(std::string(1, char(b))));
+        }
+        std::vector<std::pair<double, std::size_t>> sums(texts.size());
+        for (std::size_t i = 0; i < texts.size(); i++) {
+            double sum = 0;
+            for (const char ch : texts[i])
+                sum += (*m_advances)[static_cast<unsigned char>(ch)];
+            sums[i] = {sum, i};
+        }
+        const std::size_t laidOut = std::min(sums.size(), kLaidOut);
+        std::partial_sort(sums.begin(), sums.begin() + std::ptrdiff_t(laidOut), sums.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        int widest = 0;
+        for (std::size_t i = 0; i < laidOut; i++)
+            widest = std::max(widest, TextExtent(font, std::string(texts[sums[i].second])).cx);
+        return {widest, fm.height()};
+    }
 
 private:
     static constexpr std::size_t kMaxWidths = 1 << 16;
+    // How many of the widest texts by their advances are laid out.
+    static constexpr std::size_t kLaidOut = 16;
 
     // The Qt font is made again only when the cell's font or the widget's changed.
     const QFontMetrics& Metrics(const GridFont& font)
@@ -65,6 +96,7 @@ private:
             m_qfont = qfont;
             m_metrics.emplace(qfont);
             m_widths.clear();
+            m_advances.reset();
         }
         return *m_metrics;
     }
@@ -75,6 +107,7 @@ private:
     QFont m_qfont;
     std::optional<QFontMetrics> m_metrics;
     std::unordered_map<std::string, int> m_widths;
+    std::optional<std::array<double, 256>> m_advances;   // of each byte's character
 };
 
 COLORREF FromQColor(const QColor& c) { return ColorRgb(c.red(), c.green(), c.blue()); }

@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace talvoro {
@@ -169,6 +171,50 @@ CWaitingStretch::~CWaitingStretch()
     DeferredRequests& d = Deferred();
     if (--d.depth == 0)
         d.Release();
+}
+
+namespace {
+
+constexpr auto kResponsiveTurn = std::chrono::milliseconds(25);
+constexpr QEventLoop::ProcessEventsFlags kNoInput = QEventLoop::ExcludeUserInputEvents;
+
+} // namespace
+
+CResponsiveWork::CResponsiveWork() : m_lastTurn(std::chrono::steady_clock::now())
+{
+    ++Deferred().depth;
+}
+
+CResponsiveWork::~CResponsiveWork()
+{
+    DeferredRequests& d = Deferred();
+    if (--d.depth == 0)
+        d.Release();
+}
+
+void CResponsiveWork::Turn()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastTurn < kResponsiveTurn)
+        return;
+    QCoreApplication::processEvents(kNoInput);
+    m_lastTurn = std::chrono::steady_clock::now();
+}
+
+void CResponsiveWork::RunOffThread(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    QObject waker;
+    std::thread worker([&] {
+        work();
+        done = true;
+        // Wakes the wait below.
+        QMetaObject::invokeMethod(&waker, [] {}, Qt::QueuedConnection);
+    });
+    while (!done)
+        QCoreApplication::processEvents(kNoInput | QEventLoop::WaitForMoreEvents);
+    worker.join();
+    m_lastTurn = std::chrono::steady_clock::now();
 }
 
 } // namespace talvoro

@@ -5,6 +5,9 @@
 // the outermost wait has returned; every other window, dialogs and message
 // boxes included, closes at once at any wait depth.
 
+#include <chrono>
+#include <functional>
+
 class QWidget;
 
 namespace talvoro {
@@ -33,6 +36,28 @@ public:
     ~CWaitingStretch();
     CWaitingStretch(const CWaitingStretch&) = delete;
     CWaitingStretch& operator=(const CWaitingStretch&) = delete;
+};
+
+// Long work of the UI thread that lets the timers, the radio's answers and
+// the painting run meanwhile (the operator's input waits until it ends). It
+// counts as a wait while it lives: the program's own close is held back until
+// it ends; it leaves g_bWaitAborted alone.
+class CResponsiveWork {
+public:
+    CResponsiveWork();
+    ~CResponsiveWork();
+    CResponsiveWork(const CResponsiveWork&) = delete;
+    CResponsiveWork& operator=(const CResponsiveWork&) = delete;
+
+    // Runs the pending events when the last turn is older than 25 ms (the
+    // radio link waits on the UI thread for each answer it hands over).
+    void Turn();
+    // Runs the work on a thread of its own and the events until it ends. The
+    // work touches no widget and no setting.
+    void RunOffThread(const std::function<void()>& work);
+
+private:
+    std::chrono::steady_clock::time_point m_lastTurn;
 };
 
 } // namespace talvoro

@@ -9,6 +9,7 @@
 #include "core/LanguageTable.h"
 #include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
+#include "core/ui/WaitWithMessages.h"
 #include "memories/MemoryMessage.h"
 #include "memories/PcMemories.h"
 #include "memories/MemoryCsv.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace talvoro {
 
@@ -221,7 +223,7 @@ void CDlgMem::LoadMemories()
     CPcMemories& logic = Logic();
     logic.m_strFilePath = m_strFilePath;
     setWindowTitle(DecodeText(logic.Caption(m_strCaption)));
-    logic.LoadMemories();
+    RunLong([&](CResponsiveWork&) { logic.LoadMemories(); });
     // The logic sized the grid to the rows it loaded; the header alone is sized here.
     if (m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
         m_grid->AutoSize();
@@ -232,7 +234,19 @@ void CDlgMem::SaveMemories()
 {
     CPcMemories& logic = Logic();
     logic.m_strFilePath = m_strFilePath;
-    logic.SaveMemories();
+    RunLong([&](CResponsiveWork&) { logic.SaveMemories(); });
+}
+
+void CDlgMem::RunLong(const std::function<void(CResponsiveWork&)>& operation)
+{
+    CPcMemories& logic = Logic();
+    CResponsiveWork work;
+    const auto turn = std::exchange(logic.m_turn, [&work] { work.Turn(); });
+    const auto offThread =
+        std::exchange(logic.m_offThread, [&work](const std::function<void()>& w) { work.RunOffThread(w); });
+    operation(work);
+    logic.m_turn = turn;
+    logic.m_offThread = offThread;
 }
 
 int CDlgMem::OnGridNotify(const GridNotification& n)
@@ -443,8 +457,11 @@ void CDlgMem::OnExport()
     Collect();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string error;
-    const bool written = ReplaceFileAtomically(dlg.m_strPath, Logic().ExportCsv(dlg.m_strFieldSep[0],
-                                                                                dlg.m_strDecimalSep[0]), &error);
+    bool written = false;
+    RunLong([&](CResponsiveWork& work) {
+        const std::string bytes = Logic().ExportCsv(dlg.m_strFieldSep[0], dlg.m_strDecimalSep[0]);
+        work.RunOffThread([&] { written = ReplaceFileAtomically(dlg.m_strPath, bytes, &error); });
+    });
     QApplication::restoreOverrideCursor();
     if (m_pIni)
         m_pIni->WriteString(kMemSection, kMemKeyLastCsv, dlg.m_strPath.c_str());
@@ -474,7 +491,9 @@ void CDlgMem::OnImport()
     if (m_pIni)
         m_pIni->WriteString(kMemSection, kMemKeyLastCsv, dlg.m_strPath.c_str());
     bool imported = false;
-    Run([&](CPcMemories& l) { imported = l.ImportCsv(bytes, dlg.m_strFieldSep[0], dlg.m_strDecimalSep[0]); });
+    Run([&](CPcMemories& l) {
+        RunLong([&](CResponsiveWork&) { imported = l.ImportCsv(bytes, dlg.m_strFieldSep[0], dlg.m_strDecimalSep[0]); });
+    });
     if (!imported)
         return;
     m_grid->setFocus();

@@ -15,6 +15,7 @@ class QComboBox;
 namespace talvoro {
 
 class CImportExport;
+class CResponsiveWork;
 class CPcMemories;
 class PanelCommands;
 struct GridNotification;
@@ -65,6 +66,9 @@ private:
     int OnGridNotify(const GridNotification& n);
     // Runs a logic operation between Collect and Refresh.
     void Run(const std::function<void(CPcMemories&)>& operation);
+    // Runs a long operation of the logic (load, save, import, export) with
+    // the program's timers and the radio running meanwhile.
+    void RunLong(const std::function<void(CResponsiveWork&)>& operation);
     void OnActiveTransfer();
     void OnExport();
     void OnImport();

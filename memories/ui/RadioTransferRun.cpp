@@ -91,9 +91,7 @@ void ReadFromRadio(CDlgMem& window, QWidget* mainDlg)
                          range.m_bUsePtt != 0};
     ReadChannelsFromRadio(link, CMemoryRadioLink::Snapshots(), what, EncodeText(window.windowTitle()),
                           [&](const MemoryRecord& record) {
-                              std::vector<MemoryRecord> records = logic.Records();
-                              StoreMemory(records, record);
-                              logic.SetRecords(records);
+                              logic.StoreReadMemory(record);
                               window.Grid()->viewport()->update();
                           });
     logic.m_bReading = 0;

@@ -9,11 +9,15 @@
 #include "core/LanguageTable.h"
 #include "memories/PickList.h"
 #include "panel/RecordingPanelCommands.h"
+#include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace talvoro {
 namespace {
@@ -131,6 +135,41 @@ TEST_F(PcMemoriesTest, LoadsSortsAndSavesTheGroupFileWithItsPositionKeys)
     ASSERT_TRUE(mem.SaveMemories());
     EXPECT_EQ(std::filesystem::file_size(mem.m_strFilePath), 0u);
     EXPECT_EQ(ini.GetInt("Memorie", "RigaCorrente", -1), 2);
+}
+
+// A big group: the window's hooks let the program run while the rows are
+// filled and written, the write goes to its own thread, and the file comes
+// back byte for byte. Memories read from the radio replace the memory of
+// their description or come last.
+TEST_F(PcMemoriesTest, ABigGroupRoundTripsWhileTheProgramRunsAndReadMemoriesReplaceOrAppend)
+{
+    std::vector<MemoryRecord> records;
+    for (int i = 0; i < 10000; ++i)
+        records.push_back(Record(fmt::format("m{:05}", i), "14.250.000", "88,5"));
+    int turns = 0;
+    int offThread = 0;
+    mem.m_turn = [&] { ++turns; };
+    mem.m_offThread = [&](const std::function<void()>& work) {
+        ++offThread;
+        std::thread(work).join();
+    };
+    Load(records);
+    EXPECT_GT(turns, 5);
+    EXPECT_EQ(mem.DataRows(), 10000);
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(mem.m_strFilePath, before));
+    ASSERT_TRUE(mem.SaveMemories());
+    EXPECT_EQ(offThread, 1);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(mem.m_strFilePath, after));
+    EXPECT_TRUE(after == before);
+
+    mem.StoreReadMemory(Record("M00005", "7.000.000"));
+    mem.StoreReadMemory(Record("new", "3.500.000"));
+    EXPECT_EQ(mem.DataRows(), 10001);
+    EXPECT_EQ(grid.GetItemText(6, 0), "M00005");
+    EXPECT_EQ(grid.GetItemText(6, 1), "7.000.000");
+    EXPECT_EQ(grid.GetItemText(10001, 0), "new");
 }
 
 TEST_F(PcMemoriesTest, AFileThatCannotBeReadIsNeverWrittenOver)

@@ -333,3 +333,47 @@ TEST_F(GridFixture, WheelScrollsAndEnsureVisible)
 
 } // namespace
 } // namespace talvoro
+
+namespace talvoro {
+namespace {
+
+// The auto-size lays out only the texts whose characters' advances add up to
+// the most; in the real fonts each column still gets the width of its widest
+// cell and each row the height of its tallest, as measuring every cell gives.
+TEST(GridAutoSize, RealFontsGiveTheWidestCellOfEachColumn)
+{
+    CMyGridCtrl grid;
+    grid.setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    constexpr int kRows = 400;
+    grid.SetColumnCount(4);
+    grid.SetRowCount(kRows);
+    grid.SetFixedRowCount(1);
+    const std::string letters = "iIlWMmw.,1089 ~AVTo\xe9\xc4";
+    std::uint32_t seed = 7;
+    for (int r = 0; r < kRows; r++) {
+        for (int c = 0; c < 4; c++) {
+            std::string text;
+            for (int n = int((seed = seed * 1103515245 + 12345) >> 16) % (c * 5 + 3); n > 0; n--)
+                text += letters[((seed = seed * 1103515245 + 12345) >> 16) % letters.size()];
+            grid.SetItemText(r, c, text);
+        }
+    }
+    grid.SetItemText(kRows - 1, 2, "");
+    grid.SetItemFont(5, 3, nullptr);   // a cell with its own object is measured alone
+    grid.AutoSize();
+    for (int c = 0; c < 4; c++) {
+        int widest = 0;
+        for (int r = 0; r < kRows; r++)
+            widest = std::max(widest, grid.GetCell(r, c)->GetCellExtent().cx);
+        EXPECT_EQ(grid.GetColumnWidth(c), widest) << "column " << c;
+    }
+    for (int r : {0, 1, kRows - 1}) {
+        int tallest = 0;
+        for (int c = 0; c < 4; c++)
+            tallest = std::max(tallest, grid.GetCell(r, c)->GetCellExtent().cy);
+        EXPECT_EQ(grid.GetRowHeight(r), tallest) << "row " << r;
+    }
+}
+
+} // namespace
+} // namespace talvoro

@@ -16,7 +16,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -390,6 +392,36 @@ TEST(WaitWithMessages, TheMainWindowEndingItsOwnRunInsideAWaitEndsIt)
     });
     EXPECT_EQ(window.DoModal(), IDCANCEL);
     EXPECT_FALSE(stuck);
+}
+
+// Work off the UI thread: the timers run while it lasts and the program's
+// close waits for its end.
+TEST(ResponsiveWork, TimersRunWhileTheWorkRunsAndTheProgramsCloseWaitsForItsEnd)
+{
+    ProgramRun run;
+    CountingWindow& window = run.main.window;
+    window.show();
+    std::atomic<bool> ticked{false};
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticked = true; });
+    timer.start(5);
+    bool seen = false;
+    {
+        CResponsiveWork work;
+        QCoreApplication::postEvent(&window, new QCloseEvent);
+        work.RunOffThread([&] {
+            // The UI thread's timer ticks while this thread waits for it.
+            const auto end = Clock::now() + std::chrono::seconds(30);
+            while (!ticked && Clock::now() < end)
+                std::this_thread::yield();
+            seen = ticked;
+        });
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(window.closes, 0);
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.closes, 1);
 }
 
 } // namespace

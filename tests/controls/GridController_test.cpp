@@ -214,10 +214,11 @@ TEST(GridController, KeyboardMoves)
         host.notes.clear();
         grid.OnKeyDown(c.vk, c.flags);
         EXPECT_EQ(grid.GetFocusCell(), c.to) << c.name;
-        if (c.from != c.to)
+        if (c.from != c.to) {
             EXPECT_EQ(host.notes, (std::vector<Note>{{GVN_SELCHANGING, c.to.row, c.to.col},
                                                      {GVN_SELCHANGED, c.to.row, c.to.col}}))
                 << c.name;
+        }
     }
 }
 

@@ -293,9 +293,10 @@ TEST(GridModel, SortingByKeysAgreesWithTheComparison)
             for (int r = 1; r < kRows; r++) {
                 const int order = compare(grid.GetCell(r, 0), grid.GetCell(r + 1, 0), 0);
                 ASSERT_LE(ascending ? order : -order, 0) << name << " row " << r;
-                if (order == 0)
+                if (order == 0) {
                     ASSERT_LT(std::stoi(grid.GetItemText(r, 1)), std::stoi(grid.GetItemText(r + 1, 1)))
                         << name << " row " << r;
+                }
             }
         }
     }

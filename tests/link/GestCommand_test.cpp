@@ -606,7 +606,8 @@ TEST(EngineClock, IdleTickCountsFromTheEndOfThePreviousHandler)
     EXPECT_EQ(target.idles.load(), 0);
     clock.now = 301;
     engine.Wake();
-    ASSERT_TRUE(WaitFor([&] { return handled == 1; }));   // the clock is moved once the handler ends
+    ASSERT_TRUE(WaitFor([&] { return handled == 1; }));
+    ASSERT_TRUE(moveTo(351));   // a frame taken after the tick: the loop has noted the handler's end
     ASSERT_TRUE(moveTo(651));   // the handler ended at 351
     EXPECT_EQ(target.idles.load(), 1);
     clock.now = 652;

@@ -304,12 +304,27 @@ void CTalvoroDlg::ShowSMeterBar()
 
 void CTalvoroDlg::ShowLinkLamps()
 {
+    if (m_lampRefresh.isActive()) {
+        m_bLampsPending = true;
+        return;
+    }
+    PaintLinkLamps();
+    m_lampRefresh.start();
+}
+
+void CTalvoroDlg::PaintLinkLamps()
+{
+    m_bLampsPending = false;
     // Two images of the link indicators: a swap lights one lamp and darkens
     // the other; the toggle is already flipped here.
-    const QPixmap& first = m_app.GetLinkBitmap(1);
-    const QPixmap& second = m_app.GetLinkBitmap(0);
     const bool rxFirst = !m_state.m_bLampsBoth && m_state.m_nLampToggle != 0;
     const bool txFirst = !m_state.m_bLampsBoth && m_state.m_nLampToggle == 0;
+    const int shown = (rxFirst ? 1 : 0) | (txFirst ? 2 : 0);
+    if (shown == m_nLampsShown)
+        return;
+    m_nLampsShown = shown;
+    const QPixmap& first = m_app.GetLinkBitmap(1);
+    const QPixmap& second = m_app.GetLinkBitmap(0);
     static_cast<QLabel*>(Control(IDC_LAMP_RX))->setPixmap(rxFirst ? first : second);
     static_cast<QLabel*>(Control(IDC_LAMP_TX))->setPixmap(txFirst ? first : second);
 }

@@ -98,9 +98,6 @@ constexpr std::pair<int, unsigned> kToolTips[] = {
     {IDC_VOX, 1196},           {IDC_BKIN, 1197},           {IDC_COMP, 1198},            {IDC_DUP_PLUS, 1199},
     {IDC_DUP_MINUS, 1200},     {IDC_DUP_SET, 1201},        {IDC_OFFSET, 1202}};
 
-// The link lamps are painted at most this often (20 times a second).
-constexpr int kLampRefreshMs = 50;
-
 // These signals close the main window as its close box does: the transmitter
 // is released and the settings saved before the program ends.
 constexpr int kTermSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
@@ -135,14 +132,6 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
     });
     setWindowTitle(QStringLiteral("Talvoro"));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
-    m_lampRefresh.setSingleShot(true);
-    m_lampRefresh.setInterval(kLampRefreshMs);
-    connect(&m_lampRefresh, &QTimer::timeout, this, [this] {
-        if (!m_bLampsPending)
-            return;
-        PaintLinkLamps();
-        m_lampRefresh.start();
-    });
     BuildControls();
     m_state.SetObserver(this);
 

@@ -244,6 +244,7 @@ private:
     // they swap on every frame, which would repaint the window as often.
     void ShowLinkLamps();
     void PaintLinkLamps();
+    void StartLampRefresh();
     void ShowCaption();
     void DumpPanel() const;
     void WatchTermination();
@@ -291,7 +292,7 @@ private:
     bool m_bSignalCloseAsked = false; // the signal's close was sent to the main window
     bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state
     bool m_bWaitCursor = false;
-    QTimer m_lampRefresh;             // running: the lamps were painted less than a period ago
+    bool m_bLampRefresh = false;      // the lamps were painted less than a refresh period ago
     bool m_bLampsPending = false;     // the lamps changed since they were painted
     int m_nLampsShown = -1;           // what the lamps show, as PaintLinkLamps codes it
     QMetaObject::Connection m_clipboardHook;

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ constexpr ButtonText kStateButtons[] = {
     {PanelButton::Comp, "Comp"},     {PanelButton::DupPlus, "DUP +"},   {PanelButton::DupMinus, "DUP -"},
     {PanelButton::SMeter, "On/Off"}, {PanelButton::Polling, "Polling"}, {PanelButton::AutoUpdate, "Autoupdate"},
     {PanelButton::HookClipboard, "Hook Clipboard"}};
+
+// The link lamps are painted at most this often (20 times a second).
+constexpr int kLampRefreshMs = 50;
 
 } // namespace
 
@@ -304,12 +308,24 @@ void CTalvoroDlg::ShowSMeterBar()
 
 void CTalvoroDlg::ShowLinkLamps()
 {
-    if (m_lampRefresh.isActive()) {
+    if (m_bLampRefresh) {
         m_bLampsPending = true;
         return;
     }
     PaintLinkLamps();
-    m_lampRefresh.start();
+    StartLampRefresh();
+}
+
+void CTalvoroDlg::StartLampRefresh()
+{
+    m_bLampRefresh = true;
+    QTimer::singleShot(kLampRefreshMs, this, [this] {
+        m_bLampRefresh = false;
+        if (!m_bLampsPending)
+            return;
+        PaintLinkLamps();
+        StartLampRefresh();
+    });
 }
 
 void CTalvoroDlg::PaintLinkLamps()

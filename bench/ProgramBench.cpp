@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -51,6 +52,15 @@ namespace talvoro {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the calling thread (the UI thread here), in ms: unlike the wall
+// times, it moves little with the load of the machine.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 int g_scanSeconds = 20;
 constexpr int kSoftScannerTab = 3;
@@ -141,6 +151,7 @@ struct ReadSummary {
     int frames = 0;
     int waitedFrames = 0;
     int memories = 0;
+    double uiCpuMs = 0;   // the UI thread's, from the range's OK to the end
 };
 ReadSummary g_read;
 
@@ -166,7 +177,8 @@ void ReadOnce(benchmark::State& state)
         while (Clock::now() < quiet)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         dlg.EnablePolling(false);
-        test::PumpUntil([&] { return dlg.IsEngineIdle(); });
+        dlg.WaitEngineIdle();
+        double cpuAtOk = 0;
         QTimer answerRange;
         QObject::connect(&answerRange, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -174,6 +186,7 @@ void ReadOnce(benchmark::State& state)
                     range->FirstEdit()->SetValue(1);
                     range->LastEdit()->SetValue(99);
                     answerRange.stop();
+                    cpuAtOk = ThreadCpuMs();
                     range->findChild<QPushButton*>(QStringLiteral("id%1").arg(kOkButton))->click();
                 }
         });
@@ -184,6 +197,7 @@ void ReadOnce(benchmark::State& state)
         const auto start = Clock::now();
         static_cast<QPushButton*>(pDlgMem->Control(kReadMemButton))->click();
         g_read.totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        g_read.uiCpuMs = ThreadCpuMs() - cpuAtOk;
         // The range dialog's time is not the transfer's: the clock starts at
         // the first frame the read sends.
         const auto frames = program.Sim().ReceivedFrames();
@@ -217,6 +231,8 @@ struct ScanSummary {
     double framesPerStep = 0;
     std::map<std::pair<int, int>, int> others;   // frames neither tune nor scan poll
     int pauseMs = 0;
+    double uiCpuMs = 0;      // the UI thread's, for the whole scan
+    int frames = 0;          // all the scan sent
 };
 ScanSummary g_scan;
 
@@ -267,7 +283,9 @@ void ScanOnce(benchmark::State& state)
                 qobject_cast<QPushButton*>(control(IDC_SOFT_SCANNING))->click();
         });
         stop.start(250);
+        const double cpuAtStart = ThreadCpuMs();
         qobject_cast<QPushButton*>(control(IDC_SOFT_SCANNING))->click();
+        g_scan.uiCpuMs = ThreadCpuMs() - cpuAtStart;
         stop.stop();
 
         // Steps from one tune to the next, between the first tune and the last.
@@ -279,6 +297,7 @@ void ScanOnce(benchmark::State& state)
             if (Command(frames[i].bytes) == CIV_SET_FREQ)
                 tunes.push_back(i);
         }
+        g_scan.frames = static_cast<int>(frames.size());
         if (tunes.size() < 2)
             return;
         const std::size_t first = tunes.front(), last = tunes.back();
@@ -318,7 +337,8 @@ void PrintSummary()
                     kBenchBaud);
         std::printf("  %.0f ms for %d frames on %.0f ms of wire: %.3f x (target at most %.2f x): %s\n", r.totalMs,
                     r.frames, r.wireMs, ratio, kReadTarget, ratio <= kReadTarget ? "ok" : "MISSED");
-        std::printf("  the program's own time: %.2f ms a frame\n", (r.totalMs - r.wireMs) / r.frames);
+        std::printf("  the program's own time: %.2f ms a frame; the UI thread's CPU time: %.2f ms a frame\n",
+                    (r.totalMs - r.wireMs) / r.frames, r.uiCpuMs / r.frames);
     }
     const ScanSummary& s = g_scan;
     if (s.steps > 0) {
@@ -329,6 +349,7 @@ void PrintSummary()
                     share >= kScanTarget ? "ok" : "MISSED");
         std::printf("  step %.2f ms, %.2f frames and %.2f ms of wire a step; %.2f ms of the program's own a frame\n",
                     s.stepMs, s.framesPerStep, s.wireMs, (s.stepMs - s.wireMs) / s.framesPerStep);
+        std::printf("  the UI thread's CPU time: %.2f ms a frame\n", s.uiCpuMs / s.frames);
         for (const auto& [key, count] : s.others)
             std::printf("  also sent during the scan: %02X %02X x %d\n", key.first, key.second, count);
     }

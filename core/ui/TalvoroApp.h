@@ -72,8 +72,9 @@ public:
     // The bridge through which worker threads reach the UI thread.
     UiBridge& GetUiBridge() { return m_uiBridge; }
 
-    // The link-indicator bitmaps 150, 151 and 152 (14 x 5).
+    // The link-indicator bitmaps 150, 151 and 152 (14 x 5), made by the start-up.
     const QPixmap& GetLinkBitmap(int index) const { return m_bmpLink.at(static_cast<size_t>(index)); }
+    void LoadLinkBitmaps();
 
     const std::vector<std::string>& GetArguments() const { return m_args; }
     const ProgramPaths& GetPaths() const { return m_paths; }
@@ -91,7 +92,6 @@ protected:
 
 private:
     bool StartUp();
-    void LoadLinkBitmaps();
 
     std::vector<std::string> m_args;
     std::string m_strExecutable;

@@ -237,7 +237,11 @@ private:
     void ShowFrequency();
     void ShowModeText();
     void ShowSMeterBar();
+    // The link lamps show the panel state's, at most once a refresh period:
+    // they swap on every frame, which would repaint the window as often.
     void ShowLinkLamps();
+    void PaintLinkLamps();
+    void StartLampRefresh();
     void ShowCaption();
     void DumpPanel() const;
     void WatchTermination();
@@ -285,6 +289,9 @@ private:
     bool m_bSignalCloseAsked = false; // the signal's close was sent to the main window
     bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state
     bool m_bWaitCursor = false;
+    bool m_bLampRefresh = false;      // the lamps were painted less than a refresh period ago
+    bool m_bLampsPending = false;     // the lamps changed since they were painted
+    int m_nLampsShown = -1;           // what the lamps show, as PaintLinkLamps codes it
     QMetaObject::Connection m_clipboardHook;
 
     // Look and window handling (TalvoroDlgLook.cpp)

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ constexpr ButtonText kStateButtons[] = {
     {PanelButton::Comp, "Comp"},     {PanelButton::DupPlus, "DUP +"},   {PanelButton::DupMinus, "DUP -"},
     {PanelButton::SMeter, "On/Off"}, {PanelButton::Polling, "Polling"}, {PanelButton::AutoUpdate, "Autoupdate"},
     {PanelButton::HookClipboard, "Hook Clipboard"}};
+
+// The link lamps are painted at most this often (20 times a second).
+constexpr int kLampRefreshMs = 50;
 
 } // namespace
 
@@ -304,12 +308,39 @@ void CTalvoroDlg::ShowSMeterBar()
 
 void CTalvoroDlg::ShowLinkLamps()
 {
+    if (m_bLampRefresh) {
+        m_bLampsPending = true;
+        return;
+    }
+    PaintLinkLamps();
+    StartLampRefresh();
+}
+
+void CTalvoroDlg::StartLampRefresh()
+{
+    m_bLampRefresh = true;
+    QTimer::singleShot(kLampRefreshMs, this, [this] {
+        m_bLampRefresh = false;
+        if (!m_bLampsPending)
+            return;
+        PaintLinkLamps();
+        StartLampRefresh();
+    });
+}
+
+void CTalvoroDlg::PaintLinkLamps()
+{
+    m_bLampsPending = false;
     // Two images of the link indicators: a swap lights one lamp and darkens
     // the other; the toggle is already flipped here.
-    const QPixmap& first = m_app.GetLinkBitmap(1);
-    const QPixmap& second = m_app.GetLinkBitmap(0);
     const bool rxFirst = !m_state.m_bLampsBoth && m_state.m_nLampToggle != 0;
     const bool txFirst = !m_state.m_bLampsBoth && m_state.m_nLampToggle == 0;
+    const int shown = (rxFirst ? 1 : 0) | (txFirst ? 2 : 0);
+    if (shown == m_nLampsShown)
+        return;
+    m_nLampsShown = shown;
+    const QPixmap& first = m_app.GetLinkBitmap(1);
+    const QPixmap& second = m_app.GetLinkBitmap(0);
     static_cast<QLabel*>(Control(IDC_LAMP_RX))->setPixmap(rxFirst ? first : second);
     static_cast<QLabel*>(Control(IDC_LAMP_TX))->setPixmap(txFirst ? first : second);
 }

@@ -36,6 +36,7 @@
 #include "scanning/ui/Skeds.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -194,6 +195,36 @@ TEST_F(TalvoroDlgTest, TheWidgetsShowThePanelState)
     EXPECT_EQ(status->selectedText(), QStringLiteral("USB"));
     dlg.m_state.SetText(dlg.m_state.m_strStatusLine, "LSB VFO-A", IDC_STATUS_LINE);
     EXPECT_EQ(status->text(), QStringLiteral("LSB VFO-A"));
+}
+
+TEST_F(TalvoroDlgTest, TheLinkLampsFollowTheirSwapsAtMostOnceARefreshPeriod)
+{
+    m_app.LoadLinkBitmaps();
+    CTalvoroDlg dlg(m_app);
+    auto* rx = static_cast<QLabel*>(dlg.Control(IDC_LAMP_RX));
+    auto* tx = static_cast<QLabel*>(dlg.Control(IDC_LAMP_TX));
+    const QImage lit = m_app.GetLinkBitmap(1).toImage();
+    auto rxLit = [&] { return rx->pixmap().toImage() == lit; };
+    auto txLit = [&] { return tx->pixmap().toImage() == lit; };
+    // Frames back to back, the events not run between them: the lamps change
+    // once at most, not with every frame.
+    CPanelState& s = dlg.m_state;
+    int changes = 0;
+    for (int frame = 0; frame < 9; ++frame) {
+        const bool before = rxLit();
+        s.m_nLampToggle ^= 1;
+        s.m_bLampsBoth = false;
+        s.Changed(IDC_LAMP_RX);
+        changes += rxLit() != before;
+    }
+    EXPECT_LE(changes, 1);
+    // Then they show what the state says, and both the second image when a
+    // received buffer set both.
+    const bool rxFirst = s.m_nLampToggle != 0;
+    EXPECT_TRUE(test::PumpUntil([&] { return rxLit() == rxFirst && txLit() == !rxFirst; }));
+    s.m_bLampsBoth = true;
+    s.Changed(IDC_LAMP_RX);
+    EXPECT_TRUE(test::PumpUntil([&] { return !rxLit() && !txLit(); }));
 }
 
 TEST_F(TalvoroDlgTest, ASavedPositionIsUsedOnlyInsideTheDesktop)

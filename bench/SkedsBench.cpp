@@ -28,6 +28,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <random>
+#include <sys/resource.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -142,7 +143,16 @@ BENCHMARK(BM_MinuteCheckWithTheLastScheduleDue)->UseManualTime()->Unit(benchmark
 struct ScaleFigures {
     double cold = 1e9;   // on memory given back to the system, as at start-up
     double warm = 1e9;   // on the memory the last loading freed
+    long coldFaults = 0; // the page faults of the last loading each way
+    long warmFaults = 0;
 };
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // The loading of count schedules: the best of three each way.
 ScaleFigures LoadAtScale(int count)
@@ -158,8 +168,10 @@ ScaleFigures LoadAtScale(int count)
                 page.model.m_list = SkedList();
                 malloc_trim(0);
             }
+            const long faults = MinorFaults();
             const auto start = Clock::now();
             page.model.LoadSkeds();
+            (cold ? f.coldFaults : f.warmFaults) = MinorFaults() - faults;
             (cold ? f.cold : f.warm) = std::min(cold ? f.cold : f.warm, Seconds(Clock::now() - start).count());
         }
     }
@@ -254,8 +266,9 @@ void Summary()
     ScaleFigures scale[std::size(kScales)];
     for (std::size_t i = 0; i < std::size(kScales); ++i) {
         scale[i] = LoadAtScale(kScales[i]);
-        std::printf("loading %d schedules: %.1f ms as at start-up, %.1f ms again on freed memory\n", kScales[i],
-                    scale[i].cold * 1e3, scale[i].warm * 1e3);
+        std::printf("loading %d schedules: %.1f ms as at start-up (%ld page faults), %.1f ms again on freed memory "
+                    "(%ld)\n",
+                    kScales[i], scale[i].cold * 1e3, scale[i].coldFaults, scale[i].warm * 1e3, scale[i].warmFaults);
     }
     for (const bool cold : {true, false}) {
         const auto at = [&](std::size_t i) { return cold ? scale[i].cold : scale[i].warm; };

@@ -51,13 +51,25 @@ CellCompare CellCompareOf(TextOrder order);
 template <typename Row>
 void SortRowsByColumn(std::vector<Row>& rows, std::size_t column, TextOrder order, bool ascending)
 {
-    const std::vector<int> sorted = SortedTextOrder(static_cast<int>(rows.size()), order, ascending,
-                                                    [&](int i) { return std::string(rows[std::size_t(i)][column]); });
-    std::vector<Row> out;
-    out.reserve(rows.size());
-    for (int i : sorted)
-        out.push_back(std::move(rows[std::size_t(i)]));
-    rows = std::move(out);
+    std::vector<int> from = SortedTextOrder(static_cast<int>(rows.size()), order, ascending,
+                                            [&](int i) { return std::string(rows[std::size_t(i)][column]); });
+    // Each row moved to its place, a cycle of places at a time, so the rows
+    // are not copied as a whole: place p takes the row at from[p].
+    for (std::size_t start = 0; start < from.size(); ++start) {
+        if (from[start] < 0)
+            continue;
+        Row first = std::move(rows[start]);
+        std::size_t place = start;
+        for (;;) {
+            const auto source = std::size_t(std::exchange(from[place], -1));
+            if (source == start) {
+                rows[place] = std::move(first);
+                break;
+            }
+            rows[place] = std::move(rows[source]);
+            place = source;
+        }
+    }
 }
 
 // The direction of a sort request (1 ascending, 0 descending, -1 a heading

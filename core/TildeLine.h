@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace talvoro {
@@ -20,6 +21,39 @@ std::vector<std::string> SplitTildeLine(std::string_view line);
 
 // The lines of a file's bytes, without their line ends; empty lines kept.
 std::vector<std::string_view> DataFileLines(std::string_view bytes);
+// The line of the bytes that begins at `at`, without its line end; `at`
+// moves to the next line (to the end after the last one).
+std::string_view NextDataFileLine(std::string_view bytes, std::size_t& at);
+
+// Calls cell(i, text) for each cell of the line, as SplitTildeLine cuts
+// them, until it returns false. False for a line without cells.
+template <class Cell>
+bool ForEachTildeCell(std::string_view line, Cell cell)
+{
+    std::size_t p = line.find('~');
+    if (p == std::string_view::npos)
+        return false;
+    if (!cell(std::size_t(0), line.substr(0, p > 0 ? p - 1 : 0)))
+        return true;
+    std::size_t i = 1;
+    for (std::size_t q = line.find('~', p + 1); q != std::string_view::npos; p = q, q = line.find('~', p + 1))
+        if (!cell(i++, q >= p + 3 ? line.substr(p + 2, q - p - 3) : std::string_view()))
+            break;
+    return true;
+}
+
+// The cells of one line into a row of N: cells beyond N are dropped, missing
+// ones stay as they were. False for a line without cells.
+template <std::size_t N>
+bool TildeRow(std::string_view line, std::array<std::string, N>& row)
+{
+    return ForEachTildeCell(line, [&row](std::size_t i, std::string_view text) {
+        if (i >= N)
+            return false;
+        row[i] = text;
+        return true;
+    });
+}
 
 // The " ~ " lines of a file as rows of N cells: a line without cells is
 // skipped, missing cells stay empty and cells beyond N are dropped.
@@ -27,14 +61,10 @@ template <std::size_t N>
 std::vector<std::array<std::string, N>> TildeRows(std::string_view bytes)
 {
     std::vector<std::array<std::string, N>> rows;
-    for (std::string_view line : DataFileLines(bytes)) {
-        std::vector<std::string> cells = SplitTildeLine(line);
-        if (cells.empty())
-            continue;
-        std::array<std::string, N>& row = rows.emplace_back();
-        for (std::size_t i = 0; i < N && i < cells.size(); ++i)
-            row[i] = std::move(cells[i]);
-    }
+    std::array<std::string, N> row;
+    for (std::size_t at = 0; at < bytes.size();)
+        if (TildeRow(NextDataFileLine(bytes, at), row))
+            rows.push_back(std::exchange(row, {}));
     return rows;
 }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace talvoro {
 
@@ -40,19 +41,52 @@ std::string ScanLogLine(const ScanLogEntry& e)
     return fmt::format("{}{} ~ {} ~ {} ~ \n", ScanLogLineHead(e), e.signal, e.audioOffset, e.audioLength);
 }
 
+bool ParseScanLogLine(std::string_view line, ScanLogRow& row)
+{
+    row = {};
+    if (!TildeRow(line, row))
+        return false;
+    if (!row[kLogValue].empty())
+        row[kLogValue] = FrequencyText(std::uint64_t(std::max(0LL, ReadLeadingNumber(row[kLogValue]))));
+    return true;
+}
+
 std::vector<ScanLogRow> ParseScanLog(std::string_view bytes)
 {
-    std::vector<ScanLogRow> rows = TildeRows<kLogColumns>(bytes);
-    for (ScanLogRow& row : rows)
-        if (!row[kLogValue].empty())
-            row[kLogValue] = FrequencyText(std::uint64_t(std::max(0LL, ReadLeadingNumber(row[kLogValue]))));
+    std::vector<ScanLogRow> rows;
+    ScanLogRow row;
+    for (std::size_t at = 0; at < bytes.size();)
+        if (ParseScanLogLine(NextDataFileLine(bytes, at), row))
+            rows.push_back(std::move(row));
     return rows;
 }
 
 void CScanLogList::Load(const std::string& path)
 {
-    std::string bytes;
-    m_rows = ReadWholeFile(path, bytes) ? ParseScanLog(bytes) : std::vector<ScanLogRow>();
+    Open(path);
+    LoadMore(std::numeric_limits<std::size_t>::max());
+}
+
+void CScanLogList::Open(const std::string& path)
+{
+    m_rows.clear();
+    m_nNextLine = 0;
+    if (!ReadWholeFile(path, m_strPending))
+        m_strPending.clear();
+}
+
+std::size_t CScanLogList::LoadMore(std::size_t rows)
+{
+    const std::size_t before = m_rows.size();
+    ScanLogRow row;
+    while (Loading() && m_rows.size() - before < rows)
+        if (ParseScanLogLine(NextDataFileLine(m_strPending, m_nNextLine), row))
+            m_rows.push_back(std::move(row));
+    if (!Loading()) {
+        m_strPending = std::string();
+        m_nNextLine = 0;
+    }
+    return m_rows.size() - before;
 }
 
 void CScanLogList::Sort(int column)

@@ -50,11 +50,20 @@ using ScanLogRow = std::array<std::string, kLogColumns>;
 // The rows of the log's bytes as the list shows them: lines without '~'
 // skipped, missing cells empty, the value grouped by '.' (14.250.000).
 std::vector<ScanLogRow> ParseScanLog(std::string_view bytes);
+// The row of one line so; false for a line without '~'.
+bool ParseScanLogLine(std::string_view line, ScanLogRow& row);
 
 class CScanLogList {
 public:
     // Replaces the rows with the file's; an unreadable file leaves none.
     void Load(const std::string& path);
+    // The same in steps: Open reads the file and empties the rows, and each
+    // LoadMore adds up to `rows` rows of the lines that follow; it returns
+    // the number added.
+    void Open(const std::string& path);
+    std::size_t LoadMore(std::size_t rows);
+    // Whether lines of the file opened are still to be read.
+    bool Loading() const { return m_nNextLine < m_strPending.size(); }
     void SetRows(std::vector<ScanLogRow> rows) { m_rows = std::move(rows); }
     const std::vector<ScanLogRow>& Rows() const { return m_rows; }
 
@@ -72,6 +81,8 @@ public:
 
 private:
     std::vector<ScanLogRow> m_rows;
+    std::string m_strPending;   // the bytes of the file opened
+    std::size_t m_nNextLine = 0;
     int m_nSortColumn = -1;
     bool m_bSortAscending = false;
 };

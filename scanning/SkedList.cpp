@@ -10,7 +10,7 @@ namespace talvoro {
 
 namespace {
 
-constexpr std::size_t kPrefixBytes = 16;
+constexpr std::size_t kPrefixBytes = 8;
 
 // Byte i of the list text (key, " ~ ", description) lowered; -1 past its end.
 int ListByte(const SkedList::Entry& e, std::size_t i)
@@ -37,13 +37,13 @@ int CompareListText(const SkedList::Entry& a, const SkedList::Entry& b)
     }
 }
 
-// The first bytes of the list text, lowered, as two numbers that order as the
-// texts do when they differ (0 past the end).
-std::array<std::uint64_t, 2> ListPrefix(const SkedList::Entry& e)
+// Eight bytes of the list text from the first one, lowered, as a number
+// that orders as the texts do when they differ (0 past the end).
+std::uint64_t ListPrefix(const SkedList::Entry& e, std::size_t first)
 {
-    std::array<std::uint64_t, 2> p{};
-    for (std::size_t i = 0; i < kPrefixBytes; ++i)
-        p[i / 8] = p[i / 8] << 8 | static_cast<std::uint64_t>(std::max(ListByte(e, i), 0));
+    std::uint64_t p = 0;
+    for (std::size_t i = first; i < first + kPrefixBytes; ++i)
+        p = p << 8 | static_cast<std::uint64_t>(std::max(ListByte(e, i), 0));
     return p;
 }
 
@@ -73,6 +73,21 @@ void RadixSortByHigh(std::vector<Item>& items)
     }
 }
 
+// The key and description of a line: the text before its first '~' and the
+// text between that and the second, each less a blank on either side.
+SkedList::Entry Fields(std::string_view line)
+{
+    SkedList::Entry e{{}, {}, line};
+    const std::size_t first = line.find('~');
+    if (first == std::string_view::npos)
+        return e;
+    e.key = Trim1(line.substr(0, first));
+    const std::size_t second = line.find('~', first + 1);
+    if (second != std::string_view::npos)
+        e.description = Trim1(line.substr(first + 1, second - first - 1));
+    return e;
+}
+
 } // namespace
 
 std::string SkedList::Entry::ListText() const
@@ -80,35 +95,16 @@ std::string SkedList::Entry::ListText() const
     return std::string(key) + kSkedFieldEnd + std::string(description);
 }
 
-SkedList::Slot SkedList::Describe(std::size_t offset, std::string_view line) const
-{
-    Slot slot{offset, static_cast<std::uint32_t>(line.size()), 0, 0, 0, 0};
-    const std::size_t first = line.find('~');
-    if (first != std::string_view::npos) {
-        const std::string_view key = Trim1(line.substr(0, first));
-        slot.keyStart = static_cast<std::uint32_t>(key.data() - line.data());
-        slot.keyLength = static_cast<std::uint32_t>(key.size());
-        const std::size_t second = line.find('~', first + 1);
-        if (second != std::string_view::npos) {
-            const std::string_view description = Trim1(line.substr(first + 1, second - first - 1));
-            slot.descStart = static_cast<std::uint32_t>(description.data() - line.data());
-            slot.descLength = static_cast<std::uint32_t>(description.size());
-        }
-    }
-    return slot;
-}
-
 SkedList::Slot SkedList::Append(std::string_view line)
 {
-    const Slot slot = Describe(m_text.size(), line);
+    const Slot slot{m_text.size(), static_cast<std::uint32_t>(line.size())};
     m_text += line;
     return slot;
 }
 
 SkedList::Entry SkedList::View(const Slot& slot) const
 {
-    const std::string_view line = std::string_view(m_text).substr(slot.offset, slot.length);
-    return {line.substr(slot.keyStart, slot.keyLength), line.substr(slot.descStart, slot.descLength), line};
+    return Fields(std::string_view(m_text).substr(slot.offset, slot.length));
 }
 
 // The list text without regard to case, then the line.
@@ -127,8 +123,11 @@ void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
     // The lines stay where they are in the file's bytes; the rest is dead.
     m_text = std::move(bytes);
     const std::string_view text = m_text;
-    std::vector<Slot> read;
-    read.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::size_t lines = 1;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        ++lines;
+    m_slots.reserve(lines);
+    std::size_t used = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -141,12 +140,13 @@ void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
             line.remove_suffix(1);
         if (line.empty())
             continue;
-        if (std::count(line.begin(), line.end(), '~') < 2) {
+        const std::size_t first = line.find('~');
+        if (first == std::string_view::npos || line.find('~', first + 1) == std::string_view::npos) {
             m_stray.emplace_back(line);
             continue;
         }
         if (dropBefore) {
-            const auto t = SkedKeyToTime(Trim1(line.substr(0, line.find('~'))));
+            const auto t = SkedKeyToTime(Trim1(line.substr(0, first)));
             if (!t) {
                 m_stray.emplace_back(line);
                 continue;
@@ -154,26 +154,38 @@ void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
             if (*t < *dropBefore)
                 continue;
         }
-        read.push_back(Describe(offset, line));
+        m_slots.push_back({offset, static_cast<std::uint32_t>(line.size())});
+        used += line.size();
     }
-    std::size_t used = 0;
-    for (const Slot& slot : read)
-        used += slot.length;
     m_nDead = m_text.size() - used;
-    // Sorted by the texts' first eight bytes as a number in linear time, then
-    // each run of equal ones by the next eight, the texts themselves where
-    // those are equal too, and the file's order last (a stable sort).
-    std::vector<Item> items(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        const auto prefix = ListPrefix(View(read[i]));
-        items[i] = {prefix[0], prefix[1], static_cast<std::uint32_t>(i)};
+    SortSlots();
+    Compact();
+    m_nSelected = -1;
+    ++m_nRevision;
+}
+
+// A stable sort of the slots read. A file in order (as the program writes
+// it) stays as it is; otherwise the slots are sorted by the texts' first eight
+// bytes as a number in linear time, then each run of equal ones by the next
+// eight, the texts themselves where those are equal too, and the file's
+// order last.
+void SkedList::SortSlots()
+{
+    const auto inOrder = [this](const Slot& a, const Slot& b) { return Before(b, a); };
+    if (std::adjacent_find(m_slots.begin(), m_slots.end(), inOrder) == m_slots.end())
+        return;
+    std::vector<Item> items;
+    items.reserve(m_slots.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const Entry e = View(m_slots[i]);
+        items.push_back({ListPrefix(e, 0), ListPrefix(e, kPrefixBytes), static_cast<std::uint32_t>(i)});
     }
     RadixSortByHigh(items);
     const auto less = [&](const Item& a, const Item& b) {
         if (a.low != b.low)
             return a.low < b.low;
-        const Slot& x = read[a.index];
-        const Slot& y = read[b.index];
+        const Slot& x = m_slots[a.index];
+        const Slot& y = m_slots[b.index];
         if (Before(x, y))
             return true;
         if (Before(y, x))
@@ -188,12 +200,11 @@ void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
             std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), less);
         i = j;
     }
-    m_slots.reserve(items.size());
+    std::vector<Slot> sorted;
+    sorted.reserve(m_slots.size());
     for (const Item& item : items)
-        m_slots.push_back(read[item.index]);
-    Compact();
-    m_nSelected = -1;
-    ++m_nRevision;
+        sorted.push_back(m_slots[item.index]);
+    m_slots.swap(sorted);
 }
 
 std::string SkedList::Serialise() const
@@ -261,8 +272,7 @@ void SkedList::Clear()
 
 std::string_view SkedList::KeyAt(int index) const
 {
-    const Slot& slot = m_slots[static_cast<std::size_t>(index)];
-    return std::string_view(m_text).substr(slot.offset + slot.keyStart, slot.keyLength);
+    return View(m_slots[static_cast<std::size_t>(index)]).key;
 }
 
 SkedList::Entry SkedList::At(int index) const

@@ -63,15 +63,16 @@ public:
     void Select(int index);
 
 private:
-    // A schedule's line in m_text, with its key and description inside it.
+    // A schedule's line in m_text; its key and description are found in it
+    // when asked for.
     struct Slot {
         std::size_t offset;
-        std::uint32_t length, keyStart, keyLength, descStart, descLength;
+        std::uint32_t length;
     };
-    Slot Describe(std::size_t offset, std::string_view line) const;
     Slot Append(std::string_view line);
     Entry View(const Slot& slot) const;
     std::string_view KeyAt(int index) const;
+    void SortSlots();
     void Compact();
     bool Before(const Slot& a, const Slot& b) const;
 

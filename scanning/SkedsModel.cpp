@@ -111,8 +111,6 @@ void CSkedsModel::SetEditorDefaults()
 
 void CSkedsModel::LoadSkeds()
 {
-    // The limit is the present minute of the system's UTC clock.
-    const std::time_t limit = m_now() / 60 * 60;
     m_list.Clear();
     std::string bytes;
     int error = 0;
@@ -122,6 +120,13 @@ void CSkedsModel::LoadSkeds()
         SetEditorDefaults();
         return;
     }
+    TakeFileBytes(std::move(bytes));
+}
+
+void CSkedsModel::TakeFileBytes(std::string bytes)
+{
+    // The limit is the present minute of the system's UTC clock.
+    const std::time_t limit = m_now() / 60 * 60;
     if (const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeFieldMark); check.unreadable) {
         Message(check.Message(m_strFile, m_language), MB_ICONSTOP);
         if (check.RefuseSave()) {
@@ -143,10 +148,13 @@ void CSkedsModel::LoadSkeds()
 
 bool CSkedsModel::SaveSkeds()
 {
-    if (!m_bLoaded)
-        return true;
+    return !m_bLoaded || WriteSkeds(m_list.Serialise());
+}
+
+bool CSkedsModel::WriteSkeds(std::string_view bytes)
+{
     std::string error;
-    if (!ReplaceFileAtomically(m_strFile, m_list.Serialise(), &error)) {
+    if (!ReplaceFileAtomically(m_strFile, bytes, &error)) {
         Message(m_language.FormatString1(IDS_SKEDS_SAVE_FAILED, FileErrorText(m_strFile, error)), MB_ICONSTOP);
         return false;
     }
@@ -310,9 +318,15 @@ SkedRecurrence CSkedsModel::EditorRecurrence() const
 
 void CSkedsModel::SaveAndReload()
 {
-    // A list that was never read from its file is not read over.
-    if (m_bLoaded && SaveSkeds())
-        LoadSkeds();
+    // A list that was never read from its file is not read over. What was
+    // written is read back from memory: the file holds the same bytes.
+    if (!m_bLoaded)
+        return;
+    std::string bytes = m_list.Serialise();
+    if (!WriteSkeds(bytes))
+        return;
+    m_list.Clear();
+    TakeFileBytes(std::move(bytes));
 }
 
 void CSkedsModel::OnSave(const CPanelState& state)

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvoro {
@@ -203,6 +204,11 @@ private:
     bool CheckDescription();
     bool CheckTime();
     void SetEditorDefaults();
+    // The schedules file's bytes into the list, as LoadSkeds reads them.
+    void TakeFileBytes(std::string bytes);
+    // The bytes written as the file, then the position keys; false after a
+    // reported failure.
+    bool WriteSkeds(std::string_view bytes);
     int FindMode(const std::string& text) const;
     bool InLimits(std::int64_t hz, const CPanelState& state) const;
 

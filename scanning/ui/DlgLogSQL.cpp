@@ -17,7 +17,10 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace talvoro {
 
@@ -28,6 +31,8 @@ constexpr unsigned kStrPlay = 1277;
 constexpr unsigned kStrPlayTip = 1274;
 constexpr unsigned kStrStopTip = 1278;
 constexpr int kRecorderSlider = 1204;
+// The rows read into the grid in one step of a big log's loading.
+constexpr std::size_t kRowsPerStep = 1000;
 
 const std::pair<int, unsigned> kTips[] = {
     {IDC_LOG_ACTIVATE, 1273}, {IDC_LOG_PLAY, 1274}, {IDC_LOG_CLOSE, 1275}, {IDC_LOG_PRINT, 1276}};
@@ -67,6 +72,9 @@ CDlgLogSQL::CDlgLogSQL(std::string logPath, PanelCommands* panel, const QComboBo
     connect(print, &QPushButton::clicked, this, &CDlgLogSQL::OnPrint);
     connect(close, &QPushButton::clicked, this, &CDlgLogSQL::OnCancel);
     m_grid->SetNotifyHandler([this](const GridNotification& n) { return OnGridNotify(n.code, n.row, n.col); });
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setSingleShot(true);
+    connect(m_loadTimer, &QTimer::timeout, this, &CDlgLogSQL::ShowMoreRows);
 }
 
 bool CDlgLogSQL::OnInitDialog()
@@ -76,16 +84,46 @@ bool CDlgLogSQL::OnInitDialog()
     for (const auto& [id, text] : kTips)
         m_toolTip.AddToolId(FindControl(this, id), text);
     SetUpListGrid(m_grid, kLogColumns, kFirstHeading, m_language);
+    // A heading click sorts and the selected row is shown again: the
+    // column's cells are not selected on the way (each of a long log's rows
+    // would be drawn again).
+    m_grid->SetFixedRowSelection(false);
+    m_grid->AutoSize();
     ShowPlayButton(false);
-    m_list.Load(m_strLogPath);
-    FillGrid();
+    m_list.Open(m_strLogPath);
+    ShowMoreRows();
     Select(0);
     return true;
 }
 
+GridRowText CDlgLogSQL::RowText() const
+{
+    return [this](std::size_t row, std::size_t col) -> const std::string& { return m_list.Rows()[row][col]; };
+}
+
+// One step of the loading: the next rows of the log added to the grid, then
+// the next step after the events that came meanwhile. At the end the heading
+// clicks made meanwhile sort the rows.
+void CDlgLogSQL::ShowMoreRows()
+{
+    AppendGridRows(m_grid, m_list.LoadMore(kRowsPerStep), RowText());
+    if (m_list.Loading()) {
+        m_loadTimer->start(0);
+        return;
+    }
+    if (m_pendingSorts.empty())
+        return;
+    for (int col : std::exchange(m_pendingSorts, {}))
+        m_list.Sort(col);
+    FillGrid();
+    Select(m_nSelected);
+}
+
+// The rows' texts after a sort: the sizes already fit every text.
 void CDlgLogSQL::FillGrid()
 {
-    ShowGridRows(m_grid, m_list.Rows());
+    SetGridTexts(m_grid, 0, m_list.Rows().size(), RowText());
+    m_grid->viewport()->update();
 }
 
 void CDlgLogSQL::Select(int row)
@@ -101,7 +139,9 @@ void CDlgLogSQL::Select(int row)
 
 int CDlgLogSQL::OnGridNotify(int code, int row, int col)
 {
-    if (code == NM_CLICK && row == 0) {
+    if (code == NM_CLICK && row == 0 && Loading()) {
+        m_pendingSorts.push_back(col);
+    } else if (code == NM_CLICK && row == 0) {
         m_list.Sort(col);
         FillGrid();
         Select(m_nSelected);

@@ -6,10 +6,13 @@
 #include "core/ui/MyFontDialog.h"
 #include "core/ui/ToolTipLoc.h"
 #include "scanning/ScanLog.h"
+#include "scanning/ui/ScanControls.h"
 
 #include <string>
+#include <vector>
 
 class QComboBox;
+class QTimer;
 class QPushButton;
 
 namespace talvoro {
@@ -37,6 +40,9 @@ public:
                const CLanguageTable& language, QWidget* parent = nullptr);
 
     CMyGridCtrl* Grid() const { return m_grid; }
+    // Whether lines of the log are still being read into the grid: a big
+    // log is read in steps between which the program runs on.
+    bool Loading() const { return m_list.Loading(); }
     QPushButton* PlayButton() const { return m_btnPlay; }
     int SelectedRow() const { return m_nSelected; }
     const CScanLogList& List() const { return m_list; }
@@ -50,6 +56,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void ShowMoreRows();
+    GridRowText RowText() const;
     void FillGrid();
     void Select(int row);
     int OnGridNotify(int code, int row, int col);
@@ -66,6 +74,8 @@ private:
     const CButtonST* m_filter;
     const CLanguageTable& m_language;
     CScanLogList m_list;
+    QTimer* m_loadTimer = nullptr;
+    std::vector<int> m_pendingSorts;   // heading clicks while the log loads
     CMyGridCtrl* m_grid = nullptr;
     QPushButton* m_btnPlay = nullptr;
     CToolTipLoc m_toolTip;

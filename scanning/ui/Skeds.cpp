@@ -25,6 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QApplication>
 #include <QSignalBlocker>
 #include <QAbstractTableModel>
 #include <QAbstractItemView>
@@ -86,6 +89,19 @@ CNumEdit* MakeNumber(int id, int digits, char thousands)
     return e;
 }
 
+// The application's style, but a combo box's list drops down below it as a
+// plain list. Shown as a popup over the box (as some styles show it), every
+// entry's text would be measured each time the list opens.
+class DropDownListStyle : public QProxyStyle {
+public:
+    DropDownListStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        return hint == SH_ComboBox_Popup ? 0 : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 QComboBox* MakeList(int id)
 {
     auto* c = new QComboBox;
@@ -138,6 +154,9 @@ CSkeds::CSkeds() : CMainTabPage(IDD)
     m_cbSkedList->setModelColumn(kListColumn);
     m_cbSkedList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbSkedList->setMinimumContentsLength(kListWidthChars);
+    auto* style = new DropDownListStyle;
+    style->setParent(m_cbSkedList);
+    m_cbSkedList->setStyle(style);
     if (auto* view = qobject_cast<QListView*>(m_cbSkedList->view()))
         view->setUniformItemSizes(true);
     m_cbSkedLines = MakeList(IDC_SKEDS_LINES);

@@ -73,6 +73,19 @@ TEST(SkedListTest, TheOrderIsTheListTextWithoutCaseThenTheLineThenTheFile)
     list.Parse(Join(lines));
     EXPECT_EQ(list.Lines(), Reference(lines));
 
+    // A file already in order reads as it is; one out of order only at its
+    // end is sorted all the same.
+    const Lines ordered = Reference(lines);
+    for (const Lines& file : {ordered, [&] {
+             Lines last = ordered;
+             std::swap(last[last.size() - 2], last.back());
+             return last;
+         }()}) {
+        SkedList read;
+        read.Parse(Join(file));
+        EXPECT_EQ(read.Lines(), ordered);
+    }
+
     // Adding one at a time puts each after its equals: the same order.
     SkedList added;
     for (const std::string& l : lines)

@@ -7,10 +7,9 @@
 
 namespace talvoro {
 
-CFrameQueue::CFrameQueue()
-{
-    std::memset(m_slots, 0, sizeof m_slots);
-}
+// The slots are left as they are: a slot is read only once a push has
+// written it, and pages of slots never used are never touched.
+CFrameQueue::CFrameQueue() = default;
 
 bool CFrameQueue::TryLock()
 {
@@ -28,7 +27,6 @@ void CFrameQueue::Clear()
         std::this_thread::yield();
     m_nRead = m_nWrite = 0;
     m_nCount.store(0, std::memory_order_release);
-    std::memset(m_slots, 0, sizeof m_slots);
     Unlock();
 }
 
@@ -64,16 +62,21 @@ bool CFrameQueue::PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& ta
 {
     if (!TryLock())
         return false;
-    const Slot& slot = m_slots[m_nRead];
-    if (m_nCount.load(std::memory_order_relaxed) <= 0 || length < slot.length) {
+    if (m_nCount.load(std::memory_order_relaxed) <= 0 || length < m_slots[m_nRead].length) {
         Unlock();
         return false;
     }
+    const Slot& slot = m_slots[m_nRead];
     if (slot.length > 0)
         std::memcpy(buffer, slot.data, static_cast<std::size_t>(slot.length));
     length = slot.length;
     tag = slot.tag;
-    m_nRead = (m_nRead + 1) % kCapacity;
+    // An emptied ring starts again at its first slot, so a queue that never
+    // holds more than a few frames keeps using the same few slots.
+    if (m_nCount.load(std::memory_order_relaxed) == 1)
+        m_nRead = m_nWrite = 0;
+    else
+        m_nRead = (m_nRead + 1) % kCapacity;
     m_nCount.fetch_sub(1, std::memory_order_release);
     Unlock();
     return true;

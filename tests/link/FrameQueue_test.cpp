@@ -71,6 +71,29 @@ TEST(FrameQueue, RingOrderWrapAndFullRefusal)
     EXPECT_EQ(q->GetCount(), 0);
 }
 
+// A queue that never holds more than two frames keeps to its first two slots,
+// however many frames pass through it; what goes in still comes out in order.
+TEST(FrameQueue, AnEmptiedRingStartsAgainAtItsFirstSlot)
+{
+    auto q = std::make_unique<CFrameQueue>();
+    int next = 0;
+    for (int i = 0; i < 3 * CFrameQueue::kCapacity; i += 2) {
+        for (int k = i; k < i + 2; ++k) {
+            const std::uint8_t frame[2] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8)};
+            ASSERT_TRUE(q->Push(frame, 2, 0));
+        }
+        ASSERT_LE(q->GetWriteIndex(), 2);
+        for (int k = 0; k < 2; ++k) {
+            std::uint8_t buffer[256];
+            int length = 256;
+            ASSERT_TRUE(q->Pop(buffer, length));
+            ASSERT_EQ(buffer[0] | (buffer[1] << 8), next++);
+        }
+        ASSERT_EQ(q->GetReadIndex(), 0);
+        ASSERT_EQ(q->GetWriteIndex(), 0);
+    }
+}
+
 // Two producers and one consumer at full speed: every frame arrives intact,
 // once, and in each producer's order.
 TEST(FrameQueue, ConcurrentUseNeverCorruptsAFrame)

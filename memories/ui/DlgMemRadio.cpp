@@ -94,14 +94,13 @@ constexpr unsigned kStrSyncStoppedNoAnswer = 9900;
 constexpr unsigned kStrSyncOffLine = 9901;
 constexpr unsigned kStrTransferRunning = 9902;
 
-QIcon MemoryModeIcon(int id)
+QIcon DrawMemoryModeIcon(QColor colour)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(id == RadioMemories::kIconLit ? QColor(255, 0, 0) : id == RadioMemories::kIconBlink ? QColor(90, 0, 0)
-                                                                                                    : QColor(128, 128, 128));
+    p.setBrush(colour);
     p.drawEllipse(2, 2, 12, 12);
     return QIcon(pixmap);
 }
@@ -132,6 +131,9 @@ CDlgMemRadio::CDlgMemRadio() : CMemoryWindow(IDD, IDC_RM_GRID, kRmSection, &CMem
     m_btnDupMinus = MakeToggle(IDC_RM_DUP_MINUS, "DUP -", false);
     m_btnTone = MakeToggle(IDC_RM_TONE, "Tone", false);
     m_btnTsql = MakeToggle(IDC_RM_TSQL, "TSQL", false);
+    m_memoryModeIcons[0] = DrawMemoryModeIcon(QColor(255, 0, 0));
+    m_memoryModeIcons[1] = DrawMemoryModeIcon(QColor(90, 0, 0));
+    m_memoryModeIcons[2] = DrawMemoryModeIcon(QColor(128, 128, 128));
     m_btnMemoryMode = new CButtonST;
     SetControlId(m_btnMemoryMode, IDC_RM_MEMORY_MODE);
     m_btnMemoryMode->setText(QStringLiteral("Memory Mode"));
@@ -490,6 +492,11 @@ void CDlgMemRadio::OnToVfo()
     Collect();
     Logic().OnToVfo();
     Refresh();
+}
+
+const QIcon& CDlgMemRadio::MemoryModeIcon(int id) const
+{
+    return m_memoryModeIcons[id == RadioMemories::kIconLit ? 0 : id == RadioMemories::kIconBlink ? 1 : 2];
 }
 
 void CDlgMemRadio::BlinkMemoryMode()

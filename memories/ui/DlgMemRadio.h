@@ -7,6 +7,7 @@
 #include "memories/RadioMemories.h"
 #include "memories/ui/MemoryWindow.h"
 
+#include <QIcon>
 #include <QPointer>
 
 #include <array>
@@ -87,12 +88,17 @@ private:
     void FillGrid();
     void ShowRow();
     CMemoryRadioLink& Radio();
+    // The Memory Mode button's icon of a state (lit, blinking or unlit). Each
+    // is drawn once: a new icon per blink would leave a new pixmap in the
+    // program's pixmap cache every tick.
+    const QIcon& MemoryModeIcon(int id) const;
     bool CsvOptions(bool import, std::string& path, char& fieldSep, char& decimalSep);
 
     std::unique_ptr<CMemoryRadioLink> m_radio;
     std::unique_ptr<RadioMemories> m_logic;
     QComboBox* m_cbChannel;
     CButtonST* m_btnMemoryMode;
+    QIcon m_memoryModeIcons[3];   // lit, blinking, unlit
     QLabel* m_labelTone;
     std::string m_strEditOldText;
     int m_nLastModel = -1;

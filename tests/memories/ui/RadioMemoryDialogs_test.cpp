@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace talvoro {
 namespace {
@@ -223,6 +224,27 @@ TEST_F(DialogsTest, TheRadioEditorNeverShowsAnotherChannelsValues)
     // Save: both VFOs out of the limits, nothing is written over the channel.
     FindControl<QPushButton>(&window, 1042)->click();
     EXPECT_EQ(logic.Row(3), giga);
+}
+
+// Memory mode blinks its button every second for as long as it is on: the
+// button shows one of three icons, never a new picture per blink (each new one
+// would stay in the program's pixmap cache).
+TEST_F(DialogsTest, TheMemoryModeBlinkReusesItsThreeIcons)
+{
+    CDlgMemRadio window;
+    window.m_pIni = &ini;
+    window.m_strFile = folder.file("MemRTX.Dat");
+    window.Logic().m_bMemoryMode = true;
+    auto* button = FindControl<CButtonST>(&window, 1113);
+    ASSERT_NE(button, nullptr);
+    std::set<qint64> pictures;
+    for (int blink = 0; blink < 20; ++blink) {
+        window.BlinkMemoryMode();
+        ASSERT_FALSE(button->ActiveImage().isNull());
+        pictures.insert(button->ActiveImage().cacheKey());
+        pictures.insert(button->RestImage().cacheKey());
+    }
+    EXPECT_LE(pictures.size(), 3u);
 }
 
 } // namespace

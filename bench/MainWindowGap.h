@@ -147,7 +147,7 @@ public:
                     return;
                 ran = true;
                 timer.stop();
-                IdleFor(kGapSettle);
+                IdleFor(2 * kGapSettle);   // the start-up's last wait and first poll come before the idle span
                 act(dlg);
                 dlg.close();
             });

@@ -148,6 +148,7 @@ int Run(int rows)
                 return;
             ran = true;
             timer.stop();
+            Idle(kSettle);   // the start-up's last wait and first poll come before the idle span
             dlg.ShowPcMemories(1);
             Idle(kSettle);
             auto timed = [&](const char* name, auto work) {

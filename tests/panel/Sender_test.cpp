@@ -387,7 +387,9 @@ TEST_P(SenderOnTheWire, AWaitedCommandIsAnsweredOnlyByTheRadioOnALinkOnLine)
     };
     EXPECT_TRUE(read());
 
-    sim->SetFaults({.silent = true});
+    SimFaults silent;
+    silent.silent = true;
+    sim->SetFaults(silent);
     EXPECT_FALSE(read());   // the wait runs out
     sim->SetFaults({});
     EXPECT_TRUE(read());
@@ -398,7 +400,7 @@ TEST_P(SenderOnTheWire, AWaitedCommandIsAnsweredOnlyByTheRadioOnALinkOnLine)
     rig.state.m_bOffLine = 0;
 
     // The link lost while the wait runs: the engine stops idle, the panel goes off line.
-    sim->SetFaults({.silent = true});
+    sim->SetFaults(silent);
     rig.state.m_Delay = 1000;   // a wait of 10 s, which the loss ends long before
     rig.host.engineWaits = {};
     sim->ClearReceived();

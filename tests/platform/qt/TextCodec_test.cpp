@@ -69,8 +69,9 @@ TEST(TextCodec, TextTypedForADataFileGoesAsWindows1252)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(EncodeDataText(c.text, c.original), c.bytes);
         EXPECT_EQ(FirstNonDataCharacter(c.text), c.refused);
-        if (c.refused.isEmpty())
+        if (c.refused.isEmpty()) {
             EXPECT_EQ(DecodeText(EncodeDataText(c.text)), c.text);
+        }
     }
 }
 

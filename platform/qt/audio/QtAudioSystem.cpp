@@ -75,6 +75,12 @@ public:
     }
     ~QtAudioInput() override
     {
+        // The source's end runs events: none may reach this input, whose
+        // members are going.
+        m_presence.stop();
+        QObject::disconnect(&m_presence, nullptr, &m_context, nullptr);
+        if (m_io)
+            QObject::disconnect(m_io, nullptr, &m_context, nullptr);
         QObject::disconnect(&m_source, nullptr, &m_context, nullptr);
         m_source.stop();
     }

@@ -11,12 +11,12 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "controls/ui/TabCtrlSSL.h"
+#include "panel/ui/MainWindowRun.h"
 #include "panel/ui/TalvoroDlg.h"
 #include "platform/ScriptedPrompter.h"
 #include "tools/SimPtyServer.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -140,20 +140,10 @@ public:
         bool ran = false;
         {
             CTalvoroDlg dlg(app);
-            app.m_pMainDlg = &dlg;
-            QTimer timer;
-            QObject::connect(&timer, &QTimer::timeout, &dlg, [&] {
-                if (ran || QApplication::activeModalWidget() != &dlg || !dlg.isVisible())
-                    return;
-                ran = true;
-                timer.stop();
+            ran = test::RunMainWindow(app, dlg, [&] {
                 IdleFor(2 * kGapSettle);   // the start-up's last wait and first poll come before the idle span
                 act(dlg);
-                dlg.close();
             });
-            timer.start(20);
-            dlg.DoModalWithFont("Arial", 9);
-            app.m_pMainDlg = nullptr;
         }
         stop = true;
         gather.join();
@@ -223,10 +213,17 @@ private:
     std::vector<Step> m_steps;
 };
 
-// The main window needs a desktop screen; call before the application starts.
-inline void UseDesktopScreen()
+// A gap benchmark's main: run(rows), rows taken from --rows=N (N at least
+// 1) or defaultRows. The test helper gives the main window its desktop screen.
+inline int GapBenchMain(int argc, char** argv, const char* name, int defaultRows, int (*run)(int rows))
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TALVORO_SOURCE_DIR "/tests/panel/ui/screen.json");
+    int rows = defaultRows;
+    if (!TakeCount(argc, argv, "rows", rows)) {
+        std::fprintf(stderr, "usage: %s [--rows=N]\n", name);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    return run(rows);
 }
 
 } // namespace talvoro::bench

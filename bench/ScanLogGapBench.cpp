@@ -111,12 +111,5 @@ int Run(int rows)
 
 int main(int argc, char** argv)
 {
-    int rows = talvoro::kDefaultRows;
-    if (!talvoro::bench::TakeCount(argc, argv, "rows", rows)) {
-        std::fprintf(stderr, "usage: scan_log_gap_bench [--rows=N]\n");
-        return 2;
-    }
-    talvoro::bench::UseDesktopScreen();
-    QApplication app(argc, argv);
-    return talvoro::Run(rows);
+    return talvoro::bench::GapBenchMain(argc, argv, "scan_log_gap_bench", talvoro::kDefaultRows, talvoro::Run);
 }

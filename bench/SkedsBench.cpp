@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "bench/BenchMain.h"
+#include "bench/SkedsFile.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -27,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
-#include <random>
 #include <sys/resource.h>
 #include <string>
 #include <unistd.h>
@@ -48,8 +48,6 @@ constexpr int kScales[] = {10000, 100000, 300000};
 constexpr double kScaleRatioTarget = 12;
 constexpr double kLoad100kTarget = 0.1;
 constexpr double kRssFileTimes = 2;
-constexpr std::time_t kFirst = 1783168200;   // 2026-07-04 12:30 UTC
-constexpr std::time_t kStep = 600;
 
 struct Page {
     std::string folder;
@@ -66,28 +64,11 @@ struct Page {
     }
 };
 
-void WriteSchedules(const std::string& path, int count)
-{
-    std::vector<int> order(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        order[static_cast<std::size_t>(i)] = i;
-    std::shuffle(order.begin(), order.end(), std::mt19937(1));
-    std::ofstream out(path, std::ios::binary);
-    for (int i : order) {
-        SkedRecord r;
-        r.key = SkedTimeToKey(kFirst + i * kStep);
-        r.description = fmt::format("Schedule {}", i);
-        r.freqA = 14000000 + i;
-        r.modeA = "USB";
-        out << FormatSkedRecord(r) << '\n';
-    }
-}
-
 std::string MakeFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "talvoro-bench-XXXXXX").string();
     const std::string folder = ::mkdtemp(pattern.data());
-    WriteSchedules(folder + "/Skeds.Dat", kSchedules);
+    bench::WriteSchedules(folder + "/Skeds.Dat", kSchedules);
     return folder;
 }
 
@@ -113,7 +94,8 @@ double Check(bool due)
     if (page.model.m_list.Count() == 0)
         page.model.LoadSkeds();
     page.minute = (page.minute + 1) % 60;
-    const std::string key = due ? SkedTimeToKey(kFirst + (kSchedules - 1) * kStep) : "209901010000";
+    const std::string key =
+        due ? SkedTimeToKey(bench::kFirstSked + (kSchedules - 1) * bench::kSkedStep) : "209901010000";
     const auto start = Clock::now();
     benchmark::DoNotOptimize(page.model.FindDueSked(page.minute, key));
     return Seconds(Clock::now() - start).count();
@@ -159,7 +141,7 @@ ScaleFigures LoadAtScale(int count)
 {
     Page& page = ThePage();
     const std::string file = page.folder + "/Scale.Dat";
-    WriteSchedules(file, count);
+    bench::WriteSchedules(file, count);
     page.model.SetFile(file);
     ScaleFigures f;
     for (const bool cold : {true, false}) {
@@ -221,7 +203,7 @@ PageFigures OpenPage(int count)
         page->m_pTable = &language;
         page->m_pPrompter = &prompter;
         page->m_pRecorder = &recorder;
-        page->m_now = [] { return kFirst; };
+        page->m_now = [] { return bench::kFirstSked; };
         main->show();
         QApplication::processEvents();
         return main;
@@ -230,7 +212,7 @@ PageFigures OpenPage(int count)
     open(folder + "/None.Dat").reset();
     malloc_trim(0);
     const std::string file = folder + "/Skeds.Dat";
-    WriteSchedules(file, count);
+    bench::WriteSchedules(file, count);
     PageFigures f;
     f.fileKb = long(std::filesystem::file_size(file) / 1024);
     const long before = ResidentKb();

@@ -7,8 +7,8 @@
 //   skeds_gap_bench [--rows=N]   (N defaults to 100000)
 
 #include "bench/MainWindowGap.h"
+#include "bench/SkedsFile.h"
 #include "controls/ui/ControlId.h"
-#include "scanning/SkedRecord.h"
 #include "scanning/SkedsModel.h"
 #include "scanning/ui/SkedRicorsivo.h"
 #include "scanning/ui/Skeds.h"
@@ -21,35 +21,11 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <random>
-
 namespace talvoro {
 namespace {
 
 constexpr int kDefaultRows = 100000;
 constexpr int kSkedsTab = 4;
-constexpr std::time_t kFirst = 1783168200;   // 2026-07-04 12:30 UTC
-constexpr std::time_t kStep = 600;
-
-// count schedules ten minutes apart from kFirst, in no order.
-void WriteSchedules(const std::string& path, int count)
-{
-    std::vector<int> order(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        order[static_cast<std::size_t>(i)] = i;
-    std::shuffle(order.begin(), order.end(), std::mt19937(1));
-    std::ofstream out(path, std::ios::binary);
-    for (int i : order) {
-        SkedRecord r;
-        r.key = SkedTimeToKey(kFirst + i * kStep);
-        r.description = fmt::format("Schedule {}", i);
-        r.freqA = 14000000 + i;
-        r.modeA = "USB";
-        out << FormatSkedRecord(r) << '\n';
-    }
-}
-
 template <class W>
 W* Control(QWidget* parent, int id)
 {
@@ -74,12 +50,15 @@ void ClickInModal(int id)
 int Run(int rows)
 {
     bench::MainWindowGap gap;
-    WriteSchedules(gap.folder.file("Skeds.Dat"), rows);
+    bench::WriteSchedules(gap.folder.file("Skeds.Dat"), rows);
     int before = 0, after = 0;
     const bool ran = gap.Run([&](CTalvoroDlg& dlg) {
-        CSkedsModel* model = pSkeds->Model();
-        if (!model)
+        // The schedules are read at the first minute check after the start-up.
+        if (!bench::RunEventsUntil([] { return pSkeds->Model() != nullptr; })) {
+            std::fprintf(stderr, "the schedules were not read\n");
             return;
+        }
+        CSkedsModel* model = pSkeds->Model();
         before = model->m_list.Count();
         auto* list = Control<QComboBox>(pSkeds, IDC_SKEDS_LIST);
         gap.Timed("show page", [&] { dlg.m_tabCtrl->ActivatePage(kSkedsTab); }, [] { return pSkeds->isVisible(); });
@@ -113,12 +92,5 @@ int Run(int rows)
 
 int main(int argc, char** argv)
 {
-    int rows = talvoro::kDefaultRows;
-    if (!talvoro::bench::TakeCount(argc, argv, "rows", rows)) {
-        std::fprintf(stderr, "usage: skeds_gap_bench [--rows=N]\n");
-        return 2;
-    }
-    talvoro::bench::UseDesktopScreen();
-    QApplication app(argc, argv);
-    return talvoro::Run(rows);
+    return talvoro::bench::GapBenchMain(argc, argv, "skeds_gap_bench", talvoro::kDefaultRows, talvoro::Run);
 }

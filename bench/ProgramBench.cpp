@@ -355,36 +355,13 @@ void PrintSummary()
     }
 }
 
-// Takes --seconds=N out of the arguments Google Benchmark sees.
-bool TakeSeconds(int& argc, char** argv)
-{
-    constexpr const char kFlag[] = "--seconds=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kFlag, sizeof kFlag - 1) != 0) {
-            argv[kept++] = argv[i];
-            continue;
-        }
-        char* end = nullptr;
-        const long seconds = std::strtol(argv[i] + sizeof kFlag - 1, &end, 10);
-        if (*end != '\0' || seconds < 1 || seconds > 3600) {
-            std::fprintf(stderr, "program_bench: --seconds takes a whole number from 1 to 3600\n");
-            return false;
-        }
-        g_scanSeconds = static_cast<int>(seconds);
-    }
-    argc = kept;
-    argv[argc] = nullptr;
-    return true;
-}
-
 } // namespace
 } // namespace talvoro
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (!talvoro::TakeSeconds(argc, argv))
+    if (!talvoro::TakeCountFlag(argc, argv, "program_bench", "seconds", 3600, talvoro::g_scanSeconds))
         return 1;
     return talvoro::RunBenchmarks(argc, argv, talvoro::PrintSummary);
 }

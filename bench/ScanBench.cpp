@@ -316,36 +316,13 @@ void PrintSummary()
     }
 }
 
-// Takes --steps=N out of the arguments Google Benchmark sees.
-bool TakeSteps(int& argc, char** argv)
-{
-    constexpr const char kFlag[] = "--steps=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kFlag, sizeof kFlag - 1) != 0) {
-            argv[kept++] = argv[i];
-            continue;
-        }
-        char* end = nullptr;
-        const long steps = std::strtol(argv[i] + sizeof kFlag - 1, &end, 10);
-        if (*end != '\0' || steps < 1 || steps > 10'000'000) {
-            std::fprintf(stderr, "scan_bench: --steps takes a whole number from 1 to 10000000\n");
-            return false;
-        }
-        g_steps = static_cast<int>(steps);
-    }
-    argc = kept;
-    argv[argc] = nullptr;
-    return true;
-}
-
 }  // namespace
 }  // namespace talvoro
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!talvoro::TakeSteps(argc, argv))
+    if (!talvoro::TakeCountFlag(argc, argv, "scan_bench", "steps", 10'000'000, talvoro::g_steps))
         return 1;
     return talvoro::RunBenchmarks(argc, argv, talvoro::PrintSummary);
 }

@@ -77,13 +77,7 @@ class Program {
 public:
     Program()
     {
-        SimPtyOptions options;
-        options.baud = kBenchBaud;
-        options.turnaroundMs = 0;
-        m_sim = std::make_unique<SimPtyServer>(options);
-        std::string error;
-        if (!m_sim->Start(&error))
-            throw std::runtime_error(error);
+        m_sim = StartBenchRadio();
         test::UseFolder(m_app, m_folder, &m_prompter);
         m_app.m_strAppFolder = m_folder.path();
         m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim->SlavePath());

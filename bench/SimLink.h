@@ -43,6 +43,20 @@ inline const char* BackEnd(int portKind)
     return portKind == 0 ? "CSerialEx" : "CSerialPort";
 }
 
+// The simulated radio of the benchmarks, started: the bench baud rate, no
+// turnaround.
+inline std::unique_ptr<SimPtyServer> StartBenchRadio()
+{
+    SimPtyOptions options;
+    options.baud = kBenchBaud;
+    options.turnaroundMs = 0;
+    auto sim = std::make_unique<SimPtyServer>(options);
+    std::string error;
+    if (!sim->Start(&error))
+        throw std::runtime_error(error);
+    return sim;
+}
+
 // portKind 0: CSerialEx, otherwise CSerialPort (the two "PortaModo" settings).
 // The engine's calls to the window go through bridge, or run at once on the
 // engine thread when it is null. The owner of the target stops the link
@@ -51,13 +65,7 @@ class SimLink {
 public:
     explicit SimLink(int portKind, UiBridge* bridge = nullptr) : m_pBridge(bridge ? bridge : &m_bridge)
     {
-        SimPtyOptions options;
-        options.baud = kBenchBaud;
-        options.turnaroundMs = 0;
-        m_sim = std::make_unique<SimPtyServer>(options);
-        std::string error;
-        if (!m_sim->Start(&error))
-            throw std::runtime_error(error);
+        m_sim = StartBenchRadio();
         if (portKind == 0) {
             m_serialEx = std::make_unique<CSerialEx>();
             if (!m_serialEx->OpenDevice(nullptr, m_pBridge, m_sim->SlavePath(), 1, kBenchBaud, 'N', 8, 1, 0, 0))

@@ -2,7 +2,8 @@
 # Resident memory of the program on the simulated radio.
 #   bench/memory.sh [BUILD] [SECONDS]   (BUILD: a release build, default
 #                                         build/release; SECONDS default 60)
-# The program (app/Talvoro) starts in a fresh program folder under the
+# The program (app/Talvoro, with its sound module TalvoroAudio.so beside it as
+# the install lays them out) starts in a fresh program folder under the
 # offscreen platform, on talvoro-sim on a pseudo-terminal (19200 baud, 15 ms
 # turnaround), twice: with no memory window, and with both memory windows
 # open at start-up ("CurrentSet"/"OnMemGrid" and "OnMemGridRadio" = 1). After
@@ -16,7 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build/release}")
 seconds=${2:-60}
 target_kb=$((40 * 1024))
-for f in app/Talvoro tools/talvoro-sim; do
+for f in app/Talvoro app/TalvoroAudio.so tools/talvoro-sim; do
   [[ -e "$build/$f" ]] || { echo "missing $build/$f (build it first)" >&2; exit 2; }
 done
 work=$(mktemp -d)
@@ -36,7 +37,7 @@ run() {   # run NAME INI-LINES...
   chmod 700 "$work/runtime"
   printf '[Ports]\nCOM7=%s\n' "$pty" > "$work/config/$name/Quenbel/Talvoro/profile.ini"
   printf '%s\r\n' "$@" > "$folder/Talvoro.ini"
-  cp "$build/app/Talvoro" "$root/app/English.lng" "$folder/"
+  cp "$build/app/Talvoro" "$build/app/TalvoroAudio.so" "$root/app/English.lng" "$folder/"
   local dump="$folder/panel.txt"
   XDG_CONFIG_HOME="$work/config/$name" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen \
     TALVORO_PANEL_DUMP="$dump" ${TALVORO_WRAP:-} "$folder/Talvoro" > "$folder/out.log" 2>&1 &

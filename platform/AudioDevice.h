@@ -1,6 +1,7 @@
 #pragma once
 // The sound devices behind the wave engine: a small interface with two
-// implementations, the Qt Multimedia one (platform/qt/audio/QtAudioSystem.h)
+// implementations, the Qt Multimedia one (platform/qt/audio/QtAudioSystem.h,
+// which the program loads when sound is first used: platform/LazyAudioSystem.h)
 // and a fake that delivers and takes buffers when a test says so
 // (audio/FakeAudioSystem.h); and the format chooser the engine asks.
 //

@@ -20,7 +20,7 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept
     return *this;
 }
 
-bool DynamicLibrary::Open(const std::string& path, std::string* error)
+bool DynamicLibrary::Open(const std::string& path, std::string* error, bool keepLoaded)
 {
     Close();
     if (path.empty()) {
@@ -30,7 +30,7 @@ bool DynamicLibrary::Open(const std::string& path, std::string* error)
     }
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
     dlerror();
-    m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | (keepLoaded ? RTLD_NODELETE : 0));
     if (!m_handle) {
         if (error) {
             const char* reason = dlerror();

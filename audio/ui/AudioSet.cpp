@@ -6,7 +6,7 @@
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "platform/qt/TextCodec.h"
-#include "platform/qt/audio/QtFormatChooser.h"
+#include "platform/qt/QtFormatChooser.h"
 
 #include <QCheckBox>
 #include <QComboBox>

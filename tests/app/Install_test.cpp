@@ -2,6 +2,7 @@
 // ini file it seeds a fresh folder with.
 #include "common/TempFolder.h"
 #include "core/Ini.h"
+#include "platform/LazyAudioSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ TEST(RunCommandFolder, TheInstallMakesThePlugInFolderAndTheSeedAsksNoTransceiveQ
     ASSERT_EQ(std::system(install.c_str()), 0) << install;
     EXPECT_TRUE(fs::is_regular_file(folder.file("Talvoro")));
     EXPECT_TRUE(fs::is_regular_file(folder.file("English.lng")));
+    EXPECT_TRUE(fs::is_regular_file(folder.file(kAudioModuleFile))) << "the sound module is not beside the program";
     EXPECT_TRUE(fs::is_directory(folder.file("PlugIn")));
 
     const std::string ini = folder.file("Talvoro.ini");

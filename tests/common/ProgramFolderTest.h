@@ -1,13 +1,14 @@
 #pragma once
 // Fixture of the tests that start the program as a real process: a program
-// folder of its own with the executable and English.lng, private user folders
-// (profile, restart lock), the panel dump file, and the simulated radio served
-// on a pseudo-terminal by talvoro-sim. The test target defines TALVORO_EXE
-// and TALVORO_ENGLISH_LNG.
+// folder of its own with the executable, its sound module and English.lng,
+// private user folders (profile, restart lock), the panel dump file, and the
+// simulated radio served on a pseudo-terminal by talvoro-sim. The test target
+// defines TALVORO_EXE, TALVORO_AUDIO_MODULE and TALVORO_ENGLISH_LNG.
 
 #include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/Profile.h"
+#include "platform/LazyAudioSystem.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
         fs::create_directories(m_root / "runtime");
         fs::permissions(m_root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         fs::copy_file(TALVORO_EXE, m_folder / "Talvoro");
+        fs::copy_file(TALVORO_AUDIO_MODULE, m_folder / kAudioModuleFile);
         fs::copy_file(TALVORO_ENGLISH_LNG, m_folder / "English.lng");
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (m_root / "runtime").c_str(), 1);

@@ -1,6 +1,7 @@
 // The program itself, in a program folder of its own, on the simulated radio
 // served on a pseudo-terminal: it reaches the front panel, shows the radio's
 // frequency and closes in order on SIGTERM, SIGINT, SIGHUP and SIGQUIT.
+#include "common/PrivatePulseAudio.h"
 #include "common/ProgramFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,38 @@ TEST_F(ProgramOnSim, AnEndingSignalDuringAStartUpQuestionEndsTheProgram)
     ASSERT_TRUE(Until([&] { return test::ReadWholeFile(m_root / "traffic.log").find("COM Port") != std::string::npos; }));
     ASSERT_TRUE(Terminate(SIGHUP)) << m_exitStatus;
     EXPECT_EQ(m_ini.GetInt("Setup", "36OFF", 0), 0) << "the warning was never read";
+}
+
+// The sound libraries come in when sound is first used: not at all with the
+// recorder off; at start-up with it on, from the module in the program folder.
+TEST_F(ProgramOnSim, LoadsTheSoundLibrariesOnlyWhenSoundIsUsed)
+{
+    const test::PrivatePulseAudio pulse; // the program's sound server
+    ASSERT_EQ(pulse.Error(), "");
+    const std::string pty = StartSim(TALVORO_SIM_PROGRAM);
+    ASSERT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
+    Configure(pty);
+    const std::string module = (m_folder / kAudioModuleFile).string();
+    auto maps = [&] { return test::ReadWholeFile("/proc/" + std::to_string(m_program) + "/maps"); };
+
+    Start();
+    ASSERT_TRUE(Until([&] { return PanelShows("id1000=14.250.000\n"); })) << Panel();
+    const std::string quiet = maps();
+    ASSERT_NE(quiet.find("libQt6Widgets"), std::string::npos) << quiet;
+    for (const std::string& library : {module, std::string("libQt6Multimedia"), std::string("libpulse")})
+        EXPECT_EQ(quiet.find(library), std::string::npos) << library << " is loaded";
+    ASSERT_TRUE(Terminate()) << m_exitStatus;
+
+    m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
+    std::filesystem::remove(m_root / "panel.txt");
+    Start();
+    EXPECT_TRUE(Until([&] {
+        const std::string m = maps();
+        return m.find(module) != std::string::npos && m.find("libQt6Multimedia") != std::string::npos;
+    })) << maps();
+    ASSERT_TRUE(Until([&] { return PanelShows("id1000=14.250.000\n"); })) << Panel();
+    EXPECT_EQ(m_ini.GetInt("AudioRecorder", "Abilitato", 0), 1) << "the recorder found no device";
+    ASSERT_TRUE(Terminate()) << m_exitStatus;
 }
 
 // A driver library whose DrvSendCommand never returns: the engine's stop gives

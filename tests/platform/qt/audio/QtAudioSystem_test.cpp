@@ -1,9 +1,12 @@
 // The engine on the real sound devices: a private PulseAudio whose null sink
-// is recorded back through a remapped monitor source.
+// is recorded back through a remapped monitor source. The devices are the Qt
+// Multimedia system, or the same loaded from the program's sound module.
 #include "audio/AudioEngine.h"
 #include "common/PrivatePulseAudio.h"
 #include "common/TempFolder.h"
 #include "core/Profile.h"
+#include "platform/LazyAudioSystem.h"
+#include "platform/qt/QtUiBridge.h"
 #include "platform/qt/audio/QtAudioSystem.h"
 
 #include <QTest>
@@ -68,7 +71,7 @@ protected:
         profile.SetPath(folder.path() + "/profile.ini");
         profile.WriteProfileString(kAudioRecorderSection, kAudioInputKey, test::PrivatePulseAudio::kMic);
         profile.WriteProfileString(kAudioRecorderSection, kAudioOutputKey, test::PrivatePulseAudio::kSpeaker);
-        recorder.SetServices(&system, &profile);
+        recorder.SetServices(system, &profile);
         ASSERT_EQ(recorder.Init(), 0);
         const FormatRecord format = MakeFormatRecord(WaveFormat::Pcm(kRate, 16, 1));
         ASSERT_EQ(recorder.SetFormat(format.data(), format.size()), 0);
@@ -79,7 +82,10 @@ protected:
     static test::PrivatePulseAudio* pulse;
     test::TempFolder folder;
     CProfile profile;
-    QtAudioSystem system;
+    QtAudioSystem direct;
+    QtUiBridge bridge;
+    LazyAudioSystem module{TALVORO_AUDIO_MODULE, bridge};
+    AudioSystem* system = &direct; // the devices of the test
     CAudioEngine recorder;
     Listener listener;
 };
@@ -88,11 +94,11 @@ test::PrivatePulseAudio* QtAudioTest::pulse = nullptr;
 
 TEST_F(QtAudioTest, DevicesByName)
 {
-    const std::vector<std::string> inputs = DeviceNameList(system, true);
+    const std::vector<std::string> inputs = DeviceNameList(*system, true);
     ASSERT_FALSE(inputs.empty());
     EXPECT_EQ(inputs[0], "  Default");
     EXPECT_NE(std::find(inputs.begin(), inputs.end(), "Talvoro Mic"), inputs.end());
-    const std::vector<std::string> outputs = DeviceNameList(system, false);
+    const std::vector<std::string> outputs = DeviceNameList(*system, false);
     EXPECT_NE(std::find(outputs.begin(), outputs.end(), "Talvoro Speaker"), outputs.end());
 
     CWaveDevice& device = recorder.InputDevice();
@@ -109,7 +115,7 @@ TEST_F(QtAudioTest, DevicesByName)
         void OnDeviceError(int) override {}
     } events;
     std::unique_ptr<AudioInput> input;
-    EXPECT_EQ(system.OpenInput(static_cast<int>(inputs.size()) + 5, WaveFormat{}, events, input), kDeviceBadId);
+    EXPECT_EQ(system->OpenInput(static_cast<int>(inputs.size()) + 5, WaveFormat{}, events, input), kDeviceBadId);
     EXPECT_EQ(input, nullptr);
 }
 
@@ -131,7 +137,7 @@ void QtAudioTest::PlayAndRecordBack(double toneSeconds)
         ASSERT_TRUE(writer.Close());
     }
     CAudioEngine player;
-    player.SetServices(&system, &profile);
+    player.SetServices(system, &profile);
     ASSERT_EQ(player.Init(), 0);
     Listener playListener;
 
@@ -174,6 +180,14 @@ TEST_F(QtAudioTest, PlayedSoundIsRecordedBack) { PlayAndRecordBack(1.5); }
 // A sound shorter than the sound server's buffer plays whole too.
 TEST_F(QtAudioTest, ShortSoundIsPlayedWhole) { PlayAndRecordBack(0.1); }
 
+// The same devices loaded from the program's sound module at the first call.
+class ModuleAudioTest : public QtAudioTest {
+protected:
+    ModuleAudioTest() { system = &module; }
+};
+
+TEST_F(ModuleAudioTest, PlayedSoundIsRecordedBack) { PlayAndRecordBack(1.5); }
+
 // A paused recording takes sound again as soon as it resumes: while a tone
 // plays throughout, the file holds the unpaused stretches whole and nothing
 // of the pauses.
@@ -201,7 +215,7 @@ TEST_F(QtAudioTest, ResumedRecordingLosesNoSound)
         ASSERT_TRUE(writer.Close());
     }
     CAudioEngine player;
-    player.SetServices(&system, &profile);
+    player.SetServices(system, &profile);
     ASSERT_EQ(player.Init(), 0);
     Listener playListener;
     ASSERT_EQ(player.StartPlay(&playListener, tone, 0, 0), 0);

@@ -1,5 +1,5 @@
 #include "audio/FakeAudioSystem.h"
-#include "platform/qt/audio/QtFormatChooser.h"
+#include "platform/qt/QtFormatChooser.h"
 
 #include <QApplication>
 #include <QDialog>

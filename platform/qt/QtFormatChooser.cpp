@@ -1,4 +1,4 @@
-#include "platform/qt/audio/QtFormatChooser.h"
+#include "platform/qt/QtFormatChooser.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace talvoro {
 
@@ -24,7 +24,14 @@ namespace {
 constexpr const char* kClusterPage = "https://www.hrdlog.net/DxCluster.aspx";
 constexpr int kUnderlineAlways = 1;
 // The status line's separator cannot be typed into its fields.
-const QRegularExpression kNoSeparator(QStringLiteral("[^;]*"));
+class NoSeparatorValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return input.contains(QLatin1Char(';')) ? Invalid : Acceptable;
+    }
+};
 
 } // namespace
 
@@ -47,7 +54,7 @@ COnAir::COnAir()
     const auto makeEdit = [this](int id, bool password) {
         auto* edit = new QLineEdit(this);
         SetControlId(edit, id);
-        edit->setValidator(new QRegularExpressionValidator(kNoSeparator, edit));
+        edit->setValidator(new NoSeparatorValidator(edit));
         if (password)
             edit->setEchoMode(QLineEdit::Password);
         m_edits[id] = edit;

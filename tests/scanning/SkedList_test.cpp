@@ -127,8 +127,8 @@ TEST(SkedListTest, FilesOfEveryKindOfDifferenceReadInTheOrder)
     }
     Case same{"the first sixteen bytes shared", {}};
     for (int i = 0; i < 300; ++i)
-        same.lines.push_back("202601011200 ~ Same start " + std::string(1, "aAbB"[rng() % 4]) + std::to_string(rng() % 9) +
-                             " ~ " + std::to_string(rng() % 3) + " ~");
+        same.lines.push_back("202601011200 ~ Same start " + std::string(1, "aAbB"[rng() % 4]) +
+                             std::to_string(rng() % 9) + " ~ " + std::to_string(rng() % 3) + " ~");
     cases.push_back(same);
     Lines many = dates(6000, 600);
     std::shuffle(many.begin(), many.end(), rng);

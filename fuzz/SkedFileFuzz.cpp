@@ -7,6 +7,7 @@
 #include "core/LanguageTable.h"
 #include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
+#include "platform/Text.h"
 #include "scanning/SkedsModel.h"
 
 #include <cstdio>
@@ -31,6 +32,18 @@ void CheckRecord(const std::string& line)
     if (!again || *again != cleaned)
         std::abort();
     (void)SkedKeyToTime(record->key);
+}
+
+// The list's order: the list text without regard to case, then the line.
+bool InOrder(const SkedList& list)
+{
+    for (int i = 1; i < list.Count(); ++i) {
+        const SkedList::Entry a = list.At(i - 1), b = list.At(i);
+        const std::string x = a.ListText(), y = b.ListText();
+        if (EqualNoCase(x, y) ? LessNoCase(b.line, a.line) : LessNoCase(y, x))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -60,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (!page.m_bLoaded || !prompter.shown.empty())
+            std::abort();
+        if (!InOrder(page.m_list))
             std::abort();
         const std::vector<std::string> lines = page.m_list.Lines();
         for (const std::string& line : lines)

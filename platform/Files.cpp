@@ -220,13 +220,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int* error)
             *error = errno;
         return false;
     }
-    // A file's size known beforehand makes one allocation of the whole.
+    // A file's size known beforehand makes one allocation of the whole, which
+    // the reads fill in place; what lies past that size comes a buffer at a time.
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
     char buffer[65536];
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+        const bool inPlace = got < bytes.size();
+        ssize_t n = inPlace ? read(fd, bytes.data() + got, bytes.size() - got) : read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -238,8 +241,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int* error)
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (!inPlace)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
     }
+    bytes.resize(got);
     close(fd);
     return true;
 }

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <memory>
 
 namespace talvoro {
 
 namespace {
 
-constexpr std::size_t kPrefixBytes = 8;
+constexpr std::size_t kPrefixBytes = 16;
+constexpr int kMaxDigitBits = 12;
 
 // Byte i of the list text (key, " ~ ", description) lowered; -1 past its end.
 int ListByte(const SkedList::Entry& e, std::size_t i)
@@ -37,55 +40,152 @@ int CompareListText(const SkedList::Entry& a, const SkedList::Entry& b)
     }
 }
 
-// Eight bytes of the list text from the first one, lowered, as a number
-// that orders as the texts do when they differ (0 past the end).
-std::uint64_t ListPrefix(const SkedList::Entry& e, std::size_t first)
+// A schedule being sorted. First its list text's first sixteen bytes, lowered
+// (0 past the end), as two numbers that order as the texts do when they
+// differ; then the bits where the prefixes differ in high and the slot's index
+// in low.
+struct Item {
+    std::uint64_t high, low;
+    auto operator<=>(const Item&) const = default;
+};
+
+Item ListPrefix(const SkedList::Entry& e)
 {
-    std::uint64_t p = 0;
-    for (std::size_t i = first; i < first + kPrefixBytes; ++i)
-        p = p << 8 | static_cast<std::uint64_t>(std::max(ListByte(e, i), 0));
+    std::array<char, kPrefixBytes> b{};
+    std::size_t n = 0;
+    for (const std::string_view part : {e.key, std::string_view(kSkedFieldEnd), e.description}) {
+        const std::size_t take = std::min(part.size(), b.size() - n);
+        std::copy_n(part.data(), take, b.data() + n);
+        n += take;
+    }
+    Item p{0, 0};
+    for (std::size_t i = 0; i < kPrefixBytes / 2; ++i) {
+        p.high = p.high << 8 | static_cast<unsigned char>(LowerAscii(b[i]));
+        p.low = p.low << 8 | static_cast<unsigned char>(LowerAscii(b[i + kPrefixBytes / 2]));
+    }
     return p;
 }
 
-// A schedule being sorted: its list text's first sixteen bytes as two numbers.
-struct Item {
-    std::uint64_t high, low;
-    std::uint32_t index;
-};
-
-// Stable sort by high, a byte at a time from the lowest (linear in the items);
-// a byte all items share is passed over.
-void RadixSortByHigh(std::vector<Item>& items)
+// Replaces each prefix by the bits where prefixes differ, in their order (in
+// high), and its index (in low): equal prefixes stay equal and the order stays
+// the same, and the bits span about as many values as there are items whatever
+// their spread. Bits past the first 64 that differ are left out. Returns the
+// bits kept.
+int CompactPrefixes(std::vector<Item>& items)
 {
-    constexpr int kByteValues = 256;
-    std::vector<Item> buffer(items.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::array<std::size_t, kByteValues + 1> start{};
-        for (const Item& item : items)
-            ++start[((item.high >> shift) & 0xff) + 1];
-        if (std::find(start.begin(), start.end(), items.size()) != start.end())
-            continue;
-        for (int b = 0; b < kByteValues; ++b)
-            start[std::size_t(b) + 1] += start[std::size_t(b)];
-        for (const Item& item : items)
-            buffer[start[(item.high >> shift) & 0xff]++] = item;
-        items.swap(buffer);
+    Item differ{0, 0};
+    for (const Item& p : items)
+        differ = {differ.high | (p.high ^ items[0].high), differ.low | (p.low ^ items[0].low)};
+    // The runs of bits that differ, from the highest: the half (high or low),
+    // their lowest bit and their count.
+    struct Run {
+        bool low;
+        int from, count;
+    };
+    std::vector<Run> runs;
+    int bits = 0;
+    for (const bool low : {false, true}) {
+        for (std::uint64_t m = low ? differ.low : differ.high; m != 0 && bits < 64;) {
+            const int top = 63 - std::countl_zero(m);
+            const int count = std::min(std::countl_one(m << (63 - top)), 64 - bits);
+            runs.push_back({low, top - count + 1, count});
+            bits += count;
+            m &= (std::uint64_t{1} << (top - count + 1)) - 1;
+        }
+    }
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        std::uint64_t r = 0;
+        for (const Run& run : runs) {
+            const std::uint64_t v = (run.low ? items[n].low : items[n].high) >> run.from;
+            r = run.count == 64 ? v : r << run.count | (v & ((std::uint64_t{1} << run.count) - 1));
+        }
+        items[n] = {r, n};
+    }
+    return bits;
+}
+
+// Stable sort by high, which takes bits bits, in digits of at most
+// kMaxDigitBits from the lowest (linear in the items).
+void RadixSortByHigh(std::vector<Item>& items, int bits)
+{
+    if (bits == 0)
+        return;
+    const int passes = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int digitBits = (bits + passes - 1) / passes;
+    const std::uint64_t mask = (std::uint64_t{1} << digitBits) - 1;
+    const auto buffer = std::make_unique_for_overwrite<Item[]>(items.size());
+    Item* from = items.data();
+    Item* to = buffer.get();
+    std::vector<std::uint32_t> start((std::size_t{1} << digitBits) + 1);
+    for (int shift = 0; shift < bits; shift += digitBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (std::size_t n = 0; n < items.size(); ++n)
+            ++start[((from[n].high >> shift) & mask) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (std::size_t n = 0; n < items.size(); ++n)
+            to[start[(from[n].high >> shift) & mask]++] = from[n];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy_n(from, items.size(), items.data());
+}
+
+// A stable sort of the prefixes (in the file's order) by their bits in
+// linear time, then each run of equal prefixes by before (on the indexes)
+// and the file's order.
+template <class Less>
+void SortItems(std::vector<Item>& items, Less before)
+{
+    RadixSortByHigh(items, CompactPrefixes(items));
+    const auto less = [&](const Item& a, const Item& b) {
+        if (before(a.low, b.low))
+            return true;
+        if (before(b.low, a.low))
+            return false;
+        return a.low < b.low;
+    };
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i + 1;
+        while (j < items.size() && items[j].high == items[i].high)
+            ++j;
+        if (j - i > 1)
+            std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), less);
+        i = j;
     }
 }
 
-// The key and description of a line: the text before its first '~' and the
-// text between that and the second, each less a blank on either side.
-SkedList::Entry Fields(std::string_view line)
+// About as many lines as the text has, or more, without reading all of it:
+// those of its first bytes, scaled to the whole, and a quarter more; no more
+// than a text of the shortest schedules ("~~") has.
+std::size_t LinesAbout(std::string_view text)
+{
+    constexpr std::size_t kSample = 65536;
+    constexpr std::size_t kShortestLine = 3;
+    const std::string_view sample = text.substr(0, kSample);
+    const auto lines = std::size_t(std::count(sample.begin(), sample.end(), '\n')) + 1;
+    return std::min(lines * text.size() / std::max<std::size_t>(sample.size(), 1) * 5 / 4 + 1,
+                    text.size() / kShortestLine + 1);
+}
+
+// The key and description of a line whose first two '~' are at first and
+// second (npos when missing): the text before the first and the text between
+// them, each less a blank on either side.
+SkedList::Entry Fields(std::string_view line, std::size_t first, std::size_t second)
 {
     SkedList::Entry e{{}, {}, line};
-    const std::size_t first = line.find('~');
     if (first == std::string_view::npos)
         return e;
     e.key = Trim1(line.substr(0, first));
-    const std::size_t second = line.find('~', first + 1);
     if (second != std::string_view::npos)
         e.description = Trim1(line.substr(first + 1, second - first - 1));
     return e;
+}
+
+SkedList::Entry Fields(std::string_view line)
+{
+    const std::size_t first = line.find('~');
+    return Fields(line, first, first == std::string_view::npos ? first : line.find('~', first + 1));
 }
 
 } // namespace
@@ -123,10 +223,12 @@ void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
     // The lines stay where they are in the file's bytes; the rest is dead.
     m_text = std::move(bytes);
     const std::string_view text = m_text;
-    std::size_t lines = 1;
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
-        ++lines;
+    const std::size_t lines = LinesAbout(text);
     m_slots.reserve(lines);
+    // A file in order (as the program writes it) stays as it is; from the
+    // first schedule out of order on, every schedule's prefix is kept to sort.
+    std::vector<Item> prefixes;
+    Item last{0, 0};
     std::size_t used = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -141,12 +243,14 @@ void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
         if (line.empty())
             continue;
         const std::size_t first = line.find('~');
-        if (first == std::string_view::npos || line.find('~', first + 1) == std::string_view::npos) {
+        const std::size_t second = first == std::string_view::npos ? first : line.find('~', first + 1);
+        if (second == std::string_view::npos) {
             m_stray.emplace_back(line);
             continue;
         }
+        const Entry e = Fields(line, first, second);
         if (dropBefore) {
-            const auto t = SkedKeyToTime(Trim1(line.substr(0, first)));
+            const auto t = SkedKeyToTime(e.key);
             if (!t) {
                 m_stray.emplace_back(line);
                 continue;
@@ -154,57 +258,35 @@ void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
             if (*t < *dropBefore)
                 continue;
         }
-        m_slots.push_back({offset, static_cast<std::uint32_t>(line.size())});
+        const Slot slot{offset, static_cast<std::uint32_t>(line.size())};
+        const Item prefix = ListPrefix(e);
+        if (prefixes.empty() && !m_slots.empty()
+            && (prefix < last || (prefix == last && Before(slot, m_slots.back())))) {
+            prefixes.reserve(std::max(lines, m_slots.size() + 1));
+            for (const Slot& s : m_slots)
+                prefixes.push_back(ListPrefix(View(s)));
+        }
+        if (!prefixes.empty())
+            prefixes.push_back(prefix);
+        last = prefix;
+        m_slots.push_back(slot);
         used += line.size();
     }
     m_nDead = m_text.size() - used;
-    SortSlots();
+    if (!prefixes.empty()) {
+        SortItems(prefixes, [this](std::size_t a, std::size_t b) { return Before(m_slots[a], m_slots[b]); });
+        // Each item takes its slot, read where the file had it, then gives
+        // it back in order.
+        for (Item& item : prefixes) {
+            const Slot& slot = m_slots[item.low];
+            item = {slot.offset, slot.length};
+        }
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            m_slots[i] = {prefixes[i].high, static_cast<std::uint32_t>(prefixes[i].low)};
+    }
     Compact();
     m_nSelected = -1;
     ++m_nRevision;
-}
-
-// A stable sort of the slots read. A file in order (as the program writes
-// it) stays as it is; otherwise the slots are sorted by the texts' first eight
-// bytes as a number in linear time, then each run of equal ones by the next
-// eight, the texts themselves where those are equal too, and the file's
-// order last.
-void SkedList::SortSlots()
-{
-    const auto inOrder = [this](const Slot& a, const Slot& b) { return Before(b, a); };
-    if (std::adjacent_find(m_slots.begin(), m_slots.end(), inOrder) == m_slots.end())
-        return;
-    std::vector<Item> items;
-    items.reserve(m_slots.size());
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        const Entry e = View(m_slots[i]);
-        items.push_back({ListPrefix(e, 0), ListPrefix(e, kPrefixBytes), static_cast<std::uint32_t>(i)});
-    }
-    RadixSortByHigh(items);
-    const auto less = [&](const Item& a, const Item& b) {
-        if (a.low != b.low)
-            return a.low < b.low;
-        const Slot& x = m_slots[a.index];
-        const Slot& y = m_slots[b.index];
-        if (Before(x, y))
-            return true;
-        if (Before(y, x))
-            return false;
-        return a.index < b.index;
-    };
-    for (std::size_t i = 0; i < items.size();) {
-        std::size_t j = i + 1;
-        while (j < items.size() && items[j].high == items[i].high)
-            ++j;
-        if (j - i > 1)
-            std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), less);
-        i = j;
-    }
-    std::vector<Slot> sorted;
-    sorted.reserve(m_slots.size());
-    for (const Item& item : items)
-        sorted.push_back(m_slots[item.index]);
-    m_slots.swap(sorted);
 }
 
 std::string SkedList::Serialise() const

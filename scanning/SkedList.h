@@ -72,7 +72,6 @@ private:
     Slot Append(std::string_view line);
     Entry View(const Slot& slot) const;
     std::string_view KeyAt(int index) const;
-    void SortSlots();
     void Compact();
     bool Before(const Slot& a, const Slot& b) const;
 

@@ -1,6 +1,7 @@
 #include "scanning/SkedList.h"
 
 #include "platform/Text.h"
+#include "scanning/SkedRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,55 @@ TEST(SkedListTest, TheOrderIsTheListTextWithoutCaseThenTheLineThenTheFile)
     for (const std::string& l : lines)
         added.Add(l);
     EXPECT_EQ(added.Lines(), Reference(lines));
+}
+
+// Files whose schedules differ in more bits than one number holds, in none of
+// their first sixteen bytes, or only in a few, many and out of order from the
+// middle on, read in the plain order.
+TEST(SkedListTest, FilesOfEveryKindOfDifferenceReadInTheOrder)
+{
+    std::mt19937 rng(5);
+    const auto randomBytes = [&](std::size_t count) {
+        std::string s;
+        while (s.size() < count)
+            if (const char c = static_cast<char>(rng() % 256); c != '\n' && c != '\r' && c != '~')
+                s += c;
+        return s;
+    };
+    const auto dates = [](int count, int step) {
+        Lines lines;
+        for (int i = 0; i < count; ++i)
+            lines.push_back(SkedTimeToKey(std::time_t{1783168200} + std::time_t{i} * step) + " ~ Sked " +
+                            std::to_string(i % 7) + " ~ x ~");
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        Lines lines;
+    };
+    std::vector<Case> cases;
+    for (const std::string start : {"", "K"}) {
+        Case random{"any bytes after the key's start", {}};
+        for (int i = 0; i < 2000; ++i)
+            random.lines.push_back(start + randomBytes(rng() % 20) + " ~ " + randomBytes(rng() % 20) + " ~ x ~");
+        cases.push_back(random);
+    }
+    Case same{"the first sixteen bytes shared", {}};
+    for (int i = 0; i < 300; ++i)
+        same.lines.push_back("202601011200 ~ Same start " + std::string(1, "aAbB"[rng() % 4]) +
+                             std::to_string(rng() % 9) + " ~ " + std::to_string(rng() % 3) + " ~");
+    cases.push_back(same);
+    Lines many = dates(6000, 600);
+    std::shuffle(many.begin(), many.end(), rng);
+    cases.push_back({"many dates in no order", many});
+    Lines half = Reference(dates(3000, 60));
+    std::shuffle(half.begin() + 1500, half.end(), rng);
+    cases.push_back({"in order up to the middle", half});
+    for (const Case& c : cases) {
+        SkedList list;
+        list.Parse(Join(c.lines));
+        EXPECT_EQ(list.Lines(), Reference(c.lines)) << c.what;
+    }
 }
 
 TEST(SkedListTest, RemovingManyKeepsTheRestAndItsFields)

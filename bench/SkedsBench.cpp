@@ -122,12 +122,29 @@ void BM_MinuteCheckWithTheLastScheduleDue(benchmark::State& state)
 }
 BENCHMARK(BM_MinuteCheckWithTheLastScheduleDue)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The ways a loading is timed: on memory given back to the system, as at
+// start-up; on the memory the last loading freed, with the processor's caches
+// cleared first (as when the program has done other work since); and back to
+// back, where a file under the caches' size is still in them.
+enum Way { kStartUp, kCleared, kBackToBack, kWays };
+constexpr const char* kWayNames[kWays] = {"as at start-up", "again, caches cleared", "again, back to back"};
+// The targets hold for the ways a loading meets in the program, not back to back.
+constexpr bool kWayHasTarget[kWays] = {true, true, false};
+
 struct ScaleFigures {
-    double cold = 1e9;   // on memory given back to the system, as at start-up
-    double warm = 1e9;   // on the memory the last loading freed
-    long coldFaults = 0; // the page faults of the last loading each way
-    long warmFaults = 0;
+    double seconds[kWays] = {1e9, 1e9, 1e9};
+    long faults[kWays] = {}; // the page faults of the last loading each way
 };
+
+// Writes and reads a buffer larger than the processor's caches.
+void ClearCaches()
+{
+    constexpr std::size_t kBytes = std::size_t{128} << 20;
+    static std::vector<unsigned char> buffer(kBytes);
+    for (std::size_t i = 0; i < kBytes; i += 64)
+        buffer[i] = static_cast<unsigned char>(buffer[i] + 1);
+    benchmark::DoNotOptimize(buffer.data());
+}
 
 long MinorFaults()
 {
@@ -144,17 +161,19 @@ ScaleFigures LoadAtScale(int count)
     bench::WriteSchedules(file, count);
     page.model.SetFile(file);
     ScaleFigures f;
-    for (const bool cold : {true, false}) {
+    for (int way = 0; way < kWays; ++way) {
         for (int i = 0; i < 3; ++i) {
-            if (cold) {
+            if (way == kStartUp) {
                 page.model.m_list = SkedList();
                 malloc_trim(0);
+            } else if (way == kCleared) {
+                ClearCaches();
             }
             const long faults = MinorFaults();
             const auto start = Clock::now();
             page.model.LoadSkeds();
-            (cold ? f.coldFaults : f.warmFaults) = MinorFaults() - faults;
-            (cold ? f.cold : f.warm) = std::min(cold ? f.cold : f.warm, Seconds(Clock::now() - start).count());
+            f.faults[way] = MinorFaults() - faults;
+            f.seconds[way] = std::min(f.seconds[way], Seconds(Clock::now() - start).count());
         }
     }
     page.model.SetFile(page.folder + "/Skeds.Dat");
@@ -248,13 +267,19 @@ void Summary()
     ScaleFigures scale[std::size(kScales)];
     for (std::size_t i = 0; i < std::size(kScales); ++i) {
         scale[i] = LoadAtScale(kScales[i]);
-        std::printf("loading %d schedules: %.1f ms as at start-up (%ld page faults), %.1f ms again on freed memory "
-                    "(%ld)\n",
-                    kScales[i], scale[i].cold * 1e3, scale[i].coldFaults, scale[i].warm * 1e3, scale[i].warmFaults);
+        std::printf("loading %d schedules:", kScales[i]);
+        for (int way = 0; way < kWays; ++way)
+            std::printf("%s %.1f ms %s (%ld page faults)", way ? "," : "", scale[i].seconds[way] * 1e3,
+                        kWayNames[way], scale[i].faults[way]);
+        std::printf("\n");
     }
-    for (const bool cold : {true, false}) {
-        const auto at = [&](std::size_t i) { return cold ? scale[i].cold : scale[i].warm; };
-        const char* how = cold ? "as at start-up" : "again";
+    for (int way = 0; way < kWays; ++way) {
+        const auto at = [&](std::size_t i) { return scale[i].seconds[way]; };
+        const char* how = kWayNames[way];
+        if (!kWayHasTarget[way]) {
+            std::printf("100000 against 10000, %s: %.1f x the time (the 10000 in the caches)\n", how, at(1) / at(0));
+            continue;
+        }
         std::printf("100000 against 10000, %s: %.1f x the time (target at most %.0f x) %s\n", how, at(1) / at(0),
                     kScaleRatioTarget, verdict(at(1) / at(0) <= kScaleRatioTarget));
         std::printf("300000 against 100000, %s: %.1f x the time for 3 x the schedules\n", how, at(2) / at(1));

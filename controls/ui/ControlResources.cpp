@@ -1,6 +1,8 @@
 #include "controls/ui/ControlResources.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <QPixmapCache>
 
 static void InitControlResources()
 {
@@ -14,17 +16,36 @@ static void InitControlResources()
 
 namespace talvoro {
 
+namespace {
+
+// A picture of the resources, read by the PNG reader alone (a reader left to
+// find the format asks every image plug-in of the system first, loading them
+// all) and kept in the pixmap cache, so each is read once.
+QPixmap ReadPngResource(const QString& path)
+{
+    QPixmap pixmap;
+    if (QPixmapCache::find(path, &pixmap))
+        return pixmap;
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    pixmap = QPixmap::fromImage(reader.read());
+    QPixmapCache::insert(path, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
 QPixmap LoadBitmapResource(int id)
 {
     InitControlResources();
-    return QPixmap(QStringLiteral(":/bitmap/%1.png").arg(id));
+    return ReadPngResource(QStringLiteral(":/bitmap/%1.png").arg(id));
 }
 
 QIcon LoadIconResource(int id)
 {
     InitControlResources();
     const QString path = QStringLiteral(":/icon/%1.png").arg(id);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    return QFile::exists(path) ? QIcon(ReadPngResource(path)) : QIcon();
 }
 
 std::optional<QCursor> LoadCursorResource(int id)

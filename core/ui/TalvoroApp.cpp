@@ -8,6 +8,7 @@
 #include "core/ui/PlaceholderDlg.h"
 #include "platform/Files.h"
 #include "platform/qt/Help.h"
+#include "platform/qt/TextCodec.h"
 #include "platform/qt/VirtualKeys.h"
 
 #include <QApplication>
@@ -46,6 +47,17 @@ constexpr StepKey kStepKeys[] = {
     {Qt::Key_F8, 1220, -10, 1212, 10},
     {Qt::Key_F9, 1211, -1, 1210, 1},
 };
+
+// The application font is the main window's: the controls built before their
+// window takes its font, and the menus and boxes of no window, draw in it too.
+void ApplyProgramFont(const std::string& face, int size)
+{
+    if (face.empty() || size < 1)
+        return;
+    QFont font(DecodeText(face));
+    font.setPointSize(size);
+    QApplication::setFont(font);
+}
 
 } // namespace
 
@@ -108,12 +120,14 @@ bool CTalvoroApp::InitInstance()
     if (!StartUp())
         return false;
 
+    const std::string mainFace = m_profile.GetProfileString("CurrentSet", "FontMain", "Arial");
+    const int mainSize = m_profile.GetProfileInt("CurrentSet", "FontSizeMain", 9);
+    ApplyProgramFont(mainFace, mainSize);
     std::unique_ptr<MainWindow> mainWindow = m_createMainWindow(*this);
     m_pMainDlg = mainWindow.get();
     m_pMainDlg->SetOtherFont(m_profile.GetProfileString("CurrentSet", "FontOther", "Arial"),
                              m_profile.GetProfileInt("CurrentSet", "FontSizeOther", 9));
-    m_pMainDlg->GetDialog().DoModalWithFont(m_profile.GetProfileString("CurrentSet", "FontMain", "Arial"),
-                                            m_profile.GetProfileInt("CurrentSet", "FontSizeMain", 9));
+    m_pMainDlg->GetDialog().DoModalWithFont(mainFace, mainSize);
     m_pMainDlg = nullptr;
     mainWindow.reset();
     return false;

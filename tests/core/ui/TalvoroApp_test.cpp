@@ -8,6 +8,8 @@
 
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -285,6 +287,7 @@ protected:
         const char* config = std::getenv("XDG_CONFIG_HOME");
         m_oldConfig = config ? std::optional<std::string>(config) : std::nullopt;
         setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
+        m_oldFont = QApplication::font();
         app.SetExecutablePath(folder.file("Talvoro"));
         app.SetPrompter(&prompter);
         app.SetMainWindowFactory([this](CTalvoroApp&) {
@@ -295,6 +298,7 @@ protected:
     }
     void TearDown() override
     {
+        QApplication::setFont(m_oldFont);
         if (m_oldConfig)
             setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
         else
@@ -309,6 +313,7 @@ protected:
 
 private:
     std::optional<std::string> m_oldConfig;
+    QFont m_oldFont;
 };
 
 TEST_F(StartUpTest, AbortInTheLanguageChooserEndsTheProgram)
@@ -336,17 +341,25 @@ TEST_F(StartUpTest, TheStoredFontsGoToTheMainWindowAndTheSeparateWindows)
     profile.WriteProfileInt("CurrentSet", "FontSizeMain", 13);
     profile.WriteProfileString("CurrentSet", "FontOther", "DejaVu Sans Mono");
     profile.WriteProfileInt("CurrentSet", "FontSizeOther", 11);
-    QFont shown;
+    QFont shown, menu, unparented;
     std::pair<std::string, int> other;
     OnModal<CMyFontDialog>([&](CMyFontDialog* d) {
         shown = d->font();
         other = created->otherFont;
+        menu = QMenu(d).font();
+        unparented = QLineEdit().font();
         d->accept();
     });
     EXPECT_FALSE(app.InitInstance()) << "start-up always returns false";
     EXPECT_EQ(shown.family().toStdString(), "DejaVu Serif");
     EXPECT_EQ(shown.pointSize(), 13);
     EXPECT_EQ(other, (std::pair<std::string, int>{"DejaVu Sans Mono", 11}));
+    // A popup of the window, and a control before it has a window, draw in
+    // the main face too: no second family is loaded for them.
+    for (const QFont& f : {menu, unparented}) {
+        EXPECT_EQ(f.family().toStdString(), "DejaVu Serif");
+        EXPECT_EQ(f.pointSize(), 13);
+    }
 }
 
 TEST_F(StartUpTest, WithoutStoredFontsArial9IsUsed)

@@ -709,13 +709,17 @@ TEST(EngineStop, ADriverLibraryThatNeverReturnsHoldsUpNeitherTheStopNorTheUnload
     // The stuck send is left running: the test program still ends.
 }
 
-// A reply wait below the radio's real turnaround (20 ms against 8 ms plus the
-// wire time at 19200 baud): the first late answer is taken as the answer, the
-// answer to its resending is dropped, and the wait learns the turnaround, so
-// frames are not sent twice and no FB is matched to the wrong request.
+// A reply wait below the radio's real turnaround (150 ms against about 200:
+// 190 ms plus the wire time at 19200 baud): the first late answer is taken as
+// the answer, the answer to its resending is dropped, and the wait learns the
+// turnaround, so frames are not sent twice and no FB is matched to the wrong
+// request. The turnaround lies a third of the wait away from both the wait
+// and the end of the resent answer's window, so thread delays do not decide.
 TEST(EngineTurnaround, AWaitBelowTheTurnaroundLearnsItAndTakesALateAnswerOnce)
 {
-    SimPtyServer sim{SimPtyOptions{0x58, 19200, true, 8}};
+    constexpr int kReplyWaitMs = 150;
+    constexpr int kTurnaroundMs = 190;
+    SimPtyServer sim{SimPtyOptions{0x58, 19200, true, kTurnaroundMs}};
     std::string error;
     ASSERT_TRUE(sim.Start(&error)) << error;
     Target target;
@@ -726,12 +730,12 @@ TEST(EngineTurnaround, AWaitBelowTheTurnaroundLearnsItAndTakesALateAnswerOnce)
     CSerialEx ex;
     ASSERT_TRUE(ex.OpenDevice(&owner, &bridge, sim.SlavePath(), 3, 19200, 'N', 8, 1, 0, 0));
     ex.StartListener();
-    engine.Configure(&target, &bridge, 0, 100000, 20, 0x58, nullptr, false);
+    engine.Configure(&target, &bridge, 0, 100000, kReplyWaitMs, 0x58, nullptr, false);
     ASSERT_TRUE(engine.Start(&ex));
     SetSerialFrameListener(&engine);
     // Scan steps: a frequency (answered by FB) and the squelch read.
     const Bytes readSquelch = {0xFE, 0xFE, 0x58, 0xE0, 0x15, 0x01, 0xFD};
-    constexpr int kSteps = 100;
+    constexpr int kSteps = 8;
     for (int i = 0; i < kSteps; ++i) {
         const Bytes set = SetFreq(14'000'000 + i * 1000);
         ASSERT_TRUE(engine.QueueCommand(set.data(), static_cast<int>(set.size()), 1));
@@ -739,13 +743,14 @@ TEST(EngineTurnaround, AWaitBelowTheTurnaroundLearnsItAndTakesALateAnswerOnce)
         ASSERT_TRUE(WaitFor([&] { return engine.IsIdle(); }));
     }
     ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x15) >= kSteps; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));   // any answer still on its way
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTurnaroundMs));   // any answer still on its way
     SetSerialFrameListener(nullptr);
     engine.Stop(true);
 
-    // A few resendings while the wait learns, not one per frame.
-    EXPECT_LE(sim.ReceivedFrames().size(), std::size_t{2 * kSteps + 10});
-    EXPECT_GT(engine.GetLearnedWaitMs(), 20);
+    // The resendings while the wait learns (the frame after the first late one
+    // waits behind its resending too), not one per frame.
+    EXPECT_LE(sim.ReceivedFrames().size(), std::size_t{2 * kSteps + 2});
+    EXPECT_GT(engine.GetLearnedWaitMs(), kTurnaroundMs);
     // Every read answered once; no FB left over from a resent setting.
     EXPECT_EQ(target.CountCommand(0x15), kSteps);
     EXPECT_EQ(target.CountCommand(0xFB), 0);

@@ -148,9 +148,10 @@ public:
         m_current.wireBytes += frame.length + AnswerBytes(command, sub);
         ++m_current.commands;
         ++m_commands;
+        const long long queued = m_engine.ClockMs();
         m_engine.QueueCommand(frame.bytes, frame.length, frame.tag);
         if (wait)   // as the frame sender waits
-            m_engine.WaitIdle(std::chrono::milliseconds(10 * kDelay), WaitForEvent, [] { return false; });
+            m_engine.WaitIdle(std::chrono::milliseconds(10 * kDelay), WaitForEvent, [] { return false; }, false, queued);
     }
     void PumpMessages() override { QCoreApplication::processEvents(); }
     bool CloseRequested() const override { return false; }

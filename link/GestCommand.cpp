@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/UiBridge.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -21,9 +23,9 @@ namespace {
 constexpr long long kTurnMs = 1;
 // The shortest frame sent: FE FE, the two addresses and FD.
 constexpr int kShortestFrame = 5;
-// The sendings of a frame whose answer came late: the first and one resending.
-constexpr int kLateSendings = 2;
-// The longest turnaround a reply wait learns from late answers.
+// The longest turnaround a reply wait learns from late answers, and the
+// longest that a resending's doubled wait grows to (unless the wait count is
+// longer still).
 constexpr long long kMaxLearnedWaitMs = 1000;
 
 // Whether frame answers sent (sent with its acknowledge tag): FA, FB for a
@@ -113,8 +115,10 @@ bool CGestCommand::RouteReceivedFrame(const std::uint8_t* frame, int length)
 {
     if (length <= kCivPosSource || frame[kCivPosSource] != m_nRadioAddress.load())
         return true;   // too short to have a source, or not from the radio: dropped
-    if (TakeResentAnswer(frame, length))
+    if (TakeResentAnswer(frame, length)) {
+        Wake();   // a new frame may be waiting for it (AwaitDueAnswers)
         return true;   // the answer to a resending of a frame answered already
+    }
     if (!PushFrame(m_bBusy.load() ? m_queueReplies : m_queueData, frame, length, 0))
         return false;
     Wake();
@@ -233,7 +237,8 @@ void CGestCommand::WakeWaiters()
 }
 
 CGestCommand::IdleWait CGestCommand::WaitIdle(Micros timeout, const std::function<Micros(Micros)>& waitForMessage,
-                                              const std::function<bool()>& cancelled, bool withRemote)
+                                              const std::function<bool()>& cancelled, bool withRemote,
+                                              long long sinceMs)
 {
     // Registered before the idle flag is read: the engine reads the count
     // after setting the flag, so one of the two sees the other.
@@ -246,7 +251,7 @@ CGestCommand::IdleWait CGestCommand::WaitIdle(Micros timeout, const std::functio
         if (cancelled())
             return IdleWait::Cancelled;
         if (withRemote ? IsIdleWithRemote() : IsIdle())
-            return IdleWait::Idle;
+            return GaveUpSince(sinceMs) ? IdleWait::Unanswered : IdleWait::Idle;
         if (!IsRunning())
             return IdleWait::Stopped;
         if (left <= Micros::zero())
@@ -280,12 +285,7 @@ void CGestCommand::CommandLoop()
                 break;
             continue;   // dropped, no pause
         }
-        if (!m_bBusy.load() && m_queueReplies.GetCount() > 0) {
-            std::uint8_t late[kCivMaxFrame] = {};
-            int length = kCivMaxFrame;
-            if (m_queueReplies.Pop(late, length))
-                PushFrame(m_queueData, late, length, 0);
-        }
+        TakeLateReplies();
         bool frameTaken = false;
         if (m_queueData.GetCount() > 0) {
             m_bIdle.store(false);
@@ -299,7 +299,11 @@ void CGestCommand::CommandLoop()
             m_bRemoteInFlight.store(false);
             WakeWaiters();
         }
-        if (m_queueCommands.GetCount() == 0 && !m_bBusy.load() && Now() - lastIdle > m_nIdlePeriod.load()) {
+        // Another program's frame waiting gets its turn before the next tick,
+        // so that polls slower than their period never hold it back for good.
+        const bool remoteWaits = !remoteTurn && m_queueRemote.GetCount() > 0;
+        if (m_queueCommands.GetCount() == 0 && !m_bBusy.load() && !remoteWaits &&
+            Now() - lastIdle > m_nIdlePeriod.load()) {
             Notify(false);
             lastIdle = Now();
         }
@@ -319,27 +323,48 @@ bool CGestCommand::SendQueued(CFrameQueue& queue)
         return true;
     if (!HasLink())
         return false;
+    AwaitDueAnswers();
     m_bBusy.store(true);
     int sendings = 0;
-    long long firstSend = 0, lastSend = 0;
+    long long firstSend = 0;
     bool answered = false;
-    do {
-        lastSend = Now();
+    while (!answered && sendings < kMaxSendings && !m_bStop.load() && ShouldRun()) {
         if (sendings++ == 0)
-            firstSend = lastSend;
+            firstSend = Now();
         Send(frame, length);
-        answered = WaitReply(frame, length, tag);
-    } while (!answered && !m_bStop.load() && ShouldRun());
-    // A frame answered after exactly one resending was answered late; after
-    // more the radio was silent, and the answer is the last sending's.
-    if (answered && sendings == kLateSendings && !m_bStop.load())
-        OnLateAnswer(frame, length, tag, sendings, firstSend, lastSend);
+        answered = WaitReply(frame, length, tag, ReplyWaitMs(sendings));
+    }
+    if (m_bStop.load() || !ShouldRun()) {
+        // Stopped: nothing is learnt or given up.
+    } else if (!answered) {
+        GiveUp(sendings, firstSend);
+    } else if (sendings > 1) {
+        OnLateAnswer(frame, length, tag, sendings, firstSend);
+    }
     m_bBusy.store(false);
     return true;
 }
 
+long long CGestCommand::ReplyWaitMs(int sending) const
+{
+    const long long base = std::max<long long>(m_nReplyWaitCount.load() * kTurnMs, m_nLearnedWaitMs.load());
+    const long long most = std::max(base, kMaxLearnedWaitMs);
+    long long wait = base;
+    for (int i = 1; i < sending && wait < most; ++i)
+        wait *= 2;
+    return std::min(wait, most);
+}
+
+void CGestCommand::GiveUp(int sendings, long long firstSend)
+{
+    ++m_nGivenUp;
+    m_nLastGivenUpSentAt.store(firstSend);
+    if (m_pLogFile)
+        m_pLogFile->Write(fmt::format("No answer after {} sendings: frame given up\r\n", sendings));
+}
+
 void CGestCommand::OnLateAnswer(const std::uint8_t* sent, int length, std::uint8_t tag, int sendings,
-                                long long firstSend, long long lastSend)
+                                long long firstSend)
 {
     // Taken as the answer to the first sending: the turnaround, with a margin.
     const long long turnaround = Now() - firstSend;
@@ -352,21 +377,51 @@ void CGestCommand::OnLateAnswer(const std::uint8_t* sent, int length, std::uint8
     m_resent.length = length;
     m_resent.tag = tag;
     m_resent.left = sendings - 1;
-    m_resent.until = lastSend + std::max(learned, turnaround + kTurnMs);
+    m_resent.spacing = std::max(learned, turnaround + kTurnMs);
+    m_resent.until = Now() + m_resent.spacing;
+}
+
+void CGestCommand::TakeLateReplies()
+{
+    while (!m_bBusy.load() && m_queueReplies.GetCount() > 0) {
+        std::uint8_t late[kCivMaxFrame] = {};
+        int length = kCivMaxFrame;
+        if (!m_queueReplies.Pop(late, length))
+            return;
+        if (!TakeResentAnswer(late, length))
+            PushFrame(m_queueData, late, length, 0);
+    }
+}
+
+void CGestCommand::AwaitDueAnswers()
+{
+    for (;;) {
+        TakeLateReplies();
+        long long left = 0;
+        {
+            std::lock_guard lock(m_resentMutex);
+            if (m_resent.left > 0)
+                left = m_resent.until - Now();
+        }
+        if (left <= 0 || m_bStop.load() || !ShouldRun())
+            return;
+        SleepFor(left);
+    }
 }
 
 bool CGestCommand::TakeResentAnswer(const std::uint8_t* frame, int length)
 {
     std::lock_guard lock(m_resentMutex);
+    // Expected however late it comes: the radio answers in order, so a frame
+    // repeating the resent command is one of them, though a new frame is out.
     if (m_resent.left <= 0)
         return false;
-    if (Now() > m_resent.until) {
-        m_resent.left = 0;
-        return false;
-    }
     if (!Answers(m_resent.sent, m_resent.length, m_resent.tag, frame, length))
         return false;
     --m_resent.left;
+    // A radio that answers one request after the other: the next comes a
+    // turnaround after this one.
+    m_resent.until = Now() + m_resent.spacing;
     return true;
 }
 
@@ -385,14 +440,12 @@ void CGestCommand::Send(const std::uint8_t* frame, int length)
     }
 }
 
-bool CGestCommand::WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag)
+bool CGestCommand::WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag, long long waitMs)
 {
     if (m_pLogFile)
         WriteFrameLog(m_pLogFile, sent, length, "TX:", tag);
-    // The wait count is a number of 1 ms turns: the wait ends that many
-    // milliseconds after the sending, however often a frame wakes it.
-    const long long deadline =
-        Now() + std::max<long long>(m_nReplyWaitCount.load() * kTurnMs, m_nLearnedWaitMs.load());
+    // The wait counts milliseconds from the sending, however often a frame wakes it.
+    const long long deadline = Now() + waitMs;
     if (!ShouldRun())
         return deadline > Now();
     std::uint8_t sentFrame[kCivMaxFrame] = {};

@@ -1,7 +1,7 @@
 #pragma once
 // The command engine: one worker thread that sends queued CI-V frames one at a
-// time, waits for the radio's answer, sends again when none comes, and hands
-// every frame from the radio to the main window one at a time.
+// time, waits for the radio's answer, sends again (a few times) when none
+// comes, and hands every frame from the radio to the main window one at a time.
 
 #include "link/CivFrame.h"
 #include "link/FrameListener.h"
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 namespace talvoro {
@@ -48,6 +49,15 @@ public:
     // (ms, 0 none); a reply wait never ends before it. Set again to 0 by every
     // new wait count.
     int GetLearnedWaitMs() const { return m_nLearnedWaitMs.load(); }
+    // How often a frame is sent at most: each resending waits twice as long as
+    // the sending before it; a frame still unanswered after the last is given up.
+    static constexpr int kMaxSendings = 4;
+    // Frames given up so far (sent kMaxSendings times without an answer).
+    long GetGivenUpCount() const { return m_nGivenUp.load(); }
+    // The engine's clock (ms), and whether a frame first sent at or after
+    // sinceMs of it has been given up.
+    long long ClockMs() const { return m_clock(); }
+    bool GaveUpSince(long long sinceMs) const { return m_nLastGivenUpSentAt.load() >= sinceMs; }
     int GetIdlePeriod() const { return m_nIdlePeriod.load(); }
 
     // Who asked for a frame: the program itself (operator, poller) or another
@@ -71,7 +81,8 @@ public:
                && m_queueData.GetCount() == 0;
     }
 
-    enum class IdleWait { Idle, Stopped, TimedOut, Cancelled };
+    // Unanswered: idle, but a frame first sent since the wait's start was given up.
+    enum class IdleWait { Idle, Unanswered, Stopped, TimedOut, Cancelled };
     using Micros = std::chrono::microseconds;
     // UI thread: waits up to timeout for the engine to go idle, running the
     // window's messages meanwhile, as the engine's frames reach the window
@@ -79,9 +90,10 @@ public:
     // up to left for one, and gives back the time it took; the engine posts a
     // message through the bridge as it goes idle, so the wait ends at once.
     // cancelled is asked before each turn. Stopped: the engine no longer runs.
-    // withRemote: the remote frames too must be done.
+    // withRemote: the remote frames too must be done. sinceMs: the wait's
+    // start on the engine's clock (ClockMs), taken before its frame was queued.
     IdleWait WaitIdle(Micros timeout, const std::function<Micros(Micros)>& waitForMessage,
-                      const std::function<bool()>& cancelled, bool withRemote = false);
+                      const std::function<bool()>& cancelled, bool withRemote, long long sinceMs);
     bool IsBusy() const { return m_bBusy.load(); }
     // Sets the stop flag, then stops the thread, waiting up to 1000 ms when asked.
     // A thread that a driver library keeps in DrvSendCommand past that wait is
@@ -103,12 +115,25 @@ protected:
 
 private:
     void CommandLoop();
-    bool WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag);
+    // Waits up to waitMs for the answer to the frame just sent.
+    bool WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag, long long waitMs);
+    // The reply wait after the given sending (1 the first): the wait count, or
+    // the learnt turnaround when longer, doubled at each resending.
+    long long ReplyWaitMs(int sending) const;
     // A frame sent several times was answered: the radio was slower than the
-    // wait. The wait learns the turnaround, and the answers still due to the
-    // other sendings are expected, to be dropped once as they come.
-    void OnLateAnswer(const std::uint8_t* sent, int length, std::uint8_t tag, int sendings, long long firstSend,
-                      long long lastSend);
+    // wait (the answer is taken as the first sending's). The wait learns the
+    // turnaround, and the answers still due to the other sendings are
+    // expected, to be dropped once as they come.
+    void OnLateAnswer(const std::uint8_t* sent, int length, std::uint8_t tag, int sendings, long long firstSend);
+    // Before a new frame goes out: the answers still due to the last frame's
+    // other sendings come first (the radio is still sending them), until they
+    // are in or their time is over (they are still dropped when they come
+    // later).
+    void AwaitDueAnswers();
+    // Frames that came while a command was in flight and were not its answer
+    // (nothing in flight now): dropped when due to a resent frame, else handed on.
+    void TakeLateReplies();
+    void GiveUp(int sendings, long long firstSend);
     // Any thread: the frame is one of the expected answers to a resent frame
     // (taken then: dropped).
     bool TakeResentAnswer(const std::uint8_t* frame, int length);
@@ -153,12 +178,16 @@ private:
     std::atomic<bool> m_bBusy{false};
     std::atomic<int> m_nReplyWaitCount{200};
     std::atomic<int> m_nLearnedWaitMs{0};
-    // The answers still expected to a resent frame, until a time.
+    std::atomic<long> m_nGivenUp{0};
+    std::atomic<long long> m_nLastGivenUpSentAt{std::numeric_limits<long long>::min()};
+    // The answers still expected to a resent frame: the next one by a time,
+    // each one a spacing after the one before.
     struct ResentAnswers {
         std::uint8_t sent[kCivMaxFrame] = {};
         int length = 0;
         std::uint8_t tag = 0;
         int left = 0;
+        long long spacing = 0;
         long long until = 0;
     };
     std::mutex m_resentMutex;

@@ -182,11 +182,12 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     if (!onLine())
         return !wait;
     using Origin = CGestCommand::Origin;
+    const long long queued = engine.ClockMs();
     if (!engine.QueueCommand(frame.bytes, frame.length, frame.tag, m_bRemote ? Origin::Remote : Origin::Own))
         return false;
     if (!wait)
         return true;
-    const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay));
+    const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay), queued);
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
     // The link lost during the wait stops the engine and sets "OFF LINE":
@@ -196,17 +197,18 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
 
 bool CFrameSender::WaitEngineIdle()
 {
-    const auto result = WaitForEngine(std::chrono::milliseconds(kEngineIdleMs));
+    const auto result = WaitForEngine(std::chrono::milliseconds(kEngineIdleMs), m_link.m_gestCommand.ClockMs());
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", kEngineIdleMs));
-    return result == CGestCommand::IdleWait::Idle;
+    // The queue has drained, whether or not every frame was answered.
+    return result == CGestCommand::IdleWait::Idle || result == CGestCommand::IdleWait::Unanswered;
 }
 
-CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout)
+CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs)
 {
     return m_link.m_gestCommand.WaitIdle(
         timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
-        [this] { return m_ctx.state.m_bClosing != 0; }, m_bRemote);
+        [this] { return m_ctx.state.m_bClosing != 0; }, m_bRemote, sinceMs);
 }
 
 } // namespace talvoro

@@ -78,8 +78,9 @@ public:
 
 private:
     // Runs the window messages until the engine is idle, the time is up, the
-    // engine stops or the program closes.
-    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout);
+    // engine stops or the program closes. sinceMs: on the engine's clock,
+    // before the frames waited for were queued.
+    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs);
 
     PanelContext& m_ctx;
     CRadioLink& m_link;

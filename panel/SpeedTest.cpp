@@ -10,6 +10,8 @@
 #include "panel/RadioLink.h"
 #include "platform/Clock.h"
 
+#include <limits>
+
 namespace talvoro {
 
 namespace {
@@ -73,8 +75,9 @@ int CSpeedTest::RunLatencyTest()
 {
     CPanelState& s = m_ctx.state;
     CGestCommand& engine = m_link.m_gestCommand;
-    // Ends on the test's stops, or when the engine is idle; the turns are 1 ms each.
-    auto waitIdle = [&]() {
+    // Ends on the test's stops, or when the engine is idle; the turns are 1 ms
+    // each. A read sent since `since` and given up went unanswered: timed out.
+    auto waitIdle = [&](long long since) {
         for (int turn = 0; turn < kLatencyTurns; ++turn) {
             if (s.m_bClosing || m_ctx.host.IsProgressAborted() || s.m_bOffLine || !m_link.IsDriverConnected() ||
                 !engine.IsRunning())
@@ -82,7 +85,7 @@ int CSpeedTest::RunLatencyTest()
             m_ctx.host.PumpMessages();
             m_ctx.host.Pause(1);
             if (engine.IsIdle())
-                return TestWait::Idle;
+                return engine.GaveUpSince(since) ? TestWait::TimedOut : TestWait::Idle;
         }
         return TestWait::TimedOut;
     };
@@ -91,7 +94,8 @@ int CSpeedTest::RunLatencyTest()
     m_ctx.host.WaitWithMessages(1000);
     if (engine.IsRunning())
         engine.SetTimings(kDrainReplyWait, kTestIdlePeriodMs);
-    TestWait result = waitIdle();
+    // The queue only has to drain, answered or not.
+    TestWait result = waitIdle(std::numeric_limits<long long>::max());
     if (result != TestWait::Idle) {
         if (result == TestWait::TimedOut)
             m_link.Log(m_ctx.language.FormatText("Timeout attesa svuotamento buffer nel test di velocit\xE0\r\n"));
@@ -102,8 +106,9 @@ int CSpeedTest::RunLatencyTest()
     const long long start = NowMs();
     for (int i = 0; i < kLatencyReads; ++i) {
         m_ctx.host.SetProgressPos(i + 2);
+        const long long sent = engine.ClockMs();
         m_link.SendCommand(CIV_READ_FREQ, 0, nullptr, false);
-        result = waitIdle();
+        result = waitIdle(sent);
         if (result != TestWait::Idle) {
             if (result == TestWait::TimedOut)
                 m_link.Log(m_ctx.language.FormatText("Timeout invio comando nel test di velocit\xE0\r\n"));

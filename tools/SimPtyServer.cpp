@@ -273,7 +273,7 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
     m_changed.notify_all();
     if (!m_radio.IsForMe(frame.data(), frame.size()))
         return;
-    if (m_faults.silent)
+    if (m_faults.silent || frame.size() < static_cast<std::size_t>(m_faults.ignoreShorterThan))
         return;
     if (m_faults.silentFrames > 0) {
         --m_faults.silentFrames;

@@ -36,6 +36,7 @@ struct SimFaults {
     int truncateBytes = 0;     // each answer loses this many bytes at its end (FD first)
     int foreignSource = -1;    // 0..255: answers carry this source address
     int overlongBytes = 0;     // before each answer: FE FE and this many bytes, no FD
+    int ignoreShorterThan = 0; // frames shorter than this many bytes get no answer
 };
 
 struct SimReceivedFrame {

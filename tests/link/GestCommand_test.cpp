@@ -238,7 +238,7 @@ TEST_P(Engine, FaEndsTheWaitAndTheCommandIsNotSentAgain)
     EXPECT_EQ(CountOf(Log(), "TX:"), 2);
 }
 
-TEST_P(Engine, SilentRadioGetsTheSameFrameUntilStopped)
+TEST_P(Engine, SilentRadioGetsEachFrameAFewTimesThenTheNextOne)
 {
     SimFaults faults;
     faults.silent = true;
@@ -246,16 +246,36 @@ TEST_P(Engine, SilentRadioGetsTheSameFrameUntilStopped)
     StartLink(20);
     Queue(kReadFreq, 0);
     Queue(SetFreq(7'074'000), 1);   // waits behind the unanswered read
-    ASSERT_TRUE(sim.WaitForFrames(3, std::chrono::seconds(20)));
-    for (const auto& f : sim.ReceivedFrames())
-        EXPECT_EQ(f.bytes, kReadFreq);
-    // Each send is logged once it is on the wire, so the log may trail the radio.
-    EXPECT_TRUE(WaitFor([&] { return CountOf(Log(), "TX:FEFE58E003FD - flagFB=0\r\n") >= 3; }));
-    EXPECT_TRUE(engine.IsBusy());
-    engine.Stop(true);
-    ASSERT_TRUE(WaitFor([&] { return !engine.IsRunning(); }));
+    constexpr int kSendings = CGestCommand::kMaxSendings;
+    ASSERT_TRUE(sim.WaitForFrames(2 * kSendings, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitFor([&] { return engine.GetGivenUpCount() == 2 && engine.IsIdle(); }));
+    const auto received = sim.ReceivedFrames();
+    ASSERT_EQ(received.size(), std::size_t{2 * kSendings});
+    for (int i = 0; i < kSendings; ++i) {
+        EXPECT_EQ(received[i].bytes, kReadFreq);
+        EXPECT_EQ(received[kSendings + i].bytes, SetFreq(7'074'000));
+    }
+    EXPECT_EQ(CountOf(Log(), "TX:FEFE58E003FD - flagFB=0\r\n"), kSendings);
+    EXPECT_EQ(CountOf(Log(), "No answer after 4 sendings: frame given up\r\n"), 2);
     EXPECT_FALSE(engine.IsBusy());
-    EXPECT_EQ(CountOf(Log(), "TX:FEFE58E00500"), 0);
+}
+
+// A radio that cannot parse a frame without a command answers nothing to the
+// bare frame (FE FE, addresses, FD): it is given up and the link goes on.
+TEST_P(Engine, AFrameTheRadioIgnoresIsGivenUpAndTheNextIsAnswered)
+{
+    sim.Radio().SetFrequency(14'250'000);
+    SimFaults faults;
+    faults.ignoreShorterThan = 6;
+    sim.SetFaults(faults);
+    StartLink(20);
+    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
+    Queue(bare, 1);
+    Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == 1; }));
+    EXPECT_EQ(engine.GetGivenUpCount(), 1);
+    EXPECT_EQ(CountOf(Log(), "TX:FEFE58E0FD - flagFB=1\r\n"), CGestCommand::kMaxSendings);
+    EXPECT_EQ(CountOf(Log(), "TX:FEFE58E003FD - flagFB=0\r\n"), 1);
 }
 
 TEST_P(Engine, BadInputOnTheLineLeavesTheLinkWorking)
@@ -513,6 +533,39 @@ TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
     EXPECT_LT(static_cast<int>(sent.size()), accepted);   // the backlog was still draining
 }
 
+// Polls that take longer than their period: every idle tick finds the
+// period over and queues the next read at once. Another program's frame still
+// gets its turn between two ticks.
+TEST(EngineRouting, PollsSlowerThanTheirPeriodLetRemoteFramesThrough)
+{
+    using namespace std::chrono;
+    CGestCommand engine;
+    Target target;
+    test::TestBridge bridge;
+    target.engine = &engine;
+    target.onIdle = [&] { engine.QueueCommand(kReadFreq.data(), 6, 0); };
+    std::atomic<int> remoteSent{0};
+    engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
+        std::this_thread::sleep_for(milliseconds(5));   // longer than the idle period
+        remoteSent += length == 7 && frame[4] == 0x0F;
+        const Bytes ok = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
+        const Bytes frequency = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+        const Bytes& answer = frame[4] == 0x03 ? frequency : ok;
+        engine.RouteReceivedFrame(answer.data(), static_cast<int>(answer.size()));
+        return 0;
+    });
+    engine.Configure(&target, &bridge, 0, 1, 5000, 0x58, nullptr, true);
+    ASSERT_TRUE(engine.Start(nullptr));
+    ASSERT_TRUE(WaitFor([&] { return target.idles.load() >= 5; }));
+    const Bytes remote = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x00, 0xFD};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(engine.QueueCommand(remote.data(), 7, 1, CGestCommand::Origin::Remote));
+    EXPECT_TRUE(WaitFor([&] { return remoteSent.load() == 3; }));
+    const int ticks = target.idles.load();
+    EXPECT_TRUE(WaitFor([&] { return target.idles.load() > ticks + 3; }));   // polling goes on
+    engine.Stop(true);
+}
+
 // A clock the test moves by hand; each move wakes the engine so that it looks.
 struct ManualClock {
     std::atomic<long long> now{0};
@@ -565,15 +618,29 @@ TEST(EngineClock, ReplyWaitCountsMillisecondsNotWakeUps)
     engine.Wake();
     ASSERT_TRUE(WaitFor([&] { return sends == 2; }));
 
-    ASSERT_TRUE(moveTo(199));   // the second wait counts from the resend
+    // Each wait counts from its own sending and is twice the one before.
+    ASSERT_TRUE(moveTo(299));
     EXPECT_EQ(sends.load(), 2);
-    clock.now = 200;
+    clock.now = 300;
     engine.Wake();
     ASSERT_TRUE(WaitFor([&] { return sends == 3; }));
+    ASSERT_TRUE(moveTo(699));
+    EXPECT_EQ(sends.load(), 3);
+    clock.now = 700;
+    engine.Wake();
+    ASSERT_TRUE(WaitFor([&] { return sends == 4; }));
+
+    engine.QueueCommand(kReadFreq.data(), 6, 0);
+    ASSERT_TRUE(moveTo(1499));   // the last wait: the frame is then given up
+    EXPECT_EQ(engine.GetGivenUpCount(), 0);
+    clock.now = 1500;
+    engine.Wake();
+    ASSERT_TRUE(WaitFor([&] { return sends == 5 && engine.GetGivenUpCount() == 1; }));
 
     engine.Stop(true);   // a stop ends the wait though the clock stands still
     EXPECT_FALSE(engine.IsRunning());
-    EXPECT_EQ(sends.load(), 3);
+    EXPECT_EQ(sends.load(), 5);
+    EXPECT_EQ(engine.GetGivenUpCount(), 1);   // a stopped frame is not given up
 }
 
 // Idle ticks on a hand-moved clock: one when more than the period has passed
@@ -758,6 +825,56 @@ TEST(EngineTurnaround, AWaitBelowTheTurnaroundLearnsItAndTakesALateAnswerOnce)
     engine.SetReplyWaitCount(50);
     EXPECT_EQ(engine.GetLearnedWaitMs(), 0);
 }
+
+// A reply wait of 20 ms on radios that answer later: 60 ms after each request
+// at 19200 baud, or 35 ms at 4800 baud, where the request, its echo and the
+// answer take as long again on the wire. Polling reads, one after the other:
+// whichever sending the first answer belongs to, it is the answer; the
+// answers to the other sendings never make more sendings, and once the wait
+// has learnt the turnaround every read goes out once.
+struct SlowRadio {
+    int baud;
+    int turnaroundMs;
+};
+
+class EngineSlowRadio : public ::testing::TestWithParam<SlowRadio> {};
+
+TEST_P(EngineSlowRadio, ReadsAreSentAtMostTwiceOnAverageAndAnsweredOnce)
+{
+    constexpr int kReplyWaitMs = 20;
+    constexpr int kReads = 20;
+    SimPtyServer sim{SimPtyOptions{0x58, GetParam().baud, true, GetParam().turnaroundMs}};
+    std::string error;
+    ASSERT_TRUE(sim.Start(&error)) << error;
+    Target target;
+    test::TestBridge bridge;
+    CountingOwner owner;
+    CGestCommand engine;
+    target.engine = &engine;
+    CSerialEx ex;
+    ASSERT_TRUE(ex.OpenDevice(&owner, &bridge, sim.SlavePath(), 3, GetParam().baud, 'N', 8, 1, 0, 0));
+    ex.StartListener();
+    engine.Configure(&target, &bridge, 0, 100000, kReplyWaitMs, 0x58, nullptr, false);
+    ASSERT_TRUE(engine.Start(&ex));
+    SetSerialFrameListener(&engine);
+    for (int i = 0; i < kReads; ++i) {
+        ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), static_cast<int>(kReadFreq.size()), 0));
+        ASSERT_TRUE(WaitFor([&] { return engine.IsIdle() && target.CountCommand(0x03) == i + 1; }));
+    }
+    ASSERT_TRUE(sim.WaitOutputIdle(std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // an answer still on its way
+    SetSerialFrameListener(nullptr);
+    engine.Stop(true);
+
+    EXPECT_LE(sim.ReceivedFrames().size(), std::size_t{2 * kReads});
+    EXPECT_EQ(target.CountCommand(0x03), kReads);
+    EXPECT_EQ(engine.GetGivenUpCount(), 0);
+    EXPECT_GT(engine.GetLearnedWaitMs(), GetParam().turnaroundMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turnarounds, EngineSlowRadio,
+                         ::testing::Values(SlowRadio{19200, 60}, SlowRadio{4800, 35}),
+                         [](const auto& info) { return "Baud" + std::to_string(info.param.baud); });
 
 } // namespace
 } // namespace talvoro

@@ -315,6 +315,12 @@ void CSatelliteAssembly::SetPtt(bool on)
         pTxRx->SetPtt(on);
 }
 
+void CSatelliteAssembly::EndTune()
+{
+    if (pTxRx)
+        pTxRx->EndTune();
+}
+
 void CSatelliteAssembly::ShowTransmitting(bool tx)
 {
     if (pTxRx)

@@ -125,6 +125,9 @@ public:
     virtual bool IsTx() const { return false; }             // CTxRx::m_bTx
     virtual bool IsTxButtonDown() const { return false; }
     virtual void SetPtt(bool on) { (void)on; }
+    // A running tune ends as a click on the pressed Tune button ends it:
+    // released, the mode put back (a command to the radio).
+    virtual void EndTune() {}
     // The radio reports transmitting (true) or receiving: the TX button follows.
     virtual void ShowTransmitting(bool tx) { (void)tx; }
     virtual void TickTxTime() {}

@@ -88,6 +88,7 @@ public:
     bool IsTxButtonDown() const override;
     void SetPtt(bool on) override;
     void EndTune() override;
+    void ReleaseUnreported() override;
     void ShowTransmitting(bool tx) override;
     void TickTxTime() override;
     void BlinkTxButton() override;

@@ -321,6 +321,12 @@ void CSatelliteAssembly::EndTune()
         pTxRx->EndTune();
 }
 
+void CSatelliteAssembly::ReleaseUnreported()
+{
+    if (pTxRx)
+        pTxRx->Switch().ReleaseUnreported();
+}
+
 void CSatelliteAssembly::ShowTransmitting(bool tx)
 {
     if (pTxRx)

@@ -336,11 +336,14 @@ void CRadioLink::OnSerialError(int error, int port)
 
 void CRadioLink::OnPortGone(int port)
 {
+    // Released before the port closes, as on every way out (a line of the
+    // port that keys is dropped, not left to the hang-up); the port is
+    // reported once, below.
+    PttServices& ptt = *m_ctx.satellites.ptt;
+    if (ptt.IsTx() || ptt.IsTxButtonDown())
+        ptt.ReleaseUnreported();
     StopEngine(false);
-    // Closed before the release: a CAT line that keys the transmitter drops
-    // with its port, and the release finds nothing left to fail.
     CloseCatPort();
-    ReleaseTransmitter();
     const CPanelState& s = m_ctx.state;
     if (s.m_bClosing || s.m_bExiting)
         return;

@@ -234,7 +234,13 @@ public:
         m_log.Add(on ? "SetPtt 1" : "SetPtt 0");
     }
     void EndTune() override { m_log.Add("EndTune"); }
-
+    void ReleaseUnreported() override
+    {
+        if (onRelease)
+            onRelease();
+        tx = false;
+        m_log.Add("ReleaseUnreported");
+    }
     void TickTxTime() override { m_log.Add("TickTxTime"); }
     void BlinkTxButton() override { m_log.Add("BlinkTxButton"); }
     bool tx = false;

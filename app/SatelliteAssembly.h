@@ -87,6 +87,8 @@ public:
     bool IsTx() const override;
     bool IsTxButtonDown() const override;
     void SetPtt(bool on) override;
+    void EndTune() override;
+    void ReleaseUnreported() override;
     void ShowTransmitting(bool tx) override;
     void TickTxTime() override;
     void BlinkTxButton() override;

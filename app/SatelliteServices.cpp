@@ -315,6 +315,18 @@ void CSatelliteAssembly::SetPtt(bool on)
         pTxRx->SetPtt(on);
 }
 
+void CSatelliteAssembly::EndTune()
+{
+    if (pTxRx)
+        pTxRx->EndTune();
+}
+
+void CSatelliteAssembly::ReleaseUnreported()
+{
+    if (pTxRx)
+        pTxRx->Switch().ReleaseUnreported();
+}
+
 void CSatelliteAssembly::ShowTransmitting(bool tx)
 {
     if (pTxRx)

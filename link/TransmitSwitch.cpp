@@ -86,19 +86,30 @@ CTransmitSwitch::Target CTransmitSwitch::Choose(const PttRoute& r)
     return {Keyed::Own, r.m_nPttPort, dtr};
 }
 
+void CTransmitSwitch::Release(bool reportFailure)
+{
+    m_bTx = false;
+    if (m_keyed.kind == Keyed::None)
+        return;
+    const int port = m_keyed.port;
+    const bool dropped = Drop();
+    Show(false);
+    if (!dropped && reportFailure)
+        ReportFailure(port);
+}
+
+void CTransmitSwitch::ReleaseUnreported()
+{
+    Release(false);
+}
+
 void CTransmitSwitch::SetPtt(bool on)
 {
-    m_bTx = on;
     if (!on) {
-        if (m_keyed.kind == Keyed::None)
-            return;
-        const int port = m_keyed.port;
-        const bool dropped = Drop();
-        Show(false);
-        if (!dropped)
-            ReportFailure(port);
+        Release(true);
         return;
     }
+    m_bTx = true;
     const PttRoute route = m_host.GetPttRoute();
     const Target target = Choose(route);
     if (target.kind == Keyed::None)

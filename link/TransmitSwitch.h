@@ -80,6 +80,9 @@ public:
     // COM:%1 does not work."; a failed keying leaves nothing keyed, m_bTx
     // false and the state shown as receive.
     void SetPtt(bool on);
+    // The release of SetPtt(false) without the report of a line that fails
+    // to drop: for a caller that reports the port itself (a CI-V port gone).
+    void ReleaseUnreported();
     // The TX button, with its new checked state.
     void OnTxButton(bool checked);
     // A serial error on a port: while keyed, an error on the port that keys
@@ -125,6 +128,7 @@ private:
         bool dtr = false;
     };
     static Target Choose(const PttRoute& route);
+    void Release(bool reportFailure);
     bool Key(const Target& target, const PttRoute& route);
     bool OpenOwnPort(const Target& target, const PttRoute& route);
     // Drops what is keyed and forgets it; false when a line could not be dropped.

@@ -26,6 +26,8 @@ public:
     virtual std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) = 0;
     // Sets the program-wide abort flag of the waits (g_bWaitAborted).
     virtual void AbortWaits() {}
+    // A closing signal came: the program ends in order and starts nothing again.
+    virtual bool ProgramEnding() const { return false; }
     virtual void SetWaitCursor(bool on) { (void)on; }
 
     // The progress dialog (CProgressDlg).

@@ -406,12 +406,18 @@ void CPanelLifecycle::ReleaseTransmitter()
     m_link.ReleaseTransmitter();
 }
 
+void CPanelLifecycle::EndKeying()
+{
+    m_ctx.satellites.ptt->EndTune();
+    ReleaseTransmitter();
+}
+
 void CPanelLifecycle::RunSetup()
 {
     CPanelState& s = m_ctx.state;
     PanelHost& host = m_ctx.host;
     host.SetWaitCursor(true);
-    ReleaseTransmitter();
+    EndKeying();
     host.HideSatelliteWindows();
     host.WaitWithMessages(s.m_Delay);
     host.SetWaitCursor(false);
@@ -419,14 +425,21 @@ void CPanelLifecycle::RunSetup()
     host.KillTimer();
     s.m_nTimerId = 0;
     m_link.EnablePolling(false);
+    m_link.SendQueuedCommands();
     m_link.StopEngine(false);
     host.WaitWithMessages(s.m_Delay);
     m_link.ClosePorts();
     m_link.CloseLog();
     host.WaitWithMessages(s.m_DelayMemory);
 
+    // A program ending for a signal opens nothing and starts nothing again:
+    // its close follows.
+    if (host.ProgramEnding())
+        return;
     s.m_bConfigChanged = 0;
     host.RunSetupDialog();
+    if (host.ProgramEnding())
+        return;
     int result;
     for (;;) {
         if (s.m_bConfigChanged) {
@@ -478,7 +491,8 @@ void CPanelLifecycle::Shutdown()
     // The keyer first, so no phrase keys the transmitter again during the waits below.
     sat.audio->StopKeyer();
     m_link.EnablePolling(false);
-    ReleaseTransmitter();
+    EndKeying();
+    m_link.SendQueuedCommands();
     m_link.StopEngine(true);
     host.Pause(500);
     sat.integration->ShutdownDde();

@@ -78,6 +78,9 @@ private:
     // and log closed, driver stopped.
     void TearDownLink();
     void ReleaseTransmitter();
+    // Before the link stops: a running tune ends (the mode put back), then
+    // the transmitter is released, whatever keyed it.
+    void EndKeying();
     void ReadVersionG();
     int StartDriverLink();
 

@@ -12,6 +12,8 @@
 #include "panel/PanelState.h"
 #include "platform/SerialDevice.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -22,6 +24,8 @@ namespace {
 constexpr int kMaxDriverAudio = 32768;
 constexpr int kWaveFormatBase = 18;   // a wave format block before its extra bytes
 constexpr unsigned kStrPortFailed = 1248;   // "The serial port COM:%1 does not work."
+// A waited command waits this many reply waits for the engine.
+constexpr int kWaitedCommandTurns = 10;
 
 } // namespace
 
@@ -92,6 +96,14 @@ void CRadioLink::StopEngine(bool clearQueues)
     }
     if (GetSerialFrameListener() == &m_gestCommand)
         SetSerialFrameListener(nullptr);
+}
+
+void CRadioLink::SendQueuedCommands()
+{
+    const std::chrono::milliseconds timeout(kWaitedCommandTurns * std::max(m_ctx.state.m_Delay, 1));
+    m_gestCommand.WaitIdle(
+        timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
+        [] { return false; }, false);
 }
 
 void CRadioLink::ClosePorts()
@@ -324,11 +336,14 @@ void CRadioLink::OnSerialError(int error, int port)
 
 void CRadioLink::OnPortGone(int port)
 {
+    // Released before the port closes, as on every way out (a line of the
+    // port that keys is dropped, not left to the hang-up); the port is
+    // reported once, below.
+    PttServices& ptt = *m_ctx.satellites.ptt;
+    if (ptt.IsTx() || ptt.IsTxButtonDown())
+        ptt.ReleaseUnreported();
     StopEngine(false);
-    // Closed before the release: a CAT line that keys the transmitter drops
-    // with its port, and the release finds nothing left to fail.
     CloseCatPort();
-    ReleaseTransmitter();
     const CPanelState& s = m_ctx.state;
     if (s.m_bClosing || s.m_bExiting)
         return;

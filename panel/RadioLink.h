@@ -58,6 +58,11 @@ public:
     void StartEngine();
     // Stops the engine and waits for its thread; the queues are cleared when asked.
     void StopEngine(bool clearQueues);
+    // Runs the window's messages until the engine has sent the program's
+    // queued commands and taken their answers, at most as long as a waited
+    // command waits, a close of the program notwithstanding: before the
+    // engine stops, so the last commands (a tune's mode put back) go out.
+    void SendQueuedCommands();
     int MeasureLatency(int /*unused*/ = 1) { return m_speedTest.MeasureLatency(); }
     bool IsDriverConnected();
     bool HasLink() const;

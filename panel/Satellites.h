@@ -125,6 +125,12 @@ public:
     virtual bool IsTx() const { return false; }             // CTxRx::m_bTx
     virtual bool IsTxButtonDown() const { return false; }
     virtual void SetPtt(bool on) { (void)on; }
+    // A running tune ends as a click on the pressed Tune button ends it:
+    // released, the mode put back (a command to the radio).
+    virtual void EndTune() {}
+    // The release of SetPtt(false), reporting no line that fails to drop: the
+    // caller reports the port (a CI-V port that has gone).
+    virtual void ReleaseUnreported() {}
     // The radio reports transmitting (true) or receiving: the TX button follows.
     virtual void ShowTransmitting(bool tx) { (void)tx; }
     virtual void TickTxTime() {}

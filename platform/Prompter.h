@@ -77,6 +77,11 @@ public:
         (void)initial;
         return std::nullopt;
     }
+
+    // The program ends for a closing signal (true): from here on no window
+    // asks anything. A message box then shows nothing and gives its safe
+    // answer, its text going to standard error; a chooser is cancelled.
+    virtual void SetEnding(bool ending) { (void)ending; }
 };
 
 } // namespace talvoro

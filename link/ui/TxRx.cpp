@@ -220,12 +220,18 @@ void CTxRx::OnTune()
         WatchTuneClose();
 }
 
+void CTxRx::EndTune()
+{
+    if (!m_btnTune->GetCheck())
+        return;
+    m_btnTune->SetCheck(0);
+    m_switch.OnTune(false);
+}
+
 void CTxRx::WatchTuneClose()
 {
-    if (m_btnTune->GetCheck() && g_bWaitAborted) {
-        m_btnTune->SetCheck(0);
-        m_switch.OnTune(false);
-    }
+    if (g_bWaitAborted)
+        EndTune();
     if (!m_btnTune->GetCheck()) {
         m_tuneCloseWatch->stop();
         m_tuneWait.reset();

@@ -62,6 +62,9 @@ public:
 
     void OnTxButton();
     void OnTune();
+    // A running tune (the Tune button down) ends now, as a click on the
+    // pressed button ends it: released, the mode put back.
+    void EndTune();
     void OnResetTimes();
     void OnPttSetup();
 

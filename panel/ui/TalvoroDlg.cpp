@@ -141,6 +141,7 @@ CTalvoroDlg::~CTalvoroDlg()
     m_link.StopEngine(true);
     m_link.ClosePorts();
     m_pProgress.reset();
+    m_ctx.prompter.SetEnding(false);
     if (m_pTermNotifier) {
         delete m_pTermNotifier;
         for (int signal : kTermSignals)
@@ -676,7 +677,11 @@ void CTalvoroDlg::OnClosingSignal()
 {
     if (m_endWindows.isActive())
         return;
-    // The transmitter goes first, whatever window is open.
+    // No window asks anything from here on.
+    m_ctx.prompter.SetEnding(true);
+    // The transmitter goes first, whatever window is open; a tune puts the
+    // mode back while the link is there to send it.
+    m_services.EndTune();
     if (pTxRx && (pTxRx->m_bTx || pTxRx->IsTxButtonDown()))
         pTxRx->SetPtt(false);
     // Every wait in progress ends as soon as control comes back to it.

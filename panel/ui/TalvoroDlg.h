@@ -76,6 +76,7 @@ public:
     void Pause(int ms) override;
     std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) override;
     void AbortWaits() override;
+    bool ProgramEnding() const override { return m_endWindows.isActive(); }
     void SetWaitCursor(bool on) override;
     void OpenProgress(const std::string& text, int lower, int upper, bool showPosition, bool abortEnabled) override;
     void SetProgressPos(int pos) override;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,15 @@ QMessageBox::Icon IconOf(unsigned flags)
     }
 }
 
+// A message nobody reads in a window (the program is ending) goes to
+// standard error, one line: "caption: text".
+void TellStandardError(const std::string& caption, const std::string& text)
+{
+    QString line = DecodeText(caption) + QStringLiteral(": ") + DecodeText(text).simplified();
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 // A message box whose answer is its own end, not a request to close it.
 class PromptBox : public QMessageBox {
 public:
@@ -92,18 +102,25 @@ int QtPrompter::messageBox(const std::string& text, unsigned flags, unsigned hel
 
 int QtPrompter::messageBoxWithCaption(const std::string& text, const std::string& caption, unsigned flags, unsigned)
 {
+    // Esc and the close box give the safe answer; so does a program that ends.
+    const int safe = SafeAnswer(flags);
+    if (m_bEnding) {
+        TellStandardError(caption, text);
+        return safe;
+    }
     PromptBox box(IconOf(flags), DecodeText(caption), DecodeText(text), QMessageBox::NoButton, Owner());
     const auto buttons = ButtonsOf(flags);
     for (const auto& b : buttons)
         box.addButton(b.button);
     const unsigned def = (flags & MB_DEFMASK) >> 8;
     box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
-    // Esc and the close box give the safe answer.
-    const int safe = SafeAnswer(flags);
     for (const auto& b : buttons)
         if (b.id == safe)
             box.setEscapeButton(b.button);
     box.exec();
+    // Shown when the ending began, the box was closed by it, unread.
+    if (m_bEnding)
+        TellStandardError(caption, text);
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& b : buttons)
         if (b.button == clicked)
@@ -141,6 +158,8 @@ std::string QtPrompter::QtFilter(const std::string& filter)
 std::optional<std::string> QtPrompter::chooseFile(bool save, const std::string& title, const std::string& folder,
                                                   const std::string& fileName, const std::string& filter)
 {
+    if (m_bEnding)
+        return std::nullopt;
     QString start = DecodeText(folder);
     if (!fileName.empty())
         start = start.isEmpty() ? DecodeText(fileName) : start + "/" + DecodeText(fileName);
@@ -154,6 +173,8 @@ std::optional<std::string> QtPrompter::chooseFile(bool save, const std::string& 
 
 std::optional<std::string> QtPrompter::chooseFolder(const std::string& title, const std::string& start)
 {
+    if (m_bEnding)
+        return std::nullopt;
     const QString path = QFileDialog::getExistingDirectory(Owner(), DecodeText(title), DecodeText(start));
     if (path.isEmpty())
         return std::nullopt;
@@ -162,6 +183,8 @@ std::optional<std::string> QtPrompter::chooseFolder(const std::string& title, co
 
 std::optional<std::uint32_t> QtPrompter::chooseColour(std::uint32_t initial)
 {
+    if (m_bEnding)
+        return std::nullopt;
     const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
     const QColor c = QColorDialog::getColor(start, Owner());
     if (!c.isValid())

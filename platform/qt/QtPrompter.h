@@ -19,6 +19,7 @@ public:
                                           const std::string& fileName, const std::string& filter) override;
     std::optional<std::string> chooseFolder(const std::string& title, const std::string& start) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
+    void SetEnding(bool ending) override { m_bEnding = ending; }
 
     // "Name (*.a;*.b)|*.a;*.b|..." as a Qt name filter list ("...;;...").
     static std::string QtFilter(const std::string& filter);
@@ -26,6 +27,7 @@ public:
 private:
     static QWidget* Owner();
     std::string m_title;
+    bool m_bEnding = false;
 };
 
 } // namespace talvoro

@@ -7,7 +7,8 @@
 //     named control inside the dialog or page named window (object names,
 //     "id<n>"), once it shows and is enabled; "window/control?checked" presses
 //     nothing and waits until that button is checked; "window/control#n"
-//     chooses tab n of the tab control named control.
+//     chooses tab n of the tab control named control; "window/control=text"
+//     puts text into the edit named control, as typed.
 //   TALVORO_ROBOT_MARK: once every step is done, this file always holds the
 //     object name of the modal window on top (its class name when it has
 //     none; the main window's when nothing else is open).
@@ -19,10 +20,13 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTabBar>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -76,6 +80,11 @@ private:
     // True when the step is done.
     bool Do(QString step)
     {
+        std::optional<QString> typed;
+        if (const qsizetype equals = step.indexOf(QLatin1Char('=')); equals >= 0) {
+            typed = step.mid(equals + 1);
+            step.truncate(equals);
+        }
         const bool waitChecked = step.endsWith(QStringLiteral("?checked"));
         if (waitChecked)
             step.chop(8);
@@ -89,6 +98,13 @@ private:
         QWidget* control = window ? window->findChild<QWidget*>(path[1]) : nullptr;
         if (!control || !control->isVisible() || !control->isEnabled())
             return false;
+        if (typed) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            if (!edit)
+                return false;
+            edit->setText(*typed);
+            return true;
+        }
         if (tab >= 0) {
             auto* bar = control->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
             if (!bar)

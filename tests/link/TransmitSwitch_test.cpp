@@ -417,6 +417,34 @@ TEST_F(TransmitSwitchTest, SerialErrorOnTheSharedPortDoesNotLoop)
     EXPECT_FALSE(sw->IsTxShown());
 }
 
+// A CI-V port that has gone: the release tries the line while the port is
+// still open, and only its caller reports the port.
+TEST_F(TransmitSwitchTest, AnUnreportedReleaseTriesTheLineAndTellsNothing)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        prompter.shown.clear();
+        LinkPort link(mode, 3);
+        host.route.m_nPort = host.route.m_nPttPort = 3;
+        host.route.m_nPortMode = mode;
+        host.route.m_pSerialPort = link.port.get();
+        host.route.m_pSerialEx = link.ex.get();
+        sw->SetPtt(true);
+        ASSERT_TRUE(link.state->rts);
+        sw->ReleaseUnreported();
+        EXPECT_FALSE(link.state->rts);
+        EXPECT_FALSE(sw->m_bTx);
+        EXPECT_FALSE(sw->IsTxShown());
+
+        sw->SetPtt(true);
+        link.faults->failLines = true;
+        sw->ReleaseUnreported();
+        EXPECT_EQ(sw->GetKeyed(), CTransmitSwitch::Keyed::None);
+        EXPECT_FALSE(sw->IsTxShown());
+        EXPECT_TRUE(prompter.shown.empty());
+    }
+}
+
 // The radio's reading moves the request and the shown state, never a line.
 TEST_F(TransmitSwitchTest, RadioStateMovesTheShownStateButNotTheKey)
 {

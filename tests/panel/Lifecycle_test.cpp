@@ -319,7 +319,7 @@ TEST_F(LifecycleTest, ShutdownRunsOnceInOrderAndReleasesTheTransmitterFirst)
         rig.lifecycle->OnExit();
     });
     const std::vector<std::string> order = {
-        "SetPtt 0", "Pause 500", "ShutdownDde", "DrvStop", "StopRecording", "SaveScanSettings", "SavePresets",
+        "EndTune", "SetPtt 0", "Pause 500", "ShutdownDde", "DrvStop", "StopRecording", "SaveScanSettings", "SavePresets",
         "SavePcMemories", "SaveRadioMemories", "SaveSkeds", "SaveAutoCQPauses", "StopSoftScan", "KillTimer",
         "AbortWaits", "FreeRegisteredWindows", "CloseSatelliteWindows", "LeaveClipboardChain", "SaveWindowRect",
         "ReleaseEngine", "Unload", "EndDialog"};
@@ -451,7 +451,7 @@ TEST_F(LifecycleTest, ConfigurationRunStopsEverythingBeforeTheDialog)
                     rig.link->m_bLogging, rig.state.m_nTimerId};
     };
     rig.Ui([&] { rig.lifecycle->RunSetup(); });
-    ExpectInOrder({"SetPtt 0", "Wait 130", "KillTimer", "Wait 130", "DrvStop", "Wait 140", "Setup"});
+    ExpectInOrder({"EndTune", "SetPtt 0", "Wait 130", "KillTimer", "Wait 130", "DrvStop", "Wait 140", "Setup"});
     ExpectInOrder({"HideSatelliteWindows", "Wait 130"});
     EXPECT_EQ(rig.log.Count("SetPtt 0"), 1);
     EXPECT_FALSE(atDialog.polling);
@@ -512,6 +512,40 @@ TEST_F(LifecycleTest, ConfigurationRunOutcomes)
             EXPECT_EQ(r.log.Count("NoPort"), 0);
             EXPECT_EQ(r.state.m_bPollingEnabled, 1);
         }
+    }
+}
+
+// A closing signal during the configuration run: nothing opens or starts
+// again (no dialog, link, timer, message or new instance); the ending's close
+// of the main window shuts the program down.
+TEST_F(LifecycleTest, AConfigurationRunEndingForASignalStartsNothingAgain)
+{
+    struct Case {
+        const char* name;
+        bool beforeTheDialog;
+        bool confirmed;
+    };
+    for (const Case c : {Case{"cancelled", false, false}, Case{"confirmed", false, true},
+                         Case{"before the dialog", true, false}}) {
+        SCOPED_TRACE(c.name);
+        PanelRig r;
+        r.WriteDriverConfig();
+        r.ini.WriteInt("Setup", "Latency", 250);
+        r.Ui([&] { r.lifecycle->LoadSettings(0); });
+        r.host.ending = c.beforeTheDialog;
+        r.host.onSetup = [&] {
+            r.host.ending = true;
+            r.state.m_bConfigChanged = c.confirmed ? 1 : 0;
+        };
+        r.log.calls.clear();
+        r.Ui([&] { r.lifecycle->RunSetup(); });
+        EXPECT_EQ(r.log.Count("Setup"), c.beforeTheDialog ? 0 : 1);
+        EXPECT_FALSE(r.link->HasLink());
+        EXPECT_FALSE(r.link->IsEngineRunning());
+        EXPECT_EQ(r.log.Count("StartTimer"), 0);
+        EXPECT_EQ(r.log.Count("RestartProgram"), 0);
+        EXPECT_EQ(r.log.Count("EndDialog"), 0);
+        EXPECT_TRUE(r.prompter.shown.empty());
     }
 }
 

@@ -79,6 +79,7 @@ public:
     void Pause(int ms) override;
     std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) override;
     void AbortWaits() override { m_log.Add("AbortWaits"); }
+    bool ProgramEnding() const override { return ending; }
     void OpenProgress(const std::string& text, int, int upper, bool, bool) override
     {
         m_log.Add("OpenProgress " + text + " " + std::to_string(upper));
@@ -112,6 +113,7 @@ public:
     // real time; such a turn counts its whole length.
     bool realTurns = true;
     bool restartWorks = true;        // what RestartProgram answers
+    bool ending = false;             // a closing signal came
     int runTime = -1;
 
 private:
@@ -224,10 +226,25 @@ public:
     explicit RecordingPtt(CallLog& log) : m_log(log) {}
     bool IsTx() const override { return tx; }
     bool IsTxButtonDown() const override { return tx; }
-    void SetPtt(bool on) override { tx = on; m_log.Add(on ? "SetPtt 1" : "SetPtt 0"); }
+    void SetPtt(bool on) override
+    {
+        if (!on && onRelease)
+            onRelease();
+        tx = on;
+        m_log.Add(on ? "SetPtt 1" : "SetPtt 0");
+    }
+    void EndTune() override { m_log.Add("EndTune"); }
+    void ReleaseUnreported() override
+    {
+        if (onRelease)
+            onRelease();
+        tx = false;
+        m_log.Add("ReleaseUnreported");
+    }
     void TickTxTime() override { m_log.Add("TickTxTime"); }
     void BlinkTxButton() override { m_log.Add("BlinkTxButton"); }
     bool tx = false;
+    std::function<void()> onRelease;   // runs at every release
 
 private:
     CallLog& m_log;

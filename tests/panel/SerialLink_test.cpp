@@ -117,9 +117,11 @@ TEST_P(VanishingRadio, IsReportedOnceShownOffLineLeftAloneAndFoundAgainBySync)
 {
     ASSERT_TRUE(StartUp());
     ASSERT_TRUE(PanelShows([&] { return rig.state.GetFrequency() == 14250000; }));
+    bool portOpenAtRelease = false;
     rig.Ui([&] {
         rig.hooks.sMeter.push_back(5);   // a reading on show
         rig.ptt.tx = true;               // and the transmitter keyed
+        rig.ptt.onRelease = [&] { portOpenAtRelease = rig.link->HasLink(); };
     });
 
     sim->HangUp();
@@ -129,6 +131,8 @@ TEST_P(VanishingRadio, IsReportedOnceShownOffLineLeftAloneAndFoundAgainBySync)
         ASSERT_FALSE(rig.hooks.sMeter.empty());
         EXPECT_EQ(rig.hooks.sMeter.back(), 0);
         EXPECT_FALSE(rig.ptt.tx);   // released: a lost link never leaves it keyed
+        EXPECT_TRUE(portOpenAtRelease) << "released before the port closed, not left to the hang-up";
+        rig.ptt.onRelease = nullptr;
         // Nothing is left that could write to the dead device.
         EXPECT_FALSE(rig.link->IsEngineRunning());
         EXPECT_FALSE(rig.link->HasLink());

@@ -8,8 +8,12 @@
 // are lost), TALVORO_SIM_DRIVER_DELAY (ms before each answer, default 10),
 // TALVORO_SIM_DRIVER_ADDRESS (the radio's address in hexadecimal, default 58),
 // TALVORO_SIM_DRIVER_LOG (a file that gets one line per keying, "ptt 1" or
-// "ptt 0", and "stop" when the link stops: for a program run as a process).
-// Tests reach the same switches through SimDriverControl and SimDriverQuery.
+// "ptt 0", "start" and "stop" when the link starts and stops, and "frame"
+// with the bytes of each frame the radio is sent: for a program run as a
+// process).
+// Tests reach the same switches through SimDriverControl and SimDriverQuery;
+// SimDriverControl also has "hold" (non-zero: the radio takes frames but
+// answers none until it is cleared).
 
 #include "link/DriverAbi.h"
 #include "tools/SimRadio.h"
@@ -24,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -136,6 +141,7 @@ public:
             return -1;
         const int previous = *item;
         *item = value;
+        m_changed.notify_all();
         return previous;
     }
 
@@ -144,6 +150,12 @@ public:
         std::lock_guard lock(m_mutex);
         if (name == "frequency")
             return m_radio ? static_cast<int>(m_radio->Frequency()) : 0;
+        if (name == "mode") {
+            if (!m_radio)
+                return -1;
+            const SimRadioState state = m_radio->State();
+            return (state.memoryMode ? state.memoryWork : state.vfo == 1 ? state.vfoB : state.vfoA).mode;
+        }
         if (name == "pending")
             return static_cast<int>(m_answers.size());
         const int* item = Item(name);
@@ -172,6 +184,7 @@ private:
         if (name == "status") return &m_status;
         if (name == "connected") return &m_connected;
         if (name == "delay") return &m_delayMs;
+        if (name == "hold") return &m_hold;
         if (name == "started") return &m_started;
         if (name == "received") return &m_received;
         if (name == "ptt") return &m_ptt;
@@ -196,6 +209,10 @@ private:
             m_inbox.pop_front();
             const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_delayMs);
             if (m_changed.wait_until(lock, due, [this] { return !m_running; }))
+                return;
+            // While held, the radio takes frames and answers none of them yet.
+            m_changed.wait(lock, [this] { return !m_running || m_hold == 0; });
+            if (!m_running)
                 return;
             if (!m_connected)
                 continue;
@@ -232,6 +249,7 @@ private:
     int m_status = 1;
     int m_connected = 1;
     int m_delayMs = 10;
+    int m_hold = 0;
     int m_started = 0;
     int m_received = 0;
     int m_ptt = 0;
@@ -274,6 +292,7 @@ extern "C" {
 
 int DrvInit(const DrvHost* host, int msgRxBuffer, int, int)
 {
+    LogLine("start\n");
     return Driver().Init(host, msgRxBuffer);
 }
 
@@ -291,6 +310,15 @@ const unsigned char* DrvGetBuffRx(long cookie)
 
 int DrvSendCommand(const unsigned char* frame, int length)
 {
+    if (frame && length > 0 && length <= 256) {
+        std::string line = "frame";
+        for (int i = 0; i < length; ++i) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", frame[i]);
+            line += hex;
+        }
+        LogLine((line + "\n").c_str());
+    }
     return Driver().Send(frame, length);
 }
 
@@ -382,8 +410,8 @@ int DrvDisableLocalRecorder(void)
 }
 
 // Test hooks: set a switch (returns its previous value, -1 for an unknown
-// name) and read a switch or a counter ("frequency", "pending", "received",
-// "started", "ptt", "setup", ...).
+// name) and read a switch or a counter ("frequency", "mode" (00 LSB .. 06
+// WFM), "pending", "received", "started", "ptt", "setup", ...).
 TALVORO_DRIVER_EXPORT int SimDriverControl(const char* name, int value)
 {
     return name ? Driver().Control(name, value) : -1;

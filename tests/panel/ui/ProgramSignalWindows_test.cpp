@@ -1,7 +1,9 @@
 // The program itself, driven as an operator would drive it (the robot library
 // presses its buttons): a closing signal while a modal window is open ends the
-// window as its Cancel or close box would, releases the transmitter before the
-// link goes, saves the settings and ends the process.
+// window as its Cancel or close box would (a dialog whose Cancel asks first
+// ends unasked, its edits dropped), releases the transmitter before the link
+// goes, puts a tune's mode back, never starts the link again, saves the
+// settings and the data files and ends the process.
 #include "common/FileSizeLimit.h"
 #include "common/ProgramFolderTest.h"
 
@@ -9,10 +11,14 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace talvoro {
 namespace {
@@ -34,9 +40,11 @@ struct OpenWindow {
 
 // PTT window 249: TX 1038, Tune 1027, Setup 1026 (PTT settings 243); the main
 // window 102 and its tab control 2000: utility page 152 (tab 5): Reset Window
-// Position 1115; software scanner 154 (tab 3): View Log 1179 (scan log 233);
-// radio scanner 141 (tab 2): Preset 1026 (scan presets 4003); PC memories 230:
-// Export 1143 (options 306).
+// Position 1115, Configure band and mode limits 1050 (limits 153, the lower
+// limit of the band 1117), Configuration 1026 (the configuration dialog, by
+// its class), Startup 1028 (start-up programs 272); software scanner 154 (tab 3): View Log 1179
+// (scan log 233); radio scanner 141 (tab 2): Preset 1026 (scan presets 4003);
+// PC memories 230: Export 1143 (options 306).
 const OpenWindow kWindows[] = {
     {"a question", Link::Driver, "id102/id2000#5;id152/id1115", "QMessageBox", SIGTERM},
     {"the PTT settings dialog, keyed", Link::Driver, "id249/id1038;id249/id1038?checked;id249/id1026", "id243",
@@ -49,6 +57,12 @@ const OpenWindow kWindows[] = {
     {"message 1248 after the radio vanished", Link::SerialSim, "id249/id1038;id249/id1038?checked", "QMessageBox",
      SIGQUIT, Extra::RadioVanishes},
     {"a disk-full box of the shutdown", Link::Driver, "", "id102", SIGINT, Extra::DiskFull},
+    // The dialogs whose Cancel or close box asks before it drops their edits.
+    {"the start-up programs editor", Link::Driver, "id102/id2000#5;id152/id1028", "id272", SIGTERM},
+    {"the limits dialog after an edit", Link::Driver, "id102/id2000#5;id152/id1050;id153/id1117=1.700.000", "id153",
+     SIGINT},
+    {"the configuration dialog", Link::Driver, "id102/id2000#5;id152/id1026", "talvoro::CTalvoroSetup", SIGHUP},
+    {"the configuration dialog", Link::Driver, "id102/id2000#5;id152/id1026", "talvoro::CTalvoroSetup", SIGQUIT},
 };
 
 class ProgramSignalWindows : public test::ProgramFolderTest, public ::testing::WithParamInterface<OpenWindow> {
@@ -85,6 +99,7 @@ protected:
                 << "OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n";
     }
 
+    // The program's standard error goes to a file of the test.
     void StartWithRobot(const std::string& steps)
     {
         setenv("TALVORO_ROBOT", steps.c_str(), 1);
@@ -92,9 +107,49 @@ protected:
         setenv("LD_PRELOAD", TALVORO_PROGRAM_ROBOT, 1);
         // The robot is loaded before the sanitizer's own library.
         setenv("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0", 1);
+        const int ownError = dup(STDERR_FILENO);
+        const int file = open((m_root / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(file, STDERR_FILENO);
+        close(file);
         Start();
+        dup2(ownError, STDERR_FILENO);
+        close(ownError);
         unsetenv("LD_PRELOAD");
         unsetenv("TALVORO_ROBOT");
+    }
+
+    static std::vector<std::vector<std::string>> Lines(const std::string& text)
+    {
+        std::vector<std::vector<std::string>> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            lines.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+        }
+        return lines;
+    }
+
+    // How often the driver's link was started.
+    int LinkStarts() const
+    {
+        int starts = 0;
+        for (const auto& line : Lines(DriverLog()))
+            starts += line == std::vector<std::string>{"start"};
+        return starts;
+    }
+
+    // Whether the radio, once set to AM (a tune), was set to another mode
+    // again before the link next stopped. The frames: FE FE 58 E0 06 <mode> ...
+    bool ModeBackBeforeTheLinkStopped() const
+    {
+        bool inAm = false;
+        for (const auto& line : Lines(DriverLog())) {
+            if (line.size() > 6 && line[0] == "frame" && line[5] == "06")
+                inAm = line[6] == "02";
+            else if (line == std::vector<std::string>{"stop"} && inAm)
+                return false;
+        }
+        return true;
     }
 
     // Whether the transmitter was still keyed when the link first stopped
@@ -114,6 +169,7 @@ protected:
         return true; // the link never stopped
     }
 
+    std::string StandardError() const { return test::ReadWholeFile(m_root / "stderr.txt"); }
     bool TopIs(const std::string& name) const { return test::ReadWholeFile(m_root / "top") == name; }
     std::string Top() const { return test::ReadWholeFile(m_root / "top"); }
     std::string DriverLog() const { return test::ReadWholeFile(m_root / "driver.log"); }
@@ -156,13 +212,27 @@ TEST_P(ProgramSignalWindows, AClosingSignalEndsTheWindowAndTheProgramInOrder)
         ASSERT_NE(DriverLog().find("ptt 1"), std::string::npos);
     }
 
-    ASSERT_TRUE(Terminate(c.signal)) << "the program did not end in order: " << m_exitStatus;
+    const auto signalled = fs::file_time_type::clock::now();
+    ASSERT_TRUE(Terminate(c.signal)) << "the program did not end in order: " << m_exitStatus << "\n"
+                                     << StandardError();
     EXPECT_NE(m_ini.GetInt("CurrentSet", "Child", -1), -1) << "the settings are saved";
+    if (c.extra == Extra::DiskFull) {
+        // Nobody sees the boxes of an ending: the failures are told on standard error.
+        EXPECT_NE(StandardError().find("Impossible to save the memories"), std::string::npos) << StandardError();
+    } else {
+        EXPECT_GE(fs::last_write_time(m_folder / "MemPC.Dat"), signalled) << "the data files are saved";
+    }
     if (c.keyed) {
         EXPECT_FALSE(KeyedWhenTheLinkStopped()) << DriverLog();
     }
-    // A question takes its safe answer: the window reset was not done.
+    if (c.link == Link::Driver) {
+        EXPECT_EQ(LinkStarts(), 1) << "an ending program starts the link again:\n" << DriverLog();
+        EXPECT_TRUE(ModeBackBeforeTheLinkStopped()) << DriverLog();
+    }
+    // A question takes its safe answer: the window reset was not done; the
+    // limits typed were dropped.
     EXPECT_EQ(m_profile.GetProfileInt("CurrentSet", "ResetPosition", 0), 0);
+    EXPECT_NE(m_ini.GetInt("Banda", "160_limite_down", 0), 1700000);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfWindow, ProgramSignalWindows, ::testing::ValuesIn(kWindows),

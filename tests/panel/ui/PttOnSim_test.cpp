@@ -8,8 +8,10 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "link/ui/PTTSet.h"
+#include "link/CivFrame.h"
 #include "link/ui/TxRx.h"
 #include "panel/UtilityModel.h"
+#include "panel/ui/TalvoroSetup.h"
 #include "panel/ui/Utility.h"
 
 #include "MainWindowRun.h"
@@ -416,6 +418,78 @@ TEST_F(PttOnSimTest, AWindowClosedDuringTuneEndsItReleasedWithTheModeBack)
     }
     EXPECT_EQ(m_app.m_profile.GetProfileInt("CurrentSet", "ResetPosition", 0), 0) << "the box answered No";
     m_app.SetPrompter(&m_prompter);
+}
+
+// The configuration run during a tune ends the tune before the link stops:
+// while the dialog shows, the radio is released and back in its mode.
+TEST_F(PttOnSimTest, TheConfigurationRunEndsATuneWithTheModeBackBeforeTheLinkStops)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("TxRx", "TuneSec", 60);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([] { return pTxRx->isVisible(); }));
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        const int mode = m_query("mode");
+        ASSERT_NE(mode, kCivModeAm);
+        pTxRx->TuneButton()->click();
+        ASSERT_TRUE(test::PumpUntil([&] { return m_query("ptt") == 1 && m_query("mode") == kCivModeAm; }));
+        int started = -1, ptt = -1, modeMeanwhile = -1;
+        test::OnModal<CTalvoroSetup>([&](CTalvoroSetup* setup) {
+            started = m_query("started");
+            ptt = m_query("ptt");
+            modeMeanwhile = m_query("mode");
+            setup->reject();
+        });
+        pUtility->findChild<QPushButton*>(QString("id%1").arg(IDC_UTILITY_CONFIGURATION))->click();
+        EXPECT_EQ(started, 0) << "the link is stopped while the dialog shows";
+        EXPECT_EQ(ptt, 0);
+        EXPECT_EQ(modeMeanwhile, mode) << "the mode is back";
+        EXPECT_FALSE(pTxRx->TuneButton()->isChecked());
+        EXPECT_EQ(m_query("mode"), mode);
+    });
+}
+
+// A closing signal during a tune, with a dialog open and the radio still busy
+// with an earlier frame: the transmitter is released at once, and the mode put
+// back reaches the radio before the link stops.
+TEST_F(PttOnSimTest, AnEndingSignalDuringATuneWithADialogOpenPutsTheModeBackBeforeTheLinkGoes)
+{
+    UseDriver();
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.m_ini.WriteInt("TxRx", "TuneSec", 60);
+    m_app.m_ini.WriteInt("Setup", "Latency", 100);   // a reply wait of 100 ms
+    const auto control = reinterpret_cast<int (*)(const char*, int)>(m_library.Symbol("SimDriverControl"));
+    ASSERT_NE(control, nullptr);
+    int mode = -1;
+    bool releasedAtOnce = false;
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        ASSERT_TRUE(test::PumpUntil([] { return pTxRx->isVisible(); }));
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        mode = m_query("mode");
+        pTxRx->TuneButton()->click();
+        ASSERT_TRUE(test::PumpUntil([&] { return m_query("ptt") == 1 && m_query("mode") == kCivModeAm; }));
+        test::OnModal<CPTTSet>([&](CPTTSet*) {
+            // The radio holds its answers: the engine is sending a poll's
+            // frame again and again when the signal comes.
+            control("hold", 1);
+            const int received = m_query("received");
+            ASSERT_TRUE(test::PumpUntil([&] { return m_query("received") >= received + 2; }));
+            QTimer::singleShot(200, [control] { control("hold", 0); });
+            kill(getpid(), SIGTERM);
+            releasedAtOnce = test::PumpUntil([&] { return m_query("ptt") == 0; }) && m_query("hold") != 0;
+        });
+        FindControl<QPushButton>(pTxRx, CTxRx::IDC_SETUP)->click();
+        test::PumpUntil([&] { return !dlg.isVisible(); });
+    });
+    control("hold", 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+    EXPECT_TRUE(releasedAtOnce);
+    EXPECT_EQ(m_query("ptt"), 0);
+    EXPECT_EQ(m_query("started"), 0);
+    EXPECT_EQ(m_query("mode"), mode) << "the mode is back";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "common/TempFolder.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -7,7 +9,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace talvoro {
 namespace {
@@ -97,6 +106,87 @@ TEST(QtPrompter, ABoxWithItsOwnCaptionShowsIt)
     });
     EXPECT_EQ(prompter.messageBoxWithCaption("x", "Talvoro - ERROR", MB_OK | MB_ICONSTOP, 0), IDOK);
     EXPECT_EQ(title, "Talvoro - ERROR");
+}
+
+// Standard error written into a file while the object lives.
+class StandardErrorFile {
+public:
+    explicit StandardErrorFile(const std::string& path)
+        : m_path(path), m_own(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDERR_FILENO);
+        close(file);
+    }
+    ~StandardErrorFile() { Restore(); }
+    // Puts standard error back; gives what was written.
+    std::string Restore()
+    {
+        if (m_own >= 0) {
+            std::fflush(stderr);
+            dup2(m_own, STDERR_FILENO);
+            close(m_own);
+            m_own = -1;
+        }
+        std::ifstream in(m_path);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string m_path;
+    int m_own;
+};
+
+// While the program ends no window shows: each box gives its safe answer and
+// its text goes to standard error; choosers are cancelled. A box the ending
+// closed tells its text too.
+TEST(QtPrompter, WhileTheProgramEndsNoWindowShowsAndTheTextsGoToStandardError)
+{
+    test::TempFolder folder;
+    QtPrompter prompter("Talvoro");
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = true;
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->button(QMessageBox::Yes))
+                box->button(QMessageBox::Yes)->click();
+            else
+                w->close();
+        }
+    });
+    watch.start(10);
+    StandardErrorFile error(folder.file("stderr.txt"));
+    prompter.SetEnding(true);
+    EXPECT_EQ(prompter.messageBox("Exit without saving", MB_YESNO | MB_ICONQUESTION, 0), IDNO);
+    EXPECT_EQ(prompter.messageBoxWithCaption("Impossible to save the memories : /x/MemPC.Dat: File too large",
+                                             "Talvoro - ERROR", MB_OK | MB_ICONSTOP, 0),
+              IDOK);
+    EXPECT_EQ(prompter.messageBox("Save?", MB_YESNOCANCEL, 0), IDCANCEL);
+    EXPECT_FALSE(prompter.chooseFile(false, "Open", "/", "", "All|*.*").has_value());
+    EXPECT_FALSE(prompter.chooseFolder("Folder", "/").has_value());
+    EXPECT_FALSE(prompter.chooseColour(0).has_value());
+    prompter.SetEnding(false);
+    watch.stop();
+    EXPECT_FALSE(shown);
+    // A box shown when the ending begins is closed by it, unread.
+    OnNextBox([&](QMessageBox* box) {
+        prompter.SetEnding(true);
+        box->close();
+    });
+    EXPECT_EQ(prompter.messageBox("Reset the window default position ?\n", MB_YESNO | MB_ICONQUESTION, 0), IDNO);
+    prompter.SetEnding(false);
+    // The lines of the program (the platform may add its own).
+    std::string told;
+    std::istringstream lines(error.Restore());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Talvoro", 0) == 0)
+            told += line + "\n";
+    EXPECT_EQ(told, "Talvoro: Exit without saving\n"
+                               "Talvoro - ERROR: Impossible to save the memories : /x/MemPC.Dat: File too large\n"
+                               "Talvoro: Save?\n"
+                               "Talvoro: Reset the window default position ?\n");
 }
 
 TEST(QtPrompter, FilterBecomesQtNameFilters)

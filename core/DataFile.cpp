@@ -33,20 +33,31 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 
 } // namespace
 
-bool DataFileUnreadable(std::string_view bytes, char fieldMark)
+bool DataFileUnreadable(std::string_view bytes, const DataFileForm& form)
 {
     if (bytes.find('\0') != std::string_view::npos)
         return true;
+    // One record line is enough: 4 KB of random bytes hold one about once in
+    // 5 000 billion (" ~ ") or 140 million ('"="'). Control bytes and long
+    // lines are not counted: a description from a CSV file can hold them.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view line = NextDataFileLine(bytes, at);
+        int found = 0;
+        for (std::size_t p = line.find(form.separator); p != std::string_view::npos;
+             p = line.find(form.separator, p + 1))
+            if (++found == form.separators)
+                return false;
+    }
     const bool blank = std::all_of(bytes.begin(), bytes.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
     });
-    return !blank && bytes.find(fieldMark) == std::string_view::npos;
+    return !blank;
 }
 
-DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, char fieldMark)
+DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, const DataFileForm& form)
 {
     DataFileCheck check;
-    if (!DataFileUnreadable(bytes, fieldMark))
+    if (!DataFileUnreadable(bytes, form))
         return check;
     check.unreadable = true;
     bytes.clear();

@@ -4,6 +4,8 @@
 // goes on with an empty list; when it cannot be set aside, the reader keeps
 // the file and refuses to save over it.
 
+#include "core/TildeLine.h"
+
 #include <string>
 #include <string_view>
 
@@ -13,16 +15,25 @@ class CLanguageTable;
 
 inline constexpr unsigned IDS_DATA_FILE_SET_ASIDE = 9701;
 inline constexpr unsigned IDS_DATA_FILE_KEPT = 9702;
-// The field mark of the " ~ " files and of the quoted start-up list.
-inline constexpr char kTildeFieldMark = '~';
-inline constexpr char kQuoteFieldMark = '"';
 // What a set-aside file's name gets.
 inline constexpr std::string_view kUnreadableSuffix = ".unreadable";
 
-// Whether the bytes cannot be a data file with that field mark: they hold
-// a NUL byte (UTF-16, binary), or text in which no line holds the mark. A
-// blank file, or one whose bad lines sit beside good ones, can be.
-bool DataFileUnreadable(std::string_view bytes, char fieldMark);
+// A data file's record line: a line that holds the file's field separator at
+// least `separators` times. Every line the program formats for the file does.
+struct DataFileForm {
+    std::string_view separator;
+    int separators;
+};
+// The " ~ " files; their shortest record, a split preset, has four fields.
+inline constexpr DataFileForm kTildeDataFile{kTildeSeparator, 3};
+// The quoted start-up list: "description"="program"="arguments".
+inline constexpr DataFileForm kQuotedDataFile{"\"=\"", 2};
+
+// Whether the bytes cannot be a data file of that form: they hold a NUL byte
+// (UTF-16, binary), or they are not blank and none of their lines is a record
+// line (random bytes, text of another kind). Other lines beside a record line
+// (blank, odd, control characters, 8-bit text) are the reader's to skip.
+bool DataFileUnreadable(std::string_view bytes, const DataFileForm& form);
 
 struct DataFileCheck {
     bool unreadable = false;
@@ -37,6 +48,6 @@ struct DataFileCheck {
 // Checks the bytes read from path. A file that cannot be its format is
 // renamed "<name>.unreadable" (".unreadable-2" and on when taken) and bytes
 // are cleared, so its reader goes on with an empty list.
-DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, char fieldMark);
+DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, const DataFileForm& form);
 
 } // namespace talvoro

@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes as a memory group file, a radio memory
 // file and the CSV files of both lists. Whatever loads is saved, and loads
-// again to the same cells.
+// again to the same cells; what is saved of a file in the format is one too.
 #include "FileFuzz.h"
 #include "core/DataFile.h"
 #include "memories/MemoryCsv.h"
@@ -17,7 +17,7 @@ namespace {
 
 using namespace talvoro;
 
-void CheckMemoryFile(const std::string& path)
+void CheckMemoryFile(const std::string& path, bool inFormat)
 {
     std::vector<MemoryRecord> rows;
     if (LoadMemoryFile(path, rows) != MemoryLoad::Loaded)
@@ -28,6 +28,8 @@ void CheckMemoryFile(const std::string& path)
     std::vector<MemoryRecord> again;
     if (!ReadWholeFile(path, saved) || saved != MemoryFileText(rows) || LoadMemoryFile(path, again) != MemoryLoad::Loaded ||
         again != rows)
+        std::abort();
+    if (inFormat && DataFileUnreadable(saved, kTildeDataFile))
         std::abort();
 }
 
@@ -60,7 +62,7 @@ void CheckCsv(std::string_view bytes)
 // A radio memory file: once saved, it loads and saves to the same bytes
 // (the synchronisation's longer lines too); its CSV keeps every cell that
 // the CSV can carry.
-void CheckRadioMemoryFile(const std::string& path)
+void CheckRadioMemoryFile(const std::string& path, bool inFormat)
 {
     RadioMemoryList list;
     if (LoadRadioMemoryFile(path, list) != RadioMemoryLoad::Loaded || list.Rows().size() != kRadioChannels)
@@ -69,7 +71,8 @@ void CheckRadioMemoryFile(const std::string& path)
         const std::string saved = list.FileText(extra);
         RadioMemoryList again;
         again.LoadText(saved);
-        if (again.FileText(extra) != saved || again.FileText() != list.FileText())
+        if (again.FileText(extra) != saved || again.FileText() != list.FileText() ||
+            (inFormat && DataFileUnreadable(saved, kTildeDataFile)))
             std::abort();
     }
     std::array<std::string, kRadioMemoryColumns> headings;
@@ -90,10 +93,11 @@ void CheckRadioCsv(std::string_view bytes)
 }
 
 // A file not in the format is set aside whole; any other stays in place.
-void CheckSetAside(const std::string& path, std::string_view input)
+// True when the file is in the format.
+bool CheckSetAside(const std::string& path, std::string_view input)
 {
     std::string bytes(input);
-    const DataFileCheck check = CheckDataFile(path, bytes, kTildeFieldMark);
+    const DataFileCheck check = CheckDataFile(path, bytes, kTildeDataFile);
     std::string aside;
     if (check.unreadable != (check.keptAs == path + ".unreadable") ||
         (check.unreadable && (!bytes.empty() || !ReadWholeFile(check.keptAs, aside) || aside != input)) ||
@@ -101,6 +105,7 @@ void CheckSetAside(const std::string& path, std::string_view input)
         std::abort();
     if (check.unreadable)
         std::rename(check.keptAs.c_str(), path.c_str());
+    return !check.unreadable;
 }
 
 } // namespace
@@ -109,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& path = fuzz::ScratchFile(".MEM");
     fuzz::WriteScratch(path, data, size);
-    CheckSetAside(path, std::string_view(reinterpret_cast<const char*>(data), size));
-    CheckMemoryFile(path);
-    CheckRadioMemoryFile(path);
+    const bool inFormat = CheckSetAside(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    CheckMemoryFile(path, inFormat);
+    CheckRadioMemoryFile(path, inFormat);
     CheckCsv(std::string_view(reinterpret_cast<const char*>(data), size));
     CheckRadioCsv(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;

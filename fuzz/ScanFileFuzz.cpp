@@ -1,12 +1,15 @@
 // libFuzzer target: arbitrary bytes as a scan preset file and as a scan log.
-// What the preset list loads is written, and reads back to the same file;
-// the log's rows are sorted by every column and asked for their audio.
+// What the preset list loads is written, in the format, and reads back to
+// the same file (a file not in the format loads none and is set aside); the
+// log's rows are sorted by every column and asked for their audio.
 #include "FileFuzz.h"
+#include "core/DataFile.h"
 #include "core/Ini.h"
 #include "platform/Files.h"
 #include "scanning/ScanLog.h"
 #include "scanning/ScanPresets.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -20,12 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CScanPresetList presets;
     if (!presets.Load(path, ini))
         std::abort();
+    const bool inFormat =
+        !DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kTildeDataFile);
+    if (presets.m_fileCheck.unreadable == inFormat || (!inFormat && !presets.Rows().empty()))
+        std::abort();
+    if (!presets.m_fileCheck.keptAs.empty())
+        std::rename(presets.m_fileCheck.keptAs.c_str(), path.c_str());
     const std::string text = ScanPresetsText(presets.Rows());
-    if (ScanPresetsText(ParseScanPresets(text)) != text)
+    if (ScanPresetsText(ParseScanPresets(text)) != text || DataFileUnreadable(text, kTildeDataFile))
         std::abort();
 
     CScanLogList log;
     log.Load(path);
+    if (!inFormat && !log.Rows().empty())
+        std::abort();
     for (int column = 0; column < kLogColumns; ++column)
         log.Sort(column);
     for (int row = 0; row < int(log.Rows().size()); ++row)

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as the schedules file, loaded by the
 // schedules page (with and without dropping old schedules), saved back and
-// read again: no line is lost and every schedule keeps its values.
+// read again: no line is lost, every schedule keeps its values, and a file
+// in the format is saved as one.
 #include "FileFuzz.h"
 #include "core/DataFile.h"
 #include "core/Ini.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = fuzz::ScratchFile(".dat");
     static const std::string iniPath = path + ".ini";
     const bool unreadable =
-        DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kTildeFieldMark);
+        DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kTildeDataFile);
     for (const bool dropOld : {false, true}) {
         fuzz::WriteScratch(path, data, size);
         CIni ini(iniPath);
@@ -88,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         std::string saved;
         if (!ReadWholeFile(path, saved) || saved != first)
+            std::abort();
+        // With old schedules dropped, the lines left may all be odd ones.
+        if (!dropOld && DataFileUnreadable(saved, kTildeDataFile))
             std::abort();
         SkedList again;
         again.Parse(saved);

@@ -1,6 +1,9 @@
 // libFuzzer target: arbitrary bytes as the split presets file, loaded by the
-// split page, saved back by it and read again: no line is lost on the way.
+// split page, saved back by it and read again: no line is lost on the way,
+// and a file in the format is saved as one. A file not in the format is set
+// aside with one message.
 #include "FileFuzz.h"
+#include "core/DataFile.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "panel/SplitPresets.h"
@@ -8,6 +11,7 @@
 #include "platform/ScriptedPrompter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -46,8 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.SetFile(path);
     page.m_modes = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
     page.LoadPresets();
+    if (DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kTildeDataFile)) {
+        if (!page.m_bLoaded || prompter.shown.size() != 1 || page.m_records.Count() != 0 ||
+            !page.m_records.StrayLines().empty())
+            std::abort();
+        std::remove((path + std::string(kUnreadableSuffix)).c_str());
+        return 0;
+    }
     if (!page.m_bLoaded || !page.m_strReadError.empty() || !prompter.shown.empty())
-        std::abort(); // a file that exists is read without a message
+        std::abort(); // a file in the format is read without a message
     const std::vector<std::string> lines = page.m_records.Lines();
     const std::vector<std::string> stray = page.m_records.StrayLines();
     if (ReadSplitRecordLines(path) != lines)
@@ -64,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::string saved;
     SplitRecordList again;
-    if (!ReadWholeFile(path, saved) || saved != page.m_records.Serialise() || !ReadSplitFile(path, again) ||
-        again.Lines() != lines || again.StrayLines() != stray || again.Serialise() != saved)
+    if (!ReadWholeFile(path, saved) || saved != page.m_records.Serialise() || DataFileUnreadable(saved, kTildeDataFile) ||
+        !ReadSplitFile(path, again) || again.Lines() != lines || again.StrayLines() != stray ||
+        again.Serialise() != saved)
         std::abort();
     return 0;
 }

@@ -1,9 +1,11 @@
 // libFuzzer target: arbitrary bytes as the start-up programs list, read by the
-// editor, written back and read again: the entries come through unchanged.
+// editor, written back and read again: the entries come through unchanged,
+// and the file written is in the format.
 #include "FileFuzz.h"
 #include "core/DataFile.h"
 #include "core/LanguageTable.h"
 #include "integration/StartupList.h"
+#include "platform/Files.h"
 #include "platform/ScriptedPrompter.h"
 
 #include <cstdio>
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     language.SetPrompter(&prompter);
     CStartupList list(folder, language);
     list.ReadList();
-    if (DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kQuoteFieldMark)) {
+    if (DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kQuotedDataFile)) {
         // Set aside with one message; nothing of it is read.
         if (prompter.shown.size() != 1 || !list.Entries().empty())
             std::abort();
@@ -42,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!again || *again != e)
             std::abort();
     }
-    if (!list.WriteList() || !prompter.shown.empty())
+    std::string written;
+    if (!list.WriteList() || !prompter.shown.empty() || !ReadWholeFile(folder + kStartupFileName, written) ||
+        DataFileUnreadable(written, kQuotedDataFile))
         std::abort();
     CStartupList reread(folder, language);
     reread.ReadList();

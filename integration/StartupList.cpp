@@ -96,7 +96,9 @@ std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck
     if (!ReadCapped(path, bytes))
         return entries;
     if (check)
-        *check = CheckDataFile(path, bytes, kQuoteFieldMark);
+        *check = CheckDataFile(path, bytes, kQuotedDataFile);
+    else if (DataFileUnreadable(bytes, kQuotedDataFile))
+        return entries;
     std::size_t start = 0;
     while (start < bytes.size()) {
         const auto end = bytes.find('\n', start);
@@ -133,7 +135,7 @@ bool AppendStartupEntry(const std::string& path, const StartupEntry& entry, std:
     // Never add to a file that is not a start-up list.
     DataFileCheck checked;
     if (std::string bytes; ReadWholeFile(path, bytes))
-        checked = CheckDataFile(path, bytes, kQuoteFieldMark);
+        checked = CheckDataFile(path, bytes, kQuotedDataFile);
     if (check)
         *check = checked;
     if (checked.RefuseSave()) {

@@ -35,8 +35,8 @@ std::string StartupFilePath(const std::string& folder);
 std::optional<StartupEntry> ParseStartupLine(std::string_view line);
 // The line of an entry with its CR LF.
 std::string FormatStartupLine(const StartupEntry& entry);
-// The entries of the file in order; none when it cannot be read. With check,
-// a file not in the format is set aside (check says so) and gives none.
+// The entries of the file in order; none when it cannot be read or is not in
+// the format. With check, such a file is also set aside (check says so).
 std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck* check = nullptr);
 
 // The start of one entry's program: the folder part of the program path

@@ -251,7 +251,7 @@ void CPcMemories::LoadMemories()
     case MemoryLoad::Loaded:
         break;
     }
-    if (const DataFileCheck check = CheckDataFile(m_strFilePath, bytes, kTildeFieldMark); check.unreadable) {
+    if (const DataFileCheck check = CheckDataFile(m_strFilePath, bytes, kTildeDataFile); check.unreadable) {
         Message(check.Message(m_strFilePath, m_language), MB_ICONSTOP);
         if (check.RefuseSave())
             m_strUnreadable = FileErrorText(m_strFilePath, check.error);

@@ -163,7 +163,7 @@ RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& li
     if (load != RadioMemoryLoad::Loaded)
         return load;
     if (check)
-        *check = CheckDataFile(path, bytes, kTildeFieldMark);
+        *check = CheckDataFile(path, bytes, kTildeDataFile);
     list.LoadText(bytes);
     return load;
 }

@@ -143,12 +143,17 @@ std::string SplitFilePath(const std::string& file)
     return found.empty() ? file : file.substr(0, nameAt) + found;
 }
 
-bool ReadSplitFile(const std::string& file, SplitRecordList& list, int* error)
+bool ReadSplitFile(const std::string& file, SplitRecordList& list, int* error, DataFileCheck* check)
 {
     list.Clear();
     std::string bytes;
-    if (!ReadWholeFile(SplitFilePath(file), bytes, error))
+    const std::string path = SplitFilePath(file);
+    if (!ReadWholeFile(path, bytes, error))
         return false;
+    if (check)
+        *check = CheckDataFile(path, bytes, kTildeDataFile);
+    else if (DataFileUnreadable(bytes, kTildeDataFile))
+        bytes.clear();
     list.Parse(bytes);
     return true;
 }
@@ -318,10 +323,18 @@ void CSplitPresets::LoadPresets()
 {
     m_strReadError.clear();
     m_bLoaded = false;
+    const std::string path = SplitFilePath(m_strFile);
     int error = 0;
-    if (!ReadSplitFile(m_strFile, m_records, &error)) {
-        // No file: no presets. A file that cannot be read is never written over.
-        if (error == ENOENT)
+    DataFileCheck check;
+    const bool read = ReadSplitFile(m_strFile, m_records, &error, &check);
+    if (check.unreadable)
+        m_prompter.messageBox(check.Message(path, m_language), MB_ICONSTOP, 0);
+    if (!read || check.unreadable) {
+        // No file, or one set aside: no presets. A file that cannot be read
+        // or set aside is never written over.
+        if (check.RefuseSave())
+            m_strReadError = check.error;
+        else if (read || error == ENOENT)
             m_bLoaded = true;
         else
             m_strReadError = SystemErrorText(error);

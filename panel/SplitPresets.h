@@ -9,6 +9,7 @@
 // "20m ~ +1.500 ~ USB ~ ON"; the file ends every line with CR LF.
 
 #include "controls/NumEditFormat.h"
+#include "core/DataFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -81,9 +82,12 @@ class SplitRecordList;
 // is the presets file.
 std::string SplitFilePath(const std::string& file);
 // Reads the presets file into the list; false (error set to the errno value)
-// when it cannot be read.
-bool ReadSplitFile(const std::string& file, SplitRecordList& list, int* error = nullptr);
-// The record lines of the presets file in list order (none when it cannot be read).
+// when it cannot be read. A file not in the format gives no line; with
+// check, it is also set aside (check says so).
+bool ReadSplitFile(const std::string& file, SplitRecordList& list, int* error = nullptr,
+                   DataFileCheck* check = nullptr);
+// The record lines of the presets file in list order (none when it cannot be
+// read or is not in the format).
 std::vector<std::string> ReadSplitRecordLines(const std::string& file);
 
 // The presets, each a description with its whole record line, in one sorted

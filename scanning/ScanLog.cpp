@@ -2,6 +2,7 @@
 
 #include "controls/MyGridCompare.h"
 #include "core/CellText.h"
+#include "core/DataFile.h"
 #include "core/TildeLine.h"
 #include "platform/Files.h"
 
@@ -71,7 +72,7 @@ void CScanLogList::Open(const std::string& path)
 {
     m_rows.clear();
     m_nNextLine = 0;
-    if (!ReadWholeFile(path, m_strPending))
+    if (!ReadWholeFile(path, m_strPending) || DataFileUnreadable(m_strPending, kTildeDataFile))
         m_strPending.clear();
 }
 

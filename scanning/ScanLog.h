@@ -55,7 +55,8 @@ bool ParseScanLogLine(std::string_view line, ScanLogRow& row);
 
 class CScanLogList {
 public:
-    // Replaces the rows with the file's; an unreadable file leaves none.
+    // Replaces the rows with the file's; a file that cannot be read, or is
+    // not in the format (the scan sets it aside), leaves none.
     void Load(const std::string& path);
     // The same in steps: Open reads the file and empties the rows, and each
     // LoadMore adds up to `rows` rows of the lines that follow; it returns

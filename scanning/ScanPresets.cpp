@@ -73,7 +73,7 @@ bool CScanPresetList::Load(const std::string& path, const CIni& ini)
     m_fileCheck = {};
     if (!ReadWholeFile(path, bytes))
         return false;
-    m_fileCheck = CheckDataFile(path, bytes, kTildeFieldMark);
+    m_fileCheck = CheckDataFile(path, bytes, kTildeDataFile);
     m_rows = ParseScanPresets(bytes);
     m_nSortColumn = ini.GetInt(kScannerSection, kPresetSortColumnKey, kPresetStart);
     m_bSortAscending = ini.GetInt(kScannerSection, kPresetSortAscendingKey, 1) != 0;

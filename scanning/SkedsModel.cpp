@@ -38,7 +38,7 @@ void AudioSkedRecorder::StopRecording()
 std::vector<std::string> ReadSkedRecordLines(const std::string& file)
 {
     std::string bytes;
-    if (!ReadWholeFile(file, bytes))
+    if (!ReadWholeFile(file, bytes) || DataFileUnreadable(bytes, kTildeDataFile))
         return {};
     SkedList list;
     list.Parse(std::move(bytes));
@@ -127,7 +127,7 @@ void CSkedsModel::TakeFileBytes(std::string bytes)
 {
     // The limit is the present minute of the system's UTC clock.
     const std::time_t limit = m_now() / 60 * 60;
-    if (const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeFieldMark); check.unreadable) {
+    if (const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeDataFile); check.unreadable) {
         Message(check.Message(m_strFile, m_language), MB_ICONSTOP);
         if (check.RefuseSave()) {
             m_bLoaded = false;

@@ -108,7 +108,8 @@ public:
     virtual void Destroy() = 0;
 };
 
-// The record lines of a schedules file in list order (none when it cannot be read).
+// The record lines of a schedules file in list order (none when it cannot be
+// read or is not in the format).
 std::vector<std::string> ReadSkedRecordLines(const std::string& file);
 
 class CSkedsModel {

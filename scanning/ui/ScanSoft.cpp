@@ -404,7 +404,7 @@ bool CScanSoft::OpenLog(bool append)
         // Lines are never added to a file that is not a scan log.
         std::string bytes;
         if (ReadWholeFile(m_strFile, bytes)) {
-            if (const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeFieldMark); check.unreadable) {
+            if (const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeDataFile); check.unreadable) {
                 m_pPrompter->messageBox(check.Message(m_strFile, *m_pTable), MB_ICONSTOP, 0);
                 if (check.RefuseSave())
                     return false;

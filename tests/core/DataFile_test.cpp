@@ -1,6 +1,7 @@
 // The rule for a data file its reader cannot take as its format.
 #include "core/DataFile.h"
 
+#include "common/RandomBytes.h"
 #include "common/TempFolder.h"
 #include "core/LanguageTable.h"
 
@@ -13,28 +14,56 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(DataFile, OnlyATextWithNoLineOfTheFormatOrANulByteIsUnreadable)
+// Lines as the program writes them.
+const std::string kPcMemory = "Citt\xe0 rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ "
+                              "OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n";
+const std::string kEmptyChannel = "07 ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n";
+const std::string kSked = "202607041300 ~ net ~ 14.250.000 ~ USB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ 1 ~ 5 ~ \n";
+
+TEST(DataFile, AFileWithARecordLineIsReadableAndOneWithoutIsNot)
 {
     const struct {
         const char* name;
         std::string bytes;
-        char mark;
+        DataFileForm form;
         bool unreadable;
     } cases[] = {
-        {"empty", "", '~', false},
-        {"blank lines", " \r\n\t\n", '~', false},
-        {"records", "a ~ 1 ~ \n", '~', false},
-        {"bad lines beside a record", "junk\nmore junk\na ~ 1 ~ \n", '~', false},
-        {"Windows-1252 text", "Citt\xe0 ~ 1 ~ \r\n", '~', false},
-        {"UTF-8 with a mark", "\xef\xbb\xbf" "Citt\xc3\xa0 ~ 1 ~ \n", '~', false},
-        {"UTF-16", "\xff\xfe" "a\0 \0~\0 \0"s, '~', true},
-        {"binary", "\x7f" "ELF\x02\x01\x01\0\0\0~"s, '~', true},
-        {"text of another kind", "Dear diary,\nno tilde here.\n", '~', true},
-        {"quoted start-up line", "\"a\"=\"/bin/a\"=\"\"\r\n", '"', false},
-        {"start-up list without quotes", "a = /bin/a\n", '"', true},
+        {"empty", "", kTildeDataFile, false},
+        {"blank lines", " \r\n\t\n", kTildeDataFile, false},
+        {"PC memory, Windows-1252", kPcMemory, kTildeDataFile, false},
+        {"radio memories, empty channels", kEmptyChannel + kEmptyChannel, kTildeDataFile, false},
+        {"schedule", kSked, kTildeDataFile, false},
+        {"scan preset with empty cells", "20 m ~ 14.000.000 ~ 14.350.000 ~  ~ ON ~ 1 KHz ~ \n", kTildeDataFile, false},
+        {"scan log", "10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \n", kTildeDataFile, false},
+        {"split preset without a mode, CR LF", "20m ~ +1.500 ~  ~ OFF\r\n", kTildeDataFile, false},
+        {"UTF-8 with a mark", "\xef\xbb\xbf" "Citt\xc3\xa0 ~ +600 ~ FM ~ ON\r\n", kTildeDataFile, false},
+        {"description of control bytes, long", "\x01\x1b\x7f" + std::string(5000, '\x9d') + kPcMemory.substr(9),
+         kTildeDataFile, false},
+        {"older file with odd lines",
+         "\r\nnot a record\r\n\x0c\r\na~b~~ c ~ d\r\n" + kSked + "x ~ y ~ \r\n\x1a", kTildeDataFile, false},
+        {"start-up list", "\"Log\"=\"/opt/log\"=\" \"\r\n", kQuotedDataFile, false},
+        {"UTF-16", "\xff\xfe" "a\0 \0~\0 \0b\0 \0~\0 \0c\0 \0~\0 \0"s, kTildeDataFile, true},
+        {"binary", "\x7f" "ELF\x02\x01\x01\0\0\0"s + kSked, kTildeDataFile, true},
+        {"text of another kind", "Dear diary,\nno tilde here.\n", kTildeDataFile, true},
+        {"lines of two fields", "a ~ 1 ~ \nb ~ 2 ~ \n", kTildeDataFile, true},
+        {"separators without blanks", "a~b~c~d~e~\n", kTildeDataFile, true},
+        {"separators on different lines", "a ~ 1\nb ~ 2\nc ~ 3\n", kTildeDataFile, true},
+        {"start-up list without quotes", "a = /bin/a = x\n", kQuotedDataFile, true},
+        {"start-up line of two fields", "\"a\"=\"/bin/a\"\r\n", kQuotedDataFile, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DataFileUnreadable(c.bytes, c.mark), c.unreadable) << c.name;
+        EXPECT_EQ(DataFileUnreadable(c.bytes, c.form), c.unreadable) << c.name;
+}
+
+TEST(DataFile, RandomBytesWithoutANulAreUnreadable)
+{
+    for (const unsigned seed : test::kRandomFileSeeds) {
+        const std::string bytes = test::RandomBytesWithoutNul(seed);
+        ASSERT_NE(bytes.find('~'), std::string::npos) << seed;   // a line with the field mark
+        EXPECT_TRUE(DataFileUnreadable(bytes, kTildeDataFile)) << seed;
+        EXPECT_TRUE(DataFileUnreadable(bytes, kQuotedDataFile)) << seed;
+        EXPECT_FALSE(DataFileUnreadable(bytes + "\n" + kSked, kTildeDataFile)) << seed << ": a record line after";
+    }
 }
 
 TEST(DataFile, AnUnreadableFileIsSetAsideBesideItselfNeverOverAnother)
@@ -46,7 +75,7 @@ TEST(DataFile, AnUnreadableFileIsSetAsideBesideItselfNeverOverAnother)
 
     std::string bytes = utf16;
     folder.write("MemPC.Dat", bytes);
-    DataFileCheck check = CheckDataFile(path, bytes, kTildeFieldMark);
+    DataFileCheck check = CheckDataFile(path, bytes, kTildeDataFile);
     EXPECT_TRUE(check.unreadable);
     EXPECT_FALSE(check.RefuseSave());
     EXPECT_TRUE(bytes.empty());
@@ -60,16 +89,16 @@ TEST(DataFile, AnUnreadableFileIsSetAsideBesideItselfNeverOverAnother)
                                                  ".unreadable-2 and a new file will be used.");
 
     // A readable file is left alone and says nothing.
-    bytes = "a ~ 1 ~ \n";
+    bytes = kPcMemory;
     folder.write("MemPC.Dat", bytes);
-    check = CheckDataFile(path, bytes, kTildeFieldMark);
+    check = CheckDataFile(path, bytes, kTildeDataFile);
     EXPECT_FALSE(check.unreadable);
     EXPECT_EQ(check.Message(path, language), "");
     EXPECT_EQ(folder.read("MemPC.Dat"), bytes);
 
     // A file that cannot be moved stays, and is never to be written over.
     bytes = utf16;
-    check = CheckDataFile(folder.file("gone/MemPC.Dat"), bytes, kTildeFieldMark);
+    check = CheckDataFile(folder.file("gone/MemPC.Dat"), bytes, kTildeDataFile);
     EXPECT_TRUE(check.RefuseSave());
     EXPECT_FALSE(check.error.empty());
     EXPECT_EQ(check.Message("x", language).rfind("The file x is not in the format of the program and will not be "

@@ -1,5 +1,6 @@
 #include "integration/StartupList.h"
 
+#include "common/RandomBytes.h"
 #include "common/StubProgram.h"
 #include "common/TempFolder.h"
 #include "core/LanguageTable.h"
@@ -54,6 +55,21 @@ TEST(ReadStartupFile, ReadsLfAndCrLfLinesAndSkipsBadOnes)
               (std::vector<StartupEntry>{{"A", "/a", "1"}, {"B", "/b", ""}, {"C", "/c", "3"}}));
     EXPECT_TRUE(ReadStartupFile(folder.file("missing")).empty());
     EXPECT_TRUE(ReadStartupFile(folder.path()).empty());   // a folder
+}
+
+// The launcher's read: a file the editor would set aside starts nothing and stays.
+TEST(ReadStartupFile, AListNotInTheFormatGivesNoEntryAndStaysInPlace)
+{
+    using namespace std::string_literals;
+    TempFolder folder;
+    std::vector<std::string> files{FormatStartupLine({"A", "/a", "1"}) + "\x7f" "ELF\0\0"s};
+    for (const unsigned seed : test::kRandomFileSeeds)
+        files.push_back(test::RandomBytesWithoutNul(seed));
+    for (const std::string& bytes : files) {
+        folder.write("Startup.dat", bytes);
+        EXPECT_TRUE(ReadStartupFile(folder.file("Startup.dat")).empty());
+        EXPECT_EQ(folder.read("Startup.dat"), bytes);
+    }
 }
 
 TEST(ReadStartupFile, AHugeFileIsReadUpToItsCap)
@@ -252,6 +268,18 @@ TEST_F(StartupEditor, AListNotInTheFormatIsSetAsideOnceWhetherEditedOrAddedTo)
     EXPECT_EQ(check.keptAs, m_folder.file("Startup.dat.unreadable-2"));
     EXPECT_EQ(m_folder.read("Startup.dat.unreadable-2"), "\x7f" "ELF\0\0"s);
     EXPECT_EQ(m_folder.read("Startup.dat"), FormatStartupLine({"P", "/p", ""}));
+
+    // Random bytes without a NUL are no list either.
+    for (const unsigned seed : test::kRandomFileSeeds) {
+        std::filesystem::remove(m_folder.file("Startup.dat.unreadable"));
+        m_prompter.shown.clear();
+        const std::string bytes = test::RandomBytesWithoutNul(seed);
+        m_folder.write("Startup.dat", bytes);
+        list.ReadList();
+        EXPECT_TRUE(list.Entries().empty());
+        EXPECT_EQ(m_prompter.shown.size(), 1u);
+        EXPECT_EQ(m_folder.read("Startup.dat.unreadable"), bytes);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // in their order) and storing the radio's state.
 #include "memories/PcMemories.h"
 
+#include "common/RandomBytes.h"
 #include "common/TempFolder.h"
 #include "controls/GridGeometry.h"
 #include "core/Ini.h"
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -189,7 +191,10 @@ TEST_F(PcMemoriesTest, AFileThatCannotBeReadIsNeverWrittenOver)
 TEST_F(PcMemoriesTest, AFileNotInTheFormatIsSetAsideOnceAndNeverWrittenOver)
 {
     using namespace std::string_literals;
-    for (const std::string& bytes : {"\xff\xfeR\0o\0m\0e\0 \0~\0"s, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s}) {
+    std::vector<std::string> files{"\xff\xfeR\0o\0m\0e\0 \0~\0"s, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s};
+    for (const unsigned seed : test::kRandomFileSeeds)
+        files.push_back(test::RandomBytesWithoutNul(seed));
+    for (const std::string& bytes : files) {
         prompter.shown.clear();
         std::filesystem::remove(folder.file("MemPC.Dat.unreadable"));
         folder.write("MemPC.Dat", bytes);
@@ -206,6 +211,33 @@ TEST_F(PcMemoriesTest, AFileNotInTheFormatIsSetAsideOnceAndNeverWrittenOver)
         EXPECT_EQ(folder.read("MemPC.Dat.unreadable"), bytes);
         EXPECT_EQ(ParseMemoryFile(folder.read("MemPC.Dat")).size(), 1u);
     }
+}
+
+TEST_F(PcMemoriesTest, AFileItWroteAndAnOlderOneWithOddLinesLoadWithoutAWord)
+{
+    using namespace std::string_literals;
+    // Windows-1252 typed in the editor; control bytes and a long text in a
+    // cell, as a CSV import can bring them.
+    mem.m_editor.description = "Citt\xe0 \x93rpt\x94";
+    mem.m_editor.vfoA = 7000000;
+    mem.EditorToRow(false);
+    mem.m_editor.description = "y";
+    mem.EditorToRow(false);
+    const std::string odd = "\x01\x1b\t" + std::string(3000, '\xe8');
+    ASSERT_EQ(mem.FindRow("y"), 2);
+    mem.OnEndLabelEdit(2, 0, odd);
+    ASSERT_TRUE(mem.SaveMemories());
+    mem.LoadMemories();
+    Lines loaded = Column(0);
+    std::sort(loaded.begin(), loaded.end());
+    EXPECT_EQ(loaded, (Lines{odd, "Citt\xe0 \x93rpt\x94"}));
+
+    const std::string older = "\r\nnot a record\r\n\x0c\r\n" + MemoryLineText(Record("Rome", "145.750.000")) + "\x1a";
+    folder.write("MemPC.Dat", older);
+    mem.LoadMemories();
+    EXPECT_EQ(Column(0), Lines{"Rome"});
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(folder.read("MemPC.Dat"), older);
 }
 
 TEST_F(PcMemoriesTest, HeadingClicksSortAndTheSelectedMemoryStaysSelected)

@@ -1,12 +1,14 @@
 #include "memories/RadioMemoryFile.h"
 
 #include "common/FileSizeLimit.h"
+#include "common/RandomBytes.h"
 #include "common/TempFolder.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace talvoro {
 namespace {
@@ -132,16 +134,21 @@ TEST(RadioMemoryFile, AFileNotInTheFormatIsSetAsideAndLoadsAsEmpty)
     using namespace std::string_literals;
     test::TempFolder folder;
     const std::string path = folder.path() + "/MemRTX.Dat";
-    const std::string utf16 = "\xff\xfe" "1\0 \0~\0"s;
-    folder.write("MemRTX.Dat", utf16);
-    RadioMemoryList list;
-    list.Rows()[4] = Repeater();
-    DataFileCheck check;
-    EXPECT_EQ(LoadRadioMemoryFile(path, list, nullptr, &check), RadioMemoryLoad::Loaded);
-    EXPECT_EQ(list.Rows()[4], RadioMemoryList().Rows()[4]);
-    EXPECT_EQ(check.keptAs, path + ".unreadable");
-    EXPECT_EQ(folder.read("MemRTX.Dat.unreadable"), utf16);
-    EXPECT_FALSE(folder.exists("MemRTX.Dat"));
+    std::vector<std::string> files{"\xff\xfe" "1\0 \0~\0"s};
+    for (const unsigned seed : test::kRandomFileSeeds)
+        files.push_back(test::RandomBytesWithoutNul(seed));
+    for (const std::string& bytes : files) {
+        std::filesystem::remove(path + ".unreadable");
+        folder.write("MemRTX.Dat", bytes);
+        RadioMemoryList list;
+        list.Rows()[4] = Repeater();
+        DataFileCheck check;
+        EXPECT_EQ(LoadRadioMemoryFile(path, list, nullptr, &check), RadioMemoryLoad::Loaded);
+        EXPECT_EQ(list.FileText(), RadioMemoryList().FileText());
+        EXPECT_EQ(check.keptAs, path + ".unreadable");
+        EXPECT_EQ(folder.read("MemRTX.Dat.unreadable"), bytes);
+        EXPECT_FALSE(folder.exists("MemRTX.Dat"));
+    }
 }
 
 TEST(RadioMemoryFile, CsvExportAndImport)

@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "common/RandomBytes.h"
 #include "common/TempFolder.h"
 #include "panel/PanelState.h"
 #include "panel/RecordingPanelCommands.h"
@@ -290,6 +291,45 @@ TEST_F(SplitPresetsTest, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_GT(prompter.shown[0].text.size(), std::string("Impossible to save the split : ").size());
     EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("Split.Dat")));
+}
+
+TEST_F(SplitPresetsTest, AFileNotInTheFormatIsSetAsideOnceAndTheSaveStartsANewOne)
+{
+    using namespace std::string_literals;
+    std::vector<std::string> files{"\xff\xfe" "2\0" "0\0m\0 \0~\0 \0+\0" "1\0 \0~\0 \0U\0S\0B\0 \0~\0"s};
+    for (const unsigned seed : test::kRandomFileSeeds)
+        files.push_back(test::RandomBytesWithoutNul(seed));
+    for (const std::string& bytes : files) {
+        prompter.shown.clear();
+        std::filesystem::remove(folder.file("Split.Dat.unreadable"));
+        Load(bytes);
+        EXPECT_EQ(presets.m_records.Count(), 0);
+        EXPECT_TRUE(presets.m_records.StrayLines().empty());
+        EXPECT_TRUE(presets.RecordLines().empty());
+        EXPECT_EQ(presets.ModeText(), "LSB");
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].text, "The file " + folder.file("Split.Dat") +
+                                              " is not in the format of the program: it was kept as " +
+                                              folder.file("Split.Dat.unreadable") + " and a new file will be used.");
+        SaveAs("20m", 1500, 1, true);
+        ASSERT_TRUE(presets.SavePresets());
+        EXPECT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(folder.read("Split.Dat.unreadable"), bytes);
+        EXPECT_EQ(folder.read("Split.Dat"), "20m ~ +1.500 ~ USB ~ ON\r\n");
+    }
+
+    // When every name to set it aside under is taken, it stays and is never written over.
+    for (int n = 2; n <= 100; ++n)
+        folder.write("Split.Dat.unreadable-" + std::to_string(n), "taken");
+    prompter.shown.clear();
+    Load(files.back());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find("will not be written over"), std::string::npos) << prompter.shown[0].text;
+    SaveAs("20m", 1500);
+    EXPECT_FALSE(presets.SavePresets());
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text.rfind("Impossible to save the split : ", 0), 0u) << prompter.shown[1].text;
+    EXPECT_EQ(folder.read("Split.Dat"), files.back());
 }
 
 TEST_F(SplitPresetsTest, AFailedWriteIsReportedAndLeavesTheSelectionKeyAlone)

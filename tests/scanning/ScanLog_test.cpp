@@ -1,5 +1,6 @@
 #include "scanning/ScanLog.h"
 
+#include "tests/common/RandomBytes.h"
 #include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST(ScanLogList, HeadingClicksSortByTheColumnsComparison)
     EXPECT_EQ(order(), "7.050.000|14.250.000|145.500.000|");
 }
 
-TEST(ScanLogList, AnUnreadableFileGivesNoRows)
+TEST(ScanLogList, AnUnreadableFileOrOneNotInTheFormatGivesNoRows)
 {
     test::TempFolder folder;
     CScanLogList list;
@@ -130,6 +131,14 @@ TEST(ScanLogList, AnUnreadableFileGivesNoRows)
     folder.write("LogSQL.Dat", ScanLogLine(Opening()));
     list.Load(folder.file("LogSQL.Dat"));
     EXPECT_EQ(list.Rows().size(), 1u);
+    // Left in place: the scan sets it aside before adding to it.
+    for (const unsigned seed : test::kRandomFileSeeds) {
+        const std::string bytes = test::RandomBytesWithoutNul(seed);
+        folder.write("LogSQL.Dat", bytes);
+        list.Load(folder.file("LogSQL.Dat"));
+        EXPECT_TRUE(list.Rows().empty()) << seed;
+        EXPECT_EQ(folder.read("LogSQL.Dat"), bytes);
+    }
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "core/Ini.h"
 #include "scanning/ScanSteps.h"
+#include "tests/common/RandomBytes.h"
 #include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace talvoro {
@@ -144,19 +146,25 @@ TEST(ScanPresetList, AFileNotInTheFormatIsSetAsideAndANewOneWritten)
     test::TempFolder folder;
     const std::string path = folder.path() + "ScanPreset.Dat";
     CIni ini((folder.path() + "Talvoro.ini").c_str());
-    const std::string utf16 = "\xff\xfe" "a\0 \0~\0"s;
-    folder.write("ScanPreset.Dat", utf16);
-    CScanPresetList list;
-    list.Load(path, ini);
-    EXPECT_TRUE(list.Rows().empty());
-    EXPECT_EQ(list.m_fileCheck.keptAs, path + ".unreadable");
-    list.Save(Editor("a", 14'000'000, 14'100'000), kLower, kUpper);
-    std::string error;
-    ASSERT_TRUE(list.Write(path, ini, &error)) << error;
-    EXPECT_EQ(folder.read("ScanPreset.Dat.unreadable"), utf16);
-    CScanPresetList again;
-    ASSERT_TRUE(again.Load(path, ini));
-    EXPECT_EQ(Descriptions(again), "a|");
+    std::vector<std::string> files{"\xff\xfe" "a\0 \0~\0"s};
+    for (const unsigned seed : test::kRandomFileSeeds)
+        files.push_back(test::RandomBytesWithoutNul(seed));
+    for (const std::string& bytes : files) {
+        std::filesystem::remove(path + ".unreadable");
+        folder.write("ScanPreset.Dat", bytes);
+        CScanPresetList list;
+        list.Load(path, ini);
+        EXPECT_TRUE(list.Rows().empty());
+        EXPECT_EQ(list.m_fileCheck.keptAs, path + ".unreadable");
+        list.Save(Editor("a", 14'000'000, 14'100'000), kLower, kUpper);
+        std::string error;
+        ASSERT_TRUE(list.Write(path, ini, &error)) << error;
+        EXPECT_EQ(folder.read("ScanPreset.Dat.unreadable"), bytes);
+        CScanPresetList again;
+        ASSERT_TRUE(again.Load(path, ini));
+        EXPECT_EQ(Descriptions(again), "a|");
+        EXPECT_FALSE(again.m_fileCheck.unreadable);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scanning/SkedsModel.h"
 
+#include "common/RandomBytes.h"
 #include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
@@ -154,15 +155,39 @@ TEST_F(SkedsModelTest, AnEmptyListLeavesTheFileEmptyAndTheSettingsAsTheyWere)
 TEST_F(SkedsModelTest, AFileNotInTheFormatIsSetAsideOnceAndTheSaveStartsANewOne)
 {
     using namespace std::string_literals;
-    const std::string utf16 = "\xff\xfe" "2\0" "0\0" "2\0" "6\0 \0~\0\r\0\n\0"s;
-    Load(utf16);
-    EXPECT_EQ(model.m_list.Count(), 0);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_NE(prompter.shown[0].text.find(folder.file("Skeds.Dat.unreadable")), std::string::npos);
-    EXPECT_TRUE(model.SaveSkeds());
-    EXPECT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(folder.read("Skeds.Dat.unreadable"), utf16);
-    EXPECT_EQ(folder.read("Skeds.Dat"), "");
+    std::vector<std::string> files{"\xff\xfe" "2\0" "0\0" "2\0" "6\0 \0~\0\r\0\n\0"s};
+    for (const unsigned seed : test::kRandomFileSeeds)
+        files.push_back(test::RandomBytesWithoutNul(seed));
+    for (const std::string& bytes : files) {
+        prompter.shown.clear();
+        std::filesystem::remove(folder.file("Skeds.Dat.unreadable"));
+        Load(bytes);
+        EXPECT_EQ(model.m_list.Count(), 0);
+        EXPECT_TRUE(model.m_list.StrayLines().empty());
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_NE(prompter.shown[0].text.find(folder.file("Skeds.Dat.unreadable")), std::string::npos);
+        EXPECT_TRUE(model.SaveSkeds());
+        EXPECT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(folder.read("Skeds.Dat.unreadable"), bytes);
+        EXPECT_EQ(folder.read("Skeds.Dat"), "");
+    }
+}
+
+TEST_F(SkedsModelTest, AFileItWroteAndAnOlderOneWithOddLinesLoadWithoutAWord)
+{
+    Load("");
+    Edit("202607041300", "Citt\xe0 \x93net\x94 \x01");
+    model.OnSave(panel.state);
+    ASSERT_TRUE(model.SaveSkeds());
+    Load(folder.read("Skeds.Dat"));
+    ASSERT_EQ(model.m_list.Count(), 1);
+    EXPECT_EQ(model.m_strDescription, "Citt\xe0 \x93net\x94 \x01");
+
+    const std::string older = "\r\nnot a schedule\r\n\x0c\r\n" + Line("202607041400", "dx") + "\r\n\x1a";
+    Load(older);
+    EXPECT_EQ(Keys(), Lines{"202607041400"});
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(folder.read("Skeds.Dat"), older);
 }
 
 TEST_F(SkedsModelTest, AFileThatCannotBeReadIsNeverWrittenOverAndAFailedSaveIsReported)

@@ -103,7 +103,7 @@ void CRadioLink::SendQueuedCommands()
     const std::chrono::milliseconds timeout(kWaitedCommandTurns * std::max(m_ctx.state.m_Delay, 1));
     m_gestCommand.WaitIdle(
         timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
-        [] { return false; }, false);
+        [] { return false; }, false, m_gestCommand.ClockMs());
 }
 
 void CRadioLink::ClosePorts()

@@ -225,6 +225,9 @@ public:
         std::printf("%s, real main window polling the simulated radio at 19200 baud\n", title.c_str());
         std::printf("%zu frames to the radio; longest gap while idle before the steps: %.0f ms\n", m_frames.size(),
                     idle);
+        if (idle > kGapTargetMs)
+            std::printf("the poller's own gaps are above the target (its period follows the speed test, slow on a "
+                        "busy machine): the steps' gaps judge nothing in this run\n");
         for (const Step& step : m_steps) {
             const double gap = LongestGap(m_frames, step.start, step.end);
             std::printf("%-12s %8.1f ms on the UI thread (%.1f ms of its CPU), longest gap between frames %7.1f ms "

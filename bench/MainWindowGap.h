@@ -10,6 +10,7 @@
 #include "common/TempFolder.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
+#include "controls/ui/GridCtrl.h"
 #include "controls/ui/TabCtrlSSL.h"
 #include "panel/ui/MainWindowRun.h"
 #include "panel/ui/TalvoroDlg.h"
@@ -17,6 +18,10 @@
 #include "tools/SimPtyServer.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -93,6 +99,37 @@ inline bool TakeCount(int argc, char** argv, const char* name, int& value)
             return false;
     }
     return true;
+}
+
+// The process's resident memory in KB once the heap has given back the
+// memory it holds free, so that what was freed does not count.
+inline long TrimmedResidentKb()
+{
+    malloc_trim(0);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// The operator's click on the grid's heading of the column: a press and a
+// release of the left button at the heading's middle, handed to the window
+// system of its window, which gives them to the widget under the point. The
+// release follows the press at once, so a step holds both.
+inline void ClickHeading(CGridCtrl* grid, int col)
+{
+    Rect rect;
+    QWindow* window = grid->window()->windowHandle();
+    if (!window || !grid->GetCellRect(0, col, rect)) {
+        std::fprintf(stderr, "no heading %d to click\n", col);
+        return;
+    }
+    const QPoint at = grid->viewport()->mapTo(grid->window(), QPoint((rect.left + rect.right) / 2,
+                                                                     (rect.top + rect.bottom) / 2));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
 }
 
 // The application in a folder of its own, set up for the simulated radio,
@@ -188,6 +225,9 @@ public:
         std::printf("%s, real main window polling the simulated radio at 19200 baud\n", title.c_str());
         std::printf("%zu frames to the radio; longest gap while idle before the steps: %.0f ms\n", m_frames.size(),
                     idle);
+        if (idle > kGapTargetMs)
+            std::printf("the poller's own gaps are above the target (its period follows the speed test, slow on a "
+                        "busy machine): the steps' gaps judge nothing in this run\n");
         for (const Step& step : m_steps) {
             const double gap = LongestGap(m_frames, step.start, step.end);
             std::printf("%-12s %8.1f ms on the UI thread (%.1f ms of its CPU), longest gap between frames %7.1f ms "

@@ -1,14 +1,16 @@
 // The longest gap between frames to the radio while the memory windows work
 // (bench/MainWindowGap.h): the real main window polls the simulated radio;
-// the PC memory window opens a group of 100,000 memories, sorts it, saves it,
-// exports it to a CSV and imports that back (the operator's "Export" and
-// "Import"), reads channels 1 to 10 of the radio into it ("Read mem."), and
-// the radio memory window opens, sorts and saves its 99 channels.
+// the PC memory window opens a group of 100,000 memories, sorts it by a click
+// on its VFO-A heading, saves it, exports it to a CSV and imports that back
+// (the operator's "Export" and "Import"), reads channels 1 to 10 of the radio
+// into it ("Read mem."), and the radio memory window opens, sorts and saves
+// its 99 channels.
 //   memory_window_gap_bench [--rows=N]   (N defaults to 100000)
 
 #include "bench/MainWindowGap.h"
 #include "bench/MemoryGroup.h"
 #include "controls/ui/ControlId.h"
+#include "controls/ui/MyGridCtrl.h"
 #include "controls/ui/NumEdit.h"
 #include "memories/PcMemories.h"
 #include "memories/RadioMemories.h"
@@ -43,7 +45,7 @@ int Run(int rows)
         bench::IdleFor(bench::kGapSettle);
         pDlgMem->m_strFilePath = group;
         gap.Timed("open", [&] { pDlgMem->LoadMemories(); });
-        gap.Timed("sort", [&] { pDlgMem->Logic().SortGrid(kMemVfoA, 1); });
+        gap.Timed("sort", [&] { bench::ClickHeading(pDlgMem->Grid(), kMemVfoA); });
         pDlgMem->m_strFilePath = gap.folder.file("Saved.MEM");
         gap.Timed("save", [&] { pDlgMem->SaveMemories(); });
         // The operator's "Export" of the group to a CSV and its "Import"

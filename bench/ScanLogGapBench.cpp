@@ -1,19 +1,23 @@
 // The longest gap between frames to the radio while the scan log window
 // works on a big log: the real main window polls the simulated radio, and
 // the software scanner page's View Log opens a LogSQL.Dat of 100,000
-// openings; the window's grid is sorted by a number, the frequency and a
-// text column, and the window is closed.
+// openings; the window's grid is sorted by clicks on the headings of a
+// number, the frequency and a text column, and the window is closed. Then the
+// PC memory window opens a group of as many memories. The resident memory
+// each window adds per row it holds is printed, the scan log window's against
+// the PC memory window's.
 //   scan_log_gap_bench [--rows=N]   (N defaults to 100000)
 
 #include "bench/MainWindowGap.h"
+#include "bench/MemoryGroup.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/MyGridCtrl.h"
+#include "memories/ui/DlgMem.h"
 #include "scanning/ScanLog.h"
 #include "scanning/ui/DlgLogSQL.h"
 #include "scanning/ui/ScanSoft.h"
 
 #include <QAbstractButton>
-#include <QMouseEvent>
 
 #include <fstream>
 #include <random>
@@ -50,26 +54,16 @@ void WriteScanLog(const std::string& path, int rows)
     }
 }
 
-// A click on the grid's heading of the column.
-void ClickHeading(CMyGridCtrl* grid, int col)
-{
-    Rect rect;
-    if (!grid->GetCellRect(0, col, rect))
-        return;
-    const QPointF at((rect.left + rect.right) / 2.0, (rect.top + rect.bottom) / 2.0);
-    QWidget* view = grid->viewport();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &event);
-    }
-}
-
 int Run(int rows)
 {
     bench::MainWindowGap gap;
     WriteScanLog(gap.folder.file(kScanLogFile), rows);
+    const std::string group = gap.folder.file("Group.MEM");
+    SaveMemoryFile(group, GeneratedMemories(rows));
     bool opened = false;
+    // The resident memory before each window's rows, then what they added.
+    long logKb = 0;
+    long memoriesKb = 0;
     const bool ran = gap.Run([&](CTalvoroDlg& dlg) {
         dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
         bench::IdleFor(bench::kGapSettle);
@@ -85,24 +79,38 @@ int Run(int rows)
             [&] {
                 opened = true;
                 gap.End();
+                logKb = bench::TrimmedResidentKb() - logKb;
                 auto* log = qobject_cast<CDlgLogSQL*>(QApplication::activeModalWidget());
                 for (const auto& [name, col] : {std::pair{"sort day", int(kLogDay)}, std::pair{"sort freq", int(kLogValue)},
                                                 std::pair{"sort freq 2", int(kLogValue)},
                                                 std::pair{"sort signal", int(kLogSignal)}})
-                    gap.Timed(name, [&] { ClickHeading(log->Grid(), col); });
+                    gap.Timed(name, [&] { bench::ClickHeading(log->Grid(), col); });
                 gap.Begin("close");
                 log->reject();
             });
+        logKb = bench::TrimmedResidentKb();
         gap.Begin("open");
         viewLog->click();
         if (opened)
             gap.End();
+
+        dlg.ShowPcMemories(1);
+        bench::IdleFor(bench::kGapSettle);
+        memoriesKb = bench::TrimmedResidentKb();
+        pDlgMem->m_strFilePath = group;
+        gap.Timed("memories", [&] { pDlgMem->LoadMemories(); });
+        memoriesKb = bench::TrimmedResidentKb() - memoriesKb;
     });
     if (!ran || !opened) {
         std::fprintf(stderr, "the scan log window did not open\n");
         return 1;
     }
-    gap.Report("Scan log window, " + std::to_string(rows) + " openings");
+    gap.Report("Scan log window, " + std::to_string(rows) + " openings, then the PC memory window, as many memories");
+    const double logRow = double(logKb) / rows;
+    const double memoriesRow = double(memoriesKb) / rows;
+    std::printf("resident memory added per row: scan log window %.2f KB (%ld KB in all), PC memory window %.2f KB "
+                "(%ld KB); target: the scan log window's at most the PC memory window's: %s\n",
+                logRow, logKb, memoriesRow, memoriesKb, logRow <= memoriesRow ? "ok" : "MISSED");
     return 0;
 }
 

@@ -19,8 +19,7 @@ bool GridGeometry::SetScrollPos(bool vert, int pos)
     if (pos == current)
         return false;
     current = pos;
-    if (m_pHost)
-        m_pHost->SyncScrollBars();
+    SyncScrollBars();
     return true;
 }
 
@@ -28,13 +27,13 @@ CCellID GridGeometry::GetTopleftNonFixedCell(bool bForceRecalculation)
 {
     if (IsValid(m_idTopLeftCell) && !bForceRecalculation)
         return m_idTopLeftCell;
-    int col = m_nFixedCols;
-    for (int right = 0; right < m_nHScroll && col < GetColumnCount() - 1;)
-        right += m_arColWidths[size_t(col++)];
-    int row = m_nFixedRows;
-    for (int bottom = 0; bottom < m_nVScroll && row < GetRowCount() - 1;)
-        bottom += m_arRowHeights[size_t(row++)];
-    m_idTopLeftCell = CCellID(row, col);
+    // The first row (column) scrolled past no further than its top: the rows
+    // passed add up to the position at least; never past the last row.
+    auto first = [](const GridSizes& sizes, int fixed, int pos) {
+        return sizes.FirstFrom(sizes.Offset(fixed) + pos, fixed, std::max(fixed, sizes.Count() - 1));
+    };
+    m_idTopLeftCell = CCellID(first(m_arRowHeights, m_nFixedRows, m_nVScroll),
+                              first(m_arColWidths, m_nFixedCols, m_nHScroll));
     return m_idTopLeftCell;
 }
 
@@ -45,23 +44,13 @@ bool GridGeometry::GetCellOrigin(int nRow, int nCol, Point& p)
     const CCellID topLeft = GetTopleftNonFixedCell();
     if ((nRow >= m_nFixedRows && nRow < topLeft.row) || (nCol >= m_nFixedCols && nCol < topLeft.col))
         return false;
-    p = {};
-    if (nCol < m_nFixedCols) {
-        for (int c = 0; c < nCol; c++)
-            p.x += m_arColWidths[size_t(c)];
-    } else {
-        p.x = GetFixedColumnWidth();
-        for (int c = topLeft.col; c < nCol; c++)
-            p.x += m_arColWidths[size_t(c)];
-    }
-    if (nRow < m_nFixedRows) {
-        for (int r = 0; r < nRow; r++)
-            p.y += m_arRowHeights[size_t(r)];
-    } else {
-        p.y = GetFixedRowHeight();
-        for (int r = topLeft.row; r < nRow; r++)
-            p.y += m_arRowHeights[size_t(r)];
-    }
+    // A fixed cell from the grid's edge, another from the fixed ones' end on
+    // past the scrolled-off ones.
+    auto origin = [](const GridSizes& sizes, int fixed, int first, int i) {
+        return int(i < fixed ? sizes.Offset(i) : sizes.Offset(fixed) + sizes.Offset(i) - sizes.Offset(first));
+    };
+    p = {origin(m_arColWidths, m_nFixedCols, topLeft.col, nCol),
+         origin(m_arRowHeights, m_nFixedRows, topLeft.row, nRow)};
     return true;
 }
 
@@ -77,30 +66,19 @@ bool GridGeometry::GetCellRect(int nRow, int nCol, Rect& rect)
 CCellID GridGeometry::GetCellFromPt(Point point, bool bAllowFixedCellCheck)
 {
     const CCellID topLeft = GetTopleftNonFixedCell();
-    auto find = [&](int pos, int fixedCount, int fixedSize, int first, const std::vector<int>& sizes) {
-        const int count = int(sizes.size());
+    // The first cell whose far edge lies past pos: among the fixed ones, or
+    // from the top-left one on, placed at the fixed ones' end.
+    auto find = [&](int pos, int fixedCount, int first, const GridSizes& sizes) {
+        const std::int64_t fixedSize = sizes.Offset(fixedCount);
         if (pos < 0 || (!bAllowFixedCellCheck && pos < fixedSize))
             return -1;
-        int edge = 0;
-        int i = 0;
-        if (pos < fixedSize) {
-            for (; i < fixedCount; i++) {
-                edge += sizes[size_t(i)];
-                if (edge > pos)
-                    break;
-            }
-        } else {
-            edge = fixedSize;
-            for (i = first; i < count; i++) {
-                edge += sizes[size_t(i)];
-                if (edge > pos)
-                    break;
-            }
-        }
-        return i >= count ? -1 : i;
+        const int i = pos < fixedSize
+                          ? sizes.FirstEndingPast(pos, 0, fixedCount)
+                          : sizes.FirstEndingPast(pos - fixedSize + sizes.Offset(first), first, sizes.Count());
+        return i >= sizes.Count() ? -1 : i;
     };
-    const int col = find(point.x, m_nFixedCols, GetFixedColumnWidth(), topLeft.col, m_arColWidths);
-    const int row = find(point.y, m_nFixedRows, GetFixedRowHeight(), topLeft.row, m_arRowHeights);
+    const int col = find(point.x, m_nFixedCols, topLeft.col, m_arColWidths);
+    const int row = find(point.y, m_nFixedRows, topLeft.row, m_arRowHeights);
     if (col < 0 || row < 0)
         return {};
     return {row, col};
@@ -125,24 +103,19 @@ bool GridGeometry::IsCellVisible(int nRow, int nCol)
 CCellRange GridGeometry::GetVisibleNonFixedCellRange(Rect* pRect)
 {
     const CCellID topLeft = GetTopleftNonFixedCell();
-    int bottom = GetFixedRowHeight();
-    int row = topLeft.row;
-    for (; row < GetRowCount(); row++) {
-        bottom += m_arRowHeights[size_t(row)];
-        if (bottom >= m_ClientSize.cy) {
-            bottom = m_ClientSize.cy;
-            break;
-        }
-    }
-    int right = GetFixedColumnWidth();
-    int col = topLeft.col;
-    for (; col < GetColumnCount(); col++) {
-        right += m_arColWidths[size_t(col)];
-        if (right >= m_ClientSize.cx) {
-            right = m_ClientSize.cx;
-            break;
-        }
-    }
+    // The last cell that starts inside the client area: the first from the
+    // top-left one that reaches its edge, or the last one; and the edge the
+    // cells end at, within the client area.
+    auto last = [](const GridSizes& sizes, int fixed, int first, int client, int& end) {
+        const std::int64_t start = sizes.Offset(fixed) - sizes.Offset(first);
+        const int i = sizes.FirstEndingPast(client - 1 - start, first, sizes.Count());
+        end = i < sizes.Count() ? client : int(start + sizes.Total());
+        return i;
+    };
+    int bottom = 0;
+    int right = 0;
+    const int row = last(m_arRowHeights, m_nFixedRows, topLeft.row, m_ClientSize.cy, bottom);
+    const int col = last(m_arColWidths, m_nFixedCols, topLeft.col, m_ClientSize.cx, right);
     if (pRect)
         *pRect = {0, 0, right, bottom};
     return {topLeft.row, topLeft.col, std::min(row, GetRowCount() - 1), std::min(col, GetColumnCount() - 1)};
@@ -154,7 +127,7 @@ CCellRange GridGeometry::GetVisibleFixedCellRange(Rect* pRect)
     int right = 0;
     int col = 0;
     for (; col < m_nFixedCols; col++) {
-        right += m_arColWidths[size_t(col)];
+        right += m_arColWidths[col];
         if (right >= m_ClientSize.cx)
             break;
     }
@@ -177,8 +150,7 @@ void GridGeometry::ResetScrollBars()
         m_nBarState = 0;
         m_nHScrollMax = m_nVScrollMax = m_nHPage = m_nVPage = 0;
         m_nHScroll = m_nVScroll = 0;
-        if (m_pHost)
-            m_pHost->SyncScrollBars();
+        SyncScrollBars();
         return;
     }
     const long virtWidth = GetVirtualWidth() - GetFixedColumnWidth();
@@ -200,16 +172,15 @@ void GridGeometry::ResetScrollBars()
     m_nVPage = m_nVScrollMax > 0 ? std::max(rect.Height(), 1) : 0;
     m_nHScroll = std::clamp(m_nHScroll, 0, GetScrollLimit(false));
     m_nVScroll = std::clamp(m_nVScroll, 0, GetScrollLimit(true));
-    if (m_pHost)
-        m_pHost->SyncScrollBars();
+    SyncScrollBars();
 }
 
 int GridGeometry::NextVisible(bool vert, int index, int step) const
 {
-    const std::vector<int>& sizes = vert ? m_arRowHeights : m_arColWidths;
+    const GridSizes& sizes = vert ? m_arRowHeights : m_arColWidths;
     const int first = vert ? m_nFixedRows : m_nFixedCols;
-    for (; index >= first && index < int(sizes.size()); index += step)
-        if (sizes[size_t(index)] > 0)
+    for (; index >= first && index < sizes.Count(); index += step)
+        if (sizes[index] > 0)
             return index;
     return -1;
 }
@@ -296,20 +267,22 @@ void GridGeometry::EnsureVisible(int nRow, int nCol)
 {
     if (!m_bAllowDraw || !IsValid(nRow, nCol))
         return;
+    // One line at a time, as the scroll bars would go; the window follows once.
+    HoldHost();
     const CCellRange vis = GetVisibleNonFixedCellRange();
     const int row = std::max(nRow, m_nFixedRows);
     const int col = std::max(nCol, m_nFixedCols);
     for (int c = vis.maxCol + 1; c <= col && c < GetColumnCount(); c++)
-        if (m_arColWidths[size_t(c)] > 0)
+        if (m_arColWidths[c] > 0)
             OnHScroll(SB_LINEDOWN);
     for (int c = col; c < vis.minCol; c++)
-        if (m_arColWidths[size_t(c)] > 0)
+        if (m_arColWidths[c] > 0)
             OnHScroll(SB_LINEUP);
     for (int r = vis.maxRow + 1; r <= row && r < GetRowCount(); r++)
-        if (m_arRowHeights[size_t(r)] > 0)
+        if (m_arRowHeights[r] > 0)
             OnVScroll(SB_LINEDOWN);
     for (int r = row; r < vis.minRow; r++)
-        if (m_arRowHeights[size_t(r)] > 0)
+        if (m_arRowHeights[r] > 0)
             OnVScroll(SB_LINEUP);
 
     // Cells wider or taller than what the first pass reached; bounded.
@@ -330,6 +303,7 @@ void GridGeometry::EnsureVisible(int nRow, int nCol)
         if (before == m_nVScroll)
             break;
     }
+    ReleaseHost();
 }
 
 } // namespace talvoro

@@ -56,6 +56,7 @@ public:
     void EnsureVisible(CCellID cell) { EnsureVisible(cell.row, cell.col); }
 
 protected:
+    bool MayShow(int nRow, int nCol) override { return IsCellVisible(nRow, nCol); }
     // Scrolling ends an open edit and hides the title tip first.
     virtual void BeforeScroll() {}
     void Scroll(bool vert, int code, int trackPos);

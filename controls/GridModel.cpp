@@ -8,6 +8,7 @@
 #include <new>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace talvoro {
 
@@ -49,16 +50,40 @@ void GridModel::SetMeasurer(GridTextMeasurer* measurer)
     }
 }
 
-void GridModel::RedrawCell(int nRow, int nCol) const
+void GridModel::RedrawCell(int nRow, int nCol)
 {
-    if (m_pHost && m_bAllowDraw)
+    if (m_pHost && m_bAllowDraw && MayShow(nRow, nCol))
         m_pHost->RedrawCell(nRow, nCol);
 }
 
 void GridModel::Refresh() const
 {
-    if (m_pHost && m_bAllowDraw)
+    if (!m_pHost || !m_bAllowDraw)
+        return;
+    if (m_nHostHeld > 0)
+        m_bRefreshHeld = true;
+    else
         m_pHost->Refresh();
+}
+
+void GridModel::SyncScrollBars() const
+{
+    if (!m_pHost)
+        return;
+    if (m_nHostHeld > 0)
+        m_bSyncHeld = true;
+    else
+        m_pHost->SyncScrollBars();
+}
+
+void GridModel::ReleaseHost()
+{
+    if (--m_nHostHeld > 0)
+        return;
+    if (std::exchange(m_bSyncHeld, false))
+        SyncScrollBars();
+    if (std::exchange(m_bRefreshHeld, false))
+        Refresh();
 }
 
 void GridModel::SetRedraw(bool bAllowDraw)
@@ -156,17 +181,17 @@ bool GridModel::SetRowCount(int nRows)
             for (int c = 0; c < GetColumnCount(); c++)
                 DestroyCell(r, c);
         m_RowData.resize(size_t(nRows));
-        m_arRowHeights.resize(size_t(nRows));
+        m_arRowHeights.Resize(nRows, 0);
     } else {
         try {
             // Grown a slice at a time, the arrays still move their rows only now and then.
             if (m_RowData.capacity() < size_t(nRows)) {
                 m_RowData.reserve(std::max(size_t(nRows), 2 * m_RowData.capacity()));
-                m_arRowHeights.reserve(m_RowData.capacity());
+                m_arRowHeights.Reserve(m_RowData.capacity());
             }
             for (int r = GetRowCount(); r < nRows; r++) {
                 m_RowData.push_back(NewRow(r));
-                m_arRowHeights.push_back(m_cellDefault.GetHeight());
+                m_arRowHeights.Append(m_cellDefault.GetHeight());
             }
         } catch (const std::bad_alloc&) {
             ok = false;
@@ -196,10 +221,10 @@ bool GridModel::SetColumnCount(int nCols)
                 DestroyCell(r, c);
             m_RowData[size_t(r)].Resize(size_t(nCols), 0);
         }
-        m_arColWidths.resize(size_t(nCols));
+        m_arColWidths.Resize(nCols, 0);
     } else {
         try {
-            m_arColWidths.resize(size_t(nCols), m_cellDefault.GetWidth());
+            m_arColWidths.Resize(nCols, m_cellDefault.GetWidth());
             for (int r = 0; r < GetRowCount(); r++) {
                 m_RowData[size_t(r)].Resize(size_t(nCols), 0);
                 for (int c = oldCols; c < nCols; c++)
@@ -284,7 +309,7 @@ int GridModel::InsertRow()
             return -1;
         const int row = GetRowCount();
         m_RowData.push_back(NewRow(row));
-        m_arRowHeights.push_back(m_cellDefault.GetHeight());
+        m_arRowHeights.Append(m_cellDefault.GetHeight());
         SetModified();
         ResetScrollBars();
         return row;
@@ -301,7 +326,7 @@ bool GridModel::DeleteRow(int nRow)
     for (int c = 0; c < GetColumnCount(); c++)
         DestroyCell(nRow, c);
     m_RowData.erase(m_RowData.begin() + nRow);
-    m_arRowHeights.erase(m_arRowHeights.begin() + nRow);
+    m_arRowHeights.Erase(nRow);
     if (nRow < m_nFixedRows)
         m_nFixedRows--;
     ResetScrollBars();
@@ -316,7 +341,7 @@ bool GridModel::DeleteNonFixedRows()
     ResetSelectedRange();
     if (GetRowCount() > m_nFixedRows) {
         m_RowData.resize(size_t(m_nFixedRows));
-        m_arRowHeights.resize(size_t(m_nFixedRows));
+        m_arRowHeights.Resize(m_nFixedRows, 0);
         ResetScrollBars();
         SetModified();
     }
@@ -436,21 +461,21 @@ int GridModel::GetRowHeight(int nRow) const
 {
     if (nRow < 0 || nRow >= GetRowCount())
         return -1;
-    return m_arRowHeights[size_t(nRow)];
+    return m_arRowHeights[nRow];
 }
 
 int GridModel::GetColumnWidth(int nCol) const
 {
     if (nCol < 0 || nCol >= GetColumnCount())
         return -1;
-    return m_arColWidths[size_t(nCol)];
+    return m_arColWidths[nCol];
 }
 
 bool GridModel::SetRowHeight(int nRow, int height)
 {
     if (nRow < 0 || nRow >= GetRowCount() || height < 0)
         return false;
-    m_arRowHeights[size_t(nRow)] = height;
+    m_arRowHeights.Set(nRow, height);
     ResetScrollBars();
     return true;
 }
@@ -459,29 +484,29 @@ bool GridModel::SetColumnWidth(int nCol, int width)
 {
     if (nCol < 0 || nCol >= GetColumnCount() || width < 0)
         return false;
-    m_arColWidths[size_t(nCol)] = width;
+    m_arColWidths.Set(nCol, width);
     ResetScrollBars();
     return true;
 }
 
 int GridModel::GetFixedRowHeight() const
 {
-    return std::accumulate(m_arRowHeights.begin(), m_arRowHeights.begin() + m_nFixedRows, 0);
+    return int(m_arRowHeights.Offset(m_nFixedRows));
 }
 
 int GridModel::GetFixedColumnWidth() const
 {
-    return std::accumulate(m_arColWidths.begin(), m_arColWidths.begin() + m_nFixedCols, 0);
+    return int(m_arColWidths.Offset(m_nFixedCols));
 }
 
 long GridModel::GetVirtualWidth() const
 {
-    return std::accumulate(m_arColWidths.begin(), m_arColWidths.end(), 0L);
+    return long(m_arColWidths.Total());
 }
 
 long GridModel::GetVirtualHeight() const
 {
-    return std::accumulate(m_arRowHeights.begin(), m_arRowHeights.end(), 0L);
+    return long(m_arRowHeights.Total());
 }
 
 GridSize GridModel::CellExtent(int nRow, int nCol) const
@@ -511,7 +536,7 @@ int GridModel::AutoSizeColumnOver(int nCol, int firstRow, int lastRow, bool grow
     std::vector<int> textRows;
     int width = 0;
     for (int r = firstRow; r <= lastRow; r++) {
-        if (growRows && m_arRowHeights[size_t(r)] <= 0)
+        if (growRows && m_arRowHeights[r] <= 0)
             continue;
         const GridRow& row = m_RowData[size_t(r)];
         const std::string_view text = row.KeptText(size_t(nCol));
@@ -524,7 +549,7 @@ int GridModel::AutoSizeColumnOver(int nCol, int firstRow, int lastRow, bool grow
         const GridSize size = CellExtent(r, nCol);
         width = std::max(width, size.cx);
         if (growRows)
-            m_arRowHeights[size_t(r)] = std::max(m_arRowHeights[size_t(r)], size.cy);
+            m_arRowHeights.Set(r, std::max(m_arRowHeights[r], size.cy));
     }
     if (!texts.empty()) {
         const GridSize widest = m_pMeasurer->WidestExtent(def.GetFont(), texts);
@@ -533,7 +558,7 @@ int GridModel::AutoSizeColumnOver(int nCol, int firstRow, int lastRow, bool grow
         width = std::max(width, widest.cx + margin + extra);
         if (growRows)
             for (int r : textRows)
-                m_arRowHeights[size_t(r)] = std::max(m_arRowHeights[size_t(r)], widest.cy + margin + extra);
+                m_arRowHeights.Set(r, std::max(m_arRowHeights[r], widest.cy + margin + extra));
     }
     return width;
 }
@@ -545,11 +570,27 @@ void GridModel::AutoSize()
     const int firstRow = (m_nAutoSizeColumnStyle & 1) ? 0 : m_nFixedRows;
     const int lastRow = (m_nAutoSizeColumnStyle & 2) ? GetRowCount() - 1 : m_nFixedRows - 1;
     for (int r = firstRow; r <= lastRow; r++)
-        if (m_arRowHeights[size_t(r)] > 0)
-            m_arRowHeights[size_t(r)] = 1;
+        if (m_arRowHeights[r] > 0)
+            m_arRowHeights.Set(r, 1);
     for (int c = 0; c < GetColumnCount(); c++)
-        if (m_arColWidths[size_t(c)] > 0)
-            m_arColWidths[size_t(c)] = AutoSizeColumnOver(c, firstRow, lastRow, true);
+        if (m_arColWidths[c] > 0)
+            m_arColWidths.Set(c, AutoSizeColumnOver(c, firstRow, lastRow, true));
+    ResetScrollBars();
+    Refresh();
+}
+
+void GridModel::AutoSizeRows(int nFirstRow, int nLastRow)
+{
+    if (!m_pMeasurer)
+        return;
+    nFirstRow = std::max(nFirstRow, 0);
+    nLastRow = std::min(nLastRow, GetRowCount() - 1);
+    for (int r = nFirstRow; r <= nLastRow; r++)
+        if (m_arRowHeights[r] > 0)
+            m_arRowHeights.Set(r, 1);
+    for (int c = 0; c < GetColumnCount(); c++)
+        if (m_arColWidths[c] > 0)
+            m_arColWidths.Set(c, std::max(m_arColWidths[c], AutoSizeColumnOver(c, nFirstRow, nLastRow, true)));
     ResetScrollBars();
     Refresh();
 }
@@ -560,7 +601,7 @@ bool GridModel::AutoSizeColumn(int nCol)
         return false;
     const int firstRow = (m_nAutoSizeColumnStyle & 1) ? 0 : m_nFixedRows;
     const int lastRow = (m_nAutoSizeColumnStyle & 2) ? GetRowCount() - 1 : m_nFixedRows - 1;
-    m_arColWidths[size_t(nCol)] = AutoSizeColumnOver(nCol, firstRow, lastRow, false);
+    m_arColWidths.Set(nCol, AutoSizeColumnOver(nCol, firstRow, lastRow, false));
     ResetScrollBars();
     return true;
 }
@@ -572,7 +613,7 @@ bool GridModel::AutoSizeRow(int nRow)
     int height = 0;
     for (int c = 0; c < GetColumnCount(); c++)
         height = std::max(height, CellExtent(nRow, c).cy);
-    m_arRowHeights[size_t(nRow)] = height;
+    m_arRowHeights.Set(nRow, height);
     ResetScrollBars();
     return true;
 }
@@ -679,13 +720,12 @@ void GridModel::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMax
     const CCellRange range(nMinRow, nMinCol, nMaxRow, nMaxCol);
 
     if (bSelectCells) {
-        const std::set<CCellID> current = m_SelectedCellMap;
+        // The whole selection leaves the map at once; each cell loses its flag.
+        const std::set<CCellID> current = std::exchange(m_SelectedCellMap, {});
         for (const CCellID& id : current) {
-            if (!IsValid(id)) {
-                m_SelectedCellMap.erase(id);
+            if (!IsValid(id))
                 continue;
-            }
-            SetItemState(id.row, id.col, GetItemState(id.row, id.col) & ~GVIS_SELECTED);
+            ChangeState(id.row, id.col, 0, GVIS_SELECTED, false);
             if (!range.InRange(id.row, id.col))
                 RedrawCell(id.row, id.col);
         }
@@ -695,7 +735,7 @@ void GridModel::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMax
             for (const CCellID& id : m_PrevSelectedCellMap) {
                 if (!IsValid(id))
                     continue;
-                SetItemState(id.row, id.col, GetItemState(id.row, id.col) | GVIS_SELECTED);
+                Select(id.row, id.col, true);
                 RedrawCell(id.row, id.col);
             }
         }
@@ -704,12 +744,23 @@ void GridModel::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMax
         return;
     for (int r = nMinRow; r <= nMaxRow; r++) {
         for (int c = nMinCol; c <= nMaxCol; c++) {
-            const unsigned state = GetItemState(r, c);
-            if (bool(state & GVIS_SELECTED) == bSelectCells)
+            if (bool(GetItemState(r, c) & GVIS_SELECTED) == bSelectCells)
                 continue;
-            SetItemState(r, c, bSelectCells ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
+            Select(r, c, bSelectCells);
             RedrawCell(r, c);
         }
+    }
+}
+
+// The cells of a range come in the map's order: each goes in at its end.
+void GridModel::Select(int nRow, int nCol, bool select)
+{
+    if (select) {
+        m_SelectedCellMap.emplace_hint(m_SelectedCellMap.end(), nRow, nCol);
+        ChangeState(nRow, nCol, GVIS_SELECTED, 0, false);
+    } else {
+        m_SelectedCellMap.erase({nRow, nCol});
+        ChangeState(nRow, nCol, 0, GVIS_SELECTED, false);
     }
 }
 
@@ -828,35 +879,29 @@ bool GridModel::SortRows(int nCol, bool bAscending)
     std::optional<TextOrder> textOrder = TextOrder::Bytes;
     if (m_pfnCompare)
         textOrder = fn ? TextOrderOf(*fn) : std::nullopt;
+    // Place i takes the row at low + order[i].
     std::vector<int> order;
     if (textOrder) {
         order = SortedTextOrder(count, *textOrder, bAscending, [&](int i) { return GetItemText(low + i, nCol); });
-        for (int& r : order)
-            r += low;
     }
     else {
         const GridCompareFunc compare = m_pfnCompare ? m_pfnCompare : GridCompareFunc(&GridModel::CompareCellText);
         order.resize(size_t(count));
-        std::iota(order.begin(), order.end(), low);
+        std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const int result = compare(GetCell(a, nCol), GetCell(b, nCol), 0);
+            const int result = compare(GetCell(low + a, nCol), GetCell(low + b, nCol), 0);
             return bAscending ? result < 0 : result > 0;
         });
     }
-    std::vector<GridRow> rows;
-    std::vector<int> heights;
-    rows.reserve(order.size());
-    heights.reserve(order.size());
-    for (int r : order) {
-        rows.push_back(std::move(m_RowData[size_t(r)]));
-        heights.push_back(m_arRowHeights[size_t(r)]);
-    }
-    for (size_t i = 0; i < rows.size(); i++) {
-        m_RowData[size_t(low) + i] = std::move(rows[i]);
-        m_arRowHeights[size_t(low) + i] = heights[i];
+    std::vector<int> heights(order.size());
+    for (size_t i = 0; i < order.size(); i++)
+        heights[i] = m_arRowHeights[low + order[i]];
+    MoveRowsToOrder(m_RowData, size_t(low), std::move(order));
+    for (int i = 0; i < count; i++) {
+        m_arRowHeights.Set(low + i, heights[size_t(i)]);
         for (int c = 0; c < GetColumnCount(); c++)
-            if (CGridCellBase* cell = m_RowData[size_t(low) + i].Object(size_t(c)))
-                cell->SetCoords(low + int(i), c);
+            if (CGridCellBase* cell = m_RowData[size_t(low + i)].Object(size_t(c)))
+                cell->SetCoords(low + i, c);
     }
     return true;
 }

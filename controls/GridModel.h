@@ -7,6 +7,7 @@
 #include "controls/GridCell.h"
 #include "controls/GridHost.h"
 #include "controls/GridRow.h"
+#include "controls/GridSizes.h"
 
 #include <functional>
 #include <memory>
@@ -32,8 +33,8 @@ public:
     GridTextMeasurer* GetMeasurer() const { return m_pMeasurer; }
 
     // Counts.
-    int GetRowCount() const { return int(m_arRowHeights.size()); }
-    int GetColumnCount() const { return int(m_arColWidths.size()); }
+    int GetRowCount() const { return m_arRowHeights.Count(); }
+    int GetColumnCount() const { return m_arColWidths.Count(); }
     int GetFixedRowCount() const { return m_nFixedRows; }
     int GetFixedColumnCount() const { return m_nFixedCols; }
     bool SetRowCount(int nRows);
@@ -83,6 +84,9 @@ public:
 
     // Automatic sizing.
     void AutoSize();
+    // Rows added to a sized grid: sized to their texts, and the columns
+    // widened to them (never narrowed), as AutoSize measures.
+    void AutoSizeRows(int nFirstRow, int nLastRow);
     bool AutoSizeColumn(int nCol);
     bool AutoSizeRow(int nRow);
     void AutoSizeColumns();
@@ -206,12 +210,22 @@ public:
     COLORREF m_crTTipTextClr = CLR_DEFAULT;
 
 protected:
-    void RedrawCell(int nRow, int nCol) const;
+    // Redraws the cell when it may show in the window.
+    void RedrawCell(int nRow, int nCol);
+    // Whether the cell may show in the window; a model without a view: all.
+    virtual bool MayShow(int, int) { return true; }
     void Refresh() const;
+    // While held, the host's repaints and scroll-bar syncs wait; the last
+    // release makes each that was asked for once.
+    void HoldHost() { m_nHostHeld++; }
+    void ReleaseHost();
+    void SyncScrollBars() const;
     virtual void ResetScrollBars() {}
     void RedrawFocusHeadings(CCellID cell, CCellID other);
     void ClearSelectionAndFocus();
     void MakeRowFixedState(int nRow, int nFirstCol, int nEndCol, bool fixed);
+    // Sets or clears the selected flag, the selection kept in step.
+    void Select(int nRow, int nCol, bool select);
     bool SortRows(int nCol, bool bAscending);
 
     GridRow NewRow(int nRow) const;
@@ -227,8 +241,8 @@ protected:
     GridHost* m_pHost = nullptr;
     GridTextMeasurer* m_pMeasurer = nullptr;
     mutable std::vector<GridRow> m_RowData;
-    std::vector<int> m_arRowHeights;
-    std::vector<int> m_arColWidths;
+    GridSizes m_arRowHeights;
+    GridSizes m_arColWidths;
     int m_nFixedRows = 0;
     int m_nFixedCols = 0;
 
@@ -248,6 +262,11 @@ protected:
 
     std::string m_strPrintHeader;
     std::string m_strPrintFooter;
+
+private:
+    int m_nHostHeld = 0;
+    mutable bool m_bRefreshHeld = false;
+    mutable bool m_bSyncHeld = false;
 };
 
 } // namespace talvoro

@@ -17,14 +17,10 @@ int Order(const Key& x, const Key& y)
     return (y < x) - (x < y);
 }
 
-template <typename Read>
-std::vector<int> OrderByKeys(int count, bool ascending, const std::function<std::string(int)>& text, Read read)
+// The indexes of the keys (each paired with its index) in the keys' stable order.
+template <typename Key>
+std::vector<int> OrderOfKeys(std::vector<std::pair<Key, int>>& keyed, bool ascending)
 {
-    using Key = decltype(read(std::string()));
-    std::vector<std::pair<Key, int>> keyed;
-    keyed.reserve(std::size_t(std::max(count, 0)));
-    for (int i = 0; i < count; i++)
-        keyed.emplace_back(read(text(i)), i);
     std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
         return ascending ? a.first < b.first : b.first < a.first;
     });
@@ -33,6 +29,40 @@ std::vector<int> OrderByKeys(int count, bool ascending, const std::function<std:
     for (const auto& k : keyed)
         order.push_back(k.second);
     return order;
+}
+
+template <typename Read>
+std::vector<int> OrderByKeys(int count, bool ascending, const std::function<std::string(int)>& text, Read read)
+{
+    using Key = decltype(read(std::string()));
+    std::vector<std::pair<Key, int>> keyed;
+    keyed.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; i++)
+        keyed.emplace_back(read(text(i)), i);
+    return OrderOfKeys(keyed, ascending);
+}
+
+// The integer keys of texts of at most 19 digits (leading zeros aside) as
+// their values, which order as the keys do; none when a text has more.
+std::optional<std::vector<std::pair<std::uint64_t, int>>> IntegerValues(int count,
+                                                                        const std::function<std::string(int)>& text)
+{
+    constexpr int kMaxDigits = 19;   // below 2^64
+    std::vector<std::pair<std::uint64_t, int>> keyed;
+    keyed.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; i++) {
+        std::uint64_t value = 0;
+        int digits = 0;
+        for (char ch : text(i)) {
+            if (ch < '0' || ch > '9' || (ch == '0' && digits == 0))
+                continue;
+            if (++digits > kMaxDigits)
+                return std::nullopt;
+            value = value * 10 + std::uint64_t(ch - '0');
+        }
+        keyed.emplace_back(value, i);
+    }
+    return keyed;
 }
 
 } // namespace
@@ -119,6 +149,8 @@ std::vector<int> SortedTextOrder(int count, TextOrder order, bool ascending,
     case TextOrder::Number:
         return OrderByKeys(count, ascending, text, ReadLeadingNumber);
     case TextOrder::Integer:
+        if (auto values = IntegerValues(count, text))
+            return OrderOfKeys(*values, ascending);
         return OrderByKeys(count, ascending, text, IntegerSortKey);
     case TextOrder::Decimal:
         return OrderByKeys(count, ascending, text, DecimalSortKey);

@@ -47,29 +47,35 @@ int CompareTexts(TextOrder order, std::string_view a, std::string_view b);
 // The grid comparison of that order.
 CellCompare CellCompareOf(TextOrder order);
 
-// Sorts rows (each indexable by column) by one column's texts, stably.
+// Puts the rows from `first` on in a new order: place p takes the row at
+// from[p] (from holding each place once). Each row is moved to its place, a
+// cycle of places at a time, so the rows are not copied as a whole.
 template <typename Row>
-void SortRowsByColumn(std::vector<Row>& rows, std::size_t column, TextOrder order, bool ascending)
+void MoveRowsToOrder(std::vector<Row>& rows, std::size_t first, std::vector<int> from)
 {
-    std::vector<int> from = SortedTextOrder(static_cast<int>(rows.size()), order, ascending,
-                                            [&](int i) { return std::string(rows[std::size_t(i)][column]); });
-    // Each row moved to its place, a cycle of places at a time, so the rows
-    // are not copied as a whole: place p takes the row at from[p].
     for (std::size_t start = 0; start < from.size(); ++start) {
         if (from[start] < 0)
             continue;
-        Row first = std::move(rows[start]);
+        Row held = std::move(rows[first + start]);
         std::size_t place = start;
         for (;;) {
             const auto source = std::size_t(std::exchange(from[place], -1));
             if (source == start) {
-                rows[place] = std::move(first);
+                rows[first + place] = std::move(held);
                 break;
             }
-            rows[place] = std::move(rows[source]);
+            rows[first + place] = std::move(rows[first + source]);
             place = source;
         }
     }
+}
+
+// Sorts rows (each indexable by column) by one column's texts, stably.
+template <typename Row>
+void SortRowsByColumn(std::vector<Row>& rows, std::size_t column, TextOrder order, bool ascending)
+{
+    MoveRowsToOrder(rows, 0, SortedTextOrder(static_cast<int>(rows.size()), order, ascending,
+                                             [&](int i) { return std::string(rows[std::size_t(i)][column]); }));
 }
 
 // The direction of a sort request (1 ascending, 0 descending, -1 a heading

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (int column = 0; column < kLogColumns; ++column)
         log.Sort(column);
-    for (int row = 0; row < int(log.Rows().size()); ++row)
+    for (int row = 0; row < log.RowCount(); ++row)
         if (log.Playable(row) && (log.AudioOffset(row) == -1 || log.AudioLength(row) < 1))
             std::abort();
     return 0;

@@ -1,5 +1,6 @@
 #include "scanning/ScanLog.h"
 
+#include "controls/GridModel.h"
 #include "controls/MyGridCompare.h"
 #include "core/CellText.h"
 #include "core/DataFile.h"
@@ -62,6 +63,16 @@ std::vector<ScanLogRow> ParseScanLog(std::string_view bytes)
     return rows;
 }
 
+CScanLogList::CScanLogList() : m_ownGrid(std::make_unique<GridModel>(0, kLogColumns)), m_grid(*m_ownGrid)
+{
+}
+
+CScanLogList::CScanLogList(GridModel& grid) : m_grid(grid)
+{
+}
+
+CScanLogList::~CScanLogList() = default;
+
 void CScanLogList::Load(const std::string& path)
 {
     Open(path);
@@ -70,7 +81,7 @@ void CScanLogList::Load(const std::string& path)
 
 void CScanLogList::Open(const std::string& path)
 {
-    m_rows.clear();
+    m_grid.DeleteNonFixedRows();
     m_nNextLine = 0;
     if (!ReadWholeFile(path, m_strPending) || DataFileUnreadable(m_strPending, kTildeDataFile))
         m_strPending.clear();
@@ -78,16 +89,31 @@ void CScanLogList::Open(const std::string& path)
 
 std::size_t CScanLogList::LoadMore(std::size_t rows)
 {
-    const std::size_t before = m_rows.size();
+    std::vector<ScanLogRow> read;
     ScanLogRow row;
-    while (Loading() && m_rows.size() - before < rows)
+    while (Loading() && read.size() < rows)
         if (ParseScanLogLine(NextDataFileLine(m_strPending, m_nNextLine), row))
-            m_rows.push_back(std::move(row));
+            read.push_back(std::move(row));
     if (!Loading()) {
         m_strPending = std::string();
         m_nNextLine = 0;
     }
-    return m_rows.size() - before;
+    const int first = m_grid.GetRowCount();
+    m_grid.SetRowCount(first + int(read.size()));
+    for (std::size_t r = 0; r < read.size(); ++r)
+        for (int c = 0; c < kLogColumns; ++c)
+            m_grid.SetItemText(first + int(r), c, read[r][std::size_t(c)]);
+    return read.size();
+}
+
+int CScanLogList::RowCount() const
+{
+    return m_grid.GetRowCount() - m_grid.GetFixedRowCount();
+}
+
+std::string CScanLogList::Text(int row, int column) const
+{
+    return row >= 0 && row < RowCount() ? m_grid.GetItemText(row + m_grid.GetFixedRowCount(), column) : std::string();
 }
 
 void CScanLogList::Sort(int column)
@@ -95,7 +121,8 @@ void CScanLogList::Sort(int column)
     if (column < 0 || column >= kLogColumns)
         return;
     const bool ascending = SortAscending(-1, column, m_nSortColumn, m_bSortAscending);
-    SortRowsByColumn(m_rows, std::size_t(column), ColumnOrder(column), ascending);
+    m_grid.SetCompareFunction(CellCompareOf(ColumnOrder(column)));
+    m_grid.SortItems(column, ascending);
     m_nSortColumn = column;
     m_bSortAscending = ascending;
 }
@@ -104,25 +131,25 @@ bool CScanLogList::Playable(int row) const
 {
     const long long offset = AudioOffset(row);
     const long long length = AudioLength(row);
-    return row >= 0 && row < int(m_rows.size()) && offset >= 0 && offset <= kMaxAudioPosition && length >= 1 &&
+    return row >= 0 && row < RowCount() && offset >= 0 && offset <= kMaxAudioPosition && length >= 1 &&
            length <= kMaxAudioPosition - offset;
 }
 
 long long CScanLogList::AudioOffset(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? ReadLeadingNumber(m_rows[std::size_t(row)][kLogAudio]) : -1;
+    return row >= 0 && row < RowCount() ? ReadLeadingNumber(Text(row, kLogAudio)) : -1;
 }
 
 long long CScanLogList::AudioLength(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? ReadLeadingNumber(m_rows[std::size_t(row)][kLogBytes]) : 0;
+    return row >= 0 && row < RowCount() ? ReadLeadingNumber(Text(row, kLogBytes)) : 0;
 }
 
 long long CScanLogList::Value(int row) const
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= RowCount())
         return 0;
-    std::string digits = m_rows[std::size_t(row)][kLogValue];
+    std::string digits = Text(row, kLogValue);
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
     return ReadLeadingNumber(digits);
 }

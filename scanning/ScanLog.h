@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace talvoro {
+
+class GridModel;
 
 inline constexpr const char* kScanLogFile = "LogSQL.Dat";
 inline constexpr const char* kScanLogWave = "LogScan.Wav";
@@ -53,10 +56,23 @@ std::vector<ScanLogRow> ParseScanLog(std::string_view bytes);
 // The row of one line so; false for a line without '~'.
 bool ParseScanLogLine(std::string_view line, ScanLogRow& row);
 
+// The log's rows as a list shows them. They are held in a grid, as the
+// window's grid holds them (each row's texts together, no cell made for them):
+// the window's own grid below its heading rows, or a grid of the list's own.
 class CScanLogList {
 public:
+<<<<<<< HEAD
     // Replaces the rows with the file's; a file that cannot be read, or is
     // not in the format (the scan sets it aside), leaves none.
+=======
+    CScanLogList();
+    explicit CScanLogList(GridModel& grid);
+    ~CScanLogList();
+    CScanLogList(const CScanLogList&) = delete;
+    CScanLogList& operator=(const CScanLogList&) = delete;
+
+    // Replaces the rows with the file's; an unreadable file leaves none.
+>>>>>>> hD
     void Load(const std::string& path);
     // The same in steps: Open reads the file and empties the rows, and each
     // LoadMore adds up to `rows` rows of the lines that follow; it returns
@@ -65,8 +81,9 @@ public:
     std::size_t LoadMore(std::size_t rows);
     // Whether lines of the file opened are still to be read.
     bool Loading() const { return m_nNextLine < m_strPending.size(); }
-    void SetRows(std::vector<ScanLogRow> rows) { m_rows = std::move(rows); }
-    const std::vector<ScanLogRow>& Rows() const { return m_rows; }
+    int RowCount() const;
+    // A cell's text (row 0: the log's first row); empty for none.
+    std::string Text(int row, int column) const;
 
     // A heading click: ascending, or the reverse when the column was sorted last.
     void Sort(int column);
@@ -81,7 +98,8 @@ public:
     long long Value(int row) const;
 
 private:
-    std::vector<ScanLogRow> m_rows;
+    std::unique_ptr<GridModel> m_ownGrid;
+    GridModel& m_grid;
     std::string m_strPending;   // the bytes of the file opened
     std::size_t m_nNextLine = 0;
     int m_nSortColumn = -1;

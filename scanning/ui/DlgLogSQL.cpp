@@ -47,10 +47,11 @@ CDlgLogSQL::CDlgLogSQL(std::string logPath, PanelCommands* panel, const QComboBo
     , m_modes(modes)
     , m_filter(filter)
     , m_language(language)
+    , m_grid(new CMyGridCtrl)
+    , m_list(*m_grid)
 {
     setWindowTitle(QStringLiteral("Talvoro - ScanLog"));
     setSizeGripEnabled(true);
-    m_grid = new CMyGridCtrl;
     m_grid->SetControlId(IDC_LOG_GRID);
     SetControlId(m_grid, IDC_LOG_GRID);
     auto* activate = MakeIdButton("Activate", IDC_LOG_ACTIVATE);
@@ -84,10 +85,6 @@ bool CDlgLogSQL::OnInitDialog()
     for (const auto& [id, text] : kTips)
         m_toolTip.AddToolId(FindControl(this, id), text);
     SetUpListGrid(m_grid, kLogColumns, kFirstHeading, m_language);
-    // A heading click sorts and the selected row is shown again: the
-    // column's cells are not selected on the way (each of a long log's rows
-    // would be drawn again).
-    m_grid->SetFixedRowSelection(false);
     m_grid->AutoSize();
     ShowPlayButton(false);
     m_list.Open(m_strLogPath);
@@ -96,17 +93,17 @@ bool CDlgLogSQL::OnInitDialog()
     return true;
 }
 
-GridRowText CDlgLogSQL::RowText() const
-{
-    return [this](std::size_t row, std::size_t col) -> const std::string& { return m_list.Rows()[row][col]; };
-}
-
-// One step of the loading: the next rows of the log added to the grid, then
-// the next step after the events that came meanwhile. At the end the heading
-// clicks made meanwhile sort the rows.
+// One step of the loading: the next rows of the log added to the grid and
+// sized to their texts (the columns widened to them), then the next step
+// after the events that came meanwhile. At the end the heading clicks made
+// meanwhile sort the rows.
 void CDlgLogSQL::ShowMoreRows()
 {
-    AppendGridRows(m_grid, m_list.LoadMore(kRowsPerStep), RowText());
+    // Drawing held: a size set does not lay out the scroll bars again.
+    m_grid->SetRedraw(false);
+    const int first = m_grid->GetRowCount();
+    m_grid->AutoSizeRows(first, first + int(m_list.LoadMore(kRowsPerStep)) - 1);
+    m_grid->SetRedraw(true);
     if (m_list.Loading()) {
         m_loadTimer->start(0);
         return;
@@ -115,21 +112,13 @@ void CDlgLogSQL::ShowMoreRows()
         return;
     for (int col : std::exchange(m_pendingSorts, {}))
         m_list.Sort(col);
-    FillGrid();
     Select(m_nSelected);
-}
-
-// The rows' texts after a sort: the sizes already fit every text.
-void CDlgLogSQL::FillGrid()
-{
-    SetGridTexts(m_grid, 0, m_list.Rows().size(), RowText());
-    m_grid->viewport()->update();
 }
 
 void CDlgLogSQL::Select(int row)
 {
     const bool recorder = m_panel && m_panel->State().m_nAudioRecorder != 0;
-    if (row >= 0 && row < int(m_list.Rows().size())) {
+    if (row >= 0 && row < m_list.RowCount()) {
         m_nSelected = row;
         SelectGridRow(m_grid, row);
     }
@@ -143,7 +132,6 @@ int CDlgLogSQL::OnGridNotify(int code, int row, int col)
         m_pendingSorts.push_back(col);
     } else if (code == NM_CLICK && row == 0) {
         m_list.Sort(col);
-        FillGrid();
         Select(m_nSelected);
     } else if ((code == NM_CLICK || code == GVN_SELCHANGED) && row > 0) {
         Select(row - 1);
@@ -153,7 +141,7 @@ int CDlgLogSQL::OnGridNotify(int code, int row, int col)
 
 void CDlgLogSQL::TuneToRow(int row)
 {
-    if (!m_panel || row < 0 || row >= int(m_list.Rows().size()))
+    if (!m_panel || row < 0 || row >= m_list.RowCount())
         return;
     CPanelState& state = m_panel->State();
     const long long hz = m_list.Value(row);

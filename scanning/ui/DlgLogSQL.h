@@ -57,8 +57,6 @@ protected:
 
 private:
     void ShowMoreRows();
-    GridRowText RowText() const;
-    void FillGrid();
     void Select(int row);
     int OnGridNotify(int code, int row, int col);
     void OnPlay();
@@ -73,10 +71,10 @@ private:
     const QComboBox* m_modes;
     const CButtonST* m_filter;
     const CLanguageTable& m_language;
-    CScanLogList m_list;
+    CMyGridCtrl* m_grid;
+    CScanLogList m_list;   // the rows of m_grid
     QTimer* m_loadTimer = nullptr;
     std::vector<int> m_pendingSorts;   // heading clicks while the log loads
-    CMyGridCtrl* m_grid = nullptr;
     QPushButton* m_btnPlay = nullptr;
     CToolTipLoc m_toolTip;
     int m_nSelected = -1;

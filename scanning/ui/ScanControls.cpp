@@ -163,45 +163,6 @@ void ShowGridRows(CMyGridCtrl* grid, const std::vector<std::vector<std::string>>
     grid->viewport()->update();
 }
 
-void SetGridTexts(CMyGridCtrl* grid, std::size_t first, std::size_t count, const GridRowText& text)
-{
-    const int fixed = grid->GetFixedRowCount();
-    const int columns = grid->GetColumnCount();
-    for (std::size_t r = first; r < first + count; ++r)
-        for (int c = 0; c < columns; ++c)
-            grid->SetItemText(int(r) + fixed, c, text(r, std::size_t(c)));
-}
-
-void AppendGridRows(CMyGridCtrl* grid, std::size_t count, const GridRowText& text)
-{
-    const int first = grid->GetRowCount();
-    const int columns = grid->GetColumnCount();
-    // Drawing held: a size set does not lay out the scroll bars again.
-    grid->SetRedraw(false);
-    grid->SetRowCount(first + int(count));
-    SetGridTexts(grid, std::size_t(first - grid->GetFixedRowCount()), count, text);
-    std::vector<int> widths(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c)
-        widths[std::size_t(c)] = grid->GetColumnWidth(c);
-    // Hidden rows and columns (size 0) stay hidden and count for nothing.
-    for (int r = first; r < first + int(count); ++r) {
-        if (grid->GetRowHeight(r) <= 0)
-            continue;
-        int height = 1;
-        for (int c = 0; c < columns; ++c) {
-            if (widths[std::size_t(c)] <= 0)
-                continue;
-            const GridSize size = grid->GetCell(r, c)->GetCellExtent();
-            widths[std::size_t(c)] = std::max(widths[std::size_t(c)], size.cx);
-            height = std::max(height, size.cy);
-        }
-        grid->SetRowHeight(r, height);
-    }
-    for (int c = 0; c < columns; ++c)
-        grid->SetColumnWidth(c, widths[std::size_t(c)]);
-    grid->SetRedraw(true);
-}
-
 void SelectGridRow(CMyGridCtrl* grid, int row)
 {
     const int last = grid->GetColumnCount() - 1;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,14 +82,6 @@ void ShowGridRows(CMyGridCtrl* grid, const std::vector<std::array<std::string, N
         cells.emplace_back(row.begin(), row.end());
     ShowGridRows(grid, cells);
 }
-// The text of a cell of a data row (0: the first row below the heading).
-using GridRowText = std::function<const std::string&(std::size_t row, std::size_t col)>;
-// The texts of data rows first to first + count - 1.
-void SetGridTexts(CMyGridCtrl* grid, std::size_t first, std::size_t count, const GridRowText& text);
-// Adds count data rows after the last one, with their texts (the rows'
-// indexes go on from those of the rows already there), and grows the
-// columns and sizes the new rows to fit them, as AutoSize sizes every row.
-void AppendGridRows(CMyGridCtrl* grid, std::size_t count, const GridRowText& text);
 // Focuses, selects and shows data row (0: the first below the heading).
 void SelectGridRow(CMyGridCtrl* grid, int row);
 

@@ -135,6 +135,58 @@ TEST(GridController, HeadingClickLeavesNoFocusAndKeysDoNothing)
     EXPECT_TRUE(host.notes.empty());
 }
 
+// A heading click on a long list, as the memory window takes it: the press
+// selects the column, the release sorts (the owner's answer to NM_CLICK) and
+// the selected row is shown again at its new place, far down. The window is
+// asked to redraw only cells on the screen, its scroll bars follow once, and
+// placing cells adds up each row's height a few times at most: the click's
+// work grows with the rows, not with their square.
+TEST(GridController, AHeadingClickOnALongListGrowsWithTheRows)
+{
+    constexpr int kRows = 2000;
+    struct Grid : GridController {
+        using GridController::m_arRowHeights;
+    } grid;
+    RecordingHost host;
+    SetUpGrid(grid, host, kRows + 1, 4);
+    for (int r = 1; r <= kRows; r++)
+        grid.SetRowHeight(r, 18 + r % 5);   // the sort moves the heights too
+    grid.SetListMode(true);
+    grid.SetSingleRowSelection(true);
+    grid.SetCompareFunction(&GridModel::CompareCellText);
+    auto click = [&](int row, int col) {
+        grid.OnLButtonDown(At(row, col), 0);
+        grid.OnLButtonUp(At(row, col), 0);
+    };
+    click(1, 1);
+    const std::string key = grid.GetItemText(1, 0);   // "r1c0" sorts after every "r1...c0"
+    host.reply = [&](const Note& n) {
+        if (n.code != NM_CLICK || n.row != 0)
+            return 0;
+        grid.SortItems(n.col, true);
+        for (int r = 1; r <= kRows; r++)
+            if (grid.GetItemText(r, 0) == key) {
+                grid.SetFocusCell(r, 0);
+                grid.SetSelectedRange(r, 0, r, 3);
+                grid.EnsureVisible(r, 0);
+            }
+        return 0;
+    };
+    const int visibleCells = 4 * (200 / 18 + 2);
+    host.redraws = host.syncs = 0;
+    const std::uint64_t added = grid.m_arRowHeights.SizesAdded();
+    click(0, 1);
+
+    const int row = grid.GetFocusCell().row;
+    EXPECT_EQ(grid.GetItemText(row, 0), key);
+    EXPECT_GT(row, kRows / 2);
+    EXPECT_EQ(grid.GetSelectedRange(), CCellRange(row, 0, row, 3));
+    EXPECT_TRUE(grid.IsCellVisible(row, 0));
+    EXPECT_LE(host.redraws, 4 * visibleCells);
+    EXPECT_LE(host.syncs, 2);
+    EXPECT_LE(grid.m_arRowHeights.SizesAdded() - added, std::uint64_t(4 * kRows));
+}
+
 TEST(GridController, ListModeWithSingleRowSelection)
 {
     GridController grid;

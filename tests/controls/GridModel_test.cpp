@@ -220,6 +220,50 @@ TEST(GridModel, AutoSizeFollowsStyleAndKeepsHiddenColumns)
     EXPECT_EQ(grid.GetRowHeight(0), 13 + 14 + 2);
 }
 
+// Rows added to a sized grid in steps end sized as one sizing of every row
+// sizes them, and their cells stay texts: no cell is made to measure them.
+TEST(GridModel, RowsAddedInStepsAreSizedAsAllAtOnceWithoutMakingTheirCells)
+{
+    struct Grid : GridModel {
+        using GridModel::GridModel;
+        bool AnyCellMade() const
+        {
+            for (const GridRow& row : m_RowData)
+                for (std::size_t c = 0; c < row.Columns(); c++)
+                    if (row.Object(c))
+                        return true;
+            return false;
+        }
+    };
+    FixedMeasurer measurer;
+    Grid grid(1, 3, 1, 0);
+    grid.SetMeasurer(&measurer);
+    grid.SetItemText(0, 0, "Day");
+    grid.SetColumnWidth(2, 0);   // hidden: stays so
+    grid.AutoSize();
+    const std::vector<std::vector<std::string>> steps = {{"a", "four"}, {"", "much longer text", "x"}};
+    for (const std::vector<std::string>& step : steps) {
+        const int first = grid.GetRowCount();
+        grid.SetRowCount(first + int(step.size()));
+        for (std::size_t i = 0; i < step.size(); i++)
+            for (int c = 0; c < 3; c++)
+                grid.SetItemText(first + int(i), c, step[i] + std::to_string(c));
+        grid.AutoSizeRows(first, grid.GetRowCount() - 1);
+    }
+    EXPECT_FALSE(grid.AnyCellMade());
+    EXPECT_EQ(grid.GetColumnWidth(2), 0);
+    std::vector<int> sizes;
+    for (int c = 0; c < 3; c++)
+        sizes.push_back(grid.GetColumnWidth(c));
+    for (int r = 0; r < grid.GetRowCount(); r++)
+        sizes.push_back(grid.GetRowHeight(r));
+    grid.AutoSize();
+    for (int c = 0; c < 3; c++)
+        EXPECT_EQ(grid.GetColumnWidth(c), sizes[std::size_t(c)]) << "column " << c;
+    for (int r = 0; r < grid.GetRowCount(); r++)
+        EXPECT_EQ(grid.GetRowHeight(r), sizes[std::size_t(3 + r)]) << "row " << r;
+}
+
 // Sorting: the grid's texts are sorted by a key column; equal keys keep their order.
 struct SortCase {
     const char* name;
@@ -240,6 +284,11 @@ TEST(GridModel, SortItemsWithEachComparison)
         {"stable on equal keys", &CompareCellInteger, true, {"b", "a", "2", "c"}, {"0", "1", "3", "2"}},
         {"long digit strings", &CompareCellInteger, true,
          {"99999999999999999999999", "1", "100000000000000000000000", "5"}, {"1", "3", "0", "2"}},
+        // Up to 19 digits compare as values, more as digit strings: both orders agree.
+        {"leading zeros, 19 digits", &CompareCellInteger, false,
+         {"0001", "9.999.999.999.999.999.999", "1", "x"}, {"1", "0", "2", "3"}},
+        {"leading zeros, 20 digits", &CompareCellInteger, false,
+         {"0001", "10.000.000.000.000.000.000", "1", "x"}, {"1", "0", "2", "3"}},
     };
     for (const SortCase& c : cases) {
         GridModel grid(5, 2, 1, 0);

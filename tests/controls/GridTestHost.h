@@ -29,6 +29,8 @@ class RecordingHost : public GridHost {
 public:
     std::vector<Note> notes;
     int commands = 0;
+    int redraws = 0;   // cells the grid asked to redraw
+    int syncs = 0;     // scroll-bar syncs
     std::function<int(const Note&)> reply;   // default: 0
     struct Editor {
         int row, col;
@@ -45,9 +47,9 @@ public:
         return reply ? reply(notes.back()) : 0;
     }
     void PostCommand() override { commands++; }
-    void RedrawCell(int, int) override {}
+    void RedrawCell(int, int) override { redraws++; }
     void Refresh() override {}
-    void SyncScrollBars() override {}
+    void SyncScrollBars() override { syncs++; }
     bool OpenEditor(int row, int col, const Rect&, unsigned style, const std::string& text, unsigned key) override
     {
         editor = Editor{row, col, style, text, key};

@@ -8,6 +8,14 @@
 namespace talvoro {
 namespace {
 
+// The list of a log of these bytes.
+void LoadBytes(CScanLogList& list, const std::string& bytes)
+{
+    test::TempFolder folder;
+    folder.write(kScanLogFile, bytes);
+    list.Load(folder.file(kScanLogFile));
+}
+
 ScanLogEntry Opening()
 {
     ScanLogEntry e;
@@ -56,7 +64,7 @@ TEST(ScanLogList, PlayableRowsAndValues)
     channel.value = 7;
     channel.audioOffset = 700;
     channel.audioLength = 0;
-    list.SetRows(ParseScanLog(ScanLogLine(Opening()) + ScanLogLine(silent) + ScanLogLine(channel)));
+    LoadBytes(list, ScanLogLine(Opening()) + ScanLogLine(silent) + ScanLogLine(channel));
     EXPECT_TRUE(list.Playable(0));
     EXPECT_EQ(list.AudioLength(0), 700);
     EXPECT_FALSE(list.Playable(1));
@@ -91,7 +99,7 @@ TEST(ScanLogList, StretchesOutsideThePlayersPositionsAreNotPlayable)
         e.audioOffset = c.offset;
         e.audioLength = c.length;
         CScanLogList list;
-        list.SetRows(ParseScanLog(ScanLogLine(e)));
+        LoadBytes(list, ScanLogLine(e));
         EXPECT_EQ(list.Playable(0), c.playable) << c.offset << " " << c.length;
     }
 }
@@ -106,11 +114,11 @@ TEST(ScanLogList, HeadingClicksSortByTheColumnsComparison)
         e.audioOffset = value / 1000;
         bytes += ScanLogLine(e);
     }
-    list.SetRows(ParseScanLog(bytes));
+    LoadBytes(list, bytes);
     auto order = [&] {
         std::string out;
-        for (const ScanLogRow& row : list.Rows())
-            out += row[kLogValue] + "|";
+        for (int row = 0; row < list.RowCount(); ++row)
+            out += list.Text(row, kLogValue) + "|";
         return out;
     };
     list.Sort(kLogValue);
@@ -125,18 +133,20 @@ TEST(ScanLogList, AnUnreadableFileOrOneNotInTheFormatGivesNoRows)
 {
     test::TempFolder folder;
     CScanLogList list;
-    list.SetRows(ParseScanLog(ScanLogLine(Opening())));
+    LoadBytes(list, ScanLogLine(Opening()));
     list.Load(folder.file("LogSQL.Dat"));
-    EXPECT_TRUE(list.Rows().empty());
+    EXPECT_EQ(list.RowCount(), 0);
     folder.write("LogSQL.Dat", ScanLogLine(Opening()));
     list.Load(folder.file("LogSQL.Dat"));
-    EXPECT_EQ(list.Rows().size(), 1u);
+    EXPECT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.Text(0, kLogSignal), "S 9+20");
+    EXPECT_EQ(list.Text(1, kLogSignal), "");
     // Left in place: the scan sets it aside before adding to it.
     for (const unsigned seed : test::kRandomFileSeeds) {
         const std::string bytes = test::RandomBytesWithoutNul(seed);
         folder.write("LogSQL.Dat", bytes);
         list.Load(folder.file("LogSQL.Dat"));
-        EXPECT_TRUE(list.Rows().empty()) << seed;
+        EXPECT_EQ(list.RowCount(), 0) << seed;
         EXPECT_EQ(folder.read("LogSQL.Dat"), bytes);
     }
 }

@@ -81,10 +81,10 @@ TEST_F(DlgLogSqlTest, ALongLogShowsAtOnceAndIsReadInStepsWhileTheProgramRuns)
         whole.Load(folder.file("LogSQL.Dat"));
         whole.Sort(kLogValue);
         whole.Sort(kLogValue);
-        ASSERT_EQ(log->List().Rows(), whole.Rows());
+        ASSERT_EQ(log->List().RowCount(), whole.RowCount());
         for (int r = 0; r < kLines; ++r)
             for (int c = 0; c < kLogColumns; ++c)
-                ASSERT_EQ(grid->GetItemText(r + 1, c), whole.Rows()[std::size_t(r)][std::size_t(c)]) << r << " " << c;
+                ASSERT_EQ(grid->GetItemText(r + 1, c), whole.Text(r, c)) << r << " " << c;
 
         // The sizes grown step by step are those of one sizing of every row.
         std::vector<int> sizes;

@@ -61,18 +61,14 @@ bool ParseScanLogLine(std::string_view line, ScanLogRow& row);
 // the window's own grid below its heading rows, or a grid of the list's own.
 class CScanLogList {
 public:
-<<<<<<< HEAD
-    // Replaces the rows with the file's; a file that cannot be read, or is
-    // not in the format (the scan sets it aside), leaves none.
-=======
     CScanLogList();
     explicit CScanLogList(GridModel& grid);
     ~CScanLogList();
     CScanLogList(const CScanLogList&) = delete;
     CScanLogList& operator=(const CScanLogList&) = delete;
 
-    // Replaces the rows with the file's; an unreadable file leaves none.
->>>>>>> hD
+    // Replaces the rows with the file's; a file that cannot be read, or is
+    // not in the format (the scan sets it aside), leaves none.
     void Load(const std::string& path);
     // The same in steps: Open reads the file and empties the rows, and each
     // LoadMore adds up to `rows` rows of the lines that follow; it returns

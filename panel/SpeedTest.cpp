@@ -17,7 +17,9 @@ namespace {
 constexpr int kLatencyTurns = 5000;
 constexpr int kLatencyReads = 5;
 constexpr int kLatencyRerunBelowMs = 105;
-constexpr int kLatencyMaxRuns = 5;
+// A run again on the same link gives the same figure: a fast link is
+// measured twice, never more.
+constexpr int kLatencyMaxRuns = 2;
 constexpr int kDummyDriverLatencyMs = 100;
 // The engine's reply wait while the queue drains before the test, then for
 // the test's reads; its idle period keeps the polling's reads out meanwhile.
@@ -50,7 +52,7 @@ int CSpeedTest::MeasureLatency()
         m_ctx.driver->AudioStop();
     m_ctx.host.OpenProgress(m_ctx.language.LoadTranslatedString(1358), 1, kLatencyReads + 1, false, true);
 
-    // A very fast link is measured again, a few times at most.
+    // A very fast link is measured once again.
     int latency = -1;
     for (int run = 0; run < kLatencyMaxRuns; ++run) {
         latency = RunLatencyTest();

@@ -1,6 +1,6 @@
 #pragma once
 // The speed test: the link's latency, the time five frequency reads take
-// through the engine, measured again a few times on a very fast link.
+// through the engine, measured once again on a very fast link.
 
 namespace talvoro {
 

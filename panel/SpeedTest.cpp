@@ -18,8 +18,10 @@ constexpr int kLatencyTurns = 5000;
 constexpr int kLatencyReads = 5;
 constexpr int kLatencyRerunBelowMs = 105;
 // A run again on the same link gives the same figure: a fast link is
-// measured twice, never more.
+// measured twice, never more, and the second run, on a link just measured,
+// does not wait for it to settle again.
 constexpr int kLatencyMaxRuns = 2;
+constexpr int kSettleMs = 1000;
 constexpr int kDummyDriverLatencyMs = 100;
 // The engine's reply wait while the queue drains before the test, then for
 // the test's reads; its idle period keeps the polling's reads out meanwhile.
@@ -55,7 +57,7 @@ int CSpeedTest::MeasureLatency()
     // A very fast link is measured once again.
     int latency = -1;
     for (int run = 0; run < kLatencyMaxRuns; ++run) {
-        latency = RunLatencyTest();
+        latency = RunLatencyTest(run == 0);
         if (latency < 0 || latency >= kLatencyRerunBelowMs)
             break;
     }
@@ -71,7 +73,7 @@ int CSpeedTest::MeasureLatency()
     return latency;
 }
 
-int CSpeedTest::RunLatencyTest()
+int CSpeedTest::RunLatencyTest(bool settle)
 {
     CPanelState& s = m_ctx.state;
     CGestCommand& engine = m_link.m_gestCommand;
@@ -90,7 +92,8 @@ int CSpeedTest::RunLatencyTest()
     };
 
     m_ctx.host.SetProgressPos(1);
-    m_ctx.host.WaitWithMessages(1000);
+    if (settle)
+        m_ctx.host.WaitWithMessages(kSettleMs);
     if (engine.IsRunning())
         engine.SetTimings(kDrainReplyWait, kTestIdlePeriodMs);
     TestWait result = waitIdle();

@@ -66,6 +66,7 @@ public:
     int GetFormatSize() const override;
     void ReleaseEngine() override;
     void RunAudioSet(bool driver) override;
+    void RunAudioSetOver(QWidget* owner, bool driver) override;
     int StartStopRecording(bool start, const std::string& file, const std::string& folder, bool append,
                            bool appendOnlyIfPresent) override;
     void PauseRecorder(bool pause) override;

@@ -203,12 +203,17 @@ void CSatelliteAssembly::ReleaseEngine()
 
 void CSatelliteAssembly::RunAudioSet(bool driver)
 {
+    RunAudioSetOver(pAudioRecorder ? pAudioRecorder->m_pMainDlg : nullptr, driver);
+}
+
+void CSatelliteAssembly::RunAudioSetOver(QWidget* owner, bool driver)
+{
     if (!theApp)
         return;
-    CAudioSet dialog(pAudioRecorder ? pAudioRecorder->m_pMainDlg : nullptr);
+    CAudioSet dialog(owner);
     dialog.Model().m_bDriverLink = driver;
-    if (pAudioRecorder && pAudioRecorder->m_pMainDlg)
-        dialog.SetOwner(pAudioRecorder->m_pMainDlg);
+    if (owner)
+        dialog.SetOwner(owner);
     dialog.DoModal();
 }
 

@@ -8,6 +8,9 @@
 #include "platform/Prompter.h"
 #include "platform/Text.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace talvoro {
 
 namespace {
@@ -117,7 +120,10 @@ void CAudioSetModel::OnFormatButton(FormatChooser& chooser)
 
 void CAudioSetModel::OnFolderButton()
 {
-    if (const auto folder = m_prompter.chooseFolder(m_language.LoadTranslatedString(IDS_AUDIOSET_SELECT_FOLDER), {}))
+    std::error_code error;
+    const std::string& start =
+        !m_strFolder.empty() && std::filesystem::is_directory(m_strFolder, error) ? m_strFolder : m_strProgramFolder;
+    if (const auto folder = m_prompter.chooseFolder(m_language.LoadTranslatedString(IDS_AUDIOSET_SELECT_FOLDER), start))
         m_strFolder = *folder;
 }
 

@@ -45,10 +45,13 @@ public:
     bool m_bFromRecorder = false;
     bool m_bDriverLink = false;
     bool m_bDriverAudio = false;   // the main window's flag
+    // Where the folder picker starts when no folder of recordings exists yet.
+    std::string m_strProgramFolder;
 
     void OnInitDialog();
     void OnEnableCheck(bool checked);
     void OnFormatButton(FormatChooser& chooser);
+    // The folder picker, in the folder of recordings, else in the program folder.
     void OnFolderButton();
     void OnFileKillFocus(const std::string& text);
     // The device chosen in a list, by its position.

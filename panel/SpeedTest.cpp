@@ -19,7 +19,11 @@ namespace {
 constexpr int kLatencyTurns = 5000;
 constexpr int kLatencyReads = 5;
 constexpr int kLatencyRerunBelowMs = 105;
-constexpr int kLatencyMaxRuns = 5;
+// A run again on the same link gives the same figure: a fast link is
+// measured twice, never more, and the second run, on a link just measured,
+// does not wait for it to settle again.
+constexpr int kLatencyMaxRuns = 2;
+constexpr int kSettleMs = 1000;
 constexpr int kDummyDriverLatencyMs = 100;
 // The engine's reply wait while the queue drains before the test, then for
 // the test's reads; its idle period keeps the polling's reads out meanwhile.
@@ -52,10 +56,10 @@ int CSpeedTest::MeasureLatency()
         m_ctx.driver->AudioStop();
     m_ctx.host.OpenProgress(m_ctx.language.LoadTranslatedString(1358), 1, kLatencyReads + 1, false, true);
 
-    // A very fast link is measured again, a few times at most.
+    // A very fast link is measured once again.
     int latency = -1;
     for (int run = 0; run < kLatencyMaxRuns; ++run) {
-        latency = RunLatencyTest();
+        latency = RunLatencyTest(run == 0);
         if (latency < 0 || latency >= kLatencyRerunBelowMs)
             break;
     }
@@ -71,7 +75,7 @@ int CSpeedTest::MeasureLatency()
     return latency;
 }
 
-int CSpeedTest::RunLatencyTest()
+int CSpeedTest::RunLatencyTest(bool settle)
 {
     CPanelState& s = m_ctx.state;
     CGestCommand& engine = m_link.m_gestCommand;
@@ -91,7 +95,8 @@ int CSpeedTest::RunLatencyTest()
     };
 
     m_ctx.host.SetProgressPos(1);
-    m_ctx.host.WaitWithMessages(1000);
+    if (settle)
+        m_ctx.host.WaitWithMessages(kSettleMs);
     if (engine.IsRunning())
         engine.SetTimings(kDrainReplyWait, kTestIdlePeriodMs);
     // The queue only has to drain, answered or not.

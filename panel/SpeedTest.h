@@ -1,6 +1,6 @@
 #pragma once
 // The speed test: the link's latency, the time five frequency reads take
-// through the engine, measured again a few times on a very fast link.
+// through the engine, measured once again at once on a very fast link.
 
 namespace talvoro {
 
@@ -17,9 +17,10 @@ public:
     int MeasureLatency();
 
 private:
-    // One run of the speed test: the latency, or -1 on a stop (closing, Abort,
-    // OFF LINE, driver gone, engine not running) or a wait that ran out.
-    int RunLatencyTest();
+    // One run of the speed test, after a second for the link to settle when
+    // asked: the latency, or -1 on a stop (closing, Abort, OFF LINE, driver
+    // gone, engine not running) or a wait that ran out.
+    int RunLatencyTest(bool settle);
 
     PanelContext& m_ctx;
     CRadioLink& m_link;

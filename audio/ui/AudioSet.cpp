@@ -45,6 +45,8 @@ CAudioSet::CAudioSet(QWidget* parent, CIni* ini, CProfile* profile, const CLangu
     m_model = std::make_unique<CAudioSetModel>(system ? system : TheAudioSystem(), ini ? *ini : theApp->m_ini,
                                                profile ? *profile : theApp->m_profile, m_language,
                                                prompter ? *prompter : theApp->GetPrompter());
+    if (theApp)
+        m_model->m_strProgramFolder = theApp->m_strAppFolder;
     setWindowTitle(QStringLiteral("Talvoro - Audio setting"));
     m_checkEnable = MakeCheck("Enable audio support", IDC_AUDIOSET_ENABLE);
     m_checkFront = MakeCheck("Keep recorder in front", IDC_AUDIOSET_FRONT);

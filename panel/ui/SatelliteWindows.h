@@ -63,6 +63,8 @@ public:
     virtual void StopRemoteService() = 0;
     // The configuration dialog's own engine, only to show the recording format.
     virtual std::unique_ptr<SetupAudio> MakeSetupAudio() = 0;
+    // The audio settings dialog over the window that opens it, in its font.
+    virtual void RunAudioSetOver(QWidget* owner, bool driver) = 0;
 };
 
 // Both are defined by the program's assembly (app/), which every program of

@@ -460,7 +460,8 @@ void CTalvoroDlg::RunSetupDialog()
                                     m_state, driver, audio.get(), [this](int ms) { Pause(ms); },
                                     [this](bool on) { SetWaitCursor(on); }},
                       this);
-    dlg.m_runAudioSettings = [this](bool driverLink) { m_services.RunAudioSet(driverLink); };
+    // The dialogs it opens take its font.
+    dlg.m_runAudioSettings = [this, &dlg](bool driverLink) { m_services.RunAudioSetOver(&dlg, driverLink); };
     dlg.m_runPttSettings = [this, &dlg](CSetupModel& setup, bool driverLink) {
         PttSetFields fields;
         fields.m_strPttPort = setup.m_strPttPort;
@@ -474,7 +475,7 @@ void CTalvoroDlg::RunSetupDialog()
         ptt.SetServices(&m_app.m_ini, &m_app.m_languageTable, &m_app.GetPrompter());
         ptt.m_pSetup = &fields;
         ptt.m_bDriverLink = driverLink;
-        if (ptt.DoModalWithFont(GetFontName(), GetFontSize()) != IDOK)
+        if (ptt.DoModal() != IDOK)
             return;
         setup.m_strPttPort = fields.m_strPttPort;
         setup.m_nPttPin = fields.m_nPttPin;

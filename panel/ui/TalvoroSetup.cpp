@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -133,6 +134,9 @@ CTalvoroSetup::CTalvoroSetup(SetupServices services, QWidget* parent)
       m_fontsOther(std::make_unique<CFontDrawC>())
 {
     setWindowTitle(QStringLiteral("Talvoro - Configuration"));
+    // The platform's own font, not the program's (the main window's), which
+    // the application font follows; the dialogs it opens take it too.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
     auto button = [this](const char* text, int id) {
         auto* b = Add(new QPushButton(QString::fromUtf8(text), this), id);

@@ -4,6 +4,8 @@
 // of the port, PTT and audio settings. It changes nothing in the running
 // program: OK writes the settings and sets the main window's restart mark.
 // The caller looks at CPanelState::m_bConfigChanged afterwards, not at the result.
+// It shows in the platform's default font, whatever fonts the program's
+// windows are given.
 
 #include "core/ui/ToolTipLoc.h"
 #include "panel/SetupModel.h"

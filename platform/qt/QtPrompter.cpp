@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cstdio>
 #include <utility>
@@ -90,9 +91,17 @@ QtPrompter::QtPrompter(std::string title) : m_title(std::move(title)) {}
 
 QWidget* QtPrompter::Owner()
 {
-    if (auto* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
+    // The active window, unless a modal window blocks it: a window the modal
+    // one owns (a separate window of the main window) still acts.
+    QWidget* active = QApplication::activeWindow();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!active || !modal || active == modal)
+        return active ? active : modal;
+    const QWindow* activeHandle = active->windowHandle();
+    const QWindow* modalHandle = modal->windowHandle();
+    if (activeHandle && modalHandle && modalHandle->isAncestorOf(activeHandle, QWindow::IncludeTransients))
+        return active;
+    return modal;
 }
 
 int QtPrompter::messageBox(const std::string& text, unsigned flags, unsigned helpId)
@@ -108,7 +117,12 @@ int QtPrompter::messageBoxWithCaption(const std::string& text, const std::string
         TellStandardError(caption, text);
         return safe;
     }
-    PromptBox box(IconOf(flags), DecodeText(caption), DecodeText(text), QMessageBox::NoButton, Owner());
+    QWidget* owner = Owner();
+    PromptBox box(IconOf(flags), DecodeText(caption), DecodeText(text), QMessageBox::NoButton, owner);
+    // A box draws in its owner's font (a window's font does not pass to the
+    // windows it owns).
+    if (owner)
+        box.setFont(owner->font());
     const auto buttons = ButtonsOf(flags);
     for (const auto& b : buttons)
         box.addButton(b.button);

@@ -25,6 +25,8 @@ public:
     static std::string QtFilter(const std::string& filter);
 
 private:
+    // The window a box or chooser belongs to: the active window, or the
+    // modal window when that blocks it; null when the program has none.
     static QWidget* Owner();
     std::string m_title;
     bool m_bEnding = false;

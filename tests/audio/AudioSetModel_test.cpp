@@ -10,8 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 namespace talvoro {
 namespace {
+
+// Answers the folder picker and keeps the folder each run started in.
+class FolderPrompter : public ScriptedPrompter {
+public:
+    std::optional<std::string> chooseFolder(const std::string&, const std::string& start) override
+    {
+        starts.push_back(start);
+        return folder;
+    }
+    std::optional<std::string> folder;
+    std::vector<std::string> starts;
+};
 
 struct AudioSetTest : ::testing::Test {
     AudioSetTest() : ini(folder.file("Talvoro.ini")), profile(folder.file("profile.ini"))
@@ -35,7 +50,7 @@ struct AudioSetTest : ::testing::Test {
     CIni ini;
     CProfile profile;
     CLanguageTable language;
-    ScriptedPrompter prompter;
+    FolderPrompter prompter;
     std::unique_ptr<CAudioSetModel> model;
 };
 
@@ -177,6 +192,27 @@ TEST_F(AudioSetTest, TheFormatChooserChangesOnlyTheDialogsFormat)
     ASSERT_TRUE(m.OnOK());
     ASSERT_TRUE(profile.GetProfileBinary("AudioRecorder", "Format", format));
     EXPECT_EQ(ReadFormat(format.data()), WaveFormat::Pcm(44100, 16, 1));
+}
+
+TEST_F(AudioSetTest, TheFolderPickerStartsInTheFolderOfRecordingsElseInTheProgramFolder)
+{
+    CAudioSetModel& m = Open();
+    m.m_strProgramFolder = folder.path();   // ends with "/", as the program folder does
+    const std::string recordings = folder.file("recordings");
+    std::filesystem::create_directory(recordings);
+
+    // None chosen yet: the program folder.
+    prompter.folder = recordings;
+    m.OnFolderButton();
+    EXPECT_EQ(m.m_strFolder, recordings);
+    // Then the folder chosen; cancelled, it stays.
+    prompter.folder.reset();
+    m.OnFolderButton();
+    EXPECT_EQ(m.m_strFolder, recordings);
+    // A folder that is gone since: the program folder again.
+    m.m_strFolder = folder.file("gone");
+    m.OnFolderButton();
+    EXPECT_EQ(prompter.starts, (std::vector<std::string>{folder.path(), recordings, folder.path()}));
 }
 
 } // namespace

@@ -277,16 +277,19 @@ TEST_F(EngineTest, ReadingTheSwitchesWaitsForEachAndRestoresPolling)
     EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(EngineTest, TheSpeedTestIsRunAgainOnAFastLinkButNotForever)
+TEST_F(EngineTest, TheSpeedTestIsRunOnceAgainOnAFastLink)
 {
     rig.state.m_bPollingEnabled = 1;
     rig.state.m_bDriverAudio = 1;
     int latency = -2;
     rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
-    // The simulated driver answers at once: every run is below 105 ms.
+    // The simulated driver answers at once: every run is below 105 ms, and
+    // the second run, whose figure is the first one's again, is the last; it
+    // measures at once, without a second second to settle.
     EXPECT_GE(latency, 0);
     EXPECT_LT(latency, 105);
-    EXPECT_EQ(Sent(), Commands(25, "03"));
+    EXPECT_EQ(Sent(), Commands(10, "03"));
+    EXPECT_EQ(rig.log.Count("Wait 1000"), 1);
     EXPECT_EQ(rig.state.m_bLatencyTest, 0);
     EXPECT_EQ(rig.state.m_bPollingEnabled, 1);
     EXPECT_EQ(rig.state.m_bSettingFrequency, 0);

@@ -8,6 +8,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
+#include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "platform/ScriptedPrompter.h"
 
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace talvoro {
 namespace {
@@ -61,6 +64,36 @@ TEST(AudioSetWindow, EnableBoxRefusedOkAndAcceptedOk)
     EXPECT_EQ(ini.GetString("AudioRecorder", "Abilitato"), "1");
     EXPECT_EQ(profile.GetProfileString("AudioRecorder", "AudioOutput"), "Headphones");
     EXPECT_EQ(profile.GetProfileString("AudioRecorder", "AudioFolder"), folder.path());
+}
+
+// A picker that keeps the folder it started in, and is cancelled.
+class FolderPrompter : public ScriptedPrompter {
+public:
+    std::optional<std::string> chooseFolder(const std::string&, const std::string& start) override
+    {
+        starts.push_back(start);
+        return std::nullopt;
+    }
+    std::vector<std::string> starts;
+};
+
+TEST(AudioSetWindow, TheFolderButtonStartsThePickerInTheProgramFolder)
+{
+    test::TempFolder folder;
+    CTalvoroApp app;
+    app.m_strAppFolder = folder.path();
+    CIni ini(folder.file("Talvoro.ini"));
+    CProfile profile(folder.file("profile.ini"));
+    CLanguageTable language;
+    FolderPrompter prompter;
+    FakeAudioSystem system;
+    CAudioSet dialog(nullptr, &ini, &profile, &language, &prompter, &system);
+    test::OnModal<CAudioSet>([&](CAudioSet* d) {
+        static_cast<QPushButton*>(d->Control(IDC_AUDIOSET_FOLDER_BUTTON))->click();
+        d->reject();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(prompter.starts, std::vector<std::string>{folder.path()});
 }
 
 } // namespace

@@ -126,8 +126,9 @@ TEST_F(ImportExportTest, RelativeNamesAreFilesOfTheProgramFolder)
         prompter.answers = {IDYES};
         EXPECT_EQ(Start(options, c.import, ";", ",", c.typed), c.result) << c.typed;
         EXPECT_EQ(prompter.shown.empty() ? std::string() : prompter.shown[0].text, c.message) << c.typed;
-        if (c.result == IDOK)
+        if (c.result == IDOK) {
             EXPECT_EQ(options.m_strPath, folder.file("present.csv"));
+        }
     }
 }
 

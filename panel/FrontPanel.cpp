@@ -70,7 +70,8 @@ void CFrontPanel::ApplyFrequency()
         return;
     s.m_bSettingFrequency = 1;
     std::uint8_t bcd[5];
-    if (FrequencyToBcd(s.GetFrequency(), s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0)
+    // Only a frequency the display shows is sent, never one behind "OFF LINE".
+    if (!s.m_editFrequency.HasText() && FrequencyToBcd(s.GetFrequency(), s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0)
         m_link.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
     m_ctx.panel.UpdateBandDisplay();
     s.m_bSettingFrequency = 0;
@@ -88,7 +89,8 @@ void CFrontPanel::SelectVfo(int vfo)
     CPanelState& s = m_ctx.state;
     // Leaving the other VFO: its frequency, mode and filter are remembered.
     if (s.m_nVfo == 1 - vfo) {
-        ShowOtherVfo(s.GetFrequency());
+        if (s.HasFrequency())
+            ShowOtherVfo(s.GetFrequency());
         s.m_strOtherVfoMode = s.m_strModeText;
         s.m_bOtherVfoNarrow = s.GetState(PanelButton::Filter) ? 1 : 0;
     }
@@ -113,7 +115,8 @@ void CFrontPanel::SelectVfoB()
 
 void CFrontPanel::EqualizeVfos()
 {
-    ShowOtherVfo(m_ctx.state.GetFrequency());
+    if (m_ctx.state.HasFrequency())
+        ShowOtherVfo(m_ctx.state.GetFrequency());
     m_link.SendCommand(CIV_VFO, kCivVfoEqual, nullptr, true);
     m_link.ReadRadioState(false);
 }

@@ -10,6 +10,7 @@
 #include "integration/CopyData.h"
 #include "integration/ui/RemoteBus.h"
 #include "link/FrameQueue.h"
+#include "memories/ui/DlgMemRadio.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -127,6 +128,26 @@ TEST_F(RemoteBusOnSimTest, RightAfterTheStartTheMemoryCodesReadTheRadioMemoryWin
     // Memory mode off: neither VFO lit nor memory mode.
     m_app.m_ini.WriteInt("MemorieRadio", "RTM", 0);
     RunWindow([&](CTalvoroDlg&) { EXPECT_EQ(CallRemote("Command", {"75", "0"}).out, "(0,)"); });
+}
+
+TEST_F(RemoteBusOnSimTest, CodeNinetyEightAnswersTheChannelNinetyNineChoseWhileTheMemoryWindowNeverShowed)
+{
+    // Memory mode is lit by default ("RTM" 1); the radio memory window never shows.
+    test::StateListener listener;
+    RunWindow([&](CTalvoroDlg&) {
+        QDBusConnection client = Register(listener);
+        for (int channel : {5, 17, 99}) {
+            SCOPED_TRACE(channel);
+            const QString number = QString::number(channel);
+            EXPECT_EQ(CallRemote("Command", {"99", number}).out, "(0,)");
+            EXPECT_TRUE(RadioHas([&](const SimRadioState& r) { return r.memoryMode && r.channel == channel; }));
+            EXPECT_TRUE(test::PumpUntil([&] { return listener.Has(98, channel); }));
+            EXPECT_EQ(CallRemote("Command", {"98", "0"}).out, "(" + number + ",)");
+        }
+        ASSERT_NE(pDlgMemRadio, nullptr);
+        EXPECT_FALSE(pDlgMemRadio->isVisible());
+        QDBusConnection::disconnectFromBus("client");
+    });
 }
 
 bool IsSplitOff(const SimReceivedFrame& f)

@@ -72,6 +72,14 @@ int CRemoteCommand::VersionNumber(const std::string& version)
 
 int CRemoteCommand::OnRemoteCommand(int code, int value)
 {
+    const int reply = Run(code, value);
+    // A code that acts has done it only when its frames were queued; the
+    // close is answered before the program ends, whatever its frames.
+    return reply == 0 && code != kRcClose && m_window.FramesRefused() ? -1 : reply;
+}
+
+int CRemoteCommand::Run(int code, int value)
+{
     CPanelState& s = m_panel.State();
     for (const CodeButton& q : kQueries)
         if (code == q.code)

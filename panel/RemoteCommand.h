@@ -30,6 +30,9 @@ public:
     virtual int SetAuxRts(int value) = 0;
     // The program's version text, "2.5.12".
     virtual std::string VersionString() const = 0;
+    // Whether a frame sent since the code began found no way to the radio
+    // (no link, or the engine's queue refused it); off line none does.
+    virtual bool FramesRefused() const = 0;
 };
 
 class CRemoteCommand {
@@ -44,6 +47,8 @@ public:
     static int VersionNumber(const std::string& version);
 
 private:
+    // The code's own work and reply.
+    int Run(int code, int value);
     // Sets the button to the state the caller sees, then presses it; the
     // function switches need the radio's extensions.
     int PressSwitch(PanelButton button, bool lit, bool needsExtensions);

@@ -208,5 +208,43 @@ TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataWaitsBehindThePanelAndAFullQueueAns
     });
 }
 
+// Another program's frames wait in a queue of 1000: once it is full, a code
+// that sends is answered -1, not 0, and its frame is not queued.
+TEST_F(RemoteBusOnSimTest, ACodeWhoseFrameTheFullQueueRefusesIsAnsweredMinusOne)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        auto* bus = qobject_cast<CRemoteBus*>(QDBusConnection::sessionBus().objectRegisteredAt(kRemotePath));
+        ASSERT_NE(bus, nullptr);
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        SimFaults silent;
+        silent.silent = true;
+        m_sim.SetFaults(silent);
+        m_sim.ClearReceived();
+        int bodies = 0;
+        while (bodies < 1200 && bus->CopyData(kCopyDataCommand, "0F00"))
+            ++bodies;
+        ASSERT_LE(bodies, CFrameQueue::kCapacity + 1);
+
+        EXPECT_EQ(CallRemote("Command", {"1", "7070000"}).out, "(-1,)");
+        // The other codes that send are answered the same; a query still answers.
+        EXPECT_EQ(CallRemote("Command", {"3", "3"}).out, "(-1,)");
+        EXPECT_EQ(CallRemote("Command", {"23", "0"}).out, "(-1,)");
+        EXPECT_EQ(CallRemote("Command", {"110", "0"}).out, "(-1,)");
+        EXPECT_EQ(CallRemote("Command", {"19", "0"}).out, "(1,)");
+
+        // The radio answers again: the panel's reads, which go before the
+        // flood, show the radio's frequency back, and the tune never went out.
+        m_sim.SetFaults(SimFaults{});
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        const auto frames = m_sim.ReceivedFrames();
+        EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                                [](const SimReceivedFrame& f) {
+                                    return f.bytes.size() == 11 && f.bytes[4] == 0x05 && f.bytes[7] == 0x07
+                                           && f.bytes[8] == 0x07;
+                                }),
+                  0);
+    });
+}
+
 } // namespace
 } // namespace talvoro

@@ -16,8 +16,6 @@ namespace talvoro {
 namespace {
 
 constexpr int kModeFm = 5;
-constexpr int kMinOffsetKHz = 1;
-constexpr int kMaxOffsetKHz = 9999;
 constexpr int kAttenuatorWaitMs = 100;
 
 // Broadcast code of the VFO in use: 1 VFO A, 2 VFO B.
@@ -422,8 +420,9 @@ void CFrontPanel::SetFunctionControls(bool enabled)
 
 std::string CFrontPanel::SMeterText(int sUnits)
 {
-    // From 10 on, decibels over S9: 10 gives "S 9+10".
-    return sUnits >= 10 ? "S 9+" + std::to_string(sUnits * 10 - 90) : "S " + std::to_string(sUnits);
+    // From 10 on, decibels over S9: 10 gives "S 9+10" (counted wide enough for any value).
+    constexpr long long kDbPerUnit = 10, kS9Db = 90;
+    return sUnits >= 10 ? "S 9+" + std::to_string(sUnits * kDbPerUnit - kS9Db) : "S " + std::to_string(sUnits);
 }
 
 void CFrontPanel::ShowSMeter(int sUnits)

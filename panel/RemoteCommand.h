@@ -2,7 +2,9 @@
 // The main window's remote commands: a (code, value) message from another
 // program or from the mini panel runs the front-panel operation the code
 // names, and the reply goes back to the sender. A code not in the table, and
-// a code whose feature is missing, replies -1.
+// a code whose feature is missing, replies -1; so does a code whose frames
+// found no way to the radio. Every value is bounded before it is counted
+// with: a value outside a code's range does nothing and replies 0.
 
 #include "panel/PanelState.h"
 #include "panel/Satellites.h"

@@ -584,7 +584,13 @@ TEST_F(FrontPanelTest, WithoutTheExtensionsThePanelNarrowsOnceAndTheFunctionsGoO
 TEST_F(FrontPanelTest, TheSMeterShowsSUnitsAndDecibelsOverS9)
 {
     CPanelState& s = rig.state;
-    const std::pair<int, const char*> texts[] = {{0, "S 0"}, {9, "S 9"}, {10, "S 9+10"}, {12, "S 9+30"}, {-1, "S -1"}};
+    const std::pair<int, const char*> texts[] = {{0, "S 0"},
+                                                 {9, "S 9"},
+                                                 {10, "S 9+10"},
+                                                 {12, "S 9+30"},
+                                                 {-1, "S -1"},
+                                                 {INT_MAX, "S 9+21474836380"},
+                                                 {INT_MIN, "S -2147483648"}};
     for (const auto& [units, text] : texts) {
         rig.Ui([&, units = units] { panel->ShowSMeter(units); });
         EXPECT_EQ(s.m_strSMeterText, text);

@@ -11,6 +11,7 @@
 #include "integration/ui/RemoteBus.h"
 #include "link/FrameQueue.h"
 #include "memories/ui/DlgMemRadio.h"
+#include "panel/RemoteCode.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -147,6 +149,28 @@ TEST_F(RemoteBusOnSimTest, CodeNinetyEightAnswersTheChannelNinetyNineChoseWhileT
         ASSERT_NE(pDlgMemRadio, nullptr);
         EXPECT_FALSE(pDlgMemRadio->isVisible());
         QDBusConnection::disconnectFromBus("client");
+    });
+}
+
+// Every code with the edges of a 32-bit value: no code counts past them (the
+// sanitizer build stops the program at an overflow), and the panel still
+// answers after them.
+TEST_F(RemoteBusOnSimTest, EveryCodeTakesAnyValue)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        std::vector<int> codes{INT_MIN, -1, INT_MAX};
+        for (int code = 0; code <= 113; ++code)
+            if (code != kRcClose)
+                codes.push_back(code);
+        for (int code : codes)
+            for (int value : {INT_MIN, -1, 0, 1, 2, 99, INT_MAX})
+                dlg.OnRemoteCommand(code, value);
+        dlg.OnRemoteCommand(kRcSetPtt, 0);
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcSelectVfoA, 0), 0);
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcSetFrequency, 7050000), 0);
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return !r.memoryMode && r.vfoA.frequency == 7050000; }));
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcClose, INT_MIN), 0);
     });
 }
 

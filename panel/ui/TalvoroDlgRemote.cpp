@@ -80,6 +80,8 @@ void CTalvoroDlg::StartRemoteService()
     };
     const auto sendRaw = [this](const std::vector<std::uint8_t>& body) {
         CFrameSender::RemoteScope remote(m_link.m_sender);
+        // Its refusal is its own answer, not that of a code it came inside.
+        CFrameSender::RefusalWatch frames(m_link.m_sender);
         return m_link.SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);
     };
     m_services.StartRemoteService(*this, command, sendRaw);

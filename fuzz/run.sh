@@ -11,7 +11,7 @@ targets+=(split_file_fuzz driver_version_fuzz memory_file_fuzz)
 targets+=(scan_file_fuzz)
 targets+=(wave_file_fuzz)
 targets+=(startup_file_fuzz plugin_file_fuzz)
-targets+=(remote_text_fuzz)
+targets+=(remote_text_fuzz remote_command_fuzz)
 targets+=(sked_file_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
@@ -137,6 +137,27 @@ printf '\x00@[on]@' >"$corpus/ptt"
 printf '\x011A0500' >"$corpus/copy-data"
 printf '\x02000xcvrfreqmode<xcvrfreq:9>14.250,5<xcvrmode:3>USB' >"$corpus/tagged"
 printf '\x02000setsplitON' >"$corpus/execute"
+
+# Seeds of the remote command fuzzer: a scene byte, then every code 0 to 119
+# with one value (the edges of 32 bits among them), on line with everything
+# there, off line with nothing, and on line with the queues full; and codes
+# beyond a byte.
+corpus="$build/corpus/remote_command_fuzz"
+mkdir -p "$corpus"
+le32() {
+  local v=$(($1 & 0xFFFFFFFF))
+  printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255))
+}
+for value in -2147483648 -1 0 1 2 7 45 99 600 14250000 2147483647; do
+  for scene in 30 129 158; do
+    records=$(printf '\\x%02x' "$scene")
+    for code in $(seq 0 119); do
+      records+=$(printf '\\x%02x' "$code")$(le32 "$value")
+    done
+    printf "$records" >"$corpus/codes-$scene-$value"
+  done
+done
+printf "\\x1e\\x80$(le32 -2147483648)$(le32 5)\\xff$(le32 2147483647)$(le32 -1)" >"$corpus/wide-codes"
 
 # The targets run side by side, each logging to its own file.
 mkdir -p "$build/logs"

@@ -100,7 +100,7 @@ std::uint8_t ChannelByte(int channel)
 
 void FollowTunedVfo(CPanelState& state, int index, std::int64_t hz)
 {
-    if (state.m_nVfo != -1 && state.m_nVfo != index) {
+    if (state.m_nVfo != -1 && state.m_nVfo != index && state.HasFrequency()) {
         state.m_editOtherVfo.value = state.GetFrequency();
         state.m_editOtherVfo.text.clear();
         state.m_editOtherVfo.empty = false;

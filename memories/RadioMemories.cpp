@@ -129,21 +129,37 @@ void RadioMemories::OnGridSelChanged(int row, int column)
     ChannelChanged();
 }
 
-void RadioMemories::OnChannelSelChange(int position)
+bool RadioMemories::MakeChannelCurrent(int channel)
 {
-    const int channel = position + 1;
     if (channel < 1 || channel > kRadioChannels)
-        return;
+        return false;
     const int row = FindRowOfChannel(channel);
     if (row < 0)
-        return;
-    m_editor.channelIndex = position;
+        return false;
+    m_editor.channelIndex = channel - 1;
     SelectRow(row);
     if (m_nCol < 1 || m_nCol >= kRadioMemoryColumns)
         m_nCol = 1;
     m_nChannel = ReadChannelText(Row(row)[kRmChannel]);
     RowToEditor();
-    ChannelChanged();
+    return true;
+}
+
+void RadioMemories::OnChannelSelChange(int position)
+{
+    if (MakeChannelCurrent(position + 1))
+        ChannelChanged();
+}
+
+void RadioMemories::SelectChannelFromList(int channel)
+{
+    // The list keeps the channel: the radio's choice below reads its row
+    // into the editor, which would otherwise put the old row's channel back.
+    if (!MakeChannelCurrent(channel))
+        return;
+    m_radio.BroadcastState(kRcChannel, channel);
+    if (m_bMemoryMode)
+        SelectChannel(channel, false);
 }
 
 void RadioMemories::RowToEditor()

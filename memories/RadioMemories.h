@@ -103,6 +103,10 @@ public:
     void OnGridSelChanged(int row, int column);
     // A channel chosen in the channel list (position 0 is channel 1).
     void OnChannelSelChange(int position);
+    // Remote code 99: the channel 1..99 chosen in the list as the operator
+    // chooses it, broadcast, and in memory mode chosen in the radio too
+    // (without copy), whichever window is active. Other values: nothing.
+    void SelectChannelFromList(int channel);
     // The current row into the editor (while a capture is pending, only its channel).
     void RowToEditor();
     // Empties the editor and starts a capture.
@@ -138,6 +142,9 @@ public:
 
 private:
     void SelectRow(int row);
+    // The channel's row becomes the current row and goes into the editor;
+    // false (nothing changed) for a channel outside 1..99 or without a row.
+    bool MakeChannelCurrent(int channel);
 
     MemoryRadio& m_radio;
     bool m_bBlinkPhase = true;

@@ -167,11 +167,11 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
 {
     CPanelState& s = m_ctx.state;
     if (!m_link.HasLink())
-        return false;
+        return Refuse();
     CGestCommand& engine = m_link.m_gestCommand;
     CommandFrame frame;
     if (!BuildCommandFrame(command, sub, data, s.m_nCivAddress, s.GetFrequency(), s.m_editOffset.GetValue(), frame))
-        return false;
+        return Refuse();
     for (const auto& [code, value] : frame.broadcasts)
         m_ctx.satellites.integration->BroadcastState(code, value);
     if (frame.updateFrequency)
@@ -184,7 +184,7 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     using Origin = CGestCommand::Origin;
     const long long queued = engine.ClockMs();
     if (!engine.QueueCommand(frame.bytes, frame.length, frame.tag, m_bRemote ? Origin::Remote : Origin::Own))
-        return false;
+        return Refuse();
     if (!wait)
         return true;
     const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay), queued);
@@ -193,6 +193,13 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     // The link lost during the wait stops the engine and sets "OFF LINE":
     // an engine found idle then has answered nothing.
     return result == CGestCommand::IdleWait::Idle && onLine() && m_link.HasLink() && m_link.IsEngineRunning();
+}
+
+bool CFrameSender::Refuse()
+{
+    if (m_pWatch)
+        m_pWatch->m_bRefused = true;
+    return false;
 }
 
 bool CFrameSender::WaitEngineIdle()

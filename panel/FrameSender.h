@@ -59,6 +59,29 @@ public:
     // Waits for the engine to be idle, up to 5000 ms; false when it was not.
     bool WaitEngineIdle();
 
+    // While it lives, notes whether a frame sent meanwhile found no way to
+    // the radio: no link, no frame, or the engine's queue refused it. Off line
+    // no frame is queued, as the link's rule has it, and none is noted. Only
+    // the innermost watch notes: one opened inside a wait of another keeps
+    // its frames to itself.
+    class RefusalWatch {
+    public:
+        explicit RefusalWatch(CFrameSender& sender) : m_sender(sender), m_pOuter(sender.m_pWatch)
+        {
+            sender.m_pWatch = this;
+        }
+        ~RefusalWatch() { m_sender.m_pWatch = m_pOuter; }
+        RefusalWatch(const RefusalWatch&) = delete;
+        RefusalWatch& operator=(const RefusalWatch&) = delete;
+        bool Refused() const { return m_bRefused; }
+
+    private:
+        friend class CFrameSender;
+        CFrameSender& m_sender;
+        RefusalWatch* m_pOuter;
+        bool m_bRefused = false;
+    };
+
     // While it lives, the frames sent are another program's: they wait behind
     // the program's own, and a wait covers them too.
     class RemoteScope {
@@ -81,10 +104,13 @@ private:
     // engine stops or the program closes. sinceMs: on the engine's clock,
     // before the frames waited for were queued.
     CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs);
+    // A frame that found no way to the radio: noted by the innermost watch; false.
+    bool Refuse();
 
     PanelContext& m_ctx;
     CRadioLink& m_link;
     bool m_bRemote = false;
+    RefusalWatch* m_pWatch = nullptr;
 };
 
 } // namespace talvoro

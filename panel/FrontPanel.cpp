@@ -16,8 +16,6 @@ namespace talvoro {
 namespace {
 
 constexpr int kModeFm = 5;
-constexpr int kMinOffsetKHz = 1;
-constexpr int kMaxOffsetKHz = 9999;
 constexpr int kAttenuatorWaitMs = 100;
 
 // Broadcast code of the VFO in use: 1 VFO A, 2 VFO B.
@@ -70,7 +68,8 @@ void CFrontPanel::ApplyFrequency()
         return;
     s.m_bSettingFrequency = 1;
     std::uint8_t bcd[5];
-    if (FrequencyToBcd(s.GetFrequency(), s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0)
+    // Only a frequency the display shows is sent, never one behind "OFF LINE".
+    if (!s.m_editFrequency.HasText() && FrequencyToBcd(s.GetFrequency(), s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0)
         m_link.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
     m_ctx.panel.UpdateBandDisplay();
     s.m_bSettingFrequency = 0;
@@ -88,7 +87,8 @@ void CFrontPanel::SelectVfo(int vfo)
     CPanelState& s = m_ctx.state;
     // Leaving the other VFO: its frequency, mode and filter are remembered.
     if (s.m_nVfo == 1 - vfo) {
-        ShowOtherVfo(s.GetFrequency());
+        if (s.HasFrequency())
+            ShowOtherVfo(s.GetFrequency());
         s.m_strOtherVfoMode = s.m_strModeText;
         s.m_bOtherVfoNarrow = s.GetState(PanelButton::Filter) ? 1 : 0;
     }
@@ -113,7 +113,8 @@ void CFrontPanel::SelectVfoB()
 
 void CFrontPanel::EqualizeVfos()
 {
-    ShowOtherVfo(m_ctx.state.GetFrequency());
+    if (m_ctx.state.HasFrequency())
+        ShowOtherVfo(m_ctx.state.GetFrequency());
     m_link.SendCommand(CIV_VFO, kCivVfoEqual, nullptr, true);
     m_link.ReadRadioState(false);
 }
@@ -419,8 +420,9 @@ void CFrontPanel::SetFunctionControls(bool enabled)
 
 std::string CFrontPanel::SMeterText(int sUnits)
 {
-    // From 10 on, decibels over S9: 10 gives "S 9+10".
-    return sUnits >= 10 ? "S 9+" + std::to_string(sUnits * 10 - 90) : "S " + std::to_string(sUnits);
+    // From 10 on, decibels over S9: 10 gives "S 9+10" (counted wide enough for any value).
+    constexpr long long kDbPerUnit = 10, kS9Db = 90;
+    return sUnits >= 10 ? "S 9+" + std::to_string(sUnits * kDbPerUnit - kS9Db) : "S " + std::to_string(sUnits);
 }
 
 void CFrontPanel::ShowSMeter(int sUnits)

@@ -25,6 +25,13 @@ enum FrontPanelControl : int {
     IDC_SMETER_BAR = 1164,
 };
 
+// The duplex offset the radio takes, in kHz.
+constexpr int kMinOffsetKHz = 1;
+constexpr int kMaxOffsetKHz = 9999;
+// The S units remote code 91 shows lie within this much of 0: what a reading
+// gives with no floor and a divisor of 1 (the level's full scale, 299).
+constexpr int kSMeterUnitsLimit = 299;
+
 class CFrontPanel {
 public:
     CFrontPanel(PanelContext& context, CRadioLink& link);
@@ -72,7 +79,7 @@ public:
     void SMeterOff(int how);
     void EnableFunctionControls();
     void ShowSMeter(int sUnits);
-    // "S %d", or "S 9+%d" in decibels over S9 from 10 on.
+    // "S %d", or "S 9+%d" in decibels over S9 from 10 on (any value).
     static std::string SMeterText(int sUnits);
 
     // Check buttons and Store buttons.

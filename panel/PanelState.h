@@ -95,9 +95,10 @@ public:
 };
 
 // A numeric display (frequency, other VFO, offset): a value, or an override
-// text ("OFF LINE", " ") shown in its place. An override reads as 0.
+// text ("OFF LINE", " ") shown in its place. An override reads as 0, but
+// for the frequency (CPanelState::GetFrequency).
 struct PanelNumber {
-    std::int64_t value = 0;
+    std::int64_t value = 0;  // the value last shown, kept behind a text
     std::string text;        // empty: the value is shown
     bool empty = true;       // nothing shown yet
 
@@ -127,8 +128,13 @@ public:
     bool GetState(PanelButton button) const { return m_buttons[static_cast<int>(button)]; }
     void SetState(PanelButton button, bool lit);
 
-    // The frequency display (1000).
-    std::int64_t GetFrequency() const { return m_editFrequency.GetValue(); }
+    // The frequency display (1000): the last frequency it showed. An override
+    // text ("OFF LINE", " ") shown in its place leaves it as it was, so no
+    // reader takes the text for 0 Hz; 0 until a frequency is shown.
+    std::int64_t GetFrequency() const { return m_editFrequency.value; }
+    // A frequency to work from (a step, a VFO's memo, a band-stacking
+    // register): none before the first, nor after a shown 0.
+    bool HasFrequency() const { return GetFrequency() > 0; }
     // Also while "OFF LINE" is set: the panel follows the operator's own
     // tuning; what comes from the radio is kept off by the reply dispatcher.
     void ShowFrequency(std::int64_t hz);

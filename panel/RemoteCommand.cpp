@@ -2,6 +2,7 @@
 
 #include "panel/ClipboardInput.h"
 #include "panel/CustomKeys.h"
+#include "panel/FrontPanel.h"
 #include "panel/PanelCommands.h"
 #include "panel/RemoteCode.h"
 
@@ -72,6 +73,14 @@ int CRemoteCommand::VersionNumber(const std::string& version)
 
 int CRemoteCommand::OnRemoteCommand(int code, int value)
 {
+    const int reply = Run(code, value);
+    // A code that acts has done it only when its frames were queued; the
+    // close is answered before the program ends, whatever its frames.
+    return reply == 0 && code != kRcClose && m_window.FramesRefused() ? -1 : reply;
+}
+
+int CRemoteCommand::Run(int code, int value)
+{
     CPanelState& s = m_panel.State();
     for (const CodeButton& q : kQueries)
         if (code == q.code)
@@ -80,8 +89,11 @@ int CRemoteCommand::OnRemoteCommand(int code, int value)
         if (code == w.code)
             return PressSwitch(w.button, value != 0, true);
     switch (code) {
-    case kRcFrequency:
-        return static_cast<int>(s.GetFrequency());
+    case kRcFrequency: {
+        // A frequency a reply cannot hold (ten digits typed) is not there.
+        const std::int64_t hz = s.GetFrequency();
+        return hz >= 0 && hz <= INT_MAX ? static_cast<int>(hz) : -1;
+    }
     case kRcSetFrequency:
         s.ShowFrequency(WholeHertz(value));
         m_panel.ApplyFrequency();
@@ -143,8 +155,11 @@ int CRemoteCommand::OnRemoteCommand(int code, int value)
     case kRcSetOffset:
         if (!s.m_bExtensions)
             return -1;
-        s.ShowOffset(value);
-        m_panel.SetDuplexOffset(value);
+        // An offset the radio cannot take is neither shown nor sent.
+        if (value >= kMinOffsetKHz && value <= kMaxOffsetKHz) {
+            s.ShowOffset(value);
+            m_panel.SetDuplexOffset(value);
+        }
         return 0;
     case kRcCatPort:
         return s.m_nPort;
@@ -171,7 +186,8 @@ int CRemoteCommand::OnRemoteCommand(int code, int value)
             return kVfoBReply;
         return m_sat.memory->IsMemoryModeDown() ? kMemoryModeReply : 0;
     case kRcShowSMeter:
-        m_panel.ShowSMeter(value);
+        if (value >= -kSMeterUnitsLimit && value <= kSMeterUnitsLimit)
+            m_panel.ShowSMeter(value);
         return 0;
     case kRcShowSql:
         s.ShowControl(IDC_SQL_LAMP, value != 0);

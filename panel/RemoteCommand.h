@@ -2,7 +2,9 @@
 // The main window's remote commands: a (code, value) message from another
 // program or from the mini panel runs the front-panel operation the code
 // names, and the reply goes back to the sender. A code not in the table, and
-// a code whose feature is missing, replies -1.
+// a code whose feature is missing, replies -1; so does a code whose frames
+// found no way to the radio. Every value is bounded before it is counted
+// with: a value outside a code's range does nothing and replies 0.
 
 #include "panel/PanelState.h"
 #include "panel/Satellites.h"
@@ -30,6 +32,9 @@ public:
     virtual int SetAuxRts(int value) = 0;
     // The program's version text, "2.5.12".
     virtual std::string VersionString() const = 0;
+    // Whether a frame sent since the code began found no way to the radio
+    // (no link, or the engine's queue refused it); off line none does.
+    virtual bool FramesRefused() const = 0;
 };
 
 class CRemoteCommand {
@@ -44,6 +49,8 @@ public:
     static int VersionNumber(const std::string& version);
 
 private:
+    // The code's own work and reply.
+    int Run(int code, int value);
     // Sets the button to the state the caller sees, then presses it; the
     // function switches need the radio's extensions.
     int PressSwitch(PanelButton button, bool lit, bool needsExtensions);

@@ -107,7 +107,7 @@ void CReplyDispatcher::OnFrequency(const std::uint8_t* f, int n)
     if (n < kFrequencyReplyLength || s.m_bInitialising || s.m_bLatencyTest || s.m_bTuningStep || s.m_bOffLine)
         return;
     if (f[kCivPosCommand] == CIV_READ_FREQ && f[5] == kReadFailed) {
-        s.ShowFrequency(0);
+        // No frequency: the blank stands before the last one shown.
         s.ShowFrequencyText(" ");
         s.m_bRxError = 1;
         return;
@@ -116,7 +116,8 @@ void CReplyDispatcher::OnFrequency(const std::uint8_t* f, int n)
     if (v < 0)
         return;
     s.m_nRxFrequency = v;
-    if (v == s.GetFrequency() && !s.m_editFrequency.empty)
+    // The same frequency changes nothing, unless a text stands in its place.
+    if (v == s.GetFrequency() && !s.m_editFrequency.empty && !s.m_editFrequency.HasText())
         return;
     if (v == 0) {
         s.ShowFrequencyText(" ");

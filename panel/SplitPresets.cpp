@@ -459,7 +459,7 @@ void CSplitPresets::OnActiveSplit(PanelCommands& panel)
     if (vfo != 0 && vfo != 1)
         return;
     // The other VFO's frequency, checked before anything is sent.
-    const std::int64_t target = state.m_editFrequency.GetValue() + m_nSplit;
+    const std::int64_t target = state.GetFrequency() + m_nSplit;
     std::uint8_t bcd[5] = {};
     if (target < state.m_nLowerLimit || target > state.m_nUpperLimit
         || FrequencyToBcd(target, state.m_nLowerLimit, state.m_nUpperLimit, bcd) == 0) {

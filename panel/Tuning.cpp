@@ -90,7 +90,9 @@ void CTuning::SendFrequency(std::int64_t hz)
 void CTuning::StepFrequency(int hz)
 {
     CPanelState& s = m_ctx.state;
-    if (s.m_bInitialising)
+    // A step starts from the last frequency shown, "OFF LINE" in front of it
+    // or not; with none there is nothing to step from.
+    if (s.m_bInitialising || !s.HasFrequency())
         return;
     // Polled and answered frequencies must not overwrite the display meanwhile.
     s.m_bTuningStep = 1;
@@ -250,7 +252,8 @@ void CTuning::RecallBandStack(int n)
 void CTuning::SaveBandStack(int n)
 {
     const CPanelState& s = m_ctx.state;
-    if (n < 1 || n > kBandStackCount)
+    // No frequency shown: the register keeps what it holds.
+    if (n < 1 || n > kBandStackCount || !s.HasFrequency())
         return;
     const int row = StackRow();
     BandPlanEntry& e = m_ctx.bands.m_bandPlan[row];

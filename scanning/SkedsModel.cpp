@@ -434,8 +434,9 @@ void CSkedsModel::ExecuteSked(PanelCommands& panel)
     const auto strictlyInside = [&](std::int64_t hz) { return state.m_nLowerLimit < hz && hz < state.m_nUpperLimit; };
     // Tunes the VFO (0 A, 1 B) selected before: display, frequency, mode and filter.
     const auto tune = [&](int vfo, std::int64_t hz, int mode, bool narrow) {
-        if (state.m_nVfo != -1 && state.m_nVfo != vfo) {
-            state.m_editOtherVfo = state.m_editFrequency;
+        if (state.m_nVfo != -1 && state.m_nVfo != vfo && state.HasFrequency()) {
+            // The last frequency shown, never the "OFF LINE" text in its place.
+            state.m_editOtherVfo = {state.GetFrequency(), {}, false};
             state.Changed(IDC_OTHER_VFO);
         }
         state.m_nVfo = vfo;

@@ -21,7 +21,6 @@
 #include "memories/ui/SincronizzaMem.h"
 #include "panel/PanelState.h"
 #include "panel/RadioModel.h"
-#include "panel/RemoteCode.h"
 #include "platform/Files.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
@@ -437,20 +436,18 @@ bool CDlgMemRadio::IsMemoryModeDown() const
 
 int CDlgMemRadio::SelectedChannel() const
 {
-    const int channel = m_cbChannel->currentIndex() + 1;
+    // The logic's channel: a hidden window's list is not what a client asks.
+    if (!m_logic)
+        return 0;
+    const int channel = m_logic->EditorChannel();
     return channel >= 1 && channel <= kRadioChannels ? channel : 0;
 }
 
 void CDlgMemRadio::SelectChannelFromList(int channel)
 {
-    if (channel < 1 || channel > kRadioChannels)
-        return;
     RadioMemories& logic = Logic();
     Collect();
-    logic.m_editor.channelIndex = channel - 1;
-    Radio().BroadcastState(kRcChannel, channel);
-    if (logic.m_bMemoryMode)
-        logic.SelectChannel(channel, false);
+    logic.SelectChannelFromList(channel);
     Refresh();
 }
 

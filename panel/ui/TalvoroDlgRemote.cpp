@@ -14,8 +14,9 @@ namespace {
 // The main window as the remote commands reach it.
 class WindowForRemote : public RemoteWindow {
 public:
-    WindowForRemote(CTalvoroDlg& dlg, CAuxPort& aux, std::function<void()> shutdown)
-        : m_dlg(dlg), m_aux(aux), m_shutdown(std::move(shutdown))
+    WindowForRemote(CTalvoroDlg& dlg, CAuxPort& aux, const CFrameSender::RefusalWatch& frames,
+                    std::function<void()> shutdown)
+        : m_dlg(dlg), m_aux(aux), m_frames(frames), m_shutdown(std::move(shutdown))
     {
     }
     void PressButton(PanelButton button) override { m_dlg.PressButton(button); }
@@ -25,10 +26,12 @@ public:
     int SetAuxDtr(int value) override { return m_aux.SetDtr(value); }
     int SetAuxRts(int value) override { return m_aux.SetRts(value); }
     std::string VersionString() const override { return GetProgramVersionString(); }
+    bool FramesRefused() const override { return m_frames.Refused(); }
 
 private:
     CTalvoroDlg& m_dlg;
     CAuxPort& m_aux;
+    const CFrameSender::RefusalWatch& m_frames;
     std::function<void()> m_shutdown;
 };
 
@@ -36,8 +39,9 @@ private:
 
 int CTalvoroDlg::OnRemoteCommand(int code, int value)
 {
+    CFrameSender::RefusalWatch frames(m_link.m_sender);
     CAuxPort aux(m_ctx, m_link);
-    WindowForRemote window(*this, aux, [this] {
+    WindowForRemote window(*this, aux, frames, [this] {
         // Asked while the window is still starting, the close waits until it
         // shows, as the close box does.
         if (!m_bStarted) {
@@ -76,6 +80,8 @@ void CTalvoroDlg::StartRemoteService()
     };
     const auto sendRaw = [this](const std::vector<std::uint8_t>& body) {
         CFrameSender::RemoteScope remote(m_link.m_sender);
+        // Its refusal is its own answer, not that of a code it came inside.
+        CFrameSender::RefusalWatch frames(m_link.m_sender);
         return m_link.SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);
     };
     m_services.StartRemoteService(*this, command, sendRaw);

@@ -209,7 +209,6 @@ private:
         const std::uint8_t command = f[4];
         if (command == 0x03 && f.size() == 11) {
             if (f[5] == 0xFF) {
-                state.ShowFrequency(0);
                 state.ShowFrequencyText(" ");
                 state.m_bRxError = 1;
                 return;
@@ -217,7 +216,7 @@ private:
             std::int64_t hz = 0;
             for (int i = 9; i >= 5; --i)
                 hz = hz * 100 + (f[std::size_t(i)] >> 4) * 10 + (f[std::size_t(i)] & 0x0F);
-            if (hz != state.GetFrequency() || state.m_editFrequency.empty)
+            if (hz != state.GetFrequency() || state.m_editFrequency.empty || state.m_editFrequency.HasText())
                 state.ShowFrequency(hz);
         } else if (command == 0x0C && f.size() == 9) {
             std::int64_t hundreds = 0;

@@ -134,6 +134,40 @@ TEST_F(RadioMemoriesTest, ChannelChoiceDeleteAndRecall)
     EXPECT_THAT(radio.Take(), ElementsAre());
 }
 
+// Remote code 99, from another window: the list keeps the channel chosen
+// (its row becomes the current one), whatever row was current, and memory
+// mode chooses it in the radio too.
+TEST_F(RadioMemoriesTest, TheRemoteChoiceKeepsTheChannelInTheListAndTheRadio)
+{
+    active = false;
+    Choose(1);
+    memories.Row(memories.FindRowOfChannel(17))[kRmDescription] = "Seventeen";
+    for (int channel : {5, 17, 99}) {
+        memories.SelectChannelFromList(channel);
+        EXPECT_EQ(memories.EditorChannel(), channel);
+        EXPECT_EQ(memories.Row(memories.m_nRow)[kRmChannel], ChannelText(channel));
+        EXPECT_EQ(radio.broadcasts.back(), std::make_pair(int(kRcChannel), channel));
+        EXPECT_THAT(FakeMemoryRadio::FramesOf(radio.Take()), ElementsAre("08", "08 00 " + ChannelText(channel)));
+        EXPECT_EQ(radio.sim.State().channel, channel);
+    }
+    memories.SelectChannelFromList(17);
+    EXPECT_EQ(memories.m_editor.description, "Seventeen");
+    radio.Take();
+
+    // Memory mode off: the list alone; outside 1..99: nothing.
+    memories.OnMemoryMode(false);
+    radio.Take();
+    radio.broadcasts.clear();
+    memories.SelectChannelFromList(45);
+    EXPECT_EQ(memories.EditorChannel(), 45);
+    EXPECT_THAT(radio.Take(), ElementsAre());
+    for (int channel : {0, 100, -1}) {
+        memories.SelectChannelFromList(channel);
+        EXPECT_EQ(memories.EditorChannel(), 45);
+    }
+    EXPECT_EQ(radio.broadcasts, (std::vector<std::pair<int, int>>{{kRcChannel, 45}}));
+}
+
 TEST_F(RadioMemoriesTest, CaptureKeepsTheEditorWhileTheTargetMoves)
 {
     radio.state.ShowFrequency(14'250'000);

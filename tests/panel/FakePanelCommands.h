@@ -39,7 +39,7 @@ public:
     void ReadRadioState(bool) override { calls.emplace_back("ReadRadioState"); }
     void UpdateStatusLine() override {}
     void SetDuplexOffset(int kHz) override { calls.push_back("SetDuplexOffset " + std::to_string(kHz)); }
-    void ShowSMeter(int) override {}
+    void ShowSMeter(int sUnits) override { calls.push_back("ShowSMeter " + std::to_string(sUnits)); }
     void StepFrequency(int hz) override { calls.push_back("StepFrequency " + std::to_string(hz)); }
     void SetMode(int index) override { calls.push_back("SetMode " + std::to_string(index)); }
     void SelectBand(int row, std::int64_t) override { calls.push_back("SelectBand " + std::to_string(row)); }

@@ -431,6 +431,34 @@ TEST_F(FrontPanelTest, SelectingAVfoRemembersTheOtherOnlyWhenLeavingIt)
     EXPECT_EQ(rig.driver.radio.State().vfoA.frequency, 7050000u);
 }
 
+// Off line the display shows "OFF LINE": the memo of the other VFO, and A=B,
+// take the last frequency shown, never the text read as 0.
+TEST_F(FrontPanelTest, OffLineTheOtherVfoTakesTheLastFrequencyShown)
+{
+    CPanelState& s = rig.state;
+    s.m_nVfo = 0;
+    Light(PanelButton::VfoA);
+    rig.Ui([&] { link->SetOffLine(); });
+    ASSERT_EQ(s.m_editFrequency.text, kOffLineText);
+    EXPECT_TRUE(Run([](CFrontPanel& p) { p.SelectVfoB(); }).empty());
+    EXPECT_EQ(s.m_editOtherVfo.GetValue(), 14250000);
+    EXPECT_EQ(s.m_strOtherVfoLine, "VFO-A : 14.250.000  USB");
+    rig.Ui([&] { s.ShowFrequency(7050000); });
+    rig.Ui([&] { s.ShowFrequencyText(kOffLineText); });
+    EXPECT_TRUE(Run([](CFrontPanel& p) { p.EqualizeVfos(); }).empty());
+    EXPECT_EQ(s.m_editOtherVfo.GetValue(), 7050000);
+    EXPECT_TRUE(Run([](CFrontPanel& p) { p.SelectVfoA(); }).empty());
+    EXPECT_EQ(s.m_editOtherVfo.GetValue(), 7050000);
+
+    // No frequency shown since the start: the memo keeps what it holds.
+    s.m_editFrequency = PanelNumber{};
+    rig.Ui([&] { s.ShowFrequencyText(kOffLineText); });
+    EXPECT_TRUE(Run([](CFrontPanel& p) { p.SelectVfoB(); }).empty());
+    EXPECT_EQ(s.m_editOtherVfo.GetValue(), 7050000);
+    EXPECT_TRUE(Run([](CFrontPanel& p) { p.EqualizeVfos(); }).empty());
+    EXPECT_EQ(s.m_editOtherVfo.GetValue(), 7050000);
+}
+
 TEST_F(FrontPanelTest, SplitOnReadsBothVfosAndEndsOnTheOneItStartedOn)
 {
     CPanelState& s = rig.state;
@@ -556,7 +584,13 @@ TEST_F(FrontPanelTest, WithoutTheExtensionsThePanelNarrowsOnceAndTheFunctionsGoO
 TEST_F(FrontPanelTest, TheSMeterShowsSUnitsAndDecibelsOverS9)
 {
     CPanelState& s = rig.state;
-    const std::pair<int, const char*> texts[] = {{0, "S 0"}, {9, "S 9"}, {10, "S 9+10"}, {12, "S 9+30"}, {-1, "S -1"}};
+    const std::pair<int, const char*> texts[] = {{0, "S 0"},
+                                                 {9, "S 9"},
+                                                 {10, "S 9+10"},
+                                                 {12, "S 9+30"},
+                                                 {-1, "S -1"},
+                                                 {INT_MAX, "S 9+21474836380"},
+                                                 {INT_MIN, "S -2147483648"}};
     for (const auto& [units, text] : texts) {
         rig.Ui([&, units = units] { panel->ShowSMeter(units); });
         EXPECT_EQ(s.m_strSMeterText, text);

@@ -65,6 +65,7 @@ public:
     int SetAuxDtr(int value) override { Log("Dtr " + std::to_string(value)); return auxReply; }
     int SetAuxRts(int value) override { Log("Rts " + std::to_string(value)); return auxReply; }
     std::string VersionString() const override { return version; }
+    bool FramesRefused() const override { return refused; }
 
     bool IsMemoryModeDown() const override { return memoryMode; }
     void PressMemoryMode() override { Log("PressMemoryMode"); }
@@ -89,6 +90,7 @@ public:
     }
 
     int auxReply = 0;
+    bool refused = false;
     std::string version = "2.5.12";
     bool memoryMode = false;
     int channel = 0;
@@ -172,6 +174,18 @@ TEST_F(RemoteCommandTest, CodesRunTheirOperationsAndReply)
         {15, 0, false, 0, {"SetPtt off"}},
         {57, 600, true, 0, {"SetDuplexOffset 600"}},
         {57, 600, false, -1, {}},
+        // An offset the radio cannot take, and an S-meter no reading gives: nothing.
+        {57, 0, true, 0, {}},
+        {57, 10000, true, 0, {}},
+        {57, INT_MAX, true, 0, {}},
+        {57, INT_MIN, true, 0, {}},
+        {91, 9, false, 0, {"ShowSMeter 9"}},
+        {91, -1, false, 0, {"ShowSMeter -1"}},
+        {91, 299, false, 0, {"ShowSMeter 299"}},
+        {91, -299, false, 0, {"ShowSMeter -299"}},
+        {91, 300, false, 0, {}},
+        {91, INT_MAX, false, 0, {}},
+        {91, INT_MIN, false, 0, {}},
         {60, 7, false, 0, {"OpenAux 7"}},
         {61, 0, false, 0, {"CloseAux"}},
         {62, 0x10000, false, 0, {"Dtr 65536"}},
@@ -238,6 +252,10 @@ TEST_F(RemoteCommandTest, QueriesReadThePanelAndTheWindowsAndChangeNothing)
     const auto ext = [](S& s, W&) { s.m_bExtensions = 1; };
     const std::vector<QueryCase> cases = {
         {"frequency", [](S& s, W&) { s.ShowFrequency(14250500); }, 0, 14250500},
+        {"frequency behind OFF LINE", [](S& s, W&) { s.ShowFrequency(7050000); s.ShowFrequencyText(kOffLineText); }, 0,
+         7050000},
+        {"ten digits typed", [](S& s, W&) { s.ShowFrequency(9999999999); }, 0, -1},
+        {"a reply's largest", [](S& s, W&) { s.ShowFrequency(INT_MAX); }, 0, INT_MAX},
         {"mode USB", [](S& s, W&) { s.m_nMode = 1; }, 2, 2},
         {"no mode", [](S& s, W&) { s.m_nMode = 0xFF; }, 2, -1},
         {"narrow", [](S& s, W&) { s.SetState(PanelButton::Filter, true); }, 4, 2},
@@ -388,6 +406,33 @@ TEST_F(RemoteCommandTest, ACustomKeyRepliesZeroWhenItsFrameGoesOutAndMinusOneWhe
     EXPECT_EQ(Send(110, 3), 0);
     ASSERT_EQ(panel.frames.size(), 2u);
     EXPECT_EQ(panel.frames[1], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0x07, 0xB0, 0xFD}));
+}
+
+TEST_F(RemoteCommandTest, ACodeWhoseFramesFoundNoWayToTheRadioRepliesMinusOne)
+{
+    // Codes that act reply 0 only when what they sent was queued.
+    panel.state.m_bExtensions = 1;
+    panel.state.m_nAudioRecorder = 1;
+    CCustomKeys::Write(ini, 1, {"Key", "1C01"});
+    window.refused = true;
+    const std::pair<int, int> acting[] = {{1, 7070000}, {3, 2},   {5, 1},   {7, 1},   {9, 0},   {10, 0},
+                                          {11, 0},      {23, 0},  {53, 0},  {57, 600}, {97, 0}, {99, 45},
+                                          {110, 0},     {111, 1}, {112, 7070000}};
+    for (const auto& [code, value] : acting)
+        EXPECT_EQ(Send(code, value), -1) << code;
+    // Queries, replies of their own, and the close keep theirs.
+    panel.state.ShowFrequency(7050000);
+    EXPECT_EQ(Send(0, 0), 7050000);
+    EXPECT_EQ(Send(93, 0), 99);
+    EXPECT_EQ(Send(106, 50), 65586);
+    window.auxReply = 4;
+    EXPECT_EQ(Send(60, 3), 4);
+    EXPECT_EQ(Send(12, 0), 0);
+    EXPECT_EQ(Send(113, 0), -1);
+    // Queued: 0 as before.
+    window.refused = false;
+    for (const auto& [code, value] : acting)
+        EXPECT_EQ(Send(code, value), 0) << code;
 }
 
 } // namespace

@@ -73,13 +73,18 @@ TEST_F(DispatchTest, FrequencyAnswerIsShownOnceAndOnlyWhenNothingOrdersOtherwise
     Dispatch(other);   // the radio's own broadcast (00) counts too
     EXPECT_EQ(rig.state.GetFrequency(), 7050000);
 
+    // No frequency: a blank, before the last frequency shown; that
+    // frequency answered again shows it.
     Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFD});
     EXPECT_EQ(rig.state.m_editFrequency.text, " ");
-    EXPECT_EQ(rig.state.GetFrequency(), 0);
+    EXPECT_EQ(rig.state.GetFrequency(), 7050000);
     EXPECT_EQ(rig.state.m_bRxError, 1);
+    Dispatch(other);
+    EXPECT_FALSE(rig.state.m_editFrequency.HasText());
+    EXPECT_EQ(rig.state.GetFrequency(), 7050000);
+    EXPECT_EQ(rig.state.m_bRxError, 0);
     Dispatch(answer);
     EXPECT_EQ(rig.state.GetFrequency(), 14250000);
-    EXPECT_EQ(rig.state.m_bRxError, 0);
 }
 
 TEST_F(DispatchTest, OffLineALateReadingNeverReplacesOffLine)
@@ -100,8 +105,11 @@ TEST_F(DispatchTest, OffLineALateReadingNeverReplacesOffLine)
     EXPECT_EQ(rig.hooks.sMeter, (std::vector<int>{0}));
     EXPECT_TRUE(rig.integration.Broadcasts().empty());
 
-    // Back on line, the next answer shows.
+    // Back on line, the next answer shows, the frequency of before too.
     rig.state.m_bOffLine = 0;
+    Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD});
+    EXPECT_FALSE(rig.state.m_editFrequency.HasText());
+    EXPECT_EQ(rig.state.GetFrequency(), 14250000);
     Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD});
     EXPECT_EQ(rig.state.GetFrequency(), 7100000);
 }

@@ -90,6 +90,54 @@ TEST_F(EngineTest, RemoteFramesQueueApartAndARefusalIsReported)
     EXPECT_EQ(rig.link->m_gestCommand.Commands().GetCount(), 1);
 }
 
+// A watch notes the frames that found no way to the radio while it lives:
+// a full queue or no link, not off line; an inner watch keeps its own.
+TEST_F(EngineTest, AWatchNotesTheFramesThatFoundNoWayToTheRadio)
+{
+    const std::uint8_t body[] = {0x0F, 0x00};
+    bool full = false, afterFull = false, offLine = true, inner = false, outer = true, noLink = false;
+    rig.Ui([&] {
+        rig.link->StopEngine(true);   // nothing drains
+        CFrameSender& sender = rig.link->m_sender;
+        CFrameSender::RemoteScope remote(sender);
+        {
+            CFrameSender::RefusalWatch watch(sender);
+            for (int i = 0; i < CFrameQueue::kCapacity; ++i)
+                rig.link->SendCommand(kCmdRaw, 2, body, false);
+            full = watch.Refused();
+            rig.link->SendCommand(kCmdRaw, 2, body, false);
+            afterFull = watch.Refused();
+        }
+        {
+            CFrameSender::RefusalWatch watch(sender);
+            rig.state.m_bOffLine = 1;
+            rig.link->SendCommand(kCmdRaw, 2, body, false);
+            rig.link->SendCommand(CIV_VFO, kCivVfoA, nullptr, true);   // unanswered, not refused
+            rig.state.m_bOffLine = 0;
+            offLine = watch.Refused();
+        }
+        {
+            CFrameSender::RefusalWatch outerWatch(sender);
+            {
+                CFrameSender::RefusalWatch innerWatch(sender);
+                rig.link->SendCommand(kCmdRaw, 2, body, false);
+                inner = innerWatch.Refused();
+            }
+            outer = outerWatch.Refused();
+            rig.state.m_bDriverLink = 0;
+            rig.link->SendCommand(CIV_READ_FREQ, 0, nullptr, false);
+            noLink = outerWatch.Refused();
+            rig.state.m_bDriverLink = 1;
+        }
+    });
+    EXPECT_FALSE(full);
+    EXPECT_TRUE(afterFull);
+    EXPECT_FALSE(offLine);
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(outer);
+    EXPECT_TRUE(noLink);
+}
+
 TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
 {
     using std::chrono::milliseconds;

@@ -77,7 +77,6 @@ TEST_F(TuningTest, StepsAreClampedToTheLimitsAndSentWithoutWaiting)
         {14250000, 1000, 14251000},
         {14250000, -100000000, 30000},
         {9999999999, -1, 469999999},        // a ten-digit display: no overflow
-        {0, 10, 30000},                     // "OFF LINE" reads as 0
     };
     for (const Case& c : cases) {
         Show(c.shown);
@@ -86,14 +85,50 @@ TEST_F(TuningTest, StepsAreClampedToTheLimitsAndSentWithoutWaiting)
         EXPECT_EQ(Sent(), Commands{SetFrequency(c.expected)}) << c.shown << " " << c.step;
         EXPECT_EQ(rig.state.m_bTuningStep, 0);
     }
-    EXPECT_EQ(rig.driver.radio.Frequency(), 30000u);
+    EXPECT_EQ(rig.driver.radio.Frequency(), 469999999u);
 
-    // Nothing while the window is starting.
+    // Nothing while the window is starting, nor from a shown 0 (no frequency).
     rig.state.m_bInitialising = 1;
     Show(14250000);
     Ui([&] { tuning.StepFrequency(1000); });
     EXPECT_EQ(rig.state.GetFrequency(), 14250000);
+    rig.state.m_bInitialising = 0;
+    Show(0);
+    Ui([&] { tuning.StepFrequency(10); });
+    EXPECT_EQ(rig.state.GetFrequency(), 0);
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(TuningTest, OffLineAStepStartsFromTheLastFrequencyShown)
+{
+    Show(14250000);
+    Ui([&] { tuning.SelectBand(4, 14250000); });   // 20 m, its scale shown
+    Sent();
+    Ui([&] { rig.link->SetOffLine(); });
+    ASSERT_EQ(rig.state.m_editFrequency.text, kOffLineText);
+
+    // A step button (F6 and the wheel come here too), then the band stacking.
+    Ui([&] { tuning.StepFrequency(1000); });
+    EXPECT_FALSE(rig.state.m_editFrequency.HasText());
+    EXPECT_EQ(rig.state.GetFrequency(), 14251000);
+    EXPECT_EQ(rig.state.m_nBand, 4);
+    EXPECT_EQ(View(IDC_BAND_BUTTON).caption, "20 mt 14MHz");
+    Ui([&] { rig.state.ShowFrequencyText(kOffLineText); });
+    Ui([&] { tuning.OnMouseWheel(0, -120, StepButtonEdges{}); });   // the 1 Hz digit
+    EXPECT_EQ(rig.state.GetFrequency(), 14250999);
+    Ui([&] { rig.state.ShowFrequencyText(kOffLineText); });
+    Ui([&] { tuning.SaveBandStack(2); });
+    EXPECT_EQ(rig.bands.m_bandPlan[4].stackFreq[1], 14250999);
+    EXPECT_TRUE(Sent().empty());
+
+    // No frequency shown since the start: nothing to step from, nothing to keep.
+    rig.state.m_editFrequency = PanelNumber{};
+    Ui([&] { rig.state.ShowFrequencyText(kOffLineText); });
+    Ui([&] { tuning.StepFrequency(1000); });
+    EXPECT_EQ(rig.state.m_editFrequency.text, kOffLineText);
+    EXPECT_EQ(View(IDC_BAND_BUTTON).caption, "20 mt 14MHz");
+    Ui([&] { tuning.SaveBandStack(2); });
+    EXPECT_EQ(rig.bands.m_bandPlan[4].stackFreq[1], 14250999);
 }
 
 TEST_F(TuningTest, OffLineThePanelFollowsTheOperatorsTuningAndNothingIsSent)

@@ -10,6 +10,8 @@
 #include "integration/CopyData.h"
 #include "integration/ui/RemoteBus.h"
 #include "link/FrameQueue.h"
+#include "memories/ui/DlgMemRadio.h"
+#include "panel/RemoteCode.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -129,6 +132,48 @@ TEST_F(RemoteBusOnSimTest, RightAfterTheStartTheMemoryCodesReadTheRadioMemoryWin
     RunWindow([&](CTalvoroDlg&) { EXPECT_EQ(CallRemote("Command", {"75", "0"}).out, "(0,)"); });
 }
 
+TEST_F(RemoteBusOnSimTest, CodeNinetyEightAnswersTheChannelNinetyNineChoseWhileTheMemoryWindowNeverShowed)
+{
+    // Memory mode is lit by default ("RTM" 1); the radio memory window never shows.
+    test::StateListener listener;
+    RunWindow([&](CTalvoroDlg&) {
+        QDBusConnection client = Register(listener);
+        for (int channel : {5, 17, 99}) {
+            SCOPED_TRACE(channel);
+            const QString number = QString::number(channel);
+            EXPECT_EQ(CallRemote("Command", {"99", number}).out, "(0,)");
+            EXPECT_TRUE(RadioHas([&](const SimRadioState& r) { return r.memoryMode && r.channel == channel; }));
+            EXPECT_TRUE(test::PumpUntil([&] { return listener.Has(98, channel); }));
+            EXPECT_EQ(CallRemote("Command", {"98", "0"}).out, "(" + number + ",)");
+        }
+        ASSERT_NE(pDlgMemRadio, nullptr);
+        EXPECT_FALSE(pDlgMemRadio->isVisible());
+        QDBusConnection::disconnectFromBus("client");
+    });
+}
+
+// Every code with the edges of a 32-bit value: no code counts past them (the
+// sanitizer build stops the program at an overflow), and the panel still
+// answers after them.
+TEST_F(RemoteBusOnSimTest, EveryCodeTakesAnyValue)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        std::vector<int> codes{INT_MIN, -1, INT_MAX};
+        for (int code = 0; code <= 113; ++code)
+            if (code != kRcClose)
+                codes.push_back(code);
+        for (int code : codes)
+            for (int value : {INT_MIN, -1, 0, 1, 2, 99, INT_MAX})
+                dlg.OnRemoteCommand(code, value);
+        dlg.OnRemoteCommand(kRcSetPtt, 0);
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcSelectVfoA, 0), 0);
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcSetFrequency, 7050000), 0);
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return !r.memoryMode && r.vfoA.frequency == 7050000; }));
+        EXPECT_EQ(dlg.OnRemoteCommand(kRcClose, INT_MIN), 0);
+    });
+}
+
 bool IsSplitOff(const SimReceivedFrame& f)
 {
     return f.bytes.size() == 7 && f.bytes[4] == 0x0F && f.bytes[5] == 0x00;
@@ -184,6 +229,44 @@ TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataWaitsBehindThePanelAndAFullQueueAns
         EXPECT_GE(accepted, CFrameQueue::kCapacity);
         EXPECT_LE(accepted, CFrameQueue::kCapacity + 1);   // one may be in flight already
         m_sim.SetFaults(SimFaults{});
+    });
+}
+
+// Another program's frames wait in a queue of 1000: once it is full, a code
+// that sends is answered -1, not 0, and its frame is not queued.
+TEST_F(RemoteBusOnSimTest, ACodeWhoseFrameTheFullQueueRefusesIsAnsweredMinusOne)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        auto* bus = qobject_cast<CRemoteBus*>(QDBusConnection::sessionBus().objectRegisteredAt(kRemotePath));
+        ASSERT_NE(bus, nullptr);
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        SimFaults silent;
+        silent.silent = true;
+        m_sim.SetFaults(silent);
+        m_sim.ClearReceived();
+        int bodies = 0;
+        while (bodies < 1200 && bus->CopyData(kCopyDataCommand, "0F00"))
+            ++bodies;
+        ASSERT_LE(bodies, CFrameQueue::kCapacity + 1);
+
+        EXPECT_EQ(CallRemote("Command", {"1", "7070000"}).out, "(-1,)");
+        // The other codes that send are answered the same; a query still answers.
+        EXPECT_EQ(CallRemote("Command", {"3", "3"}).out, "(-1,)");
+        EXPECT_EQ(CallRemote("Command", {"23", "0"}).out, "(-1,)");
+        EXPECT_EQ(CallRemote("Command", {"110", "0"}).out, "(-1,)");
+        EXPECT_EQ(CallRemote("Command", {"19", "0"}).out, "(1,)");
+
+        // The radio answers again: the panel's reads, which go before the
+        // flood, show the radio's frequency back, and the tune never went out.
+        m_sim.SetFaults(SimFaults{});
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        const auto frames = m_sim.ReceivedFrames();
+        EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                                [](const SimReceivedFrame& f) {
+                                    return f.bytes.size() == 11 && f.bytes[4] == 0x05 && f.bytes[7] == 0x07
+                                           && f.bytes[8] == 0x07;
+                                }),
+                  0);
     });
 }
 

@@ -139,6 +139,36 @@ TEST_F(TuningUiTest, StepButtonsTheWheelAndTheFunctionKeysTuneTheRadio)
     });
 }
 
+TEST_F(TuningUiTest, OffLineTheStepsAndTheVfosWorkFromTheLastFrequencyShown)
+{
+    const auto control = reinterpret_cast<int (*)(const char*, int)>(m_library.Symbol("SimDriverControl"));
+    ASSERT_NE(control, nullptr);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        Click(dlg, IDC_VFO_A);
+        // The driver reports itself disconnected: the timer puts "OFF LINE" on the display.
+        control("connected", 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == QStringLiteral("OFF LINE"); }));
+
+        // A step button, F6 and the wheel step from 14.250.000, not from 0 up to the lower limit.
+        Click(dlg, StepButtonId(1000));
+        EXPECT_EQ(dlg.m_state.GetFrequency(), 14251000);
+        EXPECT_EQ(dlg.m_state.m_nBand, 4);
+        dlg.m_state.ShowFrequencyText(kOffLineText);
+        QTest::keyClick(&dlg, Qt::Key_F6);
+        EXPECT_EQ(dlg.m_state.GetFrequency(), 14250000);
+        dlg.m_state.ShowFrequencyText(kOffLineText);
+        WheelOverDigit(dlg, StepButtonId(100), -120);
+        EXPECT_EQ(dlg.m_state.GetFrequency(), 14249900);
+
+        // VFO B keeps the last frequency shown as the other VFO's.
+        dlg.m_state.ShowFrequencyText(kOffLineText);
+        Click(dlg, IDC_VFO_B);
+        EXPECT_EQ(dlg.m_state.m_editOtherVfo.GetValue(), 14249900);
+        EXPECT_EQ(m_query("frequency"), 14250000);   // nothing went to the radio
+    });
+}
+
 TEST_F(TuningUiTest, TheBandAndModeMenusSetTheRadioAndTheScaleFollows)
 {
     RunWindow([&](CTalvoroDlg& dlg) {

@@ -776,6 +776,48 @@ TEST(EngineStop, ADriverLibraryThatNeverReturnsHoldsUpNeitherTheStopNorTheUnload
     // The stuck send is left running: the test program still ends.
 }
 
+// The engine on the first back-end to the simulated radio that answers each
+// request a turnaround after it, at a baud rate.
+struct SlowRadioLink {
+    SimPtyServer sim;
+    Target target;
+    test::TestBridge bridge;
+    CountingOwner owner;
+    CGestCommand engine;
+    CSerialEx ex;
+    int baud;
+
+    SlowRadioLink(int baud, int turnaroundMs) : sim(SimPtyOptions{0x58, baud, true, turnaroundMs}), baud(baud) {}
+    ~SlowRadioLink()
+    {
+        SetSerialFrameListener(nullptr);
+        engine.Stop(true);
+    }
+    void Start(int replyWaitMs)
+    {
+        std::string error;
+        ASSERT_TRUE(sim.Start(&error)) << error;
+        target.engine = &engine;
+        ASSERT_TRUE(ex.OpenDevice(&owner, &bridge, sim.SlavePath(), 3, baud, 'N', 8, 1, 0, 0));
+        ex.StartListener();
+        engine.Configure(&target, &bridge, 0, 100000, replyWaitMs, 0x58, nullptr, false);
+        ASSERT_TRUE(engine.Start(&ex));
+        SetSerialFrameListener(&engine);
+    }
+    void Queue(const Bytes& frame, std::uint8_t tag)
+    {
+        ASSERT_TRUE(engine.QueueCommand(frame.data(), static_cast<int>(frame.size()), tag));
+    }
+    // Once any answer still on its way has come.
+    void Stop(std::chrono::milliseconds after)
+    {
+        ASSERT_TRUE(sim.WaitOutputIdle(std::chrono::seconds(5)));
+        std::this_thread::sleep_for(after);
+        SetSerialFrameListener(nullptr);
+        engine.Stop(true);
+    }
+};
+
 // A reply wait below the radio's real turnaround (150 ms against about 200:
 // 190 ms plus the wire time at 19200 baud): the first late answer is taken as
 // the answer, the answer to its resending is dropped, and the wait learns the
@@ -786,44 +828,29 @@ TEST(EngineTurnaround, AWaitBelowTheTurnaroundLearnsItAndTakesALateAnswerOnce)
 {
     constexpr int kReplyWaitMs = 150;
     constexpr int kTurnaroundMs = 190;
-    SimPtyServer sim{SimPtyOptions{0x58, 19200, true, kTurnaroundMs}};
-    std::string error;
-    ASSERT_TRUE(sim.Start(&error)) << error;
-    Target target;
-    test::TestBridge bridge;
-    CountingOwner owner;
-    CGestCommand engine;
-    target.engine = &engine;
-    CSerialEx ex;
-    ASSERT_TRUE(ex.OpenDevice(&owner, &bridge, sim.SlavePath(), 3, 19200, 'N', 8, 1, 0, 0));
-    ex.StartListener();
-    engine.Configure(&target, &bridge, 0, 100000, kReplyWaitMs, 0x58, nullptr, false);
-    ASSERT_TRUE(engine.Start(&ex));
-    SetSerialFrameListener(&engine);
+    SlowRadioLink link(19200, kTurnaroundMs);
+    link.Start(kReplyWaitMs);
     // Scan steps: a frequency (answered by FB) and the squelch read.
     const Bytes readSquelch = {0xFE, 0xFE, 0x58, 0xE0, 0x15, 0x01, 0xFD};
     constexpr int kSteps = 8;
     for (int i = 0; i < kSteps; ++i) {
-        const Bytes set = SetFreq(14'000'000 + i * 1000);
-        ASSERT_TRUE(engine.QueueCommand(set.data(), static_cast<int>(set.size()), 1));
-        ASSERT_TRUE(engine.QueueCommand(readSquelch.data(), static_cast<int>(readSquelch.size()), 0));
-        ASSERT_TRUE(WaitFor([&] { return engine.IsIdle(); }));
+        link.Queue(SetFreq(14'000'000 + i * 1000), 1);
+        link.Queue(readSquelch, 0);
+        ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle(); }));
     }
-    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x15) >= kSteps; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTurnaroundMs));   // any answer still on its way
-    SetSerialFrameListener(nullptr);
-    engine.Stop(true);
+    ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x15) >= kSteps; }));
+    link.Stop(std::chrono::milliseconds(2 * kTurnaroundMs));
 
     // The resendings while the wait learns (the frame after the first late one
     // waits behind its resending too), not one per frame.
-    EXPECT_LE(sim.ReceivedFrames().size(), std::size_t{2 * kSteps + 2});
-    EXPECT_GT(engine.GetLearnedWaitMs(), kTurnaroundMs);
+    EXPECT_LE(link.sim.ReceivedFrames().size(), std::size_t{2 * kSteps + 2});
+    EXPECT_GT(link.engine.GetLearnedWaitMs(), kTurnaroundMs);
     // Every read answered once; no FB left over from a resent setting.
-    EXPECT_EQ(target.CountCommand(0x15), kSteps);
-    EXPECT_EQ(target.CountCommand(0xFB), 0);
+    EXPECT_EQ(link.target.CountCommand(0x15), kSteps);
+    EXPECT_EQ(link.target.CountCommand(0xFB), 0);
     // A new wait count starts learning afresh.
-    engine.SetReplyWaitCount(50);
-    EXPECT_EQ(engine.GetLearnedWaitMs(), 0);
+    link.engine.SetReplyWaitCount(50);
+    EXPECT_EQ(link.engine.GetLearnedWaitMs(), 0);
 }
 
 // A reply wait of 20 ms on radios that answer later: 60 ms after each request
@@ -843,33 +870,18 @@ TEST_P(EngineSlowRadio, ReadsAreSentAtMostTwiceOnAverageAndAnsweredOnce)
 {
     constexpr int kReplyWaitMs = 20;
     constexpr int kReads = 20;
-    SimPtyServer sim{SimPtyOptions{0x58, GetParam().baud, true, GetParam().turnaroundMs}};
-    std::string error;
-    ASSERT_TRUE(sim.Start(&error)) << error;
-    Target target;
-    test::TestBridge bridge;
-    CountingOwner owner;
-    CGestCommand engine;
-    target.engine = &engine;
-    CSerialEx ex;
-    ASSERT_TRUE(ex.OpenDevice(&owner, &bridge, sim.SlavePath(), 3, GetParam().baud, 'N', 8, 1, 0, 0));
-    ex.StartListener();
-    engine.Configure(&target, &bridge, 0, 100000, kReplyWaitMs, 0x58, nullptr, false);
-    ASSERT_TRUE(engine.Start(&ex));
-    SetSerialFrameListener(&engine);
+    SlowRadioLink link(GetParam().baud, GetParam().turnaroundMs);
+    link.Start(kReplyWaitMs);
     for (int i = 0; i < kReads; ++i) {
-        ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), static_cast<int>(kReadFreq.size()), 0));
-        ASSERT_TRUE(WaitFor([&] { return engine.IsIdle() && target.CountCommand(0x03) == i + 1; }));
+        link.Queue(kReadFreq, 0);
+        ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.target.CountCommand(0x03) == i + 1; }));
     }
-    ASSERT_TRUE(sim.WaitOutputIdle(std::chrono::seconds(5)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // an answer still on its way
-    SetSerialFrameListener(nullptr);
-    engine.Stop(true);
+    link.Stop(std::chrono::milliseconds(100));
 
-    EXPECT_LE(sim.ReceivedFrames().size(), std::size_t{2 * kReads});
-    EXPECT_EQ(target.CountCommand(0x03), kReads);
-    EXPECT_EQ(engine.GetGivenUpCount(), 0);
-    EXPECT_GT(engine.GetLearnedWaitMs(), GetParam().turnaroundMs);
+    EXPECT_LE(link.sim.ReceivedFrames().size(), std::size_t{2 * kReads});
+    EXPECT_EQ(link.target.CountCommand(0x03), kReads);
+    EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
+    EXPECT_GT(link.engine.GetLearnedWaitMs(), GetParam().turnaroundMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turnarounds, EngineSlowRadio,

@@ -90,8 +90,9 @@ int CRemoteCommand::Run(int code, int value)
             return PressSwitch(w.button, value != 0, true);
     switch (code) {
     case kRcFrequency: {
-        // A frequency a reply cannot hold (ten digits typed) is not there.
-        const std::int64_t hz = s.GetFrequency();
+        // The frequency shown: 0 while a text ("OFF LINE") stands in its
+        // place, -1 for one a reply cannot hold (ten digits typed).
+        const std::int64_t hz = s.m_editFrequency.GetValue();
         return hz >= 0 && hz <= INT_MAX ? static_cast<int>(hz) : -1;
     }
     case kRcSetFrequency:

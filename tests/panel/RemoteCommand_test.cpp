@@ -252,8 +252,8 @@ TEST_F(RemoteCommandTest, QueriesReadThePanelAndTheWindowsAndChangeNothing)
     const auto ext = [](S& s, W&) { s.m_bExtensions = 1; };
     const std::vector<QueryCase> cases = {
         {"frequency", [](S& s, W&) { s.ShowFrequency(14250500); }, 0, 14250500},
-        {"frequency behind OFF LINE", [](S& s, W&) { s.ShowFrequency(7050000); s.ShowFrequencyText(kOffLineText); }, 0,
-         7050000},
+        {"no frequency shown off line", [](S& s, W&) { s.ShowFrequency(7050000); s.ShowFrequencyText(kOffLineText); },
+         0, 0},
         {"ten digits typed", [](S& s, W&) { s.ShowFrequency(9999999999); }, 0, -1},
         {"a reply's largest", [](S& s, W&) { s.ShowFrequency(INT_MAX); }, 0, INT_MAX},
         {"mode USB", [](S& s, W&) { s.m_nMode = 1; }, 2, 2},

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -213,8 +215,13 @@ TEST_P(ProgramSignalWindows, AClosingSignalEndsTheWindowAndTheProgramInOrder)
     }
 
     const auto signalled = fs::file_time_type::clock::now();
+    const auto signalledAt = std::chrono::steady_clock::now();
     ASSERT_TRUE(Terminate(c.signal)) << "the program did not end in order: " << m_exitStatus << "\n"
                                      << StandardError();
+    std::cout << c.what << ": ended "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalledAt)
+                     .count()
+              << " ms after the signal\n";
     EXPECT_NE(m_ini.GetInt("CurrentSet", "Child", -1), -1) << "the settings are saved";
     if (c.extra == Extra::DiskFull) {
         // Nobody sees the boxes of an ending: the failures are told on standard error.

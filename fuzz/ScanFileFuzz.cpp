@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CScanLogList log;
     log.Load(path);
-    if (!inFormat && !log.Rows().empty())
+    if (!inFormat && log.RowCount() != 0)
         std::abort();
     for (int column = 0; column < kLogColumns; ++column)
         log.Sort(column);

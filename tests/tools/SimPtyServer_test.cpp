@@ -257,7 +257,7 @@ TEST(SimProgram, ServesUntilTerminated)
         dup2(out[1], 1);
         close(out[0]);
         execl(TALVORO_SIM_PROGRAM, "talvoro-sim", "--address", "4E", "--baud", "0", "--echo", "off",
-              "--turnaround", "0", static_cast<char*>(nullptr));
+              "--turnaround", "0", "--ignore-shorter", "6", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -269,6 +269,8 @@ TEST(SimProgram, ServesUntilTerminated)
     ASSERT_EQ(line.rfind("/dev/pts/", 0), 0u) << line;
     {
         PtyClient client(line);
+        // The bare frame, shorter than six bytes, gets no answer.
+        ASSERT_TRUE(client.Write(Hex("FE FE 4E E0 FD")));
         ASSERT_TRUE(client.Write(Hex("FE FE 4E E0 19 00 FD")));
         EXPECT_EQ(ToHex(client.Read(8)), "FE FE E0 4E 19 00 4E FD");
     }
@@ -281,7 +283,8 @@ TEST(SimProgram, ServesUntilTerminated)
 
 TEST(SimProgram, RefusesBadOptions)
 {
-    for (const char* args : {"--address 1FF", "--baud fast", "--echo maybe", "--turnaround", "--what 1"}) {
+    for (const char* args :
+         {"--address 1FF", "--baud fast", "--echo maybe", "--turnaround", "--ignore-shorter -1", "--what 1"}) {
         const std::string command = std::string(TALVORO_SIM_PROGRAM) + " " + args + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status)) << args;

@@ -15,11 +15,12 @@ namespace {
 
 void Usage(std::FILE* out)
 {
-    std::fputs("usage: talvoro-sim [--address HEX] [--baud N] [--echo on|off] [--turnaround MS]\n"
-               "  --address     CI-V address of the radio: 58 (default), 4E, 48 or 5E\n"
-               "  --baud        pace the output at this baud (default 19200, 0 unpaced)\n"
-               "  --echo        echo every received byte, as the bus does (default on)\n"
-               "  --turnaround  ms from the end of a request to its answer (default 5)\n",
+    std::fputs("usage: talvoro-sim [--address HEX] [--baud N] [--echo on|off] [--turnaround MS] [--ignore-shorter N]\n"
+               "  --address         CI-V address of the radio: 58 (default), 4E, 48 or 5E\n"
+               "  --baud            pace the output at this baud (default 19200, 0 unpaced)\n"
+               "  --echo            echo every received byte, as the bus does (default on)\n"
+               "  --turnaround      ms from the end of a request to its answer (default 5)\n"
+               "  --ignore-shorter  answer no frame shorter than N bytes (default 0: answer all)\n",
                out);
 }
 
@@ -39,6 +40,7 @@ bool ParseInt(const char* text, int base, int low, int high, int& value)
 int main(int argc, char** argv)
 {
     talvoro::SimPtyOptions options;
+    talvoro::SimFaults faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -57,6 +59,9 @@ int main(int argc, char** argv)
         } else if (ok && arg == "--turnaround") {
             ok = ParseInt(value, 10, 0, 60000, number);
             options.turnaroundMs = number;
+        } else if (ok && arg == "--ignore-shorter") {
+            ok = ParseInt(value, 10, 0, 256, number);
+            faults.ignoreShorterThan = number;
         } else if (ok && arg == "--echo") {
             ok = std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0;
             options.echo = std::strcmp(value, "on") == 0;
@@ -80,6 +85,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     talvoro::SimPtyServer server(options);
+    server.SetFaults(faults);
     std::string error;
     if (!server.Start(&error)) {
         fmt::print(stderr, "talvoro-sim: {}\n", error);

@@ -17,6 +17,8 @@
 #include "platform/ScriptedPrompter.h"
 #include "tools/SimPtyServer.h"
 
+#include "bench/ResidentKb.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
@@ -30,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -106,12 +107,7 @@ inline bool TakeCount(int argc, char** argv, const char* name, int& value)
 inline long TrimmedResidentKb()
 {
     malloc_trim(0);
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
+    return ResidentKb();
 }
 
 // The operator's click on the grid's heading of the column: a press and a

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "bench/BenchMain.h"
+#include "bench/ResidentKb.h"
 #include "bench/SkedsFile.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +27,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <string>
@@ -179,16 +179,6 @@ ScaleFigures LoadAtScale(int count)
     page.model.SetFile(page.folder + "/Skeds.Dat");
     page.model.LoadSkeds();
     return f;
-}
-
-long ResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
 }
 
 // The main window as the page sees it: a widget with the panel's commands.

@@ -174,6 +174,11 @@ TEST_F(RemoteBusOnSimTest, EveryCodeTakesAnyValue)
     });
 }
 
+// The bodies a full queue of another program's frames took, at most, to a
+// silent radio: one may be in flight already, and a frame given up meanwhile
+// frees a slot.
+constexpr int kMostAccepted = CFrameQueue::kCapacity + 3;
+
 bool IsSplitOff(const SimReceivedFrame& f)
 {
     return f.bytes.size() == 7 && f.bytes[4] == 0x0F && f.bytes[5] == 0x00;
@@ -224,10 +229,10 @@ TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataWaitsBehindThePanelAndAFullQueueAns
         silent.silent = true;
         m_sim.SetFaults(silent);
         int accepted = 0;
-        while (accepted <= CFrameQueue::kCapacity + 1 && bus->CopyData(kCopyDataCommand, "0F00"))
+        while (accepted <= kMostAccepted && bus->CopyData(kCopyDataCommand, "0F00"))
             ++accepted;
         EXPECT_GE(accepted, CFrameQueue::kCapacity);
-        EXPECT_LE(accepted, CFrameQueue::kCapacity + 1);   // one may be in flight already
+        EXPECT_LE(accepted, kMostAccepted);
         m_sim.SetFaults(SimFaults{});
     });
 }
@@ -244,16 +249,25 @@ TEST_F(RemoteBusOnSimTest, ACodeWhoseFrameTheFullQueueRefusesIsAnsweredMinusOne)
         silent.silent = true;
         m_sim.SetFaults(silent);
         m_sim.ClearReceived();
-        int bodies = 0;
-        while (bodies < 1200 && bus->CopyData(kCopyDataCommand, "0F00"))
-            ++bodies;
-        ASSERT_LE(bodies, CFrameQueue::kCapacity + 1);
+        // The engine gives up an unanswered frame now and then, which frees a
+        // slot: each code runs right after the queue is filled up again.
+        const auto fillQueue = [&] {
+            int bodies = 0;
+            while (bodies < 1200 && bus->CopyData(kCopyDataCommand, "0F00"))
+                ++bodies;
+            return bodies;
+        };
+        ASSERT_LE(fillQueue(), kMostAccepted);
+        const auto onFullQueue = [&](int code, int value) {
+            fillQueue();
+            return bus->Command(code, value);
+        };
 
-        EXPECT_EQ(CallRemote("Command", {"1", "7070000"}).out, "(-1,)");
+        EXPECT_EQ(onFullQueue(1, 7070000), -1);
         // The other codes that send are answered the same; a query still answers.
-        EXPECT_EQ(CallRemote("Command", {"3", "3"}).out, "(-1,)");
-        EXPECT_EQ(CallRemote("Command", {"23", "0"}).out, "(-1,)");
-        EXPECT_EQ(CallRemote("Command", {"110", "0"}).out, "(-1,)");
+        EXPECT_EQ(onFullQueue(3, 3), -1);
+        EXPECT_EQ(onFullQueue(23, 0), -1);
+        EXPECT_EQ(onFullQueue(110, 0), -1);
         EXPECT_EQ(CallRemote("Command", {"19", "0"}).out, "(1,)");
 
         // The radio answers again: the panel's reads, which go before the

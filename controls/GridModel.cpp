@@ -565,32 +565,29 @@ int GridModel::AutoSizeColumnOver(int nCol, int firstRow, int lastRow, bool grow
 
 void GridModel::AutoSize()
 {
-    if (!m_pMeasurer)
-        return;
     const int firstRow = (m_nAutoSizeColumnStyle & 1) ? 0 : m_nFixedRows;
     const int lastRow = (m_nAutoSizeColumnStyle & 2) ? GetRowCount() - 1 : m_nFixedRows - 1;
-    for (int r = firstRow; r <= lastRow; r++)
-        if (m_arRowHeights[r] > 0)
-            m_arRowHeights.Set(r, 1);
-    for (int c = 0; c < GetColumnCount(); c++)
-        if (m_arColWidths[c] > 0)
-            m_arColWidths.Set(c, AutoSizeColumnOver(c, firstRow, lastRow, true));
-    ResetScrollBars();
-    Refresh();
+    SizeRowsAndColumns(firstRow, lastRow, false);
 }
 
 void GridModel::AutoSizeRows(int nFirstRow, int nLastRow)
 {
+    SizeRowsAndColumns(std::max(nFirstRow, 0), std::min(nLastRow, GetRowCount() - 1), true);
+}
+
+void GridModel::SizeRowsAndColumns(int firstRow, int lastRow, bool widenOnly)
+{
     if (!m_pMeasurer)
         return;
-    nFirstRow = std::max(nFirstRow, 0);
-    nLastRow = std::min(nLastRow, GetRowCount() - 1);
-    for (int r = nFirstRow; r <= nLastRow; r++)
+    for (int r = firstRow; r <= lastRow; r++)
         if (m_arRowHeights[r] > 0)
             m_arRowHeights.Set(r, 1);
-    for (int c = 0; c < GetColumnCount(); c++)
-        if (m_arColWidths[c] > 0)
-            m_arColWidths.Set(c, std::max(m_arColWidths[c], AutoSizeColumnOver(c, nFirstRow, nLastRow, true)));
+    for (int c = 0; c < GetColumnCount(); c++) {
+        if (m_arColWidths[c] <= 0)
+            continue;
+        const int width = AutoSizeColumnOver(c, firstRow, lastRow, true);
+        m_arColWidths.Set(c, widenOnly ? std::max(m_arColWidths[c], width) : width);
+    }
     ResetScrollBars();
     Refresh();
 }

@@ -237,6 +237,9 @@ protected:
     // The width of a column over the rows, growing those rows' heights to
     // their cells' (heights of 0 stay hidden).
     int AutoSizeColumnOver(int nCol, int firstRow, int lastRow, bool growRows);
+    // The rows' heights and the shown columns' widths made again from their
+    // texts; widenOnly: no column is narrowed.
+    void SizeRowsAndColumns(int firstRow, int lastRow, bool widenOnly);
 
     GridHost* m_pHost = nullptr;
     GridTextMeasurer* m_pMeasurer = nullptr;

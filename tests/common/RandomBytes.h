@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace talvoro::test {
 
@@ -19,6 +20,15 @@ inline std::string RandomBytesWithoutNul(unsigned seed, std::size_t size = kRand
     for (char& c : bytes)
         c = static_cast<char>(1 + random() % 255);
     return bytes;
+}
+
+// The files given, then a random one without a NUL for each seed: files a
+// data-file reader must not take.
+inline std::vector<std::string> WithRandomFiles(std::vector<std::string> files)
+{
+    for (const unsigned seed : kRandomFileSeeds)
+        files.push_back(RandomBytesWithoutNul(seed));
+    return files;
 }
 
 } // namespace talvoro::test

@@ -62,9 +62,8 @@ TEST(ReadStartupFile, AListNotInTheFormatGivesNoEntryAndStaysInPlace)
 {
     using namespace std::string_literals;
     TempFolder folder;
-    std::vector<std::string> files{FormatStartupLine({"A", "/a", "1"}) + "\x7f" "ELF\0\0"s};
-    for (const unsigned seed : test::kRandomFileSeeds)
-        files.push_back(test::RandomBytesWithoutNul(seed));
+    const std::vector<std::string> files =
+        test::WithRandomFiles({FormatStartupLine({"A", "/a", "1"}) + "\x7f" "ELF\0\0"s});
     for (const std::string& bytes : files) {
         folder.write("Startup.dat", bytes);
         EXPECT_TRUE(ReadStartupFile(folder.file("Startup.dat")).empty());

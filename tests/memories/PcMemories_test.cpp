@@ -191,9 +191,8 @@ TEST_F(PcMemoriesTest, AFileThatCannotBeReadIsNeverWrittenOver)
 TEST_F(PcMemoriesTest, AFileNotInTheFormatIsSetAsideOnceAndNeverWrittenOver)
 {
     using namespace std::string_literals;
-    std::vector<std::string> files{"\xff\xfeR\0o\0m\0e\0 \0~\0"s, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s};
-    for (const unsigned seed : test::kRandomFileSeeds)
-        files.push_back(test::RandomBytesWithoutNul(seed));
+    const std::vector<std::string> files =
+        test::WithRandomFiles({"\xff\xfeR\0o\0m\0e\0 \0~\0"s, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s});
     for (const std::string& bytes : files) {
         prompter.shown.clear();
         std::filesystem::remove(folder.file("MemPC.Dat.unreadable"));

@@ -134,9 +134,7 @@ TEST(RadioMemoryFile, AFileNotInTheFormatIsSetAsideAndLoadsAsEmpty)
     using namespace std::string_literals;
     test::TempFolder folder;
     const std::string path = folder.path() + "/MemRTX.Dat";
-    std::vector<std::string> files{"\xff\xfe" "1\0 \0~\0"s};
-    for (const unsigned seed : test::kRandomFileSeeds)
-        files.push_back(test::RandomBytesWithoutNul(seed));
+    const std::vector<std::string> files = test::WithRandomFiles({"\xff\xfe" "1\0 \0~\0"s});
     for (const std::string& bytes : files) {
         std::filesystem::remove(path + ".unreadable");
         folder.write("MemRTX.Dat", bytes);

@@ -296,9 +296,8 @@ TEST_F(SplitPresetsTest, AFileThatCannotBeReadIsNeverWrittenOver)
 TEST_F(SplitPresetsTest, AFileNotInTheFormatIsSetAsideOnceAndTheSaveStartsANewOne)
 {
     using namespace std::string_literals;
-    std::vector<std::string> files{"\xff\xfe" "2\0" "0\0m\0 \0~\0 \0+\0" "1\0 \0~\0 \0U\0S\0B\0 \0~\0"s};
-    for (const unsigned seed : test::kRandomFileSeeds)
-        files.push_back(test::RandomBytesWithoutNul(seed));
+    const std::vector<std::string> files =
+        test::WithRandomFiles({"\xff\xfe" "2\0" "0\0m\0 \0~\0 \0+\0" "1\0 \0~\0 \0U\0S\0B\0 \0~\0"s});
     for (const std::string& bytes : files) {
         prompter.shown.clear();
         std::filesystem::remove(folder.file("Split.Dat.unreadable"));

@@ -146,9 +146,7 @@ TEST(ScanPresetList, AFileNotInTheFormatIsSetAsideAndANewOneWritten)
     test::TempFolder folder;
     const std::string path = folder.path() + "ScanPreset.Dat";
     CIni ini((folder.path() + "Talvoro.ini").c_str());
-    std::vector<std::string> files{"\xff\xfe" "a\0 \0~\0"s};
-    for (const unsigned seed : test::kRandomFileSeeds)
-        files.push_back(test::RandomBytesWithoutNul(seed));
+    const std::vector<std::string> files = test::WithRandomFiles({"\xff\xfe" "a\0 \0~\0"s});
     for (const std::string& bytes : files) {
         std::filesystem::remove(path + ".unreadable");
         folder.write("ScanPreset.Dat", bytes);

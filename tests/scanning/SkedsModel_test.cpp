@@ -155,9 +155,7 @@ TEST_F(SkedsModelTest, AnEmptyListLeavesTheFileEmptyAndTheSettingsAsTheyWere)
 TEST_F(SkedsModelTest, AFileNotInTheFormatIsSetAsideOnceAndTheSaveStartsANewOne)
 {
     using namespace std::string_literals;
-    std::vector<std::string> files{"\xff\xfe" "2\0" "0\0" "2\0" "6\0 \0~\0\r\0\n\0"s};
-    for (const unsigned seed : test::kRandomFileSeeds)
-        files.push_back(test::RandomBytesWithoutNul(seed));
+    const std::vector<std::string> files = test::WithRandomFiles({"\xff\xfe" "2\0" "0\0" "2\0" "6\0 \0~\0\r\0\n\0"s});
     for (const std::string& bytes : files) {
         prompter.shown.clear();
         std::filesystem::remove(folder.file("Skeds.Dat.unreadable"));

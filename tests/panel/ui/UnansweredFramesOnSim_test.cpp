@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -39,7 +38,7 @@ protected:
         MainWindowTest::SetUp();
         UseSimPty();
         m_app.m_ini.WriteInt("Setup", "DelayMemory", 100);
-        m_app.m_ini.WriteString("Setup", "Log", m_log);
+        m_app.m_ini.WriteString("Setup", "Log", m_folder.file(kLog));
     }
 
     // The main window once it shows the radio's frequency.
@@ -51,13 +50,7 @@ protected:
         });
     }
 
-    std::string Log() const
-    {
-        std::ifstream in(m_log, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Log() const { return m_folder.read(kLog); }
 
     // A remote tune, and how long it took to reach the radio.
     long long RemoteTune(int hz)
@@ -68,7 +61,7 @@ protected:
         return MsSince(start);
     }
 
-    std::string m_log = m_folder.file("traffic.log");
+    static constexpr const char* kLog = "traffic.log";
 };
 
 // The key with no command sends the bare frame, which this radio ignores.

@@ -27,6 +27,10 @@ constexpr int kShortestFrame = 5;
 // longest that a resending's doubled wait grows to (unless the wait count is
 // longer still).
 constexpr long long kMaxLearnedWaitMs = 1000;
+// The learnt turnaround is this many halves of the time an answer took.
+constexpr long long kLearnedHalves = 3;
+// An answer in time brings the learnt turnaround down to this many quarters.
+constexpr long long kDecayQuarters = 3;
 
 // Whether frame answers sent (sent with its acknowledge tag): FA, FB for a
 // setting, or a frame repeating the sent command, sub-command and data.
@@ -37,6 +41,9 @@ bool Answers(const std::uint8_t* sent, int sentLength, std::uint8_t tag, const s
     const std::uint8_t command = frame[kCivPosCommand];
     if (command == kCivNg || (command == kCivOk && tag == 1))
         return true;
+    // A frame without a command (the bare frame) is answered by FA or FB only.
+    if (sentLength <= kShortestFrame)
+        return false;
     std::uint8_t received[kCivMaxFrame] = {};
     std::memcpy(received, frame, static_cast<std::size_t>(length));
     return std::memcmp(received + 4, sent + 4, static_cast<std::size_t>(sentLength - 5)) == 0;
@@ -44,10 +51,11 @@ bool Answers(const std::uint8_t* sent, int sentLength, std::uint8_t tag, const s
 
 // A push that meets the other thread inside the queue is tried again at once
 // (the push itself never waits); a full ring or a bad length is final.
-bool PushFrame(CFrameQueue& queue, const std::uint8_t* frame, int length, std::uint8_t tag)
+bool PushFrame(CFrameQueue& queue, const std::uint8_t* frame, int length, std::uint8_t tag,
+               std::uint64_t stamp = 0)
 {
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        if (queue.Push(frame, length, tag))
+        if (queue.Push(frame, length, tag, stamp))
             return true;
         if (length < 0 || length > CFrameQueue::kMaxLength || queue.IsFull())
             return false;
@@ -103,7 +111,7 @@ void CGestCommand::SetIdlePeriod(int ms)
 bool CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin)
 {
     const bool own = origin == Origin::Own;
-    if (!PushFrame(own ? m_queueCommands : m_queueRemote, frame, length, tag))
+    if (!PushFrame(own ? m_queueCommands : m_queueRemote, frame, length, tag, ++m_nQueueStamp))
         return false;
     if (own)
         m_bIdle.store(false);
@@ -115,10 +123,9 @@ bool CGestCommand::RouteReceivedFrame(const std::uint8_t* frame, int length)
 {
     if (length <= kCivPosSource || frame[kCivPosSource] != m_nRadioAddress.load())
         return true;   // too short to have a source, or not from the radio: dropped
-    if (TakeResentAnswer(frame, length)) {
-        Wake();   // a new frame may be waiting for it (AwaitDueAnswers)
-        return true;   // the answer to a resending of a frame answered already
-    }
+    m_nLastHeardAt.store(Now());
+    if (TakeQuietAnswer(frame, length))
+        return true;   // the answer to a resending of a frame done with
     if (!PushFrame(m_bBusy.load() ? m_queueReplies : m_queueData, frame, length, 0))
         return false;
     Wake();
@@ -156,6 +163,18 @@ void CGestCommand::ClearQueues()
     m_queueRemote.Clear();
     m_queueReplies.Clear();
     m_queueData.Clear();
+}
+
+void CGestCommand::DropPending()
+{
+    ++m_nDropGeneration;
+    m_queueCommands.Clear();
+    m_queueRemote.Clear();
+    {
+        std::lock_guard lock(m_quietMutex);
+        m_quiet.until = std::numeric_limits<long long>::min();
+    }
+    Wake();
 }
 
 void CGestCommand::OnStarting()
@@ -266,10 +285,9 @@ void CGestCommand::CommandLoop()
     if (!ShouldRun())
         return;
     while (!m_bStop.load()) {
-        // The program's own frames first; another program's only when none waits.
         bool sent = true;
         bool remoteTurn = false;
-        if (m_queueCommands.GetCount() > 0) {
+        if (OwnFrameFirst()) {
             m_bIdle.store(false);
             sent = SendQueued(m_queueCommands);
         } else if (m_queueRemote.GetCount() > 0) {
@@ -314,35 +332,109 @@ void CGestCommand::CommandLoop()
     }
 }
 
+bool CGestCommand::OwnFrameFirst()
+{
+    if (m_queueCommands.GetCount() == 0)
+        return false;
+    std::uint8_t ownTag = 0, remoteTag = 0;
+    std::uint64_t ownStamp = 0, remoteStamp = 0;
+    if (!m_queueRemote.PeekHead(remoteTag, remoteStamp) || !m_queueCommands.PeekHead(ownTag, ownStamp))
+        return true;
+    return ownTag != 1 || ownStamp < remoteStamp;
+}
+
 bool CGestCommand::SendQueued(CFrameQueue& queue)
 {
-    std::uint8_t frame[kCivMaxFrame] = {};
+    // Read before the pop: a drop asked for after it reaches this frame.
+    const unsigned generation = m_nDropGeneration.load();
+    Outgoing frame;
     int length = kCivMaxFrame;
-    std::uint8_t tag = 0;
-    if (!queue.PopWithTag(frame, length, tag) || length < kShortestFrame || !IsCivFrame(frame, length))
+    if (!queue.PopWithTag(frame.bytes, length, frame.tag) || length < kShortestFrame ||
+        !IsCivFrame(frame.bytes, length))
         return true;
+    frame.length = length;
     if (!HasLink())
         return false;
-    AwaitDueAnswers();
+    AwaitQuiet(generation);
     m_bBusy.store(true);
-    int sendings = 0;
-    long long firstSend = 0;
-    bool answered = false;
-    while (!answered && sendings < kMaxSendings && !m_bStop.load() && ShouldRun()) {
-        if (sendings++ == 0)
-            firstSend = Now();
-        Send(frame, length);
-        answered = WaitReply(frame, length, tag, ReplyWaitMs(sendings));
-    }
-    if (m_bStop.load() || !ShouldRun()) {
-        // Stopped: nothing is learnt or given up.
-    } else if (!answered) {
-        GiveUp(sendings, firstSend);
-    } else if (sendings > 1) {
-        OnLateAnswer(frame, length, tag, sendings, firstSend);
-    }
+    Deliver(frame, generation);
     m_bBusy.store(false);
     return true;
+}
+
+bool CGestCommand::Ending(unsigned generation) const
+{
+    return m_bStop.load() || !ShouldRun() || m_nDropGeneration.load() != generation;
+}
+
+void CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
+{
+    // The read that shows whether the radio is alive: its frequency.
+    Outgoing probe;
+    const std::uint8_t read[] = {kCivPreamble, kCivPreamble, static_cast<std::uint8_t>(m_nRadioAddress.load()),
+                                 kCivController, CIV_READ_FREQ, kCivEnd};
+    std::memcpy(probe.bytes, read, sizeof read);
+    probe.length = sizeof read;
+    const bool frameIsProbe =
+        frame.length == probe.length && std::memcmp(frame.bytes, probe.bytes, sizeof read) == 0;
+
+    int sendings = 0;
+    long long firstSend = 0;
+    long long lastSend = 0;       // of the frame
+    long long lastAnySend = 0;    // of the frame or the probe
+    bool probed = false;
+    auto sendFrame = [&](long long waitMs) {
+        lastSend = lastAnySend = Now();
+        if (sendings++ == 0)
+            firstSend = lastSend;
+        return SendAndWait(frame, frame, nullptr, waitMs, generation);
+    };
+    // Alive: the radio sent something since the frame's last sending, or
+    // answers the probe (a frame's own answer that comes meanwhile answers it).
+    auto showAlive = [&](long long waitMs) {
+        if (m_nLastHeardAt.load() > lastSend)
+            return Reply::Alive;
+        if (frameIsProbe)
+            return Reply::None;
+        probed = true;
+        lastAnySend = Now();
+        return SendAndWait(probe, frame, &probe, waitMs, generation);
+    };
+    const long long paceWaitMs = std::max<long long>(ReplyWaitMs(1), kSilentPaceMs / (frameIsProbe ? 1 : 2));
+    Reply reply = Reply::None;
+    while (reply != Reply::Answered && !Ending(generation)) {
+        // A few sendings, each waiting twice as long as the one before.
+        for (int n = 0; n < kMaxSendings && reply != Reply::Answered && !Ending(generation); ++n)
+            reply = sendFrame(ReplyWaitMs(n + 1));
+        if (reply == Reply::Answered || Ending(generation))
+            break;
+        // Unanswered by a radio alive: it ignores the frame, which is given up.
+        reply = showAlive(ReplyWaitMs(1));
+        if (reply != Reply::None)
+            break;
+        // Silent: the frame waits first in line, sent about once a second,
+        // until the radio answers; alive again, it gets its sendings anew.
+        while (reply == Reply::None && !Ending(generation)) {
+            reply = sendFrame(paceWaitMs);
+            if (reply == Reply::None)
+                reply = showAlive(paceWaitMs);
+        }
+        if (reply == Reply::Alive)
+            reply = Reply::None;
+    }
+    if (Ending(generation))
+        return;   // stopped or dropped: nothing is learnt or given up
+    if (reply == Reply::Answered) {
+        // After a silence the answer tells nothing of the turnaround.
+        if (!probed && sendings <= kMaxSendings)
+            LearnFromAnswer(Now() - firstSend, sendings > 1);
+    } else {
+        GiveUp(sendings, firstSend);
+    }
+    // The answers that may still come: one for each sending but the one answered.
+    const int due = reply == Reply::Answered ? sendings - 1 : sendings;
+    if (due > 0 || probed)
+        StartQuiet(frame, lastAnySend, due);
 }
 
 long long CGestCommand::ReplyWaitMs(int sending) const
@@ -355,6 +447,17 @@ long long CGestCommand::ReplyWaitMs(int sending) const
     return std::min(wait, most);
 }
 
+void CGestCommand::LearnFromAnswer(long long turnaroundMs, bool resent)
+{
+    // Taken as the answer to the first sending: the turnaround, with a margin.
+    const long long learned = std::min(turnaroundMs * kLearnedHalves / 2 + kTurnMs, kMaxLearnedWaitMs);
+    const long long now = m_nLearnedWaitMs.load();
+    if (resent)
+        m_nLearnedWaitMs.store(static_cast<int>(std::max(now, learned)));
+    else
+        m_nLearnedWaitMs.store(static_cast<int>(std::max(learned, now * kDecayQuarters / 4)));
+}
+
 void CGestCommand::GiveUp(int sendings, long long firstSend)
 {
     ++m_nGivenUp;
@@ -363,22 +466,12 @@ void CGestCommand::GiveUp(int sendings, long long firstSend)
         m_pLogFile->Write(fmt::format("No answer after {} sendings: frame given up\r\n", sendings));
 }
 
-void CGestCommand::OnLateAnswer(const std::uint8_t* sent, int length, std::uint8_t tag, int sendings,
-                                long long firstSend)
+void CGestCommand::StartQuiet(const Outgoing& frame, long long lastSend, int due)
 {
-    // Taken as the answer to the first sending: the turnaround, with a margin.
-    const long long turnaround = Now() - firstSend;
-    const long long learned = std::min(turnaround + turnaround / 2 + kTurnMs, kMaxLearnedWaitMs);
-    if (learned > m_nLearnedWaitMs.load())
-        m_nLearnedWaitMs.store(static_cast<int>(learned));
-    std::lock_guard lock(m_resentMutex);
-    m_resent = ResentAnswers{};
-    std::memcpy(m_resent.sent, sent, static_cast<std::size_t>(length));
-    m_resent.length = length;
-    m_resent.tag = tag;
-    m_resent.left = sendings - 1;
-    m_resent.spacing = std::max(learned, turnaround + kTurnMs);
-    m_resent.until = Now() + m_resent.spacing;
+    std::lock_guard lock(m_quietMutex);
+    m_quiet.frame = frame;
+    m_quiet.due = due;
+    m_quiet.until = lastSend + ReplyWaitMs(1);
 }
 
 void CGestCommand::TakeLateReplies()
@@ -388,100 +481,110 @@ void CGestCommand::TakeLateReplies()
         int length = kCivMaxFrame;
         if (!m_queueReplies.Pop(late, length))
             return;
-        if (!TakeResentAnswer(late, length))
+        if (!TakeQuietAnswer(late, length))
             PushFrame(m_queueData, late, length, 0);
     }
 }
 
-void CGestCommand::AwaitDueAnswers()
+void CGestCommand::AwaitQuiet(unsigned generation)
 {
     for (;;) {
         TakeLateReplies();
-        long long left = 0;
+        long long until = 0;
         {
-            std::lock_guard lock(m_resentMutex);
-            if (m_resent.left > 0)
-                left = m_resent.until - Now();
+            std::lock_guard lock(m_quietMutex);
+            until = m_quiet.until;
         }
-        if (left <= 0 || m_bStop.load() || !ShouldRun())
+        const long long now = Now();
+        if (now >= until || Ending(generation))
             return;
-        SleepFor(left);
+        SleepFor(until - now);
     }
 }
 
-bool CGestCommand::TakeResentAnswer(const std::uint8_t* frame, int length)
+bool CGestCommand::TakeQuietAnswer(const std::uint8_t* frame, int length)
 {
-    std::lock_guard lock(m_resentMutex);
-    // Expected however late it comes: the radio answers in order, so a frame
-    // repeating the resent command is one of them, though a new frame is out.
-    if (m_resent.left <= 0)
+    std::lock_guard lock(m_quietMutex);
+    const long long now = Now();
+    if (now >= m_quiet.until || length <= kCivPosCommand)
         return false;
-    if (!Answers(m_resent.sent, m_resent.length, m_resent.tag, frame, length))
+    // Nothing else is in flight: any FA or FB is the quiet frame's.
+    const std::uint8_t command = frame[kCivPosCommand];
+    if (command != kCivNg && command != kCivOk &&
+        !Answers(m_quiet.frame.bytes, m_quiet.frame.length, m_quiet.frame.tag, frame, length))
         return false;
-    --m_resent.left;
-    // A radio that answers one request after the other: the next comes a
-    // turnaround after this one.
-    m_resent.until = Now() + m_resent.spacing;
+    // The radio answers one sending after the other: the next answer may
+    // come a reply wait after this one; once all are in, the time is over.
+    if (--m_quiet.due > 0)
+        m_quiet.until = std::max(m_quiet.until, now + ReplyWaitMs(1));
+    else
+        m_quiet.until = now;
+    Wake();   // the next frame may be waiting for it (AwaitQuiet)
     return true;
 }
 
-void CGestCommand::Send(const std::uint8_t* frame, int length)
+void CGestCommand::Send(const Outgoing& frame)
 {
+    ++m_nSendings;
+    if (m_pLogFile)
+        WriteFrameLog(m_pLogFile, frame.bytes, frame.length, "TX:", frame.tag);
     if (!m_pSerialPort && !m_pSerial) {
         if (m_driverSend) {
             // The library may never return: the call uses only this copy.
             DriverSend send = m_driverSend;
-            CallOutside([&send, frame, length] { return send(frame, length); });
+            const std::uint8_t* bytes = frame.bytes;
+            const int length = frame.length;
+            CallOutside([&send, bytes, length] { return send(bytes, length); });
         }
     } else if (m_nPortKind != 0) {
-        m_pSerialPort->WriteToPort(frame, length);
+        m_pSerialPort->WriteToPort(frame.bytes, frame.length);
     } else {
-        m_pSerial->Write(frame, length);
+        m_pSerial->Write(frame.bytes, frame.length);
     }
 }
 
-bool CGestCommand::WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag, long long waitMs)
+CGestCommand::Reply CGestCommand::SendAndWait(const Outgoing& sent, const Outgoing& frame, const Outgoing* probe,
+                                             long long waitMs, unsigned generation)
 {
-    if (m_pLogFile)
-        WriteFrameLog(m_pLogFile, sent, length, "TX:", tag);
+    Send(sent);
+    return WaitReply(sent, frame, probe, waitMs, generation);
+}
+
+CGestCommand::Reply CGestCommand::WaitReply(const Outgoing& sent, const Outgoing& frame, const Outgoing* probe,
+                                            long long waitMs, unsigned generation)
+{
     // The wait counts milliseconds from the sending, however often a frame wakes it.
     const long long deadline = Now() + waitMs;
-    if (!ShouldRun())
-        return deadline > Now();
-    std::uint8_t sentFrame[kCivMaxFrame] = {};
-    std::memcpy(sentFrame, sent, static_cast<std::size_t>(length));
     for (;;) {
-        const long long left = deadline - Now();
-        if (left <= 0)
-            return false;
-        if (m_bStop.load())
-            return true;
+        if (Now() >= deadline || Ending(generation))
+            return Reply::None;
         if (m_queueReplies.GetCount() == 0) {
-            SleepFor(left);
-            if (!ShouldRun())
-                return deadline > Now();
+            SleepFor(deadline - Now());
             continue;
         }
-        std::uint8_t frame[kCivMaxFrame] = {};
-        int received = kCivMaxFrame;
-        if (!m_queueReplies.Pop(frame, received)) {
+        std::uint8_t received[kCivMaxFrame] = {};
+        int length = kCivMaxFrame;
+        if (!m_queueReplies.Pop(received, length)) {
             std::this_thread::yield();   // the reader is inside the queue
             continue;
         }
-        if (received < 5)
+        if (length < kShortestFrame)
             continue;
-        const bool echo = std::memcmp(frame + 4, sentFrame + 4, static_cast<std::size_t>(received - 4)) == 0;
-        if (echo || !IsCivFrame(frame, received))
+        const bool echo =
+            std::memcmp(received + 4, sent.bytes + 4, static_cast<std::size_t>(length - 4)) == 0;
+        if (echo || !IsCivFrame(received, length))
             continue;
-        const std::uint8_t command = frame[kCivPosCommand];
-        if (command == kCivNg || (command == kCivOk && tag == 1)) {
+        const std::uint8_t command = received[kCivPosCommand];
+        if (command == kCivNg || (command == kCivOk && frame.tag == 1)) {
             if (m_pLogFile)
-                WriteFrameLog(m_pLogFile, frame, received, "RX:", tag);
-            return true;
+                WriteFrameLog(m_pLogFile, received, length, "RX:", frame.tag);
+            return Reply::Answered;
         }
-        PushFrame(m_queueData, frame, received, 0);
-        if (Answers(sentFrame, length, tag, frame, received))
-            return true;
+        PushFrame(m_queueData, received, length, 0);
+        if (Answers(frame.bytes, frame.length, frame.tag, received, length))
+            return Reply::Answered;
+        if (probe && Answers(probe->bytes, probe->length, probe->tag, received, length))
+            return Reply::Alive;
     }
 }
 

@@ -45,15 +45,22 @@ public:
     void SetReplyWaitCount(int count);
     void SetIdlePeriod(int ms);
     int GetReplyWaitCount() const { return m_nReplyWaitCount.load(); }
-    // The turnaround learnt from answers that came after the wait had run out
-    // (ms, 0 none); a reply wait never ends before it. Set again to 0 by every
-    // new wait count.
+    // The turnaround learnt from the answers (ms, 0 none): one and a half times
+    // the time an answer took, raised by an answer that came after a resending,
+    // brought back down by answers to first sendings. A reply wait never ends
+    // before it. Set again to 0 by every new wait count.
     int GetLearnedWaitMs() const { return m_nLearnedWaitMs.load(); }
-    // How often a frame is sent at most: each resending waits twice as long as
-    // the sending before it; a frame still unanswered after the last is given up.
+    // How often a frame is sent at first: each resending waits twice as long
+    // as the sending before it. A frame still unanswered is given up when the
+    // radio is shown to be alive (it answers a read sent after the frame, or
+    // anything else); while the radio answers nothing at all the frame stays
+    // first in line and goes out again about once every kSilentPaceMs.
     static constexpr int kMaxSendings = 4;
-    // Frames given up so far (sent kMaxSendings times without an answer).
+    static constexpr int kSilentPaceMs = 1000;
+    // Frames given up so far.
     long GetGivenUpCount() const { return m_nGivenUp.load(); }
+    // Sendings so far, resendings and the reads that show the radio alive included.
+    long GetSendingCount() const { return m_nSendings.load(); }
     // The engine's clock (ms), and whether a frame first sent at or after
     // sinceMs of it has been given up.
     long long ClockMs() const { return m_clock(); }
@@ -61,9 +68,10 @@ public:
     int GetIdlePeriod() const { return m_nIdlePeriod.load(); }
 
     // Who asked for a frame: the program itself (operator, poller) or another
-    // program. Remote frames wait in a queue of their own, sent only while no
-    // own frame waits; they neither hold up the idle tick nor count against
-    // the idle flag.
+    // program. Remote frames wait in a queue of their own: the program's own
+    // reads go before them, its own settings only before those queued after
+    // them, so that commands reach the radio in the order they were made.
+    // They neither hold up the idle tick nor count against the idle flag.
     enum class Origin { Own, Remote };
     // UI thread: queues a frame with its acknowledge tag (1: FB ends the wait);
     // false when its queue refuses it (full). An own frame clears the idle
@@ -100,6 +108,10 @@ public:
     // abandoned: the engine is stopped and can start again.
     void Stop(bool wait);
     void ClearQueues();
+    // Any thread: the frames queued are dropped and the one in flight is
+    // neither waited for nor sent again (nor given up); frames queued after
+    // this go out at once.
+    void DropPending();
 
     int GetRadioAddress() const { return m_nRadioAddress.load(); }
     const CFrameQueue& Commands() const { return m_queueCommands; }
@@ -115,29 +127,45 @@ protected:
 
 private:
     void CommandLoop();
-    // Waits up to waitMs for the answer to the frame just sent.
-    bool WaitReply(const std::uint8_t* sent, int length, std::uint8_t tag, long long waitMs);
+    // A frame on its way to the radio.
+    struct Outgoing {
+        std::uint8_t bytes[kCivMaxFrame] = {};
+        int length = 0;
+        std::uint8_t tag = 0;
+    };
+    enum class Reply { None, Answered, Alive };
+    // Sends frame and waits up to waitMs for its answer. With probe (a read
+    // sent to see whether the radio is alive), waits for either: the frame's
+    // answer is Answered, the probe's Alive.
+    Reply SendAndWait(const Outgoing& sent, const Outgoing& frame, const Outgoing* probe, long long waitMs,
+                      unsigned generation);
+    Reply WaitReply(const Outgoing& sent, const Outgoing& frame, const Outgoing* probe, long long waitMs,
+                    unsigned generation);
+    // The frame popped: sent until answered, given up or dropped.
+    void Deliver(const Outgoing& frame, unsigned generation);
+    bool Ending(unsigned generation) const;
     // The reply wait after the given sending (1 the first): the wait count, or
     // the learnt turnaround when longer, doubled at each resending.
     long long ReplyWaitMs(int sending) const;
-    // A frame sent several times was answered: the radio was slower than the
-    // wait (the answer is taken as the first sending's). The wait learns the
-    // turnaround, and the answers still due to the other sendings are
-    // expected, to be dropped once as they come.
-    void OnLateAnswer(const std::uint8_t* sent, int length, std::uint8_t tag, int sendings, long long firstSend);
-    // Before a new frame goes out: the answers still due to the last frame's
-    // other sendings come first (the radio is still sending them), until they
-    // are in or their time is over (they are still dropped when they come
-    // later).
-    void AwaitDueAnswers();
+    // An answer to a first sending came turnaroundMs after it; a resent frame
+    // was answered turnaroundMs after its first sending.
+    void LearnFromAnswer(long long turnaroundMs, bool resent);
+    // After a frame sent more than once: until the reply wait after its last
+    // sending has passed, what answers it (FA and FB included) is dropped, and
+    // the next frame waits for that time (AwaitQuiet). Each answer dropped
+    // moves the end to a reply wait after it while more of the `due` answers
+    // may come, and ends it when all are in. No answer is expected after it.
+    void StartQuiet(const Outgoing& frame, long long lastSend, int due);
+    void AwaitQuiet(unsigned generation);
     // Frames that came while a command was in flight and were not its answer
-    // (nothing in flight now): dropped when due to a resent frame, else handed on.
+    // (nothing in flight now): dropped when they answer a frame in its quiet
+    // time, else handed on.
     void TakeLateReplies();
     void GiveUp(int sendings, long long firstSend);
-    // Any thread: the frame is one of the expected answers to a resent frame
+    // Any thread: the frame answers the last resent frame within its quiet time
     // (taken then: dropped).
-    bool TakeResentAnswer(const std::uint8_t* frame, int length);
-    void Send(const std::uint8_t* frame, int length);
+    bool TakeQuietAnswer(const std::uint8_t* frame, int length);
+    void Send(const Outgoing& frame);
     bool HasLink() const;
     void Notify(bool frame);
     // End of a turn: the idle flag from the queues, and a message to a waiting
@@ -155,6 +183,9 @@ private:
     // Sends one frame popped from queue and waits for its answer; false when
     // the frame was dropped for want of a link.
     bool SendQueued(CFrameQueue& queue);
+    // Whether the next frame is the program's own: one waits, and it is a read
+    // or was queued before the next remote frame.
+    bool OwnFrameFirst();
     // Wakes a window waiting for the engine (WaitIdle).
     void WakeWaiters();
 
@@ -180,18 +211,19 @@ private:
     std::atomic<int> m_nLearnedWaitMs{0};
     std::atomic<long> m_nGivenUp{0};
     std::atomic<long long> m_nLastGivenUpSentAt{std::numeric_limits<long long>::min()};
-    // The answers still expected to a resent frame: the next one by a time,
-    // each one a spacing after the one before.
-    struct ResentAnswers {
-        std::uint8_t sent[kCivMaxFrame] = {};
-        int length = 0;
-        std::uint8_t tag = 0;
-        int left = 0;
-        long long spacing = 0;
-        long long until = 0;
+    std::atomic<long> m_nSendings{0};
+    std::atomic<std::uint64_t> m_nQueueStamp{0};   // the order in which frames were queued
+    // When the radio last sent a frame (engine clock).
+    std::atomic<long long> m_nLastHeardAt{std::numeric_limits<long long>::min()};
+    std::atomic<unsigned> m_nDropGeneration{0};
+    // The last frame sent more than once, and until when its answers are dropped.
+    struct Quiet {
+        Outgoing frame;
+        int due = 0;
+        long long until = std::numeric_limits<long long>::min();
     };
-    std::mutex m_resentMutex;
-    ResentAnswers m_resent;
+    std::mutex m_quietMutex;
+    Quiet m_quiet;
     std::atomic<int> m_nIdlePeriod{200};
     std::atomic<bool> m_bStop{false};
     bool m_bDriverSend = false;

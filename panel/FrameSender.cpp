@@ -7,6 +7,7 @@
 #include "panel/RadioLink.h"
 #include "panel/RemoteCode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -211,10 +212,19 @@ bool CFrameSender::WaitEngineIdle()
     return result == CGestCommand::IdleWait::Idle || result == CGestCommand::IdleWait::Unanswered;
 }
 
+std::chrono::milliseconds CFrameSender::RemoteTimeLeft(std::chrono::milliseconds wanted) const
+{
+    if (!m_bRemote)
+        return wanted;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_remoteDeadline - std::chrono::steady_clock::now());
+    return std::clamp(left, std::chrono::milliseconds::zero(), wanted);
+}
+
 CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs)
 {
     return m_link.m_gestCommand.WaitIdle(
-        timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
+        RemoteTimeLeft(timeout), [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
         [this] { return m_ctx.state.m_bClosing != 0; }, m_bRemote, sinceMs);
 }
 

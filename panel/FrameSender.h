@@ -83,21 +83,35 @@ public:
     };
 
     // While it lives, the frames sent are another program's: they wait behind
-    // the program's own, and a wait covers them too.
+    // the program's own, and a wait covers them too. Its waits for the radio
+    // end kRemoteReplyLimit after the outermost scope began, whatever the
+    // radio does, so that the caller has its reply by then.
+    static constexpr std::chrono::milliseconds kRemoteReplyLimit{1500};
     class RemoteScope {
     public:
-        explicit RemoteScope(CFrameSender& sender) : m_sender(sender), m_bWas(sender.m_bRemote)
+        explicit RemoteScope(CFrameSender& sender)
+            : m_sender(sender), m_bWas(sender.m_bRemote), m_deadlineWas(sender.m_remoteDeadline)
         {
+            if (!sender.m_bRemote)
+                sender.m_remoteDeadline = std::chrono::steady_clock::now() + kRemoteReplyLimit;
             sender.m_bRemote = true;
         }
-        ~RemoteScope() { m_sender.m_bRemote = m_bWas; }
+        ~RemoteScope()
+        {
+            m_sender.m_bRemote = m_bWas;
+            m_sender.m_remoteDeadline = m_deadlineWas;
+        }
         RemoteScope(const RemoteScope&) = delete;
         RemoteScope& operator=(const RemoteScope&) = delete;
 
     private:
         CFrameSender& m_sender;
         bool m_bWas;
+        std::chrono::steady_clock::time_point m_deadlineWas;
     };
+    // Inside a remote scope, what is left of its time (never below 0);
+    // otherwise `wanted` itself. Pauses between a remote code's commands take no more.
+    std::chrono::milliseconds RemoteTimeLeft(std::chrono::milliseconds wanted) const;
 
 private:
     // Runs the window messages until the engine is idle, the time is up, the
@@ -110,6 +124,7 @@ private:
     PanelContext& m_ctx;
     CRadioLink& m_link;
     bool m_bRemote = false;
+    std::chrono::steady_clock::time_point m_remoteDeadline{};
     RefusalWatch* m_pWatch = nullptr;
 };
 

@@ -23,7 +23,6 @@ namespace {
 
 const WallClock g_systemClock;
 
-constexpr int kTimerSeconds = 1000;
 // Minutes of schedule checks held back at most (a day).
 constexpr std::size_t kMaxHeldSkedChecks = 24 * 60;
 
@@ -417,7 +416,9 @@ void CPanelLifecycle::RunSetup()
     CPanelState& s = m_ctx.state;
     PanelHost& host = m_ctx.host;
     host.SetWaitCursor(true);
+    m_link.StartEnding();
     EndKeying();
+    m_link.SendEndingCommands();
     host.HideSatelliteWindows();
     host.WaitWithMessages(s.m_Delay);
     host.SetWaitCursor(false);
@@ -425,7 +426,6 @@ void CPanelLifecycle::RunSetup()
     host.KillTimer();
     s.m_nTimerId = 0;
     m_link.EnablePolling(false);
-    m_link.SendQueuedCommands();
     m_link.StopEngine(false);
     host.WaitWithMessages(s.m_Delay);
     m_link.ClosePorts();
@@ -491,8 +491,9 @@ void CPanelLifecycle::Shutdown()
     // The keyer first, so no phrase keys the transmitter again during the waits below.
     sat.audio->StopKeyer();
     m_link.EnablePolling(false);
+    m_link.StartEnding();
     EndKeying();
-    m_link.SendQueuedCommands();
+    m_link.SendEndingCommands();
     m_link.StopEngine(true);
     host.Pause(500);
     sat.integration->ShutdownDde();

@@ -24,8 +24,6 @@ namespace {
 constexpr int kMaxDriverAudio = 32768;
 constexpr int kWaveFormatBase = 18;   // a wave format block before its extra bytes
 constexpr unsigned kStrPortFailed = 1248;   // "The serial port COM:%1 does not work."
-// A waited command waits this many reply waits for the engine.
-constexpr int kWaitedCommandTurns = 10;
 
 } // namespace
 
@@ -98,12 +96,27 @@ void CRadioLink::StopEngine(bool clearQueues)
         SetSerialFrameListener(nullptr);
 }
 
-void CRadioLink::SendQueuedCommands()
+void CRadioLink::StartEnding()
 {
-    const std::chrono::milliseconds timeout(kWaitedCommandTurns * std::max(m_ctx.state.m_Delay, 1));
+    if (m_bEnding)
+        return;
+    m_bEnding = true;
+    m_gestCommand.DropPending();
+}
+
+void CRadioLink::SendEndingCommands()
+{
+    using namespace std::chrono;
+    const long sendingsBefore = m_gestCommand.GetSendingCount();
+    const int queued = m_gestCommand.Commands().GetCount();
+    const auto start = steady_clock::now();
+    const auto allSent = [&] {
+        return m_gestCommand.GetSendingCount() - sendingsBefore >= queued &&
+               steady_clock::now() - start >= milliseconds(kEndingAnswerMs);
+    };
     m_gestCommand.WaitIdle(
-        timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
-        [] { return false; }, false, m_gestCommand.ClockMs());
+        milliseconds(kEndingSendMs), [this](microseconds max) { return m_ctx.host.WaitForMessage(max); }, allSent,
+        false, m_gestCommand.ClockMs());
 }
 
 void CRadioLink::ClosePorts()
@@ -188,6 +201,7 @@ void CRadioLink::StartEngine()
     const CPanelState& s = m_ctx.state;
     EnablePolling(false);
     StopEngine(false);
+    m_bEnding = false;
     m_gestCommand.Configure(this, &m_ctx.bridge, s.m_nPortMode, s.m_nPollPeriod, s.m_Delay, s.m_nCivAddress,
                             m_bLogging ? &m_logFile : nullptr, s.m_bDriverLink != 0);
     if (s.m_bDriverLink && m_ctx.driver) {

@@ -41,6 +41,8 @@ public:
         return m_sender.SendCommand(command, sub, data, wait);
     }
     bool WaitEngineIdle() { return m_sender.WaitEngineIdle(); }
+    // A pause of ms between commands, no longer than a remote code's time left.
+    int PauseMs(int ms) const { return static_cast<int>(m_sender.RemoteTimeLeft(std::chrono::milliseconds(ms)).count()); }
     void EnablePolling(bool on) { m_ctx.state.m_bPollingEnabled = on ? 1 : 0; }
 
     // The link's life.
@@ -58,11 +60,18 @@ public:
     void StartEngine();
     // Stops the engine and waits for its thread; the queues are cleared when asked.
     void StopEngine(bool clearQueues);
-    // Runs the window's messages until the engine has sent the program's
-    // queued commands and taken their answers, at most as long as a waited
-    // command waits, a close of the program notwithstanding: before the
-    // engine stops, so the last commands (a tune's mode put back) go out.
-    void SendQueuedCommands();
+    // The end of the link's use (shutdown, configuration run, closing
+    // signal), once until the engine starts again: the engine's queues are
+    // cleared and the frame in flight is sent no more, so the end never waits
+    // on the radio; what the end queues after it goes out.
+    void StartEnding();
+    // Then what the end itself queued (a tune's mode put back) goes out: runs
+    // the window's messages until the engine has taken its answers, or has
+    // sent it and kEndingAnswerMs have passed, at most kEndingSendMs, a close
+    // of the program notwithstanding.
+    static constexpr int kEndingAnswerMs = 250;
+    static constexpr int kEndingSendMs = 1000;
+    void SendEndingCommands();
     int MeasureLatency(int /*unused*/ = 1) { return m_speedTest.MeasureLatency(); }
     bool IsDriverConnected();
     bool HasLink() const;
@@ -88,6 +97,7 @@ public:
     void ReadRadioState(bool wait) { m_poller.ReadRadioState(wait); }
 
     CGestCommand m_gestCommand;
+    bool m_bEnding = false;
     std::unique_ptr<CSerialPort> m_pSerialPort;
     std::unique_ptr<CSerialEx> m_pSerialEx;
     std::unique_ptr<CSerialPort> m_pAuxSerialPort;

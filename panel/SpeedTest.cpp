@@ -67,6 +67,9 @@ int CSpeedTest::MeasureLatency()
     s.m_bLatencyTest = 0;
     if (latency >= 0)
         s.SetText(s.m_strLatency, m_ctx.language.FormatText("%d ms", latency), IDC_LATENCY);
+    else
+        m_link.m_gestCommand.DropPending();   // a radio that does not answer is sent nothing more
+
     s.m_bPollingEnabled = polling;
     s.m_bSettingFrequency = 0;
     if (driverAudio)

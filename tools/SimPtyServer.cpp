@@ -211,6 +211,12 @@ std::size_t SimPtyServer::AnswersSent() const
     return m_answers;
 }
 
+SimPtyServer::BusCounts SimPtyServer::Counts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_counts;
+}
+
 bool SimPtyServer::WaitOutputIdle(std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_mutex);
@@ -273,12 +279,34 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
     m_changed.notify_all();
     if (!m_radio.IsForMe(frame.data(), frame.size()))
         return;
-    if (m_faults.silent || frame.size() < static_cast<std::size_t>(m_faults.ignoreShorterThan))
+    ++m_counts.heard;
+    if (frame == m_lastForRadio) {
+        ++m_counts.repeats;
+        m_counts.repeatsOfAnswered += m_lastAnswered;
+    }
+    m_lastForRadio = frame;
+    m_lastAnswered = false;
+    if (m_faults.silent || frame.size() < static_cast<std::size_t>(m_faults.ignoreShorterThan) || now < m_busyUntil)
         return;
     if (m_faults.silentFrames > 0) {
         --m_faults.silentFrames;
         return;
     }
+    const bool lost = (m_faults.lose && m_faults.lose(frame)) ||
+                      (m_faults.losePercent > 0 &&
+                       std::uniform_int_distribution<int>(0, 99)(m_random) < m_faults.losePercent);
+    if (lost) {
+        ++m_counts.lost;
+        return;
+    }
+    auto answerAt = std::max(now, m_wireFree) + std::chrono::milliseconds(m_options.turnaroundMs + m_faults.lateMs);
+    if (frame.size() > 4 && frame[4] == m_faults.busyCommand) {
+        answerAt += std::chrono::milliseconds(m_faults.busyMs);
+        m_busyUntil = answerAt;
+    }
+    const bool dropAnswer = m_faults.dropAnswers > 0;
+    if (dropAnswer)
+        --m_faults.dropAnswers;
     std::vector<SimBytes> answers;
     if (m_faults.refuseAll) {
         if (frame[2] != SimRadio::kBroadcast)
@@ -286,12 +314,20 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
     } else {
         answers = m_radio.HandleFrame(frame);
     }
+    if (dropAnswer)
+        answers.clear();
+    m_lastAnswered = !answers.empty();
     for (SimBytes& answer : answers) {
         if (m_faults.foreignSource >= 0)
             answer[3] = static_cast<std::uint8_t>(m_faults.foreignSource);
-        if (m_faults.truncateBytes > 0)
-            answer.resize(answer.size() - std::min<std::size_t>(answer.size() - 1, m_faults.truncateBytes));
-        auto at = std::max(now, m_wireFree) + std::chrono::milliseconds(m_options.turnaroundMs + m_faults.lateMs);
+        int cut = m_faults.truncateBytes;
+        if (m_faults.cutAnswers > 0) {
+            --m_faults.cutAnswers;
+            cut = std::max(cut, 1);
+        }
+        if (cut > 0)
+            answer.resize(answer.size() - std::min<std::size_t>(answer.size() - 1, cut));
+        auto at = answerAt;
         if (m_faults.overlongBytes > 0) {
             SimBytes junk{0xFE, 0xFE};
             junk.resize(2 + static_cast<std::size_t>(m_faults.overlongBytes), 0x55);

@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,16 @@ struct SimFaults {
     int foreignSource = -1;    // 0..255: answers carry this source address
     int overlongBytes = 0;     // before each answer: FE FE and this many bytes, no FD
     int ignoreShorterThan = 0; // frames shorter than this many bytes get no answer
+    // Lost frames, as on a bus with collisions: the radio never hears them,
+    // so it neither acts on them nor answers.
+    std::function<bool(const SimBytes&)> lose;  // true: this frame is lost
+    int losePercent = 0;       // each frame is lost with this chance (0..100)
+    int dropAnswers = 0;       // the next N frames are acted on, their answers lost
+    int cutAnswers = 0;        // the next N answers lose their FD
+    // A frame with this command byte keeps the radio busy for busyMs: it hears
+    // nothing meanwhile and answers that frame at the end.
+    int busyCommand = -1;
+    int busyMs = 0;
 };
 
 struct SimReceivedFrame {
@@ -86,6 +98,16 @@ public:
     void ClearReceived();
     // Answers put on the wire so far, and whether the output has been written out.
     std::size_t AnswersSent() const;
+    // Counts of the frames for the radio. A frame heard right after the same
+    // frame is a resending when the program never sends a frame twice in a
+    // row on purpose.
+    struct BusCounts {
+        std::size_t heard = 0;               // frames for the radio, lost ones included
+        std::size_t lost = 0;                // lost by the faults (lose, losePercent)
+        std::size_t repeats = 0;             // heard right after the same frame
+        std::size_t repeatsOfAnswered = 0;   // of those, after the radio answered it
+    };
+    BusCounts Counts() const;
     bool WaitOutputIdle(std::chrono::milliseconds timeout) const;
 
     // The time one byte takes at `baud` (8 data bits, no parity, 1 stop bit).
@@ -121,6 +143,11 @@ private:
     std::vector<SimReceivedFrame> m_received;
     std::size_t m_receivedCount = 0;                     // since the last clear
     std::size_t m_answers = 0;
+    BusCounts m_counts;
+    SimBytes m_lastForRadio;                             // the last frame for the radio, and
+    bool m_lastAnswered = false;                         // whether it answered it
+    Clock::time_point m_busyUntil{};                     // the radio hears nothing before this
+    std::mt19937 m_random{0x706};
 };
 
 }  // namespace talvoro

@@ -681,7 +681,8 @@ void CTalvoroDlg::OnClosingSignal()
     // No window asks anything from here on.
     m_ctx.prompter.SetEnding(true);
     // The transmitter goes first, whatever window is open; a tune puts the
-    // mode back while the link is there to send it.
+    // mode back while the link is there to send it, ahead of anything queued.
+    m_link.StartEnding();
     m_services.EndTune();
     if (pTxRx && (pTxRx->m_bTx || pTxRx->IsTxButtonDown()))
         pTxRx->SetPtt(false);

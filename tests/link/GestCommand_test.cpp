@@ -11,6 +11,7 @@
 #include "link/TrafficLog.h"
 #include "tools/SimPtyServer.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,14 @@ int CountOf(const std::string& text, const std::string& piece)
     for (auto pos = text.find(piece); pos != std::string::npos; pos = text.find(piece, pos + 1))
         ++n;
     return n;
+}
+
+std::string HexOf(const Bytes& bytes)
+{
+    std::string text;
+    for (std::uint8_t b : bytes)
+        text += fmt::format("{:02X}", b);
+    return text;
 }
 
 // The engine over a real pseudo-terminal to the simulated radio, through
@@ -238,44 +247,56 @@ TEST_P(Engine, FaEndsTheWaitAndTheCommandIsNotSentAgain)
     EXPECT_EQ(CountOf(Log(), "TX:"), 2);
 }
 
-TEST_P(Engine, SilentRadioGetsEachFrameAFewTimesThenTheNextOne)
+// A radio that answers nothing at all: the frame first in line goes out a
+// few times, then about once a second with a read between that would show
+// the radio alive; the frames behind it wait, and nothing is given up.
+TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
 {
     SimFaults faults;
     faults.silent = true;
     sim.SetFaults(faults);
     StartLink(20);
-    Queue(kReadFreq, 0);
-    Queue(SetFreq(7'074'000), 1);   // waits behind the unanswered read
+    Queue(SetFreq(7'074'000), 1);
+    Queue(kReadFreq, 0);   // waits behind the unanswered setting
     constexpr int kSendings = CGestCommand::kMaxSendings;
-    ASSERT_TRUE(sim.WaitForFrames(2 * kSendings, std::chrono::seconds(20)));
-    ASSERT_TRUE(WaitFor([&] { return engine.GetGivenUpCount() == 2 && engine.IsIdle(); }));
+    ASSERT_TRUE(sim.WaitForFrames(kSendings + 4, std::chrono::seconds(20)));
     const auto received = sim.ReceivedFrames();
-    ASSERT_EQ(received.size(), std::size_t{2 * kSendings});
-    for (int i = 0; i < kSendings; ++i) {
-        EXPECT_EQ(received[i].bytes, kReadFreq);
-        EXPECT_EQ(received[kSendings + i].bytes, SetFreq(7'074'000));
-    }
-    EXPECT_EQ(CountOf(Log(), "TX:FEFE58E003FD - flagFB=0\r\n"), kSendings);
-    EXPECT_EQ(CountOf(Log(), "No answer after 4 sendings: frame given up\r\n"), 2);
-    EXPECT_FALSE(engine.IsBusy());
+    for (int i = 0; i < kSendings; ++i)
+        EXPECT_EQ(received[i].bytes, SetFreq(7'074'000)) << i;
+    // Then the read that shows the radio alive, and the setting again.
+    EXPECT_EQ(received[kSendings].bytes, kReadFreq);
+    EXPECT_EQ(received[kSendings + 1].bytes, SetFreq(7'074'000));
+    EXPECT_EQ(engine.GetGivenUpCount(), 0);
+    EXPECT_TRUE(engine.IsBusy());
+    EXPECT_EQ(engine.Commands().GetCount(), 1);
+
+    // The radio answers again: the setting reaches it, then the read.
+    sim.SetFaults({});
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) >= 1 && engine.IsIdle(); }));
+    EXPECT_EQ(sim.Radio().Frequency(), 7'074'000u);
+    EXPECT_EQ(engine.GetGivenUpCount(), 0);
+    EXPECT_EQ(CountOf(Log(), "frame given up"), 0);
 }
 
 // A radio that cannot parse a frame without a command answers nothing to the
-// bare frame (FE FE, addresses, FD): it is given up and the link goes on.
+// bare frame (FE FE, addresses, FD) while it answers the read sent after it:
+// the bare frame is given up and the link goes on.
 TEST_P(Engine, AFrameTheRadioIgnoresIsGivenUpAndTheNextIsAnswered)
 {
     sim.Radio().SetFrequency(14'250'000);
     SimFaults faults;
     faults.ignoreShorterThan = 6;
     sim.SetFaults(faults);
-    StartLink(20);
+    StartLink(100);
     const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
     Queue(bare, 1);
-    Queue(kReadFreq, 0);
-    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == 1; }));
+    Queue(SetFreq(7'074'000), 1);
+    ASSERT_TRUE(WaitFor([&] { return sim.Radio().Frequency() == 7'074'000u && engine.IsIdle(); }));
     EXPECT_EQ(engine.GetGivenUpCount(), 1);
-    EXPECT_EQ(CountOf(Log(), "TX:FEFE58E0FD - flagFB=1\r\n"), CGestCommand::kMaxSendings);
-    EXPECT_EQ(CountOf(Log(), "TX:FEFE58E003FD - flagFB=0\r\n"), 1);
+    EXPECT_GE(CountOf(Log(), "TX:FEFE58E0FD - flagFB=1\r\n"), CGestCommand::kMaxSendings);
+    EXPECT_EQ(CountOf(Log(), "frame given up\r\n"), 1);
+    // The read that showed the radio alive reached the window as data.
+    EXPECT_GE(target.CountCommand(0x03), 1);
 }
 
 TEST_P(Engine, BadInputOnTheLineLeavesTheLinkWorking)
@@ -469,9 +490,10 @@ TEST(EngineRouting, DriverLinkAndShortFrames)
 }
 
 // Another program's frames queue apart: a full queue refuses them, the
-// program's own frames go out before the backlog, the idle tick that drives
-// polling keeps coming while it drains, and the shortest frame (addresses
-// only) is sent too.
+// program's own reads go out before the backlog, the idle tick that drives
+// polling keeps coming while it drains, and the program's own setting waits
+// for the frames queued before it (the shortest frame, addresses only, is
+// sent too).
 TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
 {
     using namespace std::chrono;
@@ -514,8 +536,6 @@ TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
     EXPECT_TRUE(engine.IsIdle());                       // the program's own work is done
     EXPECT_FALSE(engine.IsIdleWithRemote());
 
-    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
-    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
     ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0));
     {
         std::lock_guard lock(mutex);
@@ -523,14 +543,17 @@ TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
     }
     gateChanged.notify_all();
     ASSERT_TRUE(WaitFor([&] { return ticksWithBacklog.load() >= 3; }, seconds(10)));
+    // A setting of the program's own goes out after the frames queued before it.
+    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
+    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
+    ASSERT_TRUE(WaitFor([&] { return engine.IsIdleWithRemote(); }, seconds(20)));
     engine.Stop(true);
 
     std::lock_guard lock(mutex);
-    ASSERT_GE(sent.size(), 3u);
     const auto at = [&](const Bytes& frame) { return std::find(sent.begin(), sent.end(), frame) - sent.begin(); };
-    EXPECT_LE(at(bare), 1);   // behind at most the remote frame already in flight
-    EXPECT_EQ(at(kReadFreq), at(bare) + 1);
-    EXPECT_LT(static_cast<int>(sent.size()), accepted);   // the backlog was still draining
+    EXPECT_LE(at(kReadFreq), 1);   // behind at most the remote frame already in flight
+    EXPECT_EQ(at(bare), static_cast<long>(sent.size()) - 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), remote), accepted);
 }
 
 // Polls that take longer than their period: every idle tick finds the
@@ -887,6 +910,201 @@ TEST_P(EngineSlowRadio, ReadsAreSentAtMostTwiceOnAverageAndAnsweredOnce)
 INSTANTIATE_TEST_SUITE_P(Turnarounds, EngineSlowRadio,
                          ::testing::Values(SlowRadio{19200, 60}, SlowRadio{4800, 35}),
                          [](const auto& info) { return "Baud" + std::to_string(info.param.baud); });
+
+// ---- A bus that loses frames ----
+
+const Bytes kReadMode = {0xFE, 0xFE, 0x58, 0xE0, 0x04, 0xFD};
+
+Bytes SetMode(std::uint8_t mode)
+{
+    return {0xFE, 0xFE, 0x58, 0xE0, 0x06, mode, 0x01, 0xFD};
+}
+
+// How often the radio heard each frame.
+int Heard(const SimPtyServer& sim, const Bytes& frame)
+{
+    int n = 0;
+    for (const auto& f : sim.ReceivedFrames())
+        n += f.bytes == frame;
+    return n;
+}
+
+// Loses the first sending of one frame only, as a collision on the bus does.
+std::function<bool(const SimBytes&)> LoseFirst(const Bytes& frame)
+{
+    auto lost = std::make_shared<std::atomic<bool>>(false);
+    return [frame, lost](const SimBytes& bytes) { return bytes == frame && !lost->exchange(true); };
+}
+
+// The frames sent after one that needed two sendings: settings and reads,
+// some of them the same as the lost one.
+struct Later {
+    Bytes frame;
+    std::uint8_t tag;
+};
+const std::vector<Later> kLater = {{SetFreq(7'010'000), 1}, {kReadFreq, 0}, {SetMode(0x03), 1},
+                                   {kReadMode, 0},          {SetFreq(7'020'000), 1}, {kReadFreq, 0},
+                                   {SetFreq(7'030'000), 1}, {kReadMode, 0},     {SetMode(0x00), 1}};
+
+struct LostSending {
+    const char* name;
+    bool setting;   // the lost frame: a setting, else a read
+    int gapMs;      // between the later frames (0: all queued at once)
+};
+
+class EngineLostSending : public ::testing::TestWithParam<LostSending> {};
+
+// After one lost sending, every later frame goes out once and is answered
+// once, and the wait learnt from the resending comes back down.
+TEST_P(EngineLostSending, EveryLaterFrameGoesOutOnce)
+{
+    constexpr int kReplyWaitMs = 600;
+    SlowRadioLink link(19200, 5);
+    const Bytes lost = GetParam().setting ? SetFreq(7'000'000) : kReadFreq;
+    SimFaults faults;
+    faults.lose = LoseFirst(lost);
+    link.sim.SetFaults(faults);
+    link.Start(kReplyWaitMs);
+    link.Queue(lost, GetParam().setting ? 1 : 0);
+    if (GetParam().gapMs > 0) {
+        // The resending raised the reply wait.
+        ASSERT_TRUE(WaitFor([&] { return Heard(link.sim, lost) == 2 && link.engine.IsIdle(); }));
+        EXPECT_GT(link.engine.GetLearnedWaitMs(), kReplyWaitMs);
+    }
+    for (const Later& later : kLater) {
+        if (GetParam().gapMs > 0) {
+            ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle(); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().gapMs));
+        }
+        link.Queue(later.frame, later.tag);
+    }
+    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.sim.Radio().State().vfoA.mode == 0x00; }));
+    link.Stop(std::chrono::milliseconds(100));
+
+    for (const Later& later : kLater) {
+        const auto queued = std::count_if(kLater.begin(), kLater.end(), [&](const Later& l) { return l.frame == later.frame; });
+        EXPECT_EQ(Heard(link.sim, later.frame), queued + (later.frame == lost ? 2 : 0)) << HexOf(later.frame);
+    }
+    EXPECT_EQ(link.sim.Radio().Frequency(), 7'030'000u);
+    EXPECT_EQ(link.target.CountCommand(0x03), 2 + !GetParam().setting);
+    EXPECT_EQ(link.target.CountCommand(0x04), 2);
+    EXPECT_EQ(link.target.CountCommand(0xFB), 0);
+    EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
+    // Answers in time brought it back down.
+    EXPECT_LT(link.engine.GetLearnedWaitMs(), kReplyWaitMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineLostSending,
+                         ::testing::Values(LostSending{"SettingThenFramesAtOnce", true, 0},
+                                           LostSending{"SettingThenFramesApart", true, 500},
+                                           LostSending{"ReadThenFramesAtOnce", false, 0},
+                                           LostSending{"ReadThenFramesApart", false, 500}),
+                         [](const auto& info) { return info.param.name; });
+
+// An answer lost or cut off: the setting is sent again (the engine cannot
+// know that the radio took it), and nothing after it.
+TEST(EngineLostAnswer, OneAnswerLostOrCutOffChangesNothingAfterIt)
+{
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut off" : "lost");
+        SlowRadioLink link(19200, 5);
+        SimFaults faults;
+        (cut ? faults.cutAnswers : faults.dropAnswers) = 1;
+        link.sim.SetFaults(faults);
+        link.Start(600);
+        link.Queue(SetFreq(7'000'000), 1);
+        for (const Later& later : kLater)
+            link.Queue(later.frame, later.tag);
+        ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.sim.Radio().State().vfoA.mode == 0x00; }));
+        link.Stop(std::chrono::milliseconds(100));
+        EXPECT_EQ(Heard(link.sim, SetFreq(7'000'000)), 2);
+        for (const Later& later : kLater) {
+            const auto queued = std::count_if(kLater.begin(), kLater.end(), [&](const Later& l) { return l.frame == later.frame; });
+            EXPECT_EQ(Heard(link.sim, later.frame), queued) << HexOf(later.frame);
+        }
+        EXPECT_EQ(link.target.CountCommand(0x03), 2);
+        EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
+    }
+}
+
+// A command that keeps the radio busy for a second, deaf meanwhile: its late
+// FB answers it, never the setting sent after it, which reaches the radio.
+TEST(EngineBusyRadio, ASettingAfterACommandThatTakesASecondReachesTheRadio)
+{
+    SlowRadioLink link(19200, 5);
+    SimFaults faults;
+    faults.busyCommand = 0x05;
+    faults.busyMs = 1000;
+    link.sim.SetFaults(faults);
+    link.Start(20);
+    link.Queue(SetFreq(7'000'000), 1);
+    link.Queue(SetMode(0x03), 1);
+    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.sim.Radio().State().vfoA.mode == 0x03; }));
+    EXPECT_EQ(link.sim.Radio().Frequency(), 7'000'000u);
+    EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
+}
+
+// Ten seconds of silence, the bus echoing or not: the commands made meanwhile
+// wait in order, the first goes out about once a second, and once the radio
+// answers again each reaches it, the later ones once.
+TEST(EngineSilentRadio, CommandsMadeDuringASilenceReachTheRadioInOrder)
+{
+    for (const bool echo : {true, false}) {
+        SCOPED_TRACE(echo ? "echo" : "no echo");
+        SlowRadioLink link(19200, 5);
+        link.sim.SetEcho(echo);
+        SimFaults faults;
+        faults.silent = true;
+        link.sim.SetFaults(faults);
+        link.Start(600);
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<Bytes> commands = {SetFreq(7'050'000), SetMode(0x03), SetFreq(7'050'100)};
+        for (const Bytes& command : commands)
+            link.Queue(command, 1);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const auto silentFor = std::chrono::steady_clock::now() - start;
+        const auto heardInSilence = link.sim.ReceivedFrames().size();
+        link.sim.SetFaults({});
+        ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.sim.Radio().Frequency() == 7'050'100u; }));
+        link.Stop(std::chrono::milliseconds(100));
+
+        // The fast sendings and the first read, then two frames a second at most.
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(silentFor).count();
+        EXPECT_LE(heardInSilence, std::size_t(CGestCommand::kMaxSendings + 1 + 2 * (seconds + 1)));
+        EXPECT_EQ(Heard(link.sim, commands[1]), 1);
+        EXPECT_EQ(Heard(link.sim, commands[2]), 1);
+        const auto frames = link.sim.ReceivedFrames();
+        auto at = [&](const Bytes& b) { return std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.bytes == b; }); };
+        EXPECT_LT(at(commands[1]), at(commands[2]));
+        EXPECT_EQ(frames.back().bytes, commands[2]);
+        EXPECT_EQ(link.sim.Radio().State().vfoA.mode, 0x03);
+        EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
+    }
+}
+
+// Dropped, the frame in flight on a silent radio is neither waited for nor
+// sent again, and a frame queued after the drop goes out at once.
+TEST(EngineSilentRadio, DroppedFramesLeaveTheWayFree)
+{
+    SlowRadioLink link(19200, 5);
+    SimFaults faults;
+    faults.silent = true;
+    link.sim.SetFaults(faults);
+    link.Start(20);
+    link.Queue(SetFreq(7'000'000), 1);
+    link.Queue(SetFreq(7'010'000), 1);
+    ASSERT_TRUE(link.sim.WaitForFrames(CGestCommand::kMaxSendings + 2, std::chrono::seconds(20)));
+    link.engine.DropPending();
+    link.Queue(SetMode(0x03), 1);
+    ASSERT_TRUE(WaitFor([&] { return Heard(link.sim, SetMode(0x03)) == 1; }));
+    link.sim.SetFaults({});
+    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle(); }));
+    link.Stop(std::chrono::milliseconds(100));
+    const auto frames = link.sim.ReceivedFrames();
+    EXPECT_EQ(frames.back().bytes, SetMode(0x03));
+    EXPECT_EQ(Heard(link.sim, SetFreq(7'010'000)), 0);
+    EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
+}
 
 } // namespace
 } // namespace talvoro

@@ -179,6 +179,52 @@ TEST(SimPtyServer, SilenceLateAndSplitAnswers)
     EXPECT_EQ(ToHex(Join(first, rest)), ToHex(kFrequencyAnswer));
 }
 
+// The faults of a bus that loses frames: a frame lost is not executed, an
+// answer dropped or cut off follows an executed frame, and a busy radio hears
+// nothing until it answers.
+TEST(SimPtyServer, LostFramesDroppedOrCutAnswersAndABusyRadio)
+{
+    SimPtyServer server(Fast(false));
+    ASSERT_TRUE(server.Start());
+    PtyClient client(server.SlavePath());
+    const SimBytes tune = Hex("FE FE 58 E0 05 00 00 10 07 00 FD");
+
+    SimFaults f;
+    f.lose = [&](const SimBytes& frame) { return frame == tune; };
+    server.SetFaults(f);
+    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(server.WaitForFrames(1, 10s));
+    EXPECT_TRUE(client.Drain(200ms).empty());
+    EXPECT_EQ(server.Radio().Frequency(), 14'250'000u);
+    EXPECT_EQ(server.Counts().lost, 1u);
+
+    f = {};
+    f.dropAnswers = 1;
+    server.SetFaults(f);
+    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(server.WaitForFrames(2, 10s));
+    EXPECT_TRUE(client.Drain(200ms).empty());
+    EXPECT_EQ(server.Radio().Frequency(), 7'100'000u);
+    EXPECT_EQ(server.Counts().repeats, 1u);   // the same tune twice in a row
+    EXPECT_EQ(server.Counts().repeatsOfAnswered, 0u);
+    f = {};
+    f.cutAnswers = 1;
+    server.SetFaults(f);
+    ASSERT_TRUE(client.Write(kReadFrequency));
+    EXPECT_EQ(ToHex(client.Read(10)), "FE FE E0 58 03 00 00 10 07 00");   // no FD
+
+    f = {};
+    f.busyCommand = 0x05;
+    f.busyMs = 400;
+    server.SetFaults(f);
+    const auto start = Clock::now();
+    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kReadFrequency));   // not heard: the radio is busy
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
+    EXPECT_GE(Clock::now() - start, 390ms);
+    EXPECT_TRUE(client.Drain(200ms).empty());
+}
+
 TEST(SimPtyServer, SendsUnsolicitedBytes)
 {
     SimPtyServer server(Fast());

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -246,6 +247,43 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfWindow, ProgramSignalWindows, ::testing::Val
                          [](const ::testing::TestParamInfo<OpenWindow>& info) {
                              return "Window" + std::to_string(info.index);
                          });
+
+// A radio gone deaf (its bus stopped) while Tune runs at Latency=800: the end
+// waits on no reply wait of the radio, and the tune's mode restore still goes
+// out before the link stops.
+class ProgramEndOnADeafRadio : public ProgramSignalWindows {};
+
+TEST_F(ProgramEndOnADeafRadio, AClosingSignalEndsAtOnceWithTheModeRestoreSent)
+{
+    UseSerialSim();
+    ASSERT_FALSE(HasFatalFailure());
+    m_ini.WriteInt("Setup", "Latency", 800);
+    m_ini.WriteInt("TxRx", "TuneSec", 60);
+    StartWithRobot("id249/id1027");
+    const std::string log = (m_root / "traffic.log").string();
+    const std::string am = "TX:FEFE58E00602";   // the tune's AM
+    ASSERT_TRUE(Until([&] { return test::ReadWholeFile(log).find(am) != std::string::npos; }));
+    kill(m_sim, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    const auto signalledAt = std::chrono::steady_clock::now();
+    const bool ended = Terminate(SIGTERM);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalledAt).count();
+    kill(m_sim, SIGCONT);
+    ASSERT_TRUE(ended) << m_exitStatus << "\n" << StandardError();
+    std::cout << "deaf radio, Latency=800: ended " << tookMs << " ms after the signal\n";
+    // The end itself takes two pauses of 500 ms; ten reply waits of 800 ms
+    // would show far beyond this.
+    EXPECT_LT(tookMs, 5000);
+    // The restore went out once: the engine stopped before its reply wait ran out.
+    const std::string traffic = test::ReadWholeFile(log);
+    const auto restore = traffic.find("TX:FEFE58E006", traffic.find(am) + am.size());
+    ASSERT_NE(restore, std::string::npos) << traffic;
+    const std::string line = traffic.substr(restore, traffic.find('\n', restore) - restore);
+    EXPECT_EQ(line.rfind(am, 0), std::string::npos) << line;
+    EXPECT_EQ(traffic.find(line, restore + line.size()), std::string::npos) << traffic.substr(restore);
+}
 
 } // namespace
 } // namespace talvoro

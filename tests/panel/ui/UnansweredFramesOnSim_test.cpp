@@ -9,12 +9,14 @@
 #include "MainWindowRun.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
+#include "panel/Tuning.h"
 #include "panel/ui/CustomKey.h"
 
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <sstream>
@@ -75,19 +77,21 @@ TEST_F(UnansweredFramesOnSimTest, AFrameTheRadioIgnoresIsGivenUpAndPollingGoesOn
         ASSERT_NE(pCustomKey, nullptr);
         const auto pressed = Clock::now();
         pCustomKey->KeyButton(1)->click();
-        // A poll after the bare frame: the link did not stop on it.
+        // Given up once the read sent after it showed the radio alive, then a
+        // poll after that read: the link did not stop on it.
+        ASSERT_TRUE(test::PumpUntil(
+            [&] { return Log().find("No answer after 4 sendings: frame given up\r\n") != std::string::npos; }));
         const auto pollAfterBare = [&] {
             bool bare = false;
+            int after = 0;
             for (const auto& f : m_sim.ReceivedFrames()) {
                 bare = bare || f.bytes.size() == 5;
-                if (bare && f.bytes.size() > 5)
-                    return true;
+                after += bare && f.bytes.size() > 5;
             }
-            return false;
+            return after >= 2;
         };
         ASSERT_TRUE(test::PumpUntil(pollAfterBare));
         const long long polled = MsSince(pressed);
-        EXPECT_NE(Log().find("No answer after 4 sendings: frame given up\r\n"), std::string::npos);
         const long long tuned = RemoteTune(7'050'000);
         std::cout << "polling again " << polled << " ms after the key; remote tune out in " << tuned << " ms\n";
     });
@@ -114,6 +118,79 @@ TEST_F(UnansweredFramesOnSimTest, ARadioSlowerThanTheWaitIsPolledWithEachReadSen
         const long long tuned = RemoteTune(7'050'000);
         std::cout << sendings << " sendings, " << answered << " frames taken in 5 s; remote tune out in " << tuned
                   << " ms\n";
+    });
+}
+
+// Ten seconds of silence, the bus echoing or not: a remote tune, a mode
+// change and a panel step made meanwhile reach the radio in order once it
+// answers again, and code 0 then reads the tuned frequency.
+class SilenceOnSimTest : public UnansweredFramesOnSimTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SilenceOnSimTest, CommandsMadeDuringASilenceReachTheRadioInOrder)
+{
+    m_sim.SetEcho(GetParam());
+    RunWindow([&](CTalvoroDlg& dlg) {
+        SimFaults silent;
+        silent.silent = true;
+        m_sim.SetFaults(silent);
+        const auto start = Clock::now();
+        QTest::qWait(1000);
+        EXPECT_EQ(CallRemote("Command", {"1", "7050000"}).out, "(0,)");
+        QTest::qWait(1000);
+        EXPECT_EQ(CallRemote("Command", {"3", "4"}).out, "(0,)");   // CW
+        QTest::qWait(1000);
+        Click(dlg, StepButtonId(100));
+        while (MsSince(start) < 10000)
+            QTest::qWait(100);
+        const std::size_t before = m_sim.ReceivedFrames().size();
+        m_sim.SetFaults({});
+        const auto back = Clock::now();
+        ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7'050'100u && r.vfoA.mode == 0x03; }));
+        const long long tookMs = MsSince(back);
+        // After the silence: the tune, the mode, the step, in that order.
+        const auto frames = m_sim.ReceivedFrames();
+        const SimBytes tune = {0xFE, 0xFE, 0x58, 0xE0, 0x05, 0x00, 0x00, 0x05, 0x07, 0x00, 0xFD};
+        const SimBytes mode = {0xFE, 0xFE, 0x58, 0xE0, 0x06, 0x03};
+        const SimBytes step = {0xFE, 0xFE, 0x58, 0xE0, 0x05, 0x00, 0x01, 0x05, 0x07, 0x00, 0xFD};
+        auto last = [&](const SimBytes& head) {
+            for (std::size_t i = frames.size(); i-- > before;)
+                if (frames[i].bytes.size() >= head.size() && std::equal(head.begin(), head.end(), frames[i].bytes.begin()))
+                    return static_cast<long>(i);
+            return -1L;
+        };
+        EXPECT_LT(last(tune), last(mode));
+        EXPECT_LT(last(mode), last(step));
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "7.050.100"; }));
+        EXPECT_EQ(CallRemote("Command", {"0", "0"}).out, "(7050100,)");
+        std::cout << (GetParam() ? "echo" : "no echo") << ": the commands of the silence at the radio " << tookMs
+                  << " ms after it answered again\n";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Bus, SilenceOnSimTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Echo" : "NoEcho"; });
+
+// "Setup"/"Latency" of 800 ms and a silent radio: the remote codes that wait
+// for the radio still reply at once, not after ten reply waits each.
+TEST_F(UnansweredFramesOnSimTest, RemoteCallsOnASilentRadioReplyInTime)
+{
+    m_app.m_ini.WriteInt("Setup", "Latency", 800);
+    RunWindow([&](CTalvoroDlg&) {
+        SimFaults silent;
+        silent.silent = true;
+        m_sim.SetFaults(silent);
+        const std::pair<int, int> calls[] = {{9, 0}, {10, 0}, {11, 0}, {7, 1}, {7, 0}, {1, 7'050'000}, {3, 4}};
+        long long longest = 0;
+        for (const auto& [code, value] : calls) {
+            const auto start = Clock::now();
+            const auto reply = CallRemote("Command", {QString::number(code), QString::number(value)});
+            const long long took = MsSince(start);
+            EXPECT_EQ(reply.exitCode, 0) << code << ": " << reply.err.toStdString();
+            longest = std::max(longest, took);
+            std::cout << "code " << code << " replied in " << took << " ms\n";
+        }
+        // Two seconds and the bus client's own start.
+        EXPECT_LT(longest, 4000);
     });
 }
 

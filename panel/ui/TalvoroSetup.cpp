@@ -150,6 +150,8 @@ CTalvoroSetup::CTalvoroSetup(SetupServices services, QWidget* parent)
     // Link summaries, each COM port with the device it stands for below it.
     m_portDevice = new QLabel(this);
     m_pttDevice = new QLabel(this);
+    for (QLabel* device : {m_portDevice, m_pttDevice})
+        device->setWordWrap(true);   // a long by-id name breaks at its dashes
     auto* link = new QVBoxLayout;
     link->addWidget(button("", IDC_PORT));
     link->addWidget(m_portDevice);

@@ -62,7 +62,7 @@ TEST_F(PortList, NumbersAreLastingAndTheLowestFreeIsGiven)
     g_comPortDescriptions.clear();
     g_comPortNames.clear();
     ASSERT_TRUE(EnumSerialPorts(*profile, roots));
-    EXPECT_EQ(g_comPortNames, (std::vector<std::string>{"COM1", "COM2", "COM3"}));
+    ASSERT_EQ(g_comPortNames, (std::vector<std::string>{"COM1", "COM2", "COM3"}));
     EXPECT_EQ(g_comPortDescriptions[0], "COM1 - usb-FTDI_A-if00-port0 (not present) ");
     EXPECT_EQ(g_comPortDescriptions[2], "COM3 - " + Dev("ttyUSB1") + " ");
 

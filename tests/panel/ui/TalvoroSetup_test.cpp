@@ -254,12 +254,12 @@ TEST_F(TalvoroSetupTest, TheSummariesShowTheDevicesBehindTheirPorts)
     ASSERT_TRUE(profile.WriteProfileString("Ports", "COM2", folder.file("gone")));
     ini.WriteInt("Setup", "PTTPorta", 2);
     struct Shown {
-        QString port, ptt;
+        std::string port, ptt;
         bool portHidden = false, pttHidden = false;
     };
     auto shown = [](CTalvoroSetup* d) {
-        return Shown{d->PortDevice()->text(), d->PttDevice()->text(), d->PortDevice()->isHidden(),
-                     d->PttDevice()->isHidden()};
+        return Shown{d->PortDevice()->text().toStdString(), d->PttDevice()->text().toStdString(),
+                     d->PortDevice()->isHidden(), d->PttDevice()->isHidden()};
     };
     Shown atOpen, changed;
     Run(
@@ -277,11 +277,11 @@ TEST_F(TalvoroSetupTest, TheSummariesShowTheDevicesBehindTheirPorts)
             Click(d, 2);
         },
         [](CTalvoroSetup& d) { d.m_runPttSettings = [](CSetupModel& m, bool) { m.m_strPttPort = "OFF"; }; });
-    EXPECT_EQ(atOpen.port, QString::fromStdString("COM1 - " + folder.file("dev/ttyUSB0") + " "));
-    EXPECT_EQ(atOpen.ptt, QString::fromStdString("COM2 - " + folder.file("gone") + " (not present) "));
+    EXPECT_EQ(atOpen.port, "COM1 - " + folder.file("dev/ttyUSB0") + " ");
+    EXPECT_EQ(atOpen.ptt, "COM2 - " + folder.file("gone") + " (not present) ");
     EXPECT_FALSE(atOpen.portHidden);
     EXPECT_FALSE(atOpen.pttHidden);
-    EXPECT_TRUE(changed.port.isEmpty());   // COM3 has no device
+    EXPECT_EQ(changed.port, "");           // COM3 has no device
     EXPECT_TRUE(changed.portHidden);
     EXPECT_TRUE(changed.pttHidden);        // PTT off
 }

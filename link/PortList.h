@@ -1,7 +1,8 @@
 #pragma once
-// The COM ports the port settings dialog lists: "%s - %s " (port name and
-// friendly name) in g_comPortDescriptions and "%s" (port name) in
-// g_comPortNames, in the same order. UI thread only.
+// The COM ports the port and PTT settings dialogs list (and the configuration
+// dialog shows below its summaries): "%s - %s " (port name and friendly name)
+// in g_comPortDescriptions and "%s" (port name) in g_comPortNames, in the same
+// order. UI thread only.
 
 #include "platform/PortEnumeration.h"
 

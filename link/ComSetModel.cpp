@@ -3,30 +3,13 @@
 #include "core/Ini.h"
 #include "core/VersionInfo.h"
 #include "link/DriverList.h"
-#include "link/PortList.h"
 #include "platform/Text.h"
-
-#include <fmt/format.h>
 
 namespace talvoro {
 
 namespace {
 
 constexpr int kComLines = 50;
-
-// The number after the first three characters; 0 without digits.
-int PortNumber(std::string_view name)
-{
-    if (name.size() <= 3)
-        return 0;
-    long long n = 0;
-    for (std::size_t i = 3; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
-        n = n * 10 + (name[i] - '0');
-        if (n > 1000000)
-            return 0;
-    }
-    return static_cast<int>(n);
-}
 
 } // namespace
 
@@ -46,32 +29,21 @@ CComSetModel::LineKind CComSetModel::Classify(std::string_view line)
 
 void CComSetModel::FillPortList(CProfile& profile, const PortEnumerationRoots& roots)
 {
-    g_comPortDescriptions.clear();
-    g_comPortNames.clear();
-    EnumSerialPorts(profile, roots);
-    SetPortLines(g_comPortDescriptions, g_comPortNames);
-    g_comPortDescriptions.clear();
-    g_comPortNames.clear();
+    SetLines(EnumComPortLines(kComLines, profile, roots));
 }
 
 void CComSetModel::SetPortLines(const std::vector<std::string>& descriptions, const std::vector<std::string>& names)
 {
+    SetLines(ComPortLines(kComLines, descriptions, names));
+}
+
+void CComSetModel::SetLines(const std::vector<PortLine>& lines)
+{
     m_arrLines.clear();
     m_arrValues.clear();
-    for (int n = 1; n <= kComLines; ++n) {
-        m_arrLines.push_back(fmt::format("COM{}", n));
-        m_arrValues.push_back(m_arrLines.back());
-    }
-    const std::size_t count = std::min(descriptions.size(), names.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const int n = PortNumber(names[i]);
-        if (n >= 1 && n <= kComLines) {
-            m_arrLines[static_cast<std::size_t>(n - 1)] = descriptions[i];
-            m_arrValues[static_cast<std::size_t>(n - 1)] = names[i];
-        } else {
-            m_arrLines.push_back(descriptions[i]);
-            m_arrValues.push_back(names[i]);
-        }
+    for (const PortLine& line : lines) {
+        m_arrLines.push_back(line.text);
+        m_arrValues.push_back(line.name);
     }
 }
 

@@ -4,7 +4,7 @@
 // which controls a line enables, and what OK and Driver Setup do.
 
 #include "link/ComSetFields.h"
-#include "platform/PortEnumeration.h"
+#include "link/PortList.h"
 
 #include <string>
 #include <string_view>
@@ -75,6 +75,9 @@ public:
 
     std::vector<std::string> m_arrLines;    // the visible list (1020)
     std::vector<std::string> m_arrValues;   // the hidden values (1025)
+
+private:
+    void SetLines(const std::vector<PortLine>& lines);
 };
 
 } // namespace talvoro

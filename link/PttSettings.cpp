@@ -46,11 +46,12 @@ void CPttSettings::Save(CIni& ini, const Values& v)
     ini.WriteInt("TxRx", "TuneSec", v.nTuneSec);
 }
 
-std::vector<std::string> CPttSettings::PortLines()
+std::vector<PortLine> CPttSettings::PortLines(CProfile* profile, const PortEnumerationRoots& roots)
 {
-    std::vector<std::string> lines{"OFF"};
-    for (int n = 1; n <= kPortLines; ++n)
-        lines.push_back(PortText(n));
+    std::vector<PortLine> lines{{PortText(0), PortText(0)}};
+    const std::vector<PortLine> com =
+        profile ? EnumComPortLines(kPortLines, *profile, roots) : ComPortLines(kPortLines, {}, {});
+    lines.insert(lines.end(), com.begin(), com.end());
     return lines;
 }
 
@@ -85,9 +86,9 @@ int CPttSettings::PortNumber(std::string_view text)
     return number;
 }
 
-int CPttSettings::PortOnOk(std::string_view shownText, int storedPort)
+int CPttSettings::PortOnOk(std::string_view chosenName, int storedPort)
 {
-    return shownText.empty() ? storedPort : PortNumber(shownText);
+    return chosenName.empty() ? storedPort : PortNumber(chosenName);
 }
 
 std::string CPttSettings::KeyName(int code)

@@ -3,6 +3,8 @@
 // the clipboard texts, the PTT window's stay-on-top switch and the Tune time,
 // as stored in the ini file and as the PTT settings dialog shows them.
 
+#include "link/PortList.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 namespace talvoro {
 
 class CIni;
+class CProfile;
 
 // The configuration dialog's copy of the PTT settings, filled on OK when the
 // dialog was opened from there.
@@ -52,8 +55,9 @@ public:
     // Writes every key, in the order the settings are listed above.
     static void Save(CIni& ini, const Values& values);
 
-    // "OFF", then "COM1" to "COM40".
-    static std::vector<std::string> PortLines();
+    // "OFF", then "COM1" to "COM40"; with a profile, the ports enumerated
+    // show their descriptions, those above 40 after the forty lines.
+    static std::vector<PortLine> PortLines(CProfile* profile = nullptr, const PortEnumerationRoots& roots = {});
     // "NONE", "CTRL", "ALT GR", "F11", "F12".
     static std::vector<std::string> KeyNames();
     // "OFF" for 0, else "COM<n>".
@@ -61,9 +65,9 @@ public:
     // 0 for "OFF" (case ignored), else the number of all digits after "COM"
     // (0 without any).
     static int PortNumber(std::string_view text);
-    // The port OK stores: the shown text's number, or the stored port when no
-    // line is selected (a stored port beyond the list shows an empty text).
-    static int PortOnOk(std::string_view shownText, int storedPort);
+    // The port OK stores: the chosen line's number, or the stored port when
+    // no line is selected (a stored port beyond the list: an empty name).
+    static int PortOnOk(std::string_view chosenName, int storedPort);
     // The name of a hot-key code; "NONE" for a code not offered.
     static std::string KeyName(int code);
     // The code of a name (case ignored); 0 for any other name.

@@ -165,14 +165,10 @@ std::string CSetupModel::DriverFileName() const
 void CSetupModel::UpdateSummary()
 {
     const CLanguageTable& lang = m_svc.language;
-    bool driverPtt = false;
-    if (m_bDriver) {
-        if (m_svc.driver.IsSupportPtt()) {
-            m_strPttSummary = "PTT: " + DriverFileName();
-            driverPtt = true;
-        }
-    }
-    if (!driverPtt) {
+    m_bPttOnDriver = m_bDriver && m_svc.driver.IsSupportPtt();
+    if (m_bPttOnDriver) {
+        m_strPttSummary = "PTT: " + DriverFileName();
+    } else {
         if (EqualNoCase(m_strPttPort, "OFF"))
             m_strPttSummary = lang.LoadTranslatedString(1242);
         else

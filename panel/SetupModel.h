@@ -150,6 +150,7 @@ public:
     std::string m_strPortSummary;
     std::string m_strPttSummary;
     std::string m_strAudioSummary;
+    bool m_bPttOnDriver = false;        // the PTT summary names the driver, no port
     std::string m_strUtcOffset = "AUTO";
     int m_bExtensions = 0;
     bool m_bExtensionsEnabled = true;   // the G check box

@@ -3,6 +3,7 @@
 #include "controls/ui/ControlId.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/Profile.h"
 #include "core/ui/TalvoroApp.h"
 #include "link/ui/DialogFields.h"
 #include "platform/Prompter.h"
@@ -34,7 +35,7 @@ QLineEdit* NewEdit(QWidget* parent, int id)
 
 CPTTSet::CPTTSet(QWidget* parent)
     : CMyFontDialog(IDD, parent),
-      m_comboPort(DialogFields::NewCombo(this, 1020, CPttSettings::PortLines())),
+      m_comboPort(DialogFields::NewCombo(this, 1020, {})),
       m_comboPin(DialogFields::NewCombo(this, 1185, {"RTS", "DTR"})),
       m_comboKey(DialogFields::NewCombo(this, 1021, CPttSettings::KeyNames())),
       m_editTune(NewEdit(this, 1217)),
@@ -90,6 +91,12 @@ void CPTTSet::SetServices(CIni* ini, const CLanguageTable* table, Prompter* prom
     m_pPrompter = prompter;
 }
 
+void CPTTSet::SetPortSource(CProfile* profile, const PortEnumerationRoots& roots)
+{
+    m_pProfile = profile;
+    m_roots = roots;
+}
+
 CIni* CPTTSet::Ini() const
 {
     return m_pIni ? m_pIni : theApp ? &theApp->m_ini : nullptr;
@@ -103,6 +110,11 @@ const CLanguageTable* CPTTSet::Table() const
 Prompter* CPTTSet::Prompts() const
 {
     return m_pPrompter ? m_pPrompter : theApp ? &theApp->GetPrompter() : nullptr;
+}
+
+CProfile* CPTTSet::Profile() const
+{
+    return m_pProfile ? m_pProfile : theApp ? &theApp->m_profile : nullptr;
 }
 
 std::string CPTTSet::SelectKeyName(int code)
@@ -129,9 +141,13 @@ bool CPTTSet::OnInitDialog()
     m_strPttOff = m_stored.strOff;
     m_nTuneSec = m_stored.nTuneSec;
 
+    m_portLines = CPttSettings::PortLines(Profile(), m_roots);
     {
         const QSignalBlocker block(m_comboPort);
-        m_comboPort->setCurrentIndex(CPttSettings::FindLine(CPttSettings::PortLines(), m_strPort));
+        m_comboPort->clear();
+        for (const PortLine& line : m_portLines)
+            m_comboPort->addItem(DecodeText(line.text));
+        m_comboPort->setCurrentIndex(FindPortLine(m_portLines, m_strPort));
     }
     m_comboPin->setCurrentIndex(m_stored.nPin >= 0 && m_stored.nPin <= 1 ? m_stored.nPin : -1);
     m_strKey = SelectKeyName(m_stored.nKey);
@@ -144,16 +160,22 @@ bool CPTTSet::OnInitDialog()
     return true;
 }
 
+std::string CPTTSet::ChosenPort() const
+{
+    const int index = m_comboPort->currentIndex();
+    return index >= 0 && index < static_cast<int>(m_portLines.size()) ? m_portLines[static_cast<std::size_t>(index)].name
+                                                                       : std::string();
+}
+
 void CPTTSet::OnSelChangePort()
 {
-    m_strPort = m_comboPort->currentText().toStdString();
+    m_strPort = ChosenPort();
     UpdateControls();
 }
 
 void CPTTSet::UpdateControls()
 {
-    const auto s = CPttSettings::UpdateControls(m_comboPort->currentText().toStdString(), m_bDriverLink,
-                                                m_bFromPttWindow);
+    const auto s = CPttSettings::UpdateControls(ChosenPort(), m_bDriverLink, m_bFromPttWindow);
     m_comboPort->setEnabled(s.bPort);
     m_comboPin->setEnabled(s.bPin);
     m_editOn->setEnabled(s.bTexts);
@@ -173,7 +195,7 @@ void CPTTSet::OnOK()
     if (!tuneSec)
         return;
     m_nTuneSec = *tuneSec;
-    m_strPort = m_comboPort->currentText().toStdString();
+    m_strPort = ChosenPort();
     m_strKey = m_comboKey->currentText().toStdString();
     m_strPttOn = EditText(m_editOn, m_stored.strOn);
     m_strPttOff = EditText(m_editOff, m_stored.strOff);

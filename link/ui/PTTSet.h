@@ -18,6 +18,7 @@ namespace talvoro {
 
 class CIni;
 class CLanguageTable;
+class CProfile;
 class Prompter;
 
 class CPTTSet : public CMyFontDialog {
@@ -29,6 +30,9 @@ public:
 
     // The ini file, language table and message boxes (the application's when not set).
     void SetServices(CIni* ini, const CLanguageTable* table, Prompter* prompter);
+    // The COM-number map (the application's profile when not set) and where
+    // the port enumeration looks (tests give a tree of their own).
+    void SetPortSource(CProfile* profile, const PortEnumerationRoots& roots);
 
     // Set by the caller before the run.
     PttSetFields* m_pSetup = nullptr;   // the configuration dialog's fields, or null
@@ -38,7 +42,7 @@ public:
     // The values as last moved from the controls.
     std::string m_strPttOn;
     std::string m_strPttOff;
-    std::string m_strPort;
+    std::string m_strPort;              // "OFF" or "COM<n>"
     std::string m_strKey;
     int m_nTuneSec = 0;
 
@@ -61,11 +65,14 @@ protected:
 private:
     void OnSelChangePort();
     void UpdateControls();
+    // The plain name of the chosen port line; "" when none is chosen.
+    std::string ChosenPort() const;
     // The edit's text as bytes; an unchanged text keeps the bytes it was read as.
     std::string EditText(const QLineEdit* edit, const std::string& stored) const;
     CIni* Ini() const;
     const CLanguageTable* Table() const;
     Prompter* Prompts() const;
+    CProfile* Profile() const;
 
     QComboBox* m_comboPort;
     QComboBox* m_comboPin;
@@ -76,7 +83,10 @@ private:
     QCheckBox* m_checkFront;
     CToolTipLoc m_toolTip;
     CPttSettings::Values m_stored;   // as read at opening
+    std::vector<PortLine> m_portLines;
     CIni* m_pIni = nullptr;
+    CProfile* m_pProfile = nullptr;
+    PortEnumerationRoots m_roots;
     const CLanguageTable* m_pTable = nullptr;
     Prompter* m_pPrompter = nullptr;
 };

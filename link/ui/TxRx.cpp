@@ -248,6 +248,7 @@ void CTxRx::OnPttSetup()
 {
     CPTTSet dlg(this);
     dlg.SetServices(m_pIni, &m_language, &m_prompter);
+    dlg.SetPortSource(m_pProfile, {});
     dlg.m_bDriverLink = GetPttRoute().m_bDriverLink;
     dlg.m_bFromPttWindow = true;
     dlg.DoModal();

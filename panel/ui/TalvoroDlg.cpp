@@ -473,6 +473,7 @@ void CTalvoroDlg::RunSetupDialog()
         fields.m_nTuneSec = setup.m_nTuneSec;
         CPTTSet ptt(&dlg);
         ptt.SetServices(&m_app.m_ini, &m_app.m_languageTable, &m_app.GetPrompter());
+        ptt.SetPortSource(&m_app.m_profile, dlg.m_portRoots);
         ptt.m_pSetup = &fields;
         ptt.m_bDriverLink = driverLink;
         if (ptt.DoModal() != IDOK)

@@ -8,6 +8,7 @@
 #include "core/ui/DlgLng.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
+#include "link/PortList.h"
 #include "link/ui/ComSet.h"
 #include "panel/PanelState.h"
 #include "panel/RadioModel.h"
@@ -146,10 +147,16 @@ CTalvoroSetup::CTalvoroSetup(SetupServices services, QWidget* parent)
     auto edit = [this](int id) { return Add(new QLineEdit(this), id); };
     auto check = [this](const char* text, int id) { return Add(new QCheckBox(QString::fromUtf8(text), this), id); };
 
-    // Link summaries.
+    // Link summaries, each COM port with the device it stands for below it.
+    m_portDevice = new QLabel(this);
+    m_pttDevice = new QLabel(this);
+    for (QLabel* device : {m_portDevice, m_pttDevice})
+        device->setWordWrap(true);   // a long by-id name breaks at its dashes
     auto* link = new QVBoxLayout;
     link->addWidget(button("", IDC_PORT));
+    link->addWidget(m_portDevice);
     link->addWidget(button("", IDC_PTT));
+    link->addWidget(m_pttDevice);
     link->addWidget(button("", IDC_AUDIO));
 
     // Radio.
@@ -375,6 +382,15 @@ void CTalvoroSetup::UpdateSummary()
     static_cast<QPushButton*>(Control(IDC_PORT))->setText(DecodeText(m_model.m_strPortSummary));
     static_cast<QPushButton*>(Control(IDC_PTT))->setText(DecodeText(m_model.m_strPttSummary));
     static_cast<QPushButton*>(Control(IDC_AUDIO))->setText(DecodeText(m_model.m_strAudioSummary));
+
+    const std::vector<PortLine> ports = EnumComPortLines(0, m_svc.profile, m_portRoots);
+    auto show = [&ports](QLabel* label, const std::string& port) {
+        const int line = FindPortLine(ports, port);
+        label->setText(line < 0 ? QString() : DecodeText(ports[static_cast<std::size_t>(line)].text));
+        label->setVisible(line >= 0);
+    };
+    show(m_portDevice, m_model.m_bDriver ? std::string() : m_model.m_strPort);
+    show(m_pttDevice, m_model.m_bPttOnDriver ? std::string() : m_model.m_strPttPort);
 }
 
 void CTalvoroSetup::OnPortSettings()

@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -60,6 +61,9 @@ public:
     CSetupModel m_model;
 
     QWidget* Control(int id) const;
+    // The port lines of the devices behind the port and PTT summaries ("" without one).
+    QLabel* PortDevice() const { return m_portDevice; }
+    QLabel* PttDevice() const { return m_pttDevice; }
 
     void OnPortSettings();
     void OnPttSettings();
@@ -93,6 +97,8 @@ private:
     std::map<int, QWidget*> m_controls;
     std::unique_ptr<CFontDrawC> m_fontsMain;
     std::unique_ptr<CFontDrawC> m_fontsOther;
+    QLabel* m_portDevice;
+    QLabel* m_pttDevice;
     QComboBox* m_cmbModel;
     QComboBox* m_cmbUtc;
     QCheckBox* m_chkExtensions;

@@ -53,15 +53,18 @@ TEST_F(PortList, NumbersAreLastingAndTheLowestFreeIsGiven)
     EXPECT_EQ(g_comPortDescriptions[1], "COM2 - " + Dev("ttyACM0") + " ");
     EXPECT_EQ(profile->GetProfileString("Ports", "COM1"), Dev("serial/by-id/usb-FTDI_A-if00-port0"));
 
-    // The adapter is unplugged: its number stays reserved. A new device takes
-    // the lowest free number; the old one gets its number back when it returns.
+    // The adapter is unplugged: its number stays reserved and listed, marked
+    // absent. A new device takes the lowest free number; the old one gets its
+    // number back when it returns.
     fs::remove(root / "dev" / "serial" / "by-id" / "usb-FTDI_A-if00-port0");
     fs::remove(root / "dev" / "ttyUSB0");
     Device("ttyUSB1");
     g_comPortDescriptions.clear();
     g_comPortNames.clear();
     ASSERT_TRUE(EnumSerialPorts(*profile, roots));
-    EXPECT_EQ(g_comPortNames, (std::vector<std::string>{"COM2", "COM3"}));
+    ASSERT_EQ(g_comPortNames, (std::vector<std::string>{"COM1", "COM2", "COM3"}));
+    EXPECT_EQ(g_comPortDescriptions[0], "COM1 - usb-FTDI_A-if00-port0 (not present) ");
+    EXPECT_EQ(g_comPortDescriptions[2], "COM3 - " + Dev("ttyUSB1") + " ");
 
     Device("ttyUSB0");
     ById("usb-FTDI_A-if00-port0", "ttyUSB0");
@@ -69,6 +72,7 @@ TEST_F(PortList, NumbersAreLastingAndTheLowestFreeIsGiven)
     g_comPortNames.clear();
     ASSERT_TRUE(EnumSerialPorts(*profile, roots));
     EXPECT_EQ(g_comPortNames, (std::vector<std::string>{"COM1", "COM2", "COM3"}));
+    EXPECT_EQ(g_comPortDescriptions[0], "COM1 - usb-FTDI_A-if00-port0 ");
 
     // Enumerating again without emptying the lists lists every port twice.
     ASSERT_TRUE(EnumSerialPorts(*profile, roots));
@@ -81,11 +85,18 @@ TEST_F(PortList, HandWrittenPathsAreHonouredAndFillGaps)
     test::RawPty pty;
     ASSERT_TRUE(profile->WriteProfileString("Ports", "COM1", pty.SlavePath()));
     ASSERT_TRUE(profile->WriteProfileString("Ports", "com3", "/dev/nonexistent-device"));
+    ASSERT_TRUE(profile->WriteProfileString("Ports", "COM60", Dev("serial/by-id/usb-Gone-if00")));
     Device("ttyUSB0");
     ASSERT_TRUE(EnumSerialPorts(*profile, roots));
-    // COM1 is taken by hand, COM3 is reserved though absent: the new device is COM2.
-    EXPECT_EQ(g_comPortNames, (std::vector<std::string>{"COM1", "COM2"}));
-    EXPECT_EQ(g_comPortDescriptions[0], "COM1 - " + pty.SlavePath() + " ");
+    // COM1 is taken by hand, COM3 is reserved though absent: the new device is
+    // COM2. The absent devices stay listed, marked (a by-id one by its name).
+    EXPECT_EQ(g_comPortNames, (std::vector<std::string>{"COM1", "COM2", "COM3", "COM60"}));
+    EXPECT_EQ(g_comPortDescriptions, (std::vector<std::string>{
+                                         "COM1 - " + pty.SlavePath() + " ",
+                                         "COM2 - " + Dev("ttyUSB0") + " ",
+                                         "COM3 - /dev/nonexistent-device (not present) ",
+                                         "COM60 - usb-Gone-if00 (not present) ",
+                                     }));
 
     CComPortMap map(*profile);
     EXPECT_EQ(map.Resolve(1), pty.SlavePath());

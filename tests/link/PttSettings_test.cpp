@@ -3,6 +3,7 @@
 
 #include "common/TempFolder.h"
 #include "core/Ini.h"
+#include "core/Profile.h"
 #include "link/PttSettings.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,10 @@ TEST(PttSettings, PortTextsAndNumbers)
 {
     const auto lines = CPttSettings::PortLines();
     ASSERT_EQ(lines.size(), 41u);
-    EXPECT_EQ(lines.front(), "OFF");
-    EXPECT_EQ(lines.back(), "COM40");
+    EXPECT_EQ(lines.front().text, "OFF");
+    EXPECT_EQ(lines.front().name, "OFF");
+    EXPECT_EQ(lines.back().text, "COM40");
+    EXPECT_EQ(lines.back().name, "COM40");
 
     const std::pair<const char*, int> cases[] = {
         {"OFF", 0}, {"off", 0}, {"COM1", 1}, {"COM12", 12}, {"COM40", 40}, {"COM", 0}, {"XYZ", 0},
@@ -46,11 +49,38 @@ TEST(PttSettings, PortTextsAndNumbers)
     EXPECT_EQ(CPttSettings::PortText(12), "COM12");
 
     // A stored port beyond the list selects no line: OK keeps it.
-    EXPECT_EQ(CPttSettings::FindLine(lines, CPttSettings::PortText(41)), -1);
+    EXPECT_EQ(FindPortLine(lines, CPttSettings::PortText(41)), -1);
     EXPECT_EQ(CPttSettings::PortOnOk("", 41), 41);
     EXPECT_EQ(CPttSettings::PortOnOk("OFF", 41), 0);
-    EXPECT_EQ(CPttSettings::FindLine(lines, "COM1"), 1);
-    EXPECT_EQ(CPttSettings::FindLine(lines, "com12"), 12);
+    EXPECT_EQ(FindPortLine(lines, "COM1"), 1);
+    EXPECT_EQ(FindPortLine(lines, "com12"), 12);
+}
+
+// With the COM-number map, each port line shows its device; a mapped number
+// above 40 follows the forty lines. The plain names stay what is stored.
+TEST(PttSettings, PortLinesShowTheDevices)
+{
+    test::TempFolder temp;
+    const fs::path& root = temp.root();
+    fs::create_directories(root / "dev" / "serial" / "by-id");
+    std::ofstream(root / "dev" / "ttyUSB0") << "";
+    fs::create_symlink("../../ttyUSB0", root / "dev" / "serial" / "by-id" / "usb-FTDI_FT232R_A50285BI-if00-port0");
+    CProfile profile((root / "profile.ini").string());
+    ASSERT_TRUE(profile.WriteProfileString("Ports", "COM45", (root / "gone").string()));
+    PortEnumerationRoots roots;
+    roots.dev = (root / "dev").string();
+    roots.sys = (root / "sys").string();
+    roots.isUart = [](const std::string&) { return false; };
+
+    const auto lines = CPttSettings::PortLines(&profile, roots);
+    ASSERT_EQ(lines.size(), 42u);
+    EXPECT_EQ(lines[0].text, "OFF");
+    EXPECT_EQ(lines[1].text, "COM1 - usb-FTDI_FT232R_A50285BI-if00-port0 ");
+    EXPECT_EQ(lines[1].name, "COM1");
+    EXPECT_EQ(lines[2].text, "COM2");
+    EXPECT_EQ(lines[41].text, "COM45 - " + (root / "gone").string() + " (not present) ");
+    EXPECT_EQ(CPttSettings::PortOnOk(lines[1].name, 0), 1);
+    EXPECT_EQ(CPttSettings::PortOnOk(lines[41].name, 0), 45);
 }
 
 TEST(PttSettings, TuneTimeMustBeAWholeNumber)

@@ -105,6 +105,31 @@ TEST_F(ComSetTest, ListsPortsThenDriversAndSelectsTheConfiguredPort)
     EXPECT_EQ(setup.fields.m_strPort, "COM7");
 }
 
+// Each COM line shows its device: a by-id one by its lasting name, and a
+// mapped device that is away, marked, so that the stored choice stays.
+TEST_F(ComSetTest, EachPortShowsItsDeviceAndAnAbsentChoiceStays)
+{
+    std::filesystem::create_directories(folder.file("dev/serial/by-id"));
+    WriteFile(folder.file("dev/ttyUSB1"), "");
+    std::filesystem::create_symlink("../../ttyUSB1", folder.file("dev/serial/by-id/usb-FTDI_A-if00-port0"));
+    ASSERT_TRUE(profile.WriteProfileString("Ports", "COM4", folder.file("dev/serial/by-id/usb-Radio_B-if00")));
+    setup.fields.m_strPort = "COM4";
+    QStringList lines;
+    QString shown;
+    Run([&](CComSet* d) {
+        QComboBox* port = d->Combo(CComSet::IDC_PORT);
+        for (int i = 0; i < 4; ++i)
+            lines << port->itemText(i);
+        shown = port->currentText();
+        Click(d, 1);
+    });
+    EXPECT_EQ(lines, (QStringList{"COM1 - usb-FTDI_A-if00-port0 ",
+                                  QString::fromStdString("COM2 - " + folder.file("dev/ttyUSB0") + " "), "COM3",
+                                  "COM4 - usb-Radio_B-if00 (not present) "}));
+    EXPECT_EQ(shown, lines[3]);
+    EXPECT_EQ(setup.fields.m_strPort, "COM4");
+}
+
 TEST_F(ComSetTest, EnableStatesFollowTheLineAndThePttLine)
 {
     setup.fields.m_strPort = "COM5";

@@ -5,6 +5,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/Profile.h"
 #include "core/ui/UiTestSupport.h"
 #include "platform/ScriptedPrompter.h"
 
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace talvoro {
 namespace {
@@ -180,6 +183,47 @@ TEST_F(PTTSetTest, PortBeyondTheListIsKept)
     });
     EXPECT_EQ(index, -1);
     EXPECT_EQ(Int("Setup", "PTTPorta"), 41);
+}
+
+// Each COM line shows its device; OK stores the chosen line's own number,
+// whatever digits its device name holds, and a stored port whose device is
+// away stays shown, marked, and stored as it was.
+TEST_F(PTTSetTest, EachPortShowsItsDeviceAndStoresItsNumber)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.file("dev/serial/by-id"));
+    test::WriteFile(folder.file("dev/ttyUSB0"), "");
+    fs::create_symlink("../../ttyUSB0", folder.file("dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0"));
+    CProfile profile(folder.file("profile.ini"));
+    ASSERT_TRUE(profile.WriteProfileString("Ports", "COM3", folder.file("dev/serial/by-id/usb-Radio_B-if00")));
+    PortEnumerationRoots roots;
+    roots.dev = folder.file("dev");
+    roots.sys = folder.file("sys");
+    roots.isUart = [](const std::string&) { return false; };
+
+    struct Case {
+        int choose;   // line to choose; -1 keeps the one shown
+        int stored;
+    };
+    for (const Case c : {Case{-1, 3}, Case{1, 1}}) {
+        Store(3, 0, 0, true, 5);
+        CPTTSet dlg;
+        dlg.SetPortSource(&profile, roots);
+        PttSetFields fields;
+        dlg.m_pSetup = &fields;
+        QString shown, first;
+        Run(dlg, [&](CPTTSet* d) {
+            shown = d->PortCombo()->currentText();
+            first = d->PortCombo()->itemText(1);
+            if (c.choose >= 0)
+                d->PortCombo()->setCurrentIndex(c.choose);
+            Click(d, IDOK);
+        });
+        EXPECT_EQ(shown, "COM3 - usb-Radio_B-if00 (not present) ");
+        EXPECT_EQ(first, "COM1 - usb-FTDI_FT232R_A50285BI-if00-port0 ");
+        EXPECT_EQ(Int("Setup", "PTTPorta"), c.stored) << c.choose;
+        EXPECT_EQ(fields.m_strPttPort, "COM" + std::to_string(c.stored));
+    }
 }
 
 TEST_F(PTTSetTest, TuneTimeThatIsNoNumberKeepsTheDialogOpen)

@@ -322,14 +322,18 @@ TEST_F(PttOnSimTest, ThePttSetupButtonGivesTheNextKeyingTheNewPort)
         ClickTx();
 
         bool portEnabled = false;
+        int com9Line = -1;
         test::OnModal<CPTTSet>([&](CPTTSet* set) {
             portEnabled = set->PortCombo()->isEnabled();
-            set->PortCombo()->setCurrentIndex(set->PortCombo()->findText(QStringLiteral("COM9")));
+            // COM9's line shows its device.
+            com9Line = set->PortCombo()->findText(QString::fromStdString("COM9 - " + m_ptt.SlavePath() + " "));
+            set->PortCombo()->setCurrentIndex(com9Line);
             set->PinCombo()->setCurrentIndex(1);   // DTR
             FindControl<QPushButton>(set, IDOK)->click();
         });
         FindControl<QPushButton>(pTxRx, CTxRx::IDC_SETUP)->click();
         EXPECT_TRUE(portEnabled);
+        EXPECT_EQ(com9Line, 9);
         EXPECT_EQ(m_app.m_ini.GetInt("Setup", "PTTPorta", 0), 9);
         EXPECT_EQ(dlg.m_state.m_nPttPort, 9);
         EXPECT_EQ(dlg.m_state.m_nPttPin, 1);

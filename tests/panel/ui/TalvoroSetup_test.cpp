@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -242,6 +243,47 @@ TEST_F(TalvoroSetupTest, PortAndPttChoicesUpdateTheSummaries)
     EXPECT_EQ(ini.GetString("Setup", "Porta"), "3");
     EXPECT_EQ(ini.GetString("Setup", "RTS"), "0");
     EXPECT_EQ(ini.GetString("Setup", "PTTPorta"), "3");
+}
+
+// Below the port and PTT summaries: the port line of the device behind each
+// COM number, marked when the device is away; nothing for a number without one.
+TEST_F(TalvoroSetupTest, TheSummariesShowTheDevicesBehindTheirPorts)
+{
+    Valid();
+    test::WriteFile(folder.file("dev/ttyUSB0"), "");
+    ASSERT_TRUE(profile.WriteProfileString("Ports", "COM2", folder.file("gone")));
+    ini.WriteInt("Setup", "PTTPorta", 2);
+    struct Shown {
+        std::string port, ptt;
+        bool portHidden = false, pttHidden = false;
+    };
+    auto shown = [](CTalvoroSetup* d) {
+        return Shown{d->PortDevice()->text().toStdString(), d->PttDevice()->text().toStdString(),
+                     d->PortDevice()->isHidden(), d->PttDevice()->isHidden()};
+    };
+    Shown atOpen, changed;
+    Run(
+        [&](CTalvoroSetup* d) {
+            atOpen = shown(d);
+            OnModal<CComSet>([](CComSet* c) {
+                QComboBox* port = c->Combo(CComSet::IDC_PORT);
+                port->setCurrentIndex(2);
+                emit port->activated(2);
+                FindControl<QPushButton>(c, IDOK)->click();
+            });
+            Click(d, CTalvoroSetup::IDC_PORT);
+            Click(d, CTalvoroSetup::IDC_PTT);
+            changed = shown(d);
+            Click(d, 2);
+        },
+        [](CTalvoroSetup& d) { d.m_runPttSettings = [](CSetupModel& m, bool) { m.m_strPttPort = "OFF"; }; });
+    EXPECT_EQ(atOpen.port, "COM1 - " + folder.file("dev/ttyUSB0") + " ");
+    EXPECT_EQ(atOpen.ptt, "COM2 - " + folder.file("gone") + " (not present) ");
+    EXPECT_FALSE(atOpen.portHidden);
+    EXPECT_FALSE(atOpen.pttHidden);
+    EXPECT_EQ(changed.port, "");           // COM3 has no device
+    EXPECT_TRUE(changed.portHidden);
+    EXPECT_TRUE(changed.pttHidden);        // PTT off
 }
 
 TEST_F(TalvoroSetupTest, ANonIntegerKeepsTheDialogOpenAndWritesNothing)

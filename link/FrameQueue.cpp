@@ -30,7 +30,7 @@ void CFrameQueue::Clear()
     Unlock();
 }
 
-bool CFrameQueue::Push(const std::uint8_t* bytes, int length, std::uint8_t tag, std::uint64_t stamp)
+bool CFrameQueue::Push(const std::uint8_t* bytes, int length, std::uint8_t tag)
 {
     if (length < 0 || length > kMaxLength)
         return false;
@@ -50,7 +50,6 @@ bool CFrameQueue::Push(const std::uint8_t* bytes, int length, std::uint8_t tag, 
     Slot& slot = m_slots[m_nWrite];
     slot.tag = tag;
     slot.length = length;
-    slot.stamp = stamp;
     if (length > 0)
         std::memcpy(slot.data, bytes, static_cast<std::size_t>(length));
     m_nWrite = (m_nWrite + 1) % kCapacity;
@@ -81,19 +80,6 @@ bool CFrameQueue::PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& ta
     m_nCount.fetch_sub(1, std::memory_order_release);
     Unlock();
     return true;
-}
-
-bool CFrameQueue::PeekHead(std::uint8_t& tag, std::uint64_t& stamp)
-{
-    if (!TryLock())
-        return false;
-    const bool any = m_nCount.load(std::memory_order_relaxed) > 0;
-    if (any) {
-        tag = m_slots[m_nRead].tag;
-        stamp = m_slots[m_nRead].stamp;
-    }
-    Unlock();
-    return any;
 }
 
 bool CFrameQueue::Pop(std::uint8_t* buffer, int& length)

@@ -21,9 +21,7 @@ public:
     void Clear();
     // False when length is outside 0..256, the ring is full (counted) or the
     // queue is in use by another thread.
-    bool Push(const std::uint8_t* bytes, int length, std::uint8_t tag, std::uint64_t stamp = 0);
-    // The tag and stamp of the next frame; false when the ring is empty or in use.
-    bool PeekHead(std::uint8_t& tag, std::uint64_t& stamp);
+    bool Push(const std::uint8_t* bytes, int length, std::uint8_t tag);
     // False when the buffer (length in) is shorter than the next frame, the
     // ring is empty or the queue is in use; the frame then stays queued.
     bool PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& tag);
@@ -41,7 +39,6 @@ private:
     struct Slot {
         std::uint8_t tag;
         int length;
-        std::uint64_t stamp;
         std::uint8_t data[kMaxLength];
     };
 

@@ -51,11 +51,10 @@ bool Answers(const std::uint8_t* sent, int sentLength, std::uint8_t tag, const s
 
 // A push that meets the other thread inside the queue is tried again at once
 // (the push itself never waits); a full ring or a bad length is final.
-bool PushFrame(CFrameQueue& queue, const std::uint8_t* frame, int length, std::uint8_t tag,
-               std::uint64_t stamp = 0)
+bool PushFrame(CFrameQueue& queue, const std::uint8_t* frame, int length, std::uint8_t tag)
 {
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        if (queue.Push(frame, length, tag, stamp))
+        if (queue.Push(frame, length, tag))
             return true;
         if (length < 0 || length > CFrameQueue::kMaxLength || queue.IsFull())
             return false;
@@ -111,7 +110,7 @@ void CGestCommand::SetIdlePeriod(int ms)
 bool CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin)
 {
     const bool own = origin == Origin::Own;
-    if (!PushFrame(own ? m_queueCommands : m_queueRemote, frame, length, tag, ++m_nQueueStamp))
+    if (!PushFrame(own ? m_queueCommands : m_queueRemote, frame, length, tag))
         return false;
     if (own)
         m_bIdle.store(false);
@@ -285,9 +284,10 @@ void CGestCommand::CommandLoop()
     if (!ShouldRun())
         return;
     while (!m_bStop.load()) {
+        // The program's own frames first; another program's only when none waits.
         bool sent = true;
         bool remoteTurn = false;
-        if (OwnFrameFirst()) {
+        if (m_queueCommands.GetCount() > 0) {
             m_bIdle.store(false);
             sent = SendQueued(m_queueCommands);
         } else if (m_queueRemote.GetCount() > 0) {
@@ -330,17 +330,6 @@ void CGestCommand::CommandLoop()
         if (!ShouldRun())
             break;
     }
-}
-
-bool CGestCommand::OwnFrameFirst()
-{
-    if (m_queueCommands.GetCount() == 0)
-        return false;
-    std::uint8_t ownTag = 0, remoteTag = 0;
-    std::uint64_t ownStamp = 0, remoteStamp = 0;
-    if (!m_queueRemote.PeekHead(remoteTag, remoteStamp) || !m_queueCommands.PeekHead(ownTag, ownStamp))
-        return true;
-    return ownTag != 1 || ownStamp < remoteStamp;
 }
 
 bool CGestCommand::SendQueued(CFrameQueue& queue)

@@ -68,10 +68,9 @@ public:
     int GetIdlePeriod() const { return m_nIdlePeriod.load(); }
 
     // Who asked for a frame: the program itself (operator, poller) or another
-    // program. Remote frames wait in a queue of their own: the program's own
-    // reads go before them, its own settings only before those queued after
-    // them, so that commands reach the radio in the order they were made.
-    // They neither hold up the idle tick nor count against the idle flag.
+    // program. Remote frames wait in a queue of their own, sent only while no
+    // own frame waits; they neither hold up the idle tick nor count against
+    // the idle flag.
     enum class Origin { Own, Remote };
     // UI thread: queues a frame with its acknowledge tag (1: FB ends the wait);
     // false when its queue refuses it (full). An own frame clears the idle
@@ -183,9 +182,6 @@ private:
     // Sends one frame popped from queue and waits for its answer; false when
     // the frame was dropped for want of a link.
     bool SendQueued(CFrameQueue& queue);
-    // Whether the next frame is the program's own: one waits, and it is a read
-    // or was queued before the next remote frame.
-    bool OwnFrameFirst();
     // Wakes a window waiting for the engine (WaitIdle).
     void WakeWaiters();
 
@@ -212,7 +208,6 @@ private:
     std::atomic<long> m_nGivenUp{0};
     std::atomic<long long> m_nLastGivenUpSentAt{std::numeric_limits<long long>::min()};
     std::atomic<long> m_nSendings{0};
-    std::atomic<std::uint64_t> m_nQueueStamp{0};   // the order in which frames were queued
     // When the radio last sent a frame (engine clock).
     std::atomic<long long> m_nLastHeardAt{std::numeric_limits<long long>::min()};
     std::atomic<unsigned> m_nDropGeneration{0};

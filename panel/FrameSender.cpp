@@ -182,13 +182,20 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     // what it can, a waited one is unanswered.
     if (!onLine())
         return !wait;
+    // A setting of the program's own made while another program's frames
+    // wait joins their line, so that commands reach the radio in the order
+    // they were made; the program's reads (the polls) go before them. A line
+    // that is full never refuses the program's own.
+    const CFrameQueue& remoteLine = engine.RemoteCommands();
+    const bool behindRemote =
+        m_bRemote || (frame.tag == 1 && remoteLine.GetCount() > 0 && !remoteLine.IsFull());
     using Origin = CGestCommand::Origin;
     const long long queued = engine.ClockMs();
-    if (!engine.QueueCommand(frame.bytes, frame.length, frame.tag, m_bRemote ? Origin::Remote : Origin::Own))
+    if (!engine.QueueCommand(frame.bytes, frame.length, frame.tag, behindRemote ? Origin::Remote : Origin::Own))
         return Refuse();
     if (!wait)
         return true;
-    const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay), queued);
+    const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay), queued, behindRemote);
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
     // The link lost during the wait stops the engine and sets "OFF LINE":
@@ -205,7 +212,8 @@ bool CFrameSender::Refuse()
 
 bool CFrameSender::WaitEngineIdle()
 {
-    const auto result = WaitForEngine(std::chrono::milliseconds(kEngineIdleMs), m_link.m_gestCommand.ClockMs());
+    const auto result =
+        WaitForEngine(std::chrono::milliseconds(kEngineIdleMs), m_link.m_gestCommand.ClockMs(), m_bRemote);
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", kEngineIdleMs));
     // The queue has drained, whether or not every frame was answered.
@@ -221,11 +229,12 @@ std::chrono::milliseconds CFrameSender::RemoteTimeLeft(std::chrono::milliseconds
     return std::clamp(left, std::chrono::milliseconds::zero(), wanted);
 }
 
-CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs)
+CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs,
+                                                   bool withRemote)
 {
     return m_link.m_gestCommand.WaitIdle(
         RemoteTimeLeft(timeout), [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
-        [this] { return m_ctx.state.m_bClosing != 0; }, m_bRemote, sinceMs);
+        [this] { return m_ctx.state.m_bClosing != 0; }, withRemote, sinceMs);
 }
 
 } // namespace talvoro

@@ -116,8 +116,9 @@ public:
 private:
     // Runs the window messages until the engine is idle, the time is up, the
     // engine stops or the program closes. sinceMs: on the engine's clock,
-    // before the frames waited for were queued.
-    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs);
+    // before the frames waited for were queued; withRemote: the frames in
+    // another program's line too.
+    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs, bool withRemote);
     // A frame that found no way to the radio: noted by the innermost watch; false.
     bool Refuse();
 

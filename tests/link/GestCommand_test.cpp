@@ -490,10 +490,9 @@ TEST(EngineRouting, DriverLinkAndShortFrames)
 }
 
 // Another program's frames queue apart: a full queue refuses them, the
-// program's own reads go out before the backlog, the idle tick that drives
-// polling keeps coming while it drains, and the program's own setting waits
-// for the frames queued before it (the shortest frame, addresses only, is
-// sent too).
+// program's own frames go out before the backlog, the idle tick that drives
+// polling keeps coming while it drains, and the shortest frame (addresses
+// only) is sent too.
 TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
 {
     using namespace std::chrono;
@@ -536,6 +535,8 @@ TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
     EXPECT_TRUE(engine.IsIdle());                       // the program's own work is done
     EXPECT_FALSE(engine.IsIdleWithRemote());
 
+    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
+    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
     ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0));
     {
         std::lock_guard lock(mutex);
@@ -543,17 +544,14 @@ TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
     }
     gateChanged.notify_all();
     ASSERT_TRUE(WaitFor([&] { return ticksWithBacklog.load() >= 3; }, seconds(10)));
-    // A setting of the program's own goes out after the frames queued before it.
-    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
-    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
-    ASSERT_TRUE(WaitFor([&] { return engine.IsIdleWithRemote(); }, seconds(20)));
     engine.Stop(true);
 
     std::lock_guard lock(mutex);
+    ASSERT_GE(sent.size(), 3u);
     const auto at = [&](const Bytes& frame) { return std::find(sent.begin(), sent.end(), frame) - sent.begin(); };
-    EXPECT_LE(at(kReadFreq), 1);   // behind at most the remote frame already in flight
-    EXPECT_EQ(at(bare), static_cast<long>(sent.size()) - 1);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), remote), accepted);
+    EXPECT_LE(at(bare), 1);   // behind at most the remote frame already in flight
+    EXPECT_EQ(at(kReadFreq), at(bare) + 1);
+    EXPECT_LT(static_cast<int>(sent.size()), accepted);   // the backlog was still draining
 }
 
 // Polls that take longer than their period: every idle tick finds the

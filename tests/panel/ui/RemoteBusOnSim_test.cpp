@@ -184,27 +184,26 @@ bool IsSplitOff(const SimReceivedFrame& f)
     return f.bytes.size() == 7 && f.bytes[4] == 0x0F && f.bytes[5] == 0x00;
 }
 
-TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataWaitsBehindThePanelAndAFullQueueAnswersFalse)
+TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataGoesOutInOrderWhilePollingGoesOnAndAFullQueueAnswersFalse)
 {
     RunWindow([&](CTalvoroDlg& dlg) {
         auto* bus = qobject_cast<CRemoteBus*>(QDBusConnection::sessionBus().objectRegisteredAt(kRemotePath));
         ASSERT_NE(bus, nullptr);
-        // Seconds of another program's frames, then the operator tunes 1 kHz up.
+        // Seconds of another program's frames, then the operator tunes 1 kHz
+        // up: commands reach the radio in the order they were made.
         constexpr int kFlood = 300;
         m_sim.ClearReceived();
         for (int i = 0; i < kFlood; ++i)
             ASSERT_TRUE(bus->CopyData(kCopyDataCommand, "0F00"));
         Click(dlg, 1214);
-        const auto flood = [&] {
+        const auto isTune = [](const SimReceivedFrame& f) { return f.bytes.size() == 11 && f.bytes[4] == 0x05; };
+        ASSERT_TRUE(test::PumpUntil([&] {
             const auto frames = m_sim.ReceivedFrames();
-            return std::count_if(frames.begin(), frames.end(), IsSplitOff);
-        };
-        ASSERT_TRUE(test::PumpUntil([&] { return flood() == kFlood; }));
+            return std::any_of(frames.begin(), frames.end(), isTune);
+        }));
         const auto frames = m_sim.ReceivedFrames();
-        const auto tune = std::find_if(frames.begin(), frames.end(),
-                                       [](const SimReceivedFrame& f) { return f.bytes.size() == 11 && f.bytes[4] == 0x05; });
-        ASSERT_NE(tune, frames.end());
-        EXPECT_LE(std::count_if(frames.begin(), tune, IsSplitOff), 2) << "the operator's frame waits behind the flood";
+        const auto tune = std::find_if(frames.begin(), frames.end(), isTune);
+        EXPECT_GE(std::count_if(frames.begin(), tune, IsSplitOff), kFlood) << "the operator's frame came out of order";
         // Polling goes on meanwhile: reads between the flood's first and last frames.
         const auto first = std::find_if(frames.begin(), frames.end(), IsSplitOff);
         const auto last = std::find_if(frames.rbegin(), frames.rend(), IsSplitOff).base();

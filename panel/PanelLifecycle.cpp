@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "core/Profile.h"
 #include "link/ComSetModel.h"
 #include "link/DriverLink.h"
@@ -254,6 +255,7 @@ void CPanelLifecycle::SaveSettings()
     CPanelState& s = m_ctx.state;
     CIni& ini = m_ctx.ini;
     const Satellites& sat = m_ctx.satellites;
+    const SettingsBatch batch;
     m_ctx.host.SetWaitCursor(true);
     ini.WriteInt("Setup", "DelayMemory", s.m_DelayMemory);
     m_ctx.bands.Save(ini);
@@ -509,6 +511,7 @@ void CPanelLifecycle::Shutdown()
             sat.audio->StopPlayback();
     }
 
+    const SettingsBatch batch; // to the end: the windows' closes write settings too
     SaveSettings();
 
     s.m_bExiting = 1;

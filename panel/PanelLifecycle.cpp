@@ -488,6 +488,7 @@ void CPanelLifecycle::Shutdown()
     const Satellites& sat = m_ctx.satellites;
     if (s.m_bClosing)
         return;   // already closing (a wait below runs other handlers)
+    const SettingsBatch batch; // the whole end, the windows' closes and the waits' handlers too
     host.SetWaitCursor(true);
     s.m_bClosing = 1;
     // The keyer first, so no phrase keys the transmitter again during the waits below.
@@ -511,7 +512,6 @@ void CPanelLifecycle::Shutdown()
             sat.audio->StopPlayback();
     }
 
-    const SettingsBatch batch; // to the end: the windows' closes write settings too
     SaveSettings();
 
     s.m_bExiting = 1;

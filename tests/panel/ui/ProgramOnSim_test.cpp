@@ -37,11 +37,15 @@ TEST_F(ProgramOnSim, ReachesTheFrontPanelShowingTheRadiosFrequencyAndClosesInOrd
     EXPECT_TRUE(PanelShows("  -  RTX: IC706MKII/G"));
 
     // SIGTERM closes the window as its close box does: the settings are
-    // saved, each file written once.
+    // saved, each file written once. The run time's count of minutes, told
+    // at a change of minute, writes the ini file of its own before the end.
+    const int minutesBefore = m_ini.GetInt("CurrentSet", "Vita", 0);
     test::FileReplacements programFolder(m_folder.string());
     test::FileReplacements profileFolder((m_root / "config" / "Quenbel" / "Talvoro").string());
     ASSERT_TRUE(Terminate()) << m_exitStatus;
-    EXPECT_EQ(programFolder.Count("Talvoro.ini"), 1);
+    const int iniWrites = programFolder.Count("Talvoro.ini");
+    EXPECT_GE(iniWrites, 1);
+    EXPECT_LE(iniWrites, 1 + m_ini.GetInt("CurrentSet", "Vita", 0) - minutesBefore);
     EXPECT_EQ(profileFolder.Count("profile.ini"), 1);
     EXPECT_EQ(m_ini.GetInt("CurrentSet", "Child", -1), 10);
     EXPECT_GT(m_ini.GetInt("S-Meter", "Refresh", 0), 0);

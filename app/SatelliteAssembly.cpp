@@ -7,6 +7,7 @@
 #include "audio/ui/AutoCQ.h"
 #include "controls/ui/TabCtrlSSL.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "core/ui/TalvoroApp.h"
 #include "integration/OnAirStatus.h"
 #include "integration/ui/OnAir.h"
@@ -210,6 +211,8 @@ void CSatelliteAssembly::Delete()
 {
     // Qt deletes children with their parent: the satellites go with the main
     // window, in reverse order of creation, and their globals are cleared.
+    // Some save their settings as they go.
+    const SettingsBatch batch;
     delete pCustomKey;
     pCustomKey = nullptr;
     delete pTalvoroMini;
@@ -286,6 +289,8 @@ void CSatelliteAssembly::CloseWindows()
     }
     if (pTxRx && pTxRx->isVisible())
         pTxRx->close();
+    else if (pTxRx && pTxRx->m_bInitialised)
+        pTxRx->SaveSettings(); // the transmit totals, with the end's other settings
     if (pAudioRecorder && pAudioRecorder->isVisible()) {
         pAudioRecorder->SaveSettings();
         pAudioRecorder->close();

@@ -4,6 +4,7 @@
 #include "audio/WaveDevice.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "core/Profile.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
@@ -169,6 +170,7 @@ bool CAudioSetModel::OnOK()
         }
         if (FormatRefused(true, m_strInput) || FormatRefused(false, m_strOutput))
             return false;
+        const SettingsBatch batch;
         const FormatRecord& record = m_engine.GetFormatRecord();
         m_profile.WriteProfileBinary(kSection, kAudioFormatKey, std::vector<std::uint8_t>(record.begin(), record.end()));
         m_profile.WriteProfileString(kSection, "AudioFolder", m_strFolder);

@@ -4,7 +4,10 @@
 //   - a start-up's writes, each followed by reads (kStartupWrites writes and
 //     kStartupReads reads in all) on the same ini, against kWriteTarget;
 //   - loading a language file whose one line is 64 MB, and looking up a
-//     text afterwards, against a target of kLoadTarget.
+//     text afterwards, against a target of kLoadTarget;
+//   - the settings writes of the program's end (kEndIniWrites to an ini of
+//     a usual size, kEndProfileWrites to the profile), one by one and in a
+//     SettingsBatch, against kEndTarget for the batch.
 // A summary against the targets is printed after the benchmark table.
 #include "core/LanguageTable.h"
 #include "core/PrivateProfile.h"
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -35,11 +39,17 @@ constexpr double kReadTarget = 0.5;   // seconds for all the reads
 constexpr double kLoadTarget = 0.5;   // seconds for the load and a lookup
 constexpr int kStartupWrites = 10;
 constexpr double kWriteTarget = 2.0;  // seconds for the writes and the reads between them
+constexpr int kEndIniWrites = 76;
+constexpr int kEndProfileWrites = 8;
+constexpr int kUsualIniKeys = 300;
+constexpr double kEndTarget = 0.1;    // seconds for an end's writes in a batch
 
 struct Files {
     std::string folder;
     std::string ini;
     std::string language;
+    std::string usualIni; // of kUsualIniKeys keys
+    std::string profile;
 };
 
 const Files& TestFiles()
@@ -50,6 +60,8 @@ const Files& TestFiles()
         f.folder = ::mkdtemp(pattern.data());
         f.ini = f.folder + "/Talvoro.ini";
         f.language = f.folder + "/Huge.lng";
+        f.usualIni = f.folder + "/Usual.ini";
+        f.profile = f.folder + "/profile.ini";
         {
             // The usual sections first, then one that grew to the size.
             std::ofstream out(f.ini, std::ios::binary);
@@ -70,9 +82,36 @@ const Files& TestFiles()
             out << LanguageFileMarker() << "\r\n\"OK\"=\"" << std::string(kLanguageLineBytes, 'x') << "\"\r\n"
                 << "\"Cancel\"=\"Annulla\"\r\n";
         }
+        {
+            std::ofstream out(f.usualIni, std::ios::binary);
+            for (int i = 0; i < kUsualIniKeys; ++i)
+                out << (i % 30 == 0 ? fmt::format("[Section{}]\r\n", i / 30) : "")
+                    << fmt::format("Key{}={}\r\n", i, i * 7);
+        }
         return f;
     }();
     return files;
+}
+
+// The writes of an end: the same keys each time, with new values.
+double EndWrites(bool batched)
+{
+    static int round = 0;
+    ++round;
+    const Files& f = TestFiles();
+    const auto start = Clock::now();
+    {
+        std::optional<SettingsBatch> batch;
+        if (batched)
+            batch.emplace();
+        for (int i = 0; i < kEndIniWrites; ++i)
+            WriteProfileValue(f.usualIni, fmt::format("Section{}", i % 10), fmt::format("Key{}", i * 3),
+                              std::string_view(std::to_string(round * 1000 + i)));
+        for (int i = 0; i < kEndProfileWrites; ++i)
+            WriteProfileValue(f.profile, "CurrentSet", fmt::format("Key{}", i),
+                              std::string_view(std::to_string(round * 1000 + i)));
+    }
+    return Seconds(Clock::now() - start).count();
 }
 
 double StartupReads()
@@ -132,17 +171,37 @@ void BM_LoadLanguageFileWithAHugeLine(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLanguageFileWithAHugeLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_EndWritesOneByOne(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(EndWrites(false));
+}
+BENCHMARK(BM_EndWritesOneByOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EndWritesInABatch(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(EndWrites(true));
+}
+BENCHMARK(BM_EndWritesInABatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void Summary()
 {
     const double reads = StartupReads();
     const double writes = StartupWritesAndReads();
     const double load = LanguageLoad();
+    const double oneByOne = EndWrites(false);
+    const double batched = EndWrites(true);
     std::printf("\n%d reads from a %zu MB ini: %.3f s (target under %.1f s) %s\n", kStartupReads, kIniBytes >> 20,
                 reads, kReadTarget, reads < kReadTarget ? "ok" : "MISSED");
     std::printf("%d writes and %d reads on a %zu MB ini: %.3f s (target under %.1f s) %s\n", kStartupWrites,
                 kStartupReads, kIniBytes >> 20, writes, kWriteTarget, writes < kWriteTarget ? "ok" : "MISSED");
     std::printf("language file with a %zu MB line, load and lookup: %.3f s (target under %.1f s) %s\n",
                 kLanguageLineBytes >> 20, load, kLoadTarget, load < kLoadTarget ? "ok" : "MISSED");
+    std::printf("an end's settings writes (%d to a %d-key ini, %d to the profile): one by one %.3f s, in a batch "
+                "%.3f s (target under %.1f s) %s\n",
+                kEndIniWrites, kUsualIniKeys, kEndProfileWrites, oneByOne, batched, kEndTarget,
+                batched < kEndTarget ? "ok" : "MISSED");
     std::filesystem::remove_all(TestFiles().folder);
 }
 

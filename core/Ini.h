@@ -1,6 +1,7 @@
 #pragma once
 // The ini-file store of the program (the private-profile file beside the
-// executable). Every call sees the file as it is on disk (see PrivateProfile.h).
+// executable). Every call sees the file as it is on disk, or as a
+// SettingsBatch holds it (see PrivateProfile.h).
 
 #include <array>
 #include <cstdint>

@@ -238,6 +238,43 @@ ParsedFiles& Parsed()
     return files;
 }
 
+// A file written inside a batch: its content as the batch first read it, its
+// content with the batch's writes, and those writes, made again over the file
+// when another program changed it meanwhile.
+struct PendingWrite {
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;
+};
+
+struct PendingFile {
+    std::string read;
+    std::string text;
+    std::vector<PendingWrite> writes;
+    std::shared_ptr<const ParsedFile> parsed; // of text, made at the first read
+};
+
+// Serialises the process's writes of a file (read, change, rename) and
+// guards the batch.
+std::mutex g_writeMutex;
+int g_batchDepth = 0;
+std::map<std::string, PendingFile> g_pending;
+
+// The file as a read sees it: the batch's copy when the batch wrote it.
+std::shared_ptr<const ParsedFile> FileToRead(const std::string& path)
+{
+    {
+        std::lock_guard lock(g_writeMutex);
+        const auto it = g_pending.find(path);
+        if (it != g_pending.end()) {
+            if (!it->second.parsed)
+                it->second.parsed = std::make_shared<const ParsedFile>(it->second.text);
+            return it->second.parsed;
+        }
+    }
+    return Parsed().Get(path);
+}
+
 bool Writable(std::string_view name)
 {
     return !name.empty() && name.find_first_of("\r\n=]") == std::string_view::npos &&
@@ -257,7 +294,7 @@ std::string_view ProfileValueText(std::string_view text)
 std::optional<std::string> ReadProfileValue(const std::string& path, std::string_view section,
                                             std::string_view key)
 {
-    const auto parsed = Parsed().Get(path);
+    const auto parsed = FileToRead(path);
     const auto* found = parsed ? parsed->FindSection(section) : nullptr;
     return found ? parsed->Value(*found, key) : std::nullopt;
 }
@@ -266,7 +303,7 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
                                                                     std::string_view section)
 {
     std::vector<std::pair<std::string, std::string>> values;
-    const auto parsed = Parsed().Get(path);
+    const auto parsed = FileToRead(path);
     const auto* found = parsed ? parsed->FindSection(section) : nullptr;
     for (std::size_t i = found ? found->header + 1 : 0; found && i < found->end; ++i) {
         std::string_view k, v;
@@ -309,7 +346,7 @@ void NoteWriteResult(const std::string& path, const std::optional<std::string>& 
         hook(path, *failure);
 }
 
-// The new file, or nothing when it stays as it is.
+// The new file, or nothing when it stays as it is (byte for byte).
 std::optional<std::string> NewFileText(std::string_view bytes, std::string_view section, std::string_view key,
                                        const std::optional<std::string_view>& value)
 {
@@ -366,10 +403,128 @@ std::optional<std::string> NewFileText(std::string_view bytes, std::string_view 
         text += line;
         text += eol;
     }
+    if (text == bytes)
+        return std::nullopt;
     return text;
 }
 
+// Writes the new content, or says why it could not be written.
+std::optional<std::string> ReplaceSettingsFile(const std::string& path, const std::string& text)
+{
+    if (ReadOnlyFile(path))
+        return SystemErrorText(EACCES);
+    std::string reason;
+    if (!ReplaceFileAtomically(path, text, &reason))
+        return reason;
+    return std::nullopt;
+}
+
+// What a write did: whether the file was written or failed (and so is told
+// to NoteWriteResult), and why it failed.
+struct WriteOutcome {
+    bool told = false;
+    std::optional<std::string> failure;
+};
+
+WriteOutcome Failed(std::string reason)
+{
+    return {true, std::move(reason)};
+}
+
+// The file's content, empty when it does not exist; nothing (and the reason)
+// when it cannot be read.
+std::optional<std::string> ReadForWrite(const std::string& path, std::string& reason)
+{
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(path, bytes, &error) && error != ENOENT) {
+        reason = SystemErrorText(error);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+WriteOutcome WriteNow(const std::string& path, std::string_view section, std::string_view key,
+                      const std::optional<std::string_view>& value)
+{
+    std::string reason;
+    const auto bytes = ReadForWrite(path, reason);
+    if (!bytes)
+        return Failed(reason);
+    const auto text = NewFileText(*bytes, section, key, value);
+    if (!text)
+        return {};
+    return {true, ReplaceSettingsFile(path, *text)};
+}
+
+// Changes the batch's copy of the file, which is written when the batch ends.
+WriteOutcome WriteInBatch(const std::string& path, std::string_view section, std::string_view key,
+                          const std::optional<std::string_view>& value)
+{
+    auto it = g_pending.find(path);
+    std::optional<std::string> read;
+    if (it == g_pending.end()) {
+        std::string reason;
+        read = ReadForWrite(path, reason);
+        if (!read)
+            return Failed(reason);
+    }
+    auto text = NewFileText(read ? *read : it->second.text, section, key, value);
+    if (!text)
+        return {};
+    if (ReadOnlyFile(path))
+        return Failed(SystemErrorText(EACCES));
+    if (it == g_pending.end())
+        it = g_pending.emplace(path, PendingFile{std::move(*read), {}, {}, nullptr}).first;
+    PendingFile& file = it->second;
+    file.text = std::move(*text);
+    file.writes.push_back({std::string(section), std::string(key),
+                           value ? std::optional<std::string>(*value) : std::nullopt});
+    file.parsed.reset();
+    return {};
+}
+
+// Writes a batch's file once: the batch's writes over the file as it is now.
+WriteOutcome WriteBatchFile(const std::string& path, PendingFile& file)
+{
+    std::string reason;
+    const auto bytes = ReadForWrite(path, reason);
+    if (!bytes)
+        return Failed(reason);
+    if (*bytes != file.read) {
+        file.text = *bytes;
+        for (const PendingWrite& w : file.writes)
+            if (auto text = NewFileText(file.text, w.section, w.key, w.value))
+                file.text = std::move(*text);
+    }
+    if (file.text == *bytes)
+        return {};
+    return {true, ReplaceSettingsFile(path, file.text)};
+}
+
 } // namespace
+
+SettingsBatch::SettingsBatch()
+{
+    std::lock_guard lock(g_writeMutex);
+    ++g_batchDepth;
+}
+
+SettingsBatch::~SettingsBatch()
+{
+    std::vector<std::pair<std::string, WriteOutcome>> written;
+    {
+        std::lock_guard lock(g_writeMutex);
+        if (--g_batchDepth > 0)
+            return;
+        for (auto& [path, file] : g_pending)
+            written.emplace_back(path, WriteBatchFile(path, file));
+        g_pending.clear();
+    }
+    for (const auto& [path, outcome] : written)
+        if (outcome.told)
+            NoteWriteResult(path, outcome.failure);
+}
 
 void SetProfileWriteFailureHook(ProfileWriteFailure hook)
 {
@@ -383,23 +538,14 @@ bool WriteProfileValue(const std::string& path, std::string_view section, std::s
 {
     if (path.empty() || !Writable(section) || !Writable(key))
         return false;
-    std::string bytes;
-    int error = 0;
-    if (!ReadWholeFile(path, bytes, &error) && error != ENOENT) {
-        NoteWriteResult(path, SystemErrorText(error));
-        return false;
+    WriteOutcome outcome;
+    {
+        std::lock_guard lock(g_writeMutex);
+        outcome = g_batchDepth > 0 ? WriteInBatch(path, section, key, value) : WriteNow(path, section, key, value);
     }
-    const std::optional<std::string> text = NewFileText(bytes, section, key, value);
-    if (!text)
-        return true;
-    std::optional<std::string> failure;
-    std::string reason;
-    if (ReadOnlyFile(path))
-        failure = SystemErrorText(EACCES);
-    else if (!ReplaceFileAtomically(path, *text, &reason))
-        failure = reason;
-    NoteWriteResult(path, failure);
-    return !failure;
+    if (outcome.told)
+        NoteWriteResult(path, outcome.failure);
+    return !outcome.failure;
 }
 
 } // namespace talvoro

@@ -6,7 +6,7 @@
 // A read sees the file as it is on disk: the parsed file is reused only while
 // its inode, size and time stamps are unchanged (a huge file is parsed once,
 // not once per key). Each write replaces the file atomically (temporary
-// file, then rename).
+// file, then rename); inside a SettingsBatch each file is replaced once.
 
 #include <functional>
 #include <optional>
@@ -30,7 +30,8 @@ std::optional<std::string> ReadProfileValue(const std::string& path, std::string
 // a value become spaces; a section or key that cannot be written as a line
 // (empty, or holding CR, LF, '=' or ']') is refused. A read-only file (no
 // write bit in its mode, or no write access) is not written. Returns false
-// when the file could not be written; the file then keeps its content.
+// when the file could not be written; the file then keeps its content. A
+// write that would leave every byte as it is does not replace the file.
 bool WriteProfileValue(const std::string& path, std::string_view section, std::string_view key,
                        const std::optional<std::string_view>& value);
 
@@ -39,6 +40,19 @@ using ProfileWriteFailure = std::function<void(const std::string& path, const st
 // Sets the one receiver of write failures (empty: none). A file's failure is
 // told once; a later write of that file that succeeds arms it again.
 void SetProfileWriteFailureHook(ProfileWriteFailure hook);
+
+// While one lives, settings writes change the store's copy of each file
+// (reads see it) and each file written is replaced once, when the outermost
+// one ends: made over the file as it is then, so a change another program
+// made meanwhile stays. A write that fails then is told as any failed write.
+// Keep one to a single save: a process that dies inside it loses its writes.
+class SettingsBatch {
+public:
+    SettingsBatch();
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+};
 
 // The key/value pairs of the first matching section, in file order.
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,

@@ -1,7 +1,8 @@
 #pragma once
 // The per-user registry profile: typed values by section and key, kept in one
 // ini-syntax file ($XDG_CONFIG_HOME/Quenbel/Talvoro/profile.ini). Every call
-// goes to the file; writes replace the file atomically.
+// goes to the file, or to a SettingsBatch's copy of it; writes replace the
+// file atomically.
 
 #include <cstdint>
 #include <string>

@@ -117,6 +117,7 @@ void PrepareSettings(const ProgramPaths& paths, CIni& ini, CProfile& profile, Pr
     RemoveLeftoverTempFiles(paths.iniPath);
     RemoveLeftoverTempFiles(profile.GetPath());
     RemoveLeftoverTempFilesIn(paths.folder, kDataFilePatterns);
+    const SettingsBatch batch;
     profile.WriteProfileString("Setup", "LastPath", paths.folder);
     ini.SetPathName(paths.iniPath);
     ResetWindowPositions(profile);

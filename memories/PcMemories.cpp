@@ -6,6 +6,7 @@
 #include "core/DataFile.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "link/CivFrame.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryMessage.h"
@@ -304,6 +305,7 @@ bool CPcMemories::SaveMemories()
         return false;
     }
     if (DataRows() > 0) {
+        const SettingsBatch batch;
         m_ini.WriteInt(kMemSection, kMemKeyRow, m_nRow);
         m_ini.WriteInt(kMemSection, kMemKeyColumn, m_nCol);
         m_ini.WriteInt(kMemSection, kMemKeySortColumn, m_nSortColumn);

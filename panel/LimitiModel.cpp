@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "panel/BandPlan.h"
 #include "panel/PanelState.h"
 #include "panel/RadioLink.h"
@@ -193,13 +194,16 @@ bool CLimitiModel::OnOK()
         m_nFocus = id;
         return false;
     }
-    for (int row = 0; row < kBandCount; ++row) {
-        SetLimits(m_bands.m_bandPlan[row], m_working[row]);
-        for (const Field& f : kFields)
-            m_ini.WriteInt(kBandSection, CBandPlan::Key(row, f.suffix), m_working[row][f.slot]);
+    {
+        const SettingsBatch batch;
+        for (int row = 0; row < kBandCount; ++row) {
+            SetLimits(m_bands.m_bandPlan[row], m_working[row]);
+            for (const Field& f : kFields)
+                m_ini.WriteInt(kBandSection, CBandPlan::Key(row, f.suffix), m_working[row][f.slot]);
+        }
+        m_ini.WriteInt("Setup", "LimiteInferiore", ToHz(GetEdit(IDC_LIMITI_GENERAL_LOWER)));
+        m_ini.WriteInt("Setup", "LimiteSuperiore", ToHz(GetEdit(IDC_LIMITI_GENERAL_UPPER)));
     }
-    m_ini.WriteInt("Setup", "LimiteInferiore", ToHz(GetEdit(IDC_LIMITI_GENERAL_LOWER)));
-    m_ini.WriteInt("Setup", "LimiteSuperiore", ToHz(GetEdit(IDC_LIMITI_GENERAL_UPPER)));
     m_radio.ReadRadioState();
     return true;
 }
@@ -208,13 +212,16 @@ void CLimitiModel::OnRestoreDefault()
 {
     if (Ask(IDS_LIMITI_RESTORE, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
-    for (int row = 0; row < kBandCount; ++row) {
-        SetLimits(m_bands.m_bandPlan[row], LimitsOf(m_bands.m_bandDefaults[row].values));
-        for (const char* suffix : kDeleteSuffixes)
-            m_ini.DeleteKey(kBandSection, CBandPlan::Key(row, suffix));
+    {
+        const SettingsBatch batch;
+        for (int row = 0; row < kBandCount; ++row) {
+            SetLimits(m_bands.m_bandPlan[row], LimitsOf(m_bands.m_bandDefaults[row].values));
+            for (const char* suffix : kDeleteSuffixes)
+                m_ini.DeleteKey(kBandSection, CBandPlan::Key(row, suffix));
+        }
+        m_ini.DeleteKey("Setup", "LimiteInferiore");
+        m_ini.DeleteKey("Setup", "LimiteSuperiore");
     }
-    m_ini.DeleteKey("Setup", "LimiteInferiore");
-    m_ini.DeleteKey("Setup", "LimiteSuperiore");
     m_radio.ReadRadioState();
     OnInitDialog();
 }

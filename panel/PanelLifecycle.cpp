@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "core/Profile.h"
 #include "link/ComSetModel.h"
 #include "link/DriverLink.h"
@@ -253,6 +254,7 @@ void CPanelLifecycle::SaveSettings()
     CPanelState& s = m_ctx.state;
     CIni& ini = m_ctx.ini;
     const Satellites& sat = m_ctx.satellites;
+    const SettingsBatch batch;
     m_ctx.host.SetWaitCursor(true);
     ini.WriteInt("Setup", "DelayMemory", s.m_DelayMemory);
     m_ctx.bands.Save(ini);
@@ -486,6 +488,7 @@ void CPanelLifecycle::Shutdown()
     const Satellites& sat = m_ctx.satellites;
     if (s.m_bClosing)
         return;   // already closing (a wait below runs other handlers)
+    const SettingsBatch batch; // the whole end, the windows' closes and the waits' handlers too
     host.SetWaitCursor(true);
     s.m_bClosing = 1;
     // The keyer first, so no phrase keys the transmitter again during the waits below.

@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "core/Profile.h"
 #include "link/ComSetModel.h"
 #include "link/DriverApi.h"
@@ -289,6 +290,7 @@ void CSetupModel::Stop(unsigned stringId)
 
 CSetupModel::OkResult CSetupModel::OnOK()
 {
+    const SettingsBatch batch;
     CIni& ini = m_svc.ini;
     ini.WriteInt("Setup", "Baud", static_cast<int>(StrToUl32(m_strBaud)));
     ini.WriteInt("Setup", "Bit", m_nDataBits);
@@ -381,6 +383,7 @@ bool CSetupModel::OnRestoreDefaults()
         {"Setup", "CheckOnR"},     {"Setup", "CheckOnG"},   {"Setup", "CheckOnB"},
         {"Setup", "ToolTips"},     {"Setup", "Latency"},    {"Setup", "Language"},
     };
+    const SettingsBatch batch;
     for (const auto& key : kKeys)
         m_svc.ini.DeleteKey(key[0], key[1]);
     m_svc.profile.WriteProfileInt("CurrentSet", "ResetPosition", 1);

@@ -1,6 +1,7 @@
 #include "scanning/RadioScan.h"
 
 #include "core/Ini.h"
+#include "core/PrivateProfile.h"
 #include "link/CivFrame.h"
 #include "panel/FrameSender.h"
 #include "scanning/ScanPresets.h"
@@ -29,6 +30,7 @@ void RadioScanSettings::Load(const CIni& ini)
 
 void RadioScanSettings::Save(CIni& ini) const
 {
+    const SettingsBatch batch;
     const char* s = kScannerSettingsSection;
     ini.WriteInt(s, "FrStart", int(start));
     ini.WriteInt(s, "FrStop", int(end));

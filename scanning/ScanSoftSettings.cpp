@@ -2,6 +2,7 @@
 
 #include "controls/MyGridCompare.h"
 #include "core/Ini.h"
+#include "core/PrivateProfile.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ void ScanSoftSettings::Load(const CIni& ini)
 
 void ScanSoftSettings::Save(CIni& ini) const
 {
+    const SettingsBatch batch;
     const char* s = kScannerSoftSection;
     ini.WriteInt(s, StartKey(memories), int(start));
     ini.WriteInt(s, EndKey(memories), int(end));
@@ -79,6 +81,7 @@ void ScanSoftSettings::Save(CIni& ini) const
 
 void ScanSoftSettings::SwitchScanMode(CIni& ini)
 {
+    const SettingsBatch batch;
     const char* s = kScannerSoftSection;
     ini.WriteInt(s, StartKey(memories), int(start));
     ini.WriteInt(s, EndKey(memories), int(end));

@@ -3,6 +3,7 @@
 #include "core/DataFile.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "link/CivFrame.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelState.h"
@@ -159,6 +160,7 @@ bool CSkedsModel::WriteSkeds(std::string_view bytes)
         return false;
     }
     if (m_list.Count() > 0 || !m_list.StrayLines().empty()) {
+        const SettingsBatch batch;
         m_ini.WriteInt("Skeds", "Corrente", m_list.Selected());
         m_ini.WriteInt("Skeds", "AutoDeleteOld", m_bAutoDeleteOld ? 1 : 0);
     }

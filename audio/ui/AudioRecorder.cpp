@@ -5,6 +5,7 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/ControlResources.h"
 #include "controls/ui/MySlider.h"
+#include "core/PrivateProfile.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "link/DriverApi.h"
@@ -285,6 +286,7 @@ void CAudioRecorder::SaveSettings()
         return;
     const QRect r = frameGeometry();
     CProfile& profile = theApp->m_profile;
+    const SettingsBatch batch;
     profile.WriteProfileInt(kAudioRecorderSection, "Top", r.top());
     profile.WriteProfileInt(kAudioRecorderSection, "Bottom", r.bottom() + 1);
     profile.WriteProfileInt(kAudioRecorderSection, "Left", r.left());

@@ -8,6 +8,7 @@
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "core/ui/DataTextEdit.h"
 #include "memories/MemoryCsv.h"
 #include "memories/MemoryMessage.h"
@@ -284,6 +285,7 @@ void CDlgMemRadio::SaveMemories()
         return;
     }
     if (CIni* ini = Ini()) {
+        const SettingsBatch batch;
         ini->WriteInt(kRmSection, kRmKeyRow, m_logic->m_nRow);
         ini->WriteInt(kRmSection, kRmKeyColumn, m_logic->m_nCol);
         ini->WriteInt(kRmSection, kRmKeySortColumn, m_logic->m_nSortColumn);

@@ -5,6 +5,7 @@
 #include "controls/ui/MyGridCtrl.h"
 #include "controls/ui/NumEdit.h"
 #include "core/LanguageTable.h"
+#include "core/PrivateProfile.h"
 #include "core/Profile.h"
 #include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
@@ -287,6 +288,7 @@ void CMemoryWindow::SaveWindowPosition()
         return;
     const QRect r = frameGeometry();
     CProfile& profile = theApp->m_profile;
+    const SettingsBatch batch;
     profile.WriteProfileInt(m_positionSection, "Top", r.top());
     profile.WriteProfileInt(m_positionSection, "Bottom", r.bottom() + 1);
     profile.WriteProfileInt(m_positionSection, "Left", r.left());

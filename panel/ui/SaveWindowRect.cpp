@@ -1,5 +1,6 @@
 #include "panel/ui/SaveWindowRect.h"
 
+#include "core/PrivateProfile.h"
 #include "core/Profile.h"
 
 #include <QEvent>
@@ -86,6 +87,7 @@ bool SaveWindowRect(const QWidget& window, CProfile& profile, const std::string&
     if (!window.isVisible() || window.isMinimized() || window.isMaximized())
         return false;
     const QRect r = window.frameGeometry();
+    const SettingsBatch batch;
     profile.WriteProfileInt(section, "Top", r.top());
     profile.WriteProfileInt(section, "Bottom", r.bottom() + 1);
     profile.WriteProfileInt(section, "Left", r.left());

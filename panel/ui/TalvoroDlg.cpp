@@ -8,6 +8,7 @@
 #include "controls/ui/ProgressDlg.h"
 #include "controls/ui/TabCtrlSSL.h"
 #include "controls/ui/ZipSliderCtl.h"
+#include "core/PrivateProfile.h"
 #include "core/Restart.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/ToolTipLoc.h"
@@ -546,6 +547,7 @@ void CTalvoroDlg::SaveWindowRect()
         return;
     const QRect r = frameGeometry();
     CProfile& p = m_app.m_profile;
+    const SettingsBatch batch;
     p.WriteProfileInt("CurrentSet", "MainTop", r.top());
     p.WriteProfileInt("CurrentSet", "MainBottom", r.bottom() + 1);
     p.WriteProfileInt("CurrentSet", "MainLeft", r.left());

@@ -1,6 +1,7 @@
 // The program itself, in a program folder of its own, on the simulated radio
 // served on a pseudo-terminal: it reaches the front panel, shows the radio's
 // frequency and closes in order on SIGTERM, SIGINT, SIGHUP and SIGQUIT.
+#include "common/FileReplacements.h"
 #include "common/PrivatePulseAudio.h"
 #include "common/ProgramFolderTest.h"
 
@@ -35,8 +36,17 @@ TEST_F(ProgramOnSim, ReachesTheFrontPanelShowingTheRadiosFrequencyAndClosesInOrd
     EXPECT_TRUE(Running());
     EXPECT_TRUE(PanelShows("  -  RTX: IC706MKII/G"));
 
-    // SIGTERM closes the window as its close box does: the settings are saved.
+    // SIGTERM closes the window as its close box does: the settings are
+    // saved, each file written once. The run time's count of minutes, told
+    // at a change of minute, writes the ini file of its own before the end.
+    const int minutesBefore = m_ini.GetInt("CurrentSet", "Vita", 0);
+    test::FileReplacements programFolder(m_folder.string());
+    test::FileReplacements profileFolder((m_root / "config" / "Quenbel" / "Talvoro").string());
     ASSERT_TRUE(Terminate()) << m_exitStatus;
+    const int iniWrites = programFolder.Count("Talvoro.ini");
+    EXPECT_GE(iniWrites, 1);
+    EXPECT_LE(iniWrites, 1 + m_ini.GetInt("CurrentSet", "Vita", 0) - minutesBefore);
+    EXPECT_EQ(profileFolder.Count("profile.ini"), 1);
     EXPECT_EQ(m_ini.GetInt("CurrentSet", "Child", -1), 10);
     EXPECT_GT(m_ini.GetInt("S-Meter", "Refresh", 0), 0);
     EXPECT_NE(m_profile.GetProfileInt("CurrentSet", "MainBottom", 0), 0);

@@ -142,7 +142,7 @@ void ForEachMemory(std::string_view bytes, const std::function<void(const Memory
 std::string MemoryFileText(const std::vector<MemoryRecord>& records, const std::vector<std::string>& stray = {});
 
 enum class MemoryLoad {
-    Loaded,    // read (lines it cannot use skipped)
+    Loaded,    // read (lines that are no memory kept apart)
     Missing,   // no such file: an empty list, no message
     Unreadable // exists but cannot be read: keep the file, do not save over it
 };

@@ -19,8 +19,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
 cmake --build "$build" --target "${targets[@]}"
 
 # The file readers' scratch files: in a folder in memory where there is one,
-# since the savers flush every file they write to the disk (that wait, not the
-# reading, took most of each input's time); else in the build folder.
+# since the savers flush every file they write to the disk (that wait took
+# most of the schedule, split and backup targets' time); else in the build
+# folder.
 if scratch=$(mktemp -d /dev/shm/talvoro-fuzz.XXXXXX 2>/dev/null); then
   trap 'rm -rf "$scratch"' EXIT
 else

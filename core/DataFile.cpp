@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvoro {
 
@@ -31,23 +32,41 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// Renames from to the first free name of path and suffix ("-2" and on after
+// it). The name taken; empty with error set when none could be.
+std::string RenameToFreeName(const std::string& from, const std::string& path, std::string_view suffix, int& error)
+{
+    error = EEXIST;
+    for (int n = 1; n <= kMaxSetAsideNames && error == EEXIST; ++n) {
+        std::string name = path + std::string(suffix) + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (RenameNoReplace(from, name))
+            return name;
+        error = errno;
+    }
+    return {};
+}
+
 } // namespace
+
+bool IsRecordLine(std::string_view line, const DataFileForm& form)
+{
+    int found = 0;
+    for (std::size_t p = line.find(form.separator); p != std::string_view::npos; p = line.find(form.separator, p + 1))
+        if (++found == form.separators)
+            return true;
+    return false;
+}
 
 bool DataFileUnreadable(std::string_view bytes, const DataFileForm& form)
 {
     if (bytes.find('\0') != std::string_view::npos)
         return true;
     // One record line is enough: 4 KB of random bytes hold one about once in
-    // 5 000 billion (" ~ ") or 140 million ('"="'). Control bytes and long
-    // lines are not counted: a description from a CSV file can hold them.
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::string_view line = NextDataFileLine(bytes, at);
-        int found = 0;
-        for (std::size_t p = line.find(form.separator); p != std::string_view::npos;
-             p = line.find(form.separator, p + 1))
-            if (++found == form.separators)
-                return false;
-    }
+    // 5 000 billion (" ~ ") or 140 million ('"="'). A record line may hold
+    // control bytes and be of any length: a description from a CSV file can.
+    for (std::size_t at = 0; at < bytes.size();)
+        if (IsRecordLine(NextDataFileLine(bytes, at), form))
+            return false;
     const bool blank = std::all_of(bytes.begin(), bytes.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
     });
@@ -61,16 +80,10 @@ DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, const D
         return check;
     check.unreadable = true;
     bytes.clear();
-    int error = EEXIST;
-    for (int n = 1; n <= kMaxSetAsideNames && error == EEXIST; ++n) {
-        std::string aside = path + std::string(kUnreadableSuffix) + (n == 1 ? std::string() : "-" + std::to_string(n));
-        if (RenameNoReplace(path, aside)) {
-            check.keptAs = std::move(aside);
-            return check;
-        }
-        error = errno;
-    }
-    check.error = SystemErrorText(error);
+    int error = 0;
+    check.keptAs = RenameToFreeName(path, path, kUnreadableSuffix, error);
+    if (check.keptAs.empty())
+        check.error = SystemErrorText(error);
     return check;
 }
 
@@ -80,6 +93,39 @@ std::string DataFileCheck::Message(const std::string& path, const CLanguageTable
         return {};
     return RefuseSave() ? language.FormatMessageId(IDS_DATA_FILE_KEPT, path, error)
                         : language.FormatMessageId(IDS_DATA_FILE_SET_ASIDE, path, keptAs);
+}
+
+DataFileSave SaveDataFile(const std::string& path, std::string_view bytes, const DataFileForm& form)
+{
+    DataFileSave save;
+    std::string_view content = bytes;
+    if (DataFileUnreadable(bytes, form)) {
+        // The lines go first, complete, to a name of their own.
+        const std::string temp = WriteTempFileBeside(path, bytes);
+        int error = errno;
+        if (!temp.empty()) {
+            save.strayAs = RenameToFreeName(temp, path, kStraySuffix, error);
+            if (save.strayAs.empty())
+                unlink(temp.c_str());
+        }
+        if (save.strayAs.empty()) {
+            save.error = SystemErrorText(error);
+            return save;
+        }
+        content = {};
+    }
+    save.saved = ReplaceFileAtomically(path, content, &save.error);
+    if (!save.saved && !save.strayAs.empty()) {
+        // The file still holds the lines: the copy goes.
+        unlink(save.strayAs.c_str());
+        save.strayAs.clear();
+    }
+    return save;
+}
+
+std::string DataFileSave::Message(const std::string& path, const CLanguageTable& language) const
+{
+    return strayAs.empty() ? std::string() : language.FormatMessageId(IDS_DATA_FILE_STRAY, path, strayAs);
 }
 
 } // namespace talvoro

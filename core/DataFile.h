@@ -2,7 +2,7 @@
 // The one rule for a data file its reader cannot take as its format: it is
 // never written over. The file is set aside beside itself and the reader
 // goes on with an empty list; when it cannot be set aside, the reader keeps
-// the file and refuses to save over it.
+// the file and refuses to save over it. A save never writes such a file.
 
 #include "core/TildeLine.h"
 
@@ -15,8 +15,11 @@ class CLanguageTable;
 
 inline constexpr unsigned IDS_DATA_FILE_SET_ASIDE = 9701;
 inline constexpr unsigned IDS_DATA_FILE_KEPT = 9702;
+inline constexpr unsigned IDS_DATA_FILE_STRAY = 9704;
 // What a set-aside file's name gets.
 inline constexpr std::string_view kUnreadableSuffix = ".unreadable";
+// What the name of a file of lines a save could not keep in its data file gets.
+inline constexpr std::string_view kStraySuffix = ".stray";
 
 // A data file's record line: a line that holds the file's field separator at
 // least `separators` times. Every line the program formats for the file does.
@@ -28,6 +31,9 @@ struct DataFileForm {
 inline constexpr DataFileForm kTildeDataFile{kTildeSeparator, 3};
 // The quoted start-up list: "description"="program"="arguments".
 inline constexpr DataFileForm kQuotedDataFile{"\"=\"", 2};
+
+// Whether the line (without its line end) is a record line of that form.
+bool IsRecordLine(std::string_view line, const DataFileForm& form);
 
 // Whether the bytes cannot be a data file of that form: they hold a NUL byte
 // (UTF-16, binary), or they are not blank and none of their lines is a record
@@ -49,5 +55,20 @@ struct DataFileCheck {
 // renamed "<name>.unreadable" (".unreadable-2" and on when taken) and bytes
 // are cleared, so its reader goes on with an empty list.
 DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, const DataFileForm& form);
+
+struct DataFileSave {
+    bool saved = false;
+    std::string strayAs;  // where the lines went that the file could not keep
+    std::string error;    // why nothing was written
+    // The text to show once about the lines moved (empty when none were).
+    std::string Message(const std::string& path, const CLanguageTable& language) const;
+};
+
+// Replaces the file with the bytes, so that its reader takes them back. Bytes
+// it would set aside (lines left but no record line among them, as when every
+// record was deleted) go whole to a new file "<name>.stray" beside it
+// (".stray-2" and on, never over another file) and the file is written blank.
+// On failure nothing changed.
+DataFileSave SaveDataFile(const std::string& path, std::string_view bytes, const DataFileForm& form);
 
 } // namespace talvoro

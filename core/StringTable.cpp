@@ -509,6 +509,7 @@ constexpr StringEntry kStrings[] = {
     {9701, "The file %1 is not in the format of the program: it was kept as %2 and a new file will be used."},
     {9702, "The file %1 is not in the format of the program and will not be written over (%2)."},
     {9703, "The character \"%1\" cannot be written in the data files, which hold the Windows-1252 characters only."},
+    {9704, "No record is left in the file %1: its other lines were kept in %2."},
     {9710, "No help file is installed."},
     {9711, "The help file %1 cannot be opened."},
     {9800, "The name <%s> cannot be used for a Plug-In."},

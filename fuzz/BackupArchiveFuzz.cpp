@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(folder);
     fs::create_directories(folder);
 
-    CProfile profile(fuzz::ScratchFile(".profile"));
-    CLanguageTable language;
+    static CProfile profile(fuzz::ScratchFile(".profile"));
+    static const CLanguageTable language;
     ScriptedPrompter prompter;
     CBackup backup(folder, profile, language, prompter);
     std::string error;

@@ -2,6 +2,9 @@
 // A scratch file for the file-reader fuzz targets, in $TMPDIR (else /tmp):
 // each input is written to it whole, then read back by the reader under test.
 
+#include "core/DataFile.h"
+#include "platform/Files.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +27,27 @@ inline void WriteScratch(const std::string& path, const std::uint8_t* data, std:
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+}
+
+// What a save of text to the data file at path left there reads back: the
+// file is in the format and holds the text, or, when the text is not in the
+// format, is blank with the text whole beside it (that file is removed).
+// True when the text went beside the file.
+inline bool CheckSaved(const std::string& path, const std::string& text)
+{
+    std::string saved, stray;
+    const std::string strayPath = path + std::string(kStraySuffix);
+    if (!ReadWholeFile(path, saved) || DataFileUnreadable(saved, kTildeDataFile))
+        std::abort();
+    if (!ReadWholeFile(strayPath, stray)) {
+        if (saved != text)
+            std::abort();
+        return false;
+    }
+    if (!saved.empty() || stray != text || !DataFileUnreadable(text, kTildeDataFile))
+        std::abort();
+    std::remove(strayPath.c_str());
+    return true;
 }
 
 } // namespace talvoro::fuzz

@@ -1,6 +1,6 @@
-// libFuzzer target: arbitrary bytes as a memory group file, a radio memory
-// file and the CSV files of both lists. Whatever loads is saved, and loads
-// again to the same cells; what is saved of a file in the format is one too.
+// libFuzzer target: arbitrary bytes as a memory group file and a memory CSV,
+// or as a radio memory file and its CSV. Whatever loads is saved, and loads
+// again to the same cells and lines; what is saved is in the format.
 #include "FileFuzz.h"
 #include "core/DataFile.h"
 #include "memories/MemoryCsv.h"
@@ -17,20 +17,36 @@ namespace {
 
 using namespace talvoro;
 
-void CheckMemoryFile(const std::string& path, bool inFormat)
+// The group file loads its memories and keeps its other lines; the save
+// writes both back and reads again to the same (cells that held a NUL read
+// it as a blank), in the format: a file in the format keeps its memories,
+// and lines without a memory go beside the file. So do they once every
+// memory is deleted.
+void CheckMemoryFile(const std::string& path, bool inFormat, bool nul)
 {
     std::vector<MemoryRecord> rows;
-    if (LoadMemoryFile(path, rows) != MemoryLoad::Loaded)
+    std::vector<std::string> stray;
+    if (LoadMemoryFile(path, rows, nullptr, &stray) != MemoryLoad::Loaded)
         std::abort();
-    if (!SaveMemoryFile(path, rows))
+    for (const std::string& line : stray)
+        if (line.empty() || line.back() == '\r' || line.find('\n') != std::string::npos || IsMemoryLine(line))
+            std::abort();
+    const std::string text = MemoryFileText(rows, stray);
+    if (!SaveMemoryFile(path, rows, nullptr, stray))
         std::abort();
-    std::string saved;
+    const bool aside = fuzz::CheckSaved(path, text);
+    if (inFormat && aside)
+        std::abort();
     std::vector<MemoryRecord> again;
-    if (!ReadWholeFile(path, saved) || saved != MemoryFileText(rows) || LoadMemoryFile(path, again) != MemoryLoad::Loaded ||
-        again != rows)
+    std::vector<std::string> strayAgain;
+    if (LoadMemoryFile(path, again, nullptr, &strayAgain) != MemoryLoad::Loaded)
         std::abort();
-    if (inFormat && DataFileUnreadable(saved, kTildeDataFile))
+    if (aside ? !again.empty() || !strayAgain.empty()
+              : MemoryFileText(again, strayAgain) != text || (!nul && (again != rows || strayAgain != stray)))
         std::abort();
+    if (!SaveMemoryFile(path, {}, nullptr, strayAgain))
+        std::abort();
+    fuzz::CheckSaved(path, StrayLinesText(strayAgain));
 }
 
 // The first two bytes choose the separators when they are usable. Not a
@@ -59,29 +75,35 @@ void CheckCsv(std::string_view bytes)
         std::abort();
 }
 
-// A radio memory file: once saved, it loads and saves to the same bytes
-// (the synchronisation's longer lines too); its CSV keeps every cell that
-// the CSV can carry.
+// A radio memory file: once saved, it loads and saves to the same bytes and
+// kept lines, the synchronisation's longer lines too (their extra fields
+// follow the line, so the same lines give the same longer ones); its CSV
+// names every channel.
 void CheckRadioMemoryFile(const std::string& path, bool inFormat)
 {
     RadioMemoryList list;
     if (LoadRadioMemoryFile(path, list) != RadioMemoryLoad::Loaded || list.Rows().size() != kRadioChannels)
         std::abort();
-    for (int extra : {0, kRadioMemorySyncExtraFields}) {
-        const std::string saved = list.FileText(extra);
-        RadioMemoryList again;
+    const std::string plain = list.FileText();
+    RadioMemoryList again;
+    for (const std::string& saved : {plain, list.FileText(kRadioMemorySyncExtraFields)}) {
         again.LoadText(saved);
-        if (again.FileText(extra) != saved || again.FileText() != list.FileText() ||
+        if (again.FileText() != plain || again.StrayLines() != list.StrayLines() ||
             (inFormat && DataFileUnreadable(saved, kTildeDataFile)))
             std::abort();
     }
     std::array<std::string, kRadioMemoryColumns> headings;
     headings.fill("h");
-    RadioMemoryList back;
-    if (!ImportRadioMemoriesCsv(ExportRadioMemoriesCsv(headings, list, ';', ','), back, ';', ',', 0, 1'000'000'000'000))
+    if (!ImportRadioMemoriesCsv(ExportRadioMemoriesCsv(headings, list, ';', ','), again, ';', ',', 0,
+                                1'000'000'000'000))
         std::abort();
-    for (int row = 0; row < kRadioChannels; ++row)
-        if (back.FindRowOfChannel(ReadChannelText(list.Rows()[std::size_t(row)][kRmChannel])) < 0)
+    std::array<bool, kRadioChannels + 1> channels{};
+    for (const RadioMemoryRow& row : again.Rows())
+        if (const int channel = ReadChannelText(row[kRmChannel]); channel >= 1 && channel <= kRadioChannels)
+            channels[std::size_t(channel)] = true;
+    for (const RadioMemoryRow& row : list.Rows())
+        if (const int channel = ReadChannelText(row[kRmChannel]);
+            channel < 1 || channel > kRadioChannels || !channels[std::size_t(channel)])
             std::abort();
 }
 
@@ -112,12 +134,21 @@ bool CheckSetAside(const std::string& path, std::string_view input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The first byte picks the files the rest is read as: even, a group file
+    // and a memory CSV; odd, a radio memory file and its CSV.
+    if (size == 0)
+        return 0;
+    const bool radio = (data[0] & 1) != 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string& path = fuzz::ScratchFile(".MEM");
-    fuzz::WriteScratch(path, data, size);
-    const bool inFormat = CheckSetAside(path, std::string_view(reinterpret_cast<const char*>(data), size));
-    CheckMemoryFile(path, inFormat);
-    CheckRadioMemoryFile(path, inFormat);
-    CheckCsv(std::string_view(reinterpret_cast<const char*>(data), size));
-    CheckRadioCsv(std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::WriteScratch(path, data + 1, size - 1);
+    const bool inFormat = CheckSetAside(path, bytes);
+    if (radio) {
+        CheckRadioMemoryFile(path, inFormat);
+        CheckRadioCsv(bytes);
+    } else {
+        CheckMemoryFile(path, inFormat, bytes.find('\0') != std::string_view::npos);
+        CheckCsv(bytes);
+    }
     return 0;
 }

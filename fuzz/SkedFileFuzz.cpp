@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary bytes as the schedules file, loaded by the
 // schedules page (with and without dropping old schedules), saved back and
-// read again: no line is lost, every schedule keeps its values, and a file
-// in the format is saved as one.
+// read again: no line is lost, every schedule keeps its values, and what is
+// saved is in the format.
 #include "FileFuzz.h"
 #include "core/DataFile.h"
 #include "core/Ini.h"
@@ -53,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& path = fuzz::ScratchFile(".dat");
     static const std::string iniPath = path + ".ini";
+    static const CLanguageTable language;
     const bool unreadable =
         DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kTildeDataFile);
     for (const bool dropOld : {false, true}) {
         fuzz::WriteScratch(path, data, size);
         CIni ini(iniPath);
-        CLanguageTable language;
         ScriptedPrompter prompter;
         CSkedsModel page(ini, language, prompter);
         page.SetFile(path);
@@ -78,26 +78,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!InOrder(page.m_list))
             std::abort();
         const std::vector<std::string> lines = page.m_list.Lines();
+        const std::vector<std::string> stray = page.m_list.StrayLines();
         for (const std::string& line : lines)
             CheckRecord(line);
         for (int i = 0; i < page.m_list.Count(); ++i)
             page.OnListSelect(i);
 
-        // What was read is written back whole; a second read changes nothing.
+        // What was read is written back whole, in the format: with old
+        // schedules dropped the lines left may all be odd ones, which then go
+        // beside the file. A second read changes nothing.
         const std::string first = page.m_list.Serialise();
-        if (!page.SaveSkeds() || !prompter.shown.empty())
+        if (!page.SaveSkeds())
             std::abort();
-        std::string saved;
-        if (!ReadWholeFile(path, saved) || saved != first)
+        const bool aside = fuzz::CheckSaved(path, first);
+        if (prompter.shown.size() != (aside ? 1u : 0u) || (aside && (page.m_list.Count() != 0 ||
+                                                                   !page.m_list.StrayLines().empty())))
             std::abort();
-        // With old schedules dropped, the lines left may all be odd ones.
-        if (!dropOld && DataFileUnreadable(saved, kTildeDataFile))
+        if (!dropOld && aside)
             std::abort();
         SkedList again;
-        again.Parse(saved);
-        if (again.Lines().size() + again.StrayLines().size() != lines.size() + page.m_list.StrayLines().size())
+        again.Parse(first);
+        if (again.Lines().size() + again.StrayLines().size() != lines.size() + stray.size())
             std::abort();
-        if (!dropOld && (again.Lines() != lines || again.Serialise() != saved))
+        if (!dropOld && (again.Lines() != lines || again.Serialise() != first))
             std::abort();
     }
     return 0;

@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary bytes as the split presets file, loaded by the
 // split page, saved back by it and read again: no line is lost on the way,
-// and a file in the format is saved as one. A file not in the format is set
-// aside with one message.
+// and what is saved is in the format, also once every preset is deleted. A
+// file not in the format is set aside with one message.
 #include "FileFuzz.h"
 #include "core/DataFile.h"
 #include "core/Ini.h"
@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& path = fuzz::ScratchFile(".dat");
     static const std::string iniPath = path + ".ini";
+    static const CLanguageTable language;
     fuzz::WriteScratch(path, data, size);
 
     CIni ini(iniPath);
-    CLanguageTable language;
     ScriptedPrompter prompter;
     CSplitPresets page(ini, language, prompter);
     page.SetFile(path);
@@ -78,6 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ReadWholeFile(path, saved) || saved != page.m_records.Serialise() || DataFileUnreadable(saved, kTildeDataFile) ||
         !ReadSplitFile(path, again) || again.Lines() != lines || again.StrayLines() != stray ||
         again.Serialise() != saved)
+        std::abort();
+
+    // Every preset deleted: the file keeps the stray lines, or, when they
+    // alone are not in the format, is left blank with them beside it.
+    while (page.m_records.Count() > 0)
+        page.m_records.Remove(0);
+    const std::string rest = page.m_records.Serialise();
+    if (!page.SavePresets())
+        std::abort();
+    const bool aside = fuzz::CheckSaved(path, rest);
+    if (prompter.shown.size() != (aside ? 1u : 0u) || (aside && !page.m_records.StrayLines().empty()))
         std::abort();
     return 0;
 }

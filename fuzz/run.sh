@@ -18,9 +18,17 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_FUZZ=ON >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 
-# The file readers' scratch files stay in the build folder.
-export TMPDIR="$build/scratch"
-mkdir -p "$TMPDIR"
+# The file readers' scratch files: in a folder in memory where there is one,
+# since the savers flush every file they write to the disk (that wait took
+# most of the schedule, split and backup targets' time); else in the build
+# folder.
+if scratch=$(mktemp -d /dev/shm/talvoro-fuzz.XXXXXX 2>/dev/null); then
+  trap 'rm -rf "$scratch"' EXIT
+else
+  scratch="$build/scratch"
+  mkdir -p "$scratch"
+fi
+export TMPDIR="$scratch"
 
 # Seeds of the frame fuzzer: answers of the radio, an echo, noise, and a frame that never ends.
 corpus="$build/corpus/civ_frame_fuzz"
@@ -80,17 +88,19 @@ for length in 16 64 $((whole / 2)) $((whole - 40)) $((whole - 1)); do
   head -c "$length" "$corpus/x86_64-linux-gnu.o" >"$corpus/cut-$length"
 done
 
-# Seeds of the memory file fuzzer: a group file the program writes, short
-# descriptions, CR LF, tight separators; a CSV with chosen separators.
+# Seeds of the memory file fuzzer, each after the byte that picks the files
+# (0 the PC's, 1 the radio's): a group file the program writes, short
+# descriptions, CR LF, tight separators, odd lines; a CSV with chosen
+# separators; a radio file the program writes, tight lines, a radio CSV.
 corpus="$build/corpus/memory_file_fuzz"
 mkdir -p "$corpus"
-printf 'Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n' >"$corpus/written"
-printf 'a ~    +7.050 ~ CW ~ ON ~ \r\n ~     ~ \r\nab~c~~ d ~ +600 ~ \nno separator\nCitt\xe0 ~ 1 ~ \n' >"$corpus/short-and-tight"
-printf ';,H0;H1;\nRome;145750000;FM;OFF;0;LSB;OFF;NOSPLIT;VFO A;DUP-;600;OFF;OFF;OFF;OFF;OFF;OFF;OFF;OFF;88,5;\r\nrome;7050000\n' >"$corpus/csv"
-printf '|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
-printf '05 ~ Repeater ~ 145.600.000 ~ FM ~ OFF ~ 145.000.000 ~ FM ~ OFF ~ NOSPLIT ~ DUP- ~ ON ~ OFF ~ 88,5 ~ \n07 ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-written"
-printf '5 ~ +x ~ +7.050.000 ~ CW ~\r\n12~ y ~\n05~ z ~\n99 ~ a ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-tight"
-printf 'Nr;D;\n7;Short;14250000\r\n05;R;145600000;FM;OFF;0;;OFF;NOSPLIT;DUP-;ON;OFF;88,5;\n' >"$corpus/radio-csv"
+printf '\x00Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n' >"$corpus/written"
+printf '\x00a ~    +7.050 ~ CW ~ ON ~ \r\n ~     ~ \r\nab~c~~ d ~ +600 ~ \nno separator\n\n  \nCitt\xe0 ~ 1 ~ \n' >"$corpus/short-and-tight"
+printf '\x00;,H0;H1;\nRome;145750000;FM;OFF;0;LSB;OFF;NOSPLIT;VFO A;DUP-;600;OFF;OFF;OFF;OFF;OFF;OFF;OFF;OFF;88,5;\r\nrome;7050000\n' >"$corpus/csv"
+printf '\x00|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
+printf '\x0105 ~ Repeater ~ 145.600.000 ~ FM ~ OFF ~ 145.000.000 ~ FM ~ OFF ~ NOSPLIT ~ DUP- ~ ON ~ OFF ~ 88,5 ~ \n07 ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-written"
+printf '\x015 ~ +x ~ +7.050.000 ~ CW ~\r\n12~ y ~\n05~ z ~\nnote\n99 ~ a ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-tight"
+printf '\x01Nr;D;\n7;Short;14250000\r\n05;R;145600000;FM;OFF;0;;OFF;NOSPLIT;DUP-;ON;OFF;88,5;\n' >"$corpus/radio-csv"
 
 # Seeds of the scan file fuzzer: presets and log lines, short and tight lines, CR LF.
 corpus="$build/corpus/scan_file_fuzz"

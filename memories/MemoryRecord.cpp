@@ -139,7 +139,7 @@ std::string MemoryLineText(const MemoryRecord& record)
     std::string line;
     for (const std::string& cell : record) {
         for (char c : cell)
-            line += (c == '~' || c == '\n') ? ' ' : c;
+            line += (c == '~' || c == '\n' || c == '\0') ? ' ' : c;
         line += kFieldSeparator;
         if (line.size() < kMinLineLength)
             line.append(kMinLineLength - line.size(), ' ');
@@ -200,41 +200,68 @@ bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
     return true;
 }
 
-void ForEachMemory(std::string_view bytes, const std::function<void(const MemoryRecord&)>& take)
+bool IsMemoryLine(std::string_view line)
+{
+    return IsRecordLine(line, kTildeDataFile);
+}
+
+void KeepStrayLine(std::string_view line, std::vector<std::string>& stray)
+{
+    while (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (!line.empty())
+        stray.emplace_back(line);
+}
+
+std::string StrayLinesText(const std::vector<std::string>& stray)
+{
+    std::string bytes;
+    for (const std::string& line : stray)
+        (bytes += line) += '\n';
+    return bytes;
+}
+
+void ForEachMemory(std::string_view bytes, const std::function<void(const MemoryRecord&)>& take,
+                   std::vector<std::string>* stray)
 {
     MemoryRecord record;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         const std::string_view line = bytes.substr(0, end);
-        if (ParseMemoryLine(line, record))
+        if (IsMemoryLine(line) && ParseMemoryLine(line, record))
             take(record);
+        else if (stray)
+            KeepStrayLine(line, *stray);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     }
 }
 
-std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes)
+std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes, std::vector<std::string>* stray)
 {
     std::vector<MemoryRecord> records;
     records.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    ForEachMemory(bytes, [&](const MemoryRecord& record) { records.push_back(record); });
+    ForEachMemory(bytes, [&](const MemoryRecord& record) { records.push_back(record); }, stray);
     return records;
 }
 
-std::string MemoryFileText(const std::vector<MemoryRecord>& records)
+std::string MemoryFileText(const std::vector<MemoryRecord>& records, const std::vector<std::string>& stray)
 {
     std::string bytes;
     for (const MemoryRecord& record : records)
         bytes += MemoryLineText(record);
-    return bytes;
+    return bytes + StrayLinesText(stray);
 }
 
-MemoryLoad LoadMemoryFile(const std::string& path, std::vector<MemoryRecord>& records, std::string* errorText)
+MemoryLoad LoadMemoryFile(const std::string& path, std::vector<MemoryRecord>& records, std::string* errorText,
+                          std::vector<std::string>* stray)
 {
     records.clear();
+    if (stray)
+        stray->clear();
     std::string bytes;
     const MemoryLoad load = ReadMemoryFileBytes(path, bytes, errorText);
     if (load == MemoryLoad::Loaded)
-        records = ParseMemoryFile(bytes);
+        records = ParseMemoryFile(bytes, stray);
     return load;
 }
 
@@ -248,18 +275,21 @@ MemoryLoad ReadMemoryFileBytes(const std::string& path, std::string& bytes, std:
     return error == ENOENT ? MemoryLoad::Missing : MemoryLoad::Unreadable;
 }
 
-bool SaveMemoryFile(const std::string& path, const std::vector<MemoryRecord>& records, std::string* errorText)
+bool SaveMemoryFile(const std::string& path, const std::vector<MemoryRecord>& records, std::string* errorText,
+                    const std::vector<std::string>& stray)
 {
-    return SaveMemoryFileBytes(path, MemoryFileText(records), errorText);
+    const DataFileSave save = SaveMemoryFileBytes(path, MemoryFileText(records, stray));
+    if (errorText && !save.saved)
+        *errorText = save.error;
+    return save.saved;
 }
 
-bool SaveMemoryFileBytes(const std::string& path, std::string_view bytes, std::string* errorText)
+DataFileSave SaveMemoryFileBytes(const std::string& path, std::string_view bytes)
 {
-    if (ReplaceFileAtomically(path, bytes, errorText))
-        return true;
-    if (errorText)
-        *errorText = FileErrorText(path, *errorText);
-    return false;
+    DataFileSave save = SaveDataFile(path, bytes, kTildeDataFile);
+    if (!save.saved)
+        save.error = FileErrorText(path, save.error);
+    return save;
 }
 
 std::string MemoryFileBaseName(std::string_view path)

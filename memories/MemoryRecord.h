@@ -1,10 +1,11 @@
 #pragma once
 // A PC memory: 20 cell texts, their conventions, and the memory file of a
-// group (one " ~ " line per memory). Bytes in, bytes out: texts keep every
-// byte above 0x7F as it is.
+// group (one " ~ " line per memory, then the lines that are no memory). Bytes
+// in, bytes out: texts keep every byte above 0x7F as it is.
 
 #include "controls/MyGridCompare.h"
 #include "core/CellText.h"
+#include "core/DataFile.h"
 
 #include <array>
 #include <cstdint>
@@ -90,14 +91,25 @@ std::string ToneText(std::uint32_t tenths);
 std::uint32_t ReadToneText(std::string_view text);
 
 // The memory line: each of the 20 cells followed by " ~ ", with the filler
-// blanks after a description shorter than 3 bytes, ending in LF. A '~' or a
-// line feed in a cell is written as a blank.
+// blanks after a description shorter than 3 bytes, ending in LF. A '~', a
+// line feed or a NUL in a cell is written as a blank.
 std::string MemoryLineText(const MemoryRecord& record);
-// One line (without its LF; a final CR is ignored). False for an empty line
-// or one without '~' (skipped). Reads what MemoryLineText wrote back to the
-// same cells: the writer's filler blanks are not part of the VFO-A cell, and
-// VFO-A, VFO-B and the offset lose their leading '+' signs.
+// The cells of one line (without its LF; a final CR is ignored). False for
+// a line without '~'. Reads what MemoryLineText wrote back to the same cells:
+// the writer's filler blanks are not part of the VFO-A cell, and VFO-A,
+// VFO-B and the offset lose their leading '+' signs.
 bool ParseMemoryLine(std::string_view line, MemoryRecord& record);
+
+// Whether a line of a memory file (the PC's or the radio's) is a memory: a
+// record line of the data files, " ~ " three times at least, as every line
+// the program writes is. A blank line, one without the separators or with
+// one '~' is none: the file keeps it, after the memories.
+bool IsMemoryLine(std::string_view line);
+// Keeps a line that is no memory to be written back: less its final CRs, an
+// empty one dropped.
+void KeepStrayLine(std::string_view line, std::vector<std::string>& stray);
+// The kept lines as the file ends with them, each followed by LF.
+std::string StrayLinesText(const std::vector<std::string>& stray);
 
 // The fields of a " ~ " line of a memory file (the PC's and the radio's), in
 // order: the first is what comes before its separator's blank, each next one
@@ -119,15 +131,18 @@ private:
 // The text without its leading '+' signs.
 std::string_view WithoutPlusSigns(std::string_view text);
 
-// A whole memory file's bytes: the lines it can use, in file order.
-std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes);
+// A whole memory file's bytes: its memories in file order; with stray, the
+// other lines are kept there.
+std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes, std::vector<std::string>* stray = nullptr);
 // The same, each memory handed over as it is read.
-void ForEachMemory(std::string_view bytes, const std::function<void(const MemoryRecord&)>& take);
-// The file's bytes for the memories, in their order (empty for none).
-std::string MemoryFileText(const std::vector<MemoryRecord>& records);
+void ForEachMemory(std::string_view bytes, const std::function<void(const MemoryRecord&)>& take,
+                   std::vector<std::string>* stray = nullptr);
+// The file's bytes for the memories in their order, then the kept lines
+// (empty for none).
+std::string MemoryFileText(const std::vector<MemoryRecord>& records, const std::vector<std::string>& stray = {});
 
 enum class MemoryLoad {
-    Loaded,    // read (lines it cannot use skipped)
+    Loaded,    // read (lines that are no memory kept apart)
     Missing,   // no such file: an empty list, no message
     Unreadable // exists but cannot be read: keep the file, do not save over it
 };
@@ -135,13 +150,14 @@ enum class MemoryLoad {
 // system's text when it is Missing or Unreadable.
 MemoryLoad ReadMemoryFileBytes(const std::string& path, std::string& bytes, std::string* errorText);
 MemoryLoad LoadMemoryFile(const std::string& path, std::vector<MemoryRecord>& records,
-                          std::string* errorText = nullptr);
-// Replaces the file atomically; on failure the old file is untouched and
-// errorText holds the system's text (for string 113).
+                          std::string* errorText = nullptr, std::vector<std::string>* stray = nullptr);
+// Replaces the file atomically (SaveDataFile: kept lines without a memory go
+// aside); on failure the old file is untouched and errorText holds the
+// file's name and the system's text (for string 113).
 bool SaveMemoryFile(const std::string& path, const std::vector<MemoryRecord>& records,
-                    std::string* errorText = nullptr);
-// The same with the file's bytes made by the caller.
-bool SaveMemoryFileBytes(const std::string& path, std::string_view bytes, std::string* errorText = nullptr);
+                    std::string* errorText = nullptr, const std::vector<std::string>& stray = {});
+// The same with the file's bytes made by the caller; the error names the file.
+DataFileSave SaveMemoryFileBytes(const std::string& path, std::string_view bytes);
 
 // The file name without folder and without the part from its last '.'.
 std::string MemoryFileBaseName(std::string_view path);

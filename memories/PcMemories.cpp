@@ -239,6 +239,7 @@ void CPcMemories::LoadMemories()
 {
     m_grid.DeleteNonFixedRows();
     m_strUnreadable.clear();
+    m_strayLines.clear();
     if (m_strFilePath.empty())
         return;
     std::string bytes;
@@ -261,7 +262,7 @@ void CPcMemories::LoadMemories()
     // The rows are filled as the file is read.
     Turn(0);
     int filled = 1;
-    ForEachMemory(bytes, [&](const MemoryRecord& record) { FillRow(filled++, record); });
+    ForEachMemory(bytes, [&](const MemoryRecord& record) { FillRow(filled++, record); }, &m_strayLines);
     m_grid.SetRowCount(filled);
     m_grid.AutoSize();
     Turn(0);
@@ -285,7 +286,6 @@ bool CPcMemories::SaveMemories()
 {
     if (m_strFilePath.empty())
         return false;
-    std::string error;
     if (!m_strUnreadable.empty()) {
         // The file could not be read: writing the grid would lose it.
         Message(m_language.FormatString1(kStrSaveMemoriesFailed, m_strUnreadable), MB_ICONSTOP);
@@ -297,12 +297,17 @@ bool CPcMemories::SaveMemories()
         bytes += MemoryLineText(RowRecord(r));
         Turn(r);
     }
-    bool saved = false;
-    OffThread(bytes.size(), [&] { saved = SaveMemoryFileBytes(m_strFilePath, bytes, &error); });
+    bytes += StrayLinesText(m_strayLines);
+    DataFileSave save;
+    OffThread(bytes.size(), [&] { save = SaveMemoryFileBytes(m_strFilePath, bytes); });
     WaitCursor(false);
-    if (!saved) {
-        Message(m_language.FormatString1(kStrSaveMemoriesFailed, error), MB_ICONSTOP);
+    if (!save.saved) {
+        Message(m_language.FormatString1(kStrSaveMemoriesFailed, save.error), MB_ICONSTOP);
         return false;
+    }
+    if (!save.strayAs.empty()) {
+        m_strayLines.clear();
+        Message(save.Message(m_strFilePath, m_language), MB_ICONINFORMATION);
     }
     if (DataRows() > 0) {
         const SettingsBatch batch;

@@ -108,8 +108,8 @@ public:
     std::string m_strFilePath;
     // Loads the grid from m_strFilePath, then sorts and restores the position.
     void LoadMemories();
-    // Writes the grid to m_strFilePath (replacing it whole) and the position
-    // keys; false after a reported failure.
+    // Writes the grid and the kept lines to m_strFilePath (replacing it
+    // whole) and the position keys; false after a reported failure.
     bool SaveMemories();
     // The window caption for the current file.
     std::string Caption(const std::string& caption) const { return MemoryCaption(caption, m_strFilePath); }
@@ -200,6 +200,8 @@ public:
     std::string m_strEditOldText;
     // The file exists but could not be read: it is never written over.
     std::string m_strUnreadable;
+    // The lines of the file that are no memory, written back after them.
+    std::vector<std::string> m_strayLines;
 
 private:
     int Message(const std::string& text, unsigned flags) const;

@@ -59,7 +59,7 @@ std::string RadioMemoryLineText(const RadioMemoryRow& row, int extraFields)
     std::string line;
     auto field = [&line](std::string_view cell) {
         for (char c : cell)
-            line += (c == '~' || c == '\n') ? ' ' : c;
+            line += (c == '~' || c == '\n' || c == '\0') ? ' ' : c;
         RightTrim(line);
         line += kFieldSeparator;
     };
@@ -117,14 +117,18 @@ int RadioMemoryList::FindRowOfChannel(int channel) const
 void RadioMemoryList::LoadText(std::string_view bytes)
 {
     ClearAllRows();
+    m_stray.clear();
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
         RadioMemoryRow row;
-        if (ParseRadioMemoryLine(bytes.substr(0, end), row)) {
-            const int index = FindRowOfChannel(ReadChannelText(row[kRmChannel]));
-            if (index >= 0)
-                m_rows[std::size_t(index)] = std::move(row);
-        }
+        const int index = IsMemoryLine(line) && ParseRadioMemoryLine(line, row)
+                              ? FindRowOfChannel(ReadChannelText(row[kRmChannel]))
+                              : -1;
+        if (index >= 0)
+            m_rows[std::size_t(index)] = std::move(row);
+        else
+            KeepStrayLine(line, m_stray);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     }
 }
@@ -134,7 +138,7 @@ std::string RadioMemoryList::FileText(int extraFields) const
     std::string bytes;
     for (const RadioMemoryRow& row : m_rows)
         bytes += RadioMemoryLineText(row, extraFields);
-    return bytes;
+    return bytes + StrayLinesText(m_stray);
 }
 
 void RadioMemoryList::Sort(int column, bool ascending)

@@ -46,7 +46,7 @@ int ReadChannelText(std::string_view text);
 
 // One line: each cell appended, the trailing white space of the line so far
 // removed, then " ~ "; extraFields empty fields follow; the line ends in LF.
-// A '~' or line feed inside a cell is written as a blank.
+// A '~', line feed or NUL inside a cell is written as a blank.
 std::string RadioMemoryLineText(const RadioMemoryRow& row, int extraFields = 0);
 // One line (without its LF; a final CR is ignored). False for a line that is
 // empty, has no '~' or names no channel 1 to 99. Column 0 takes the text
@@ -68,10 +68,12 @@ public:
     // Index of the first row whose column 0 reads as the channel; -1 when none.
     int FindRowOfChannel(int channel) const;
     // The file's lines placed into the rows of their channels (each row's
-    // cells emptied first); lines naming no row are skipped.
+    // cells emptied first). The other lines (no memory line, IsMemoryLine, or
+    // naming no channel) are kept.
     void LoadText(std::string_view bytes);
-    // One line per row in grid order.
+    // One line per row in grid order, then the kept lines.
     std::string FileText(int extraFields = 0) const;
+    const std::vector<std::string>& StrayLines() const { return m_stray; }
 
     // Stable sort by a column: 0 by number, 2 and 5 by the integer of their
     // digits, 12 by the decimal number (',' as point), the others byte by byte.
@@ -82,6 +84,7 @@ public:
 
 private:
     std::vector<RadioMemoryRow> m_rows;
+    std::vector<std::string> m_stray;
 };
 
 using RadioMemoryLoad = MemoryLoad;

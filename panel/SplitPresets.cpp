@@ -355,13 +355,23 @@ bool CSplitPresets::SavePresets()
 {
     if (!m_bLoaded && m_strReadError.empty())
         return true;
+    const std::string path = SplitFilePath(m_strFile);
     std::string error = m_strReadError;
-    if (error.empty() && ReplaceFileAtomically(SplitFilePath(m_strFile), m_records.Serialise(), &error)) {
-        if (m_records.Count() > 0)
-            m_ini.WriteInt(kSection, kSelectedKey, m_records.Selected());
-        return true;
+    if (error.empty()) {
+        const DataFileSave save = SaveDataFile(path, m_records.Serialise(), kTildeDataFile);
+        if (save.saved) {
+            if (!save.strayAs.empty()) {
+                // The file holds nothing now, and so does the list.
+                m_records.Clear();
+                m_prompter.messageBox(save.Message(path, m_language), MB_ICONINFORMATION, 0);
+            }
+            if (m_records.Count() > 0)
+                m_ini.WriteInt(kSection, kSelectedKey, m_records.Selected());
+            return true;
+        }
+        error = save.error;
     }
-    const std::string reason = FileErrorText(SplitFilePath(m_strFile), error);
+    const std::string reason = FileErrorText(path, error);
     m_prompter.messageBox(m_language.FormatString1(IDS_SPLIT_SAVE_FAILED, reason), MB_ICONSTOP, 0);
     return false;
 }

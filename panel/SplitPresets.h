@@ -151,7 +151,9 @@ public:
     // Reads the file and the stored selection "Split"/"Corrente".
     void LoadPresets();
     // Writes the file (temporary file renamed over it) and the selection.
-    // Without a loaded list nothing is written. False after a reported failure.
+    // Without a loaded list nothing is written. Lines the file could not keep
+    // are moved aside, said once, and leave the list. False after a reported
+    // failure.
     bool SavePresets();
 
     // The selected preset into the fields.

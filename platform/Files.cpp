@@ -117,6 +117,34 @@ std::string PathNoCase(const std::string& folder, std::string_view name)
     return folder + (found.empty() ? std::string(name) : found);
 }
 
+std::string WriteTempFileBeside(const std::string& path, std::string_view bytes)
+{
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    std::string tmp = path + std::string(kTempInfix) + std::string(kTempUniqueChars, 'X');
+    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    if (exists) {
+        // The new file keeps the old one's owner (where we may give it) and mode.
+        (void)fchown(fd, st.st_uid, st.st_gid);
+        (void)fchmod(fd, st.st_mode & 07777);
+    } else
+        (void)fchmod(fd, 0644);
+    bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        unlink(tmp.c_str());
+        errno = error;
+        return {};
+    }
+    return tmp;
+}
+
 bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, std::string* errorText)
 {
     auto fail = [&](int error) {
@@ -128,28 +156,13 @@ bool ReplaceFileAtomically(const std::string& pathIn, std::string_view bytes, st
         return fail(ENOENT);
     const std::string path = ReplacedPath(pathIn);
     struct stat st {};
-    bool exists = stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode))
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return fail(EISDIR);
-
-    std::string tmp = path + std::string(kTempInfix) + std::string(kTempUniqueChars, 'X');
-    int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
+    const std::string tmp = WriteTempFileBeside(path, bytes);
+    if (tmp.empty())
         return fail(errno);
-    if (exists) {
-        // The new file keeps the old one's owner (where we may give it) and mode.
-        (void)fchown(fd, st.st_uid, st.st_gid);
-        (void)fchmod(fd, st.st_mode & 07777);
-    } else
-        (void)fchmod(fd, 0644);
-    if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
-        int error = errno;
-        close(fd);
-        unlink(tmp.c_str());
-        return fail(error);
-    }
-    if (close(fd) != 0 || rename(tmp.c_str(), path.c_str()) != 0) {
-        int error = errno;
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         unlink(tmp.c_str());
         return fail(error);
     }

@@ -32,6 +32,11 @@ std::string PathNoCase(const std::string& folder, std::string_view name);
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            std::string* errorText = nullptr);
 
+// Writes the bytes to a new temporary file beside path (its name, ".tmp-"
+// and six letters or digits), with path's owner and mode when it exists, and
+// flushes it. Its name; empty with errno set when it could not be written.
+std::string WriteTempFileBeside(const std::string& path, std::string_view bytes);
+
 // Deletes the temporary files that interrupted replacements of the file left
 // beside it (its name, ".tmp-" and six letters or digits); nothing else.
 void RemoveLeftoverTempFiles(const std::string& path);

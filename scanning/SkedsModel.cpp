@@ -149,15 +149,23 @@ void CSkedsModel::TakeFileBytes(std::string bytes)
 
 bool CSkedsModel::SaveSkeds()
 {
-    return !m_bLoaded || WriteSkeds(m_list.Serialise());
+    if (!m_bLoaded)
+        return true;
+    std::string bytes = m_list.Serialise();
+    return WriteSkeds(bytes);
 }
 
-bool CSkedsModel::WriteSkeds(std::string_view bytes)
+bool CSkedsModel::WriteSkeds(std::string& bytes)
 {
-    std::string error;
-    if (!ReplaceFileAtomically(m_strFile, bytes, &error)) {
-        Message(m_language.FormatString1(IDS_SKEDS_SAVE_FAILED, FileErrorText(m_strFile, error)), MB_ICONSTOP);
+    const DataFileSave save = SaveDataFile(m_strFile, bytes, kTildeDataFile);
+    if (!save.saved) {
+        Message(m_language.FormatString1(IDS_SKEDS_SAVE_FAILED, FileErrorText(m_strFile, save.error)), MB_ICONSTOP);
         return false;
+    }
+    if (!save.strayAs.empty()) {
+        bytes.clear();
+        m_list.Parse({});
+        Message(save.Message(m_strFile, m_language), MB_ICONINFORMATION);
     }
     if (m_list.Count() > 0 || !m_list.StrayLines().empty()) {
         const SettingsBatch batch;

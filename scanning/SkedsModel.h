@@ -208,8 +208,9 @@ private:
     // The schedules file's bytes into the list, as LoadSkeds reads them.
     void TakeFileBytes(std::string bytes);
     // The bytes written as the file, then the position keys; false after a
-    // reported failure.
-    bool WriteSkeds(std::string_view bytes);
+    // reported failure. Lines the file could not keep are moved aside, said
+    // once, and leave the list; bytes become what the file holds.
+    bool WriteSkeds(std::string& bytes);
     int FindMode(const std::string& text) const;
     bool InLimits(std::int64_t hz, const CPanelState& state) const;
 

@@ -106,5 +106,58 @@ TEST(DataFile, AnUnreadableFileIsSetAsideBesideItselfNeverOverAnother)
               0u);
 }
 
+TEST(DataFile, ASaveWritesWhatItsReaderTakesBackAndMovesLinesWithoutARecordBeside)
+{
+    test::TempFolder folder;
+    const std::string path = folder.file("Skeds.Dat");
+    CLanguageTable language;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool aside;
+    } cases[] = {
+        {"records and odd lines", kSked + "odd\n", false},
+        {"nothing", "", false},
+        {"blank lines", " \r\n\n", false},
+        {"odd lines only", "odd\na ~ 1 ~ \n", true},
+        {"a record and a NUL", "\0\n"s + kSked, true},
+    };
+    for (const auto& c : cases) {
+        folder.write("Skeds.Dat", kSked);
+        const DataFileSave save = SaveDataFile(path, c.bytes, kTildeDataFile);
+        EXPECT_TRUE(save.saved) << c.name;
+        EXPECT_EQ(folder.read("Skeds.Dat"), c.aside ? "" : c.bytes) << c.name;
+        EXPECT_EQ(save.strayAs, c.aside ? path + ".stray" : "") << c.name;
+        EXPECT_EQ(save.Message(path, language), c.aside ? "No record is left in the file " + path +
+                                                              ": its other lines were kept in " + path + ".stray."
+                                                        : "")
+            << c.name;
+        if (c.aside)
+            EXPECT_EQ(folder.read("Skeds.Dat.stray"), c.bytes) << c.name;
+        std::filesystem::remove(path + ".stray");
+    }
+
+    // Never over another file.
+    folder.write("Skeds.Dat.stray", "kept from before");
+    DataFileSave save = SaveDataFile(path, "odd\n", kTildeDataFile);
+    EXPECT_EQ(save.strayAs, path + ".stray-2");
+    EXPECT_EQ(folder.read("Skeds.Dat.stray"), "kept from before");
+    EXPECT_EQ(folder.read("Skeds.Dat.stray-2"), "odd\n");
+
+    // A save that cannot be done leaves nothing behind.
+    save = SaveDataFile(folder.file("gone/Skeds.Dat"), "odd\n", kTildeDataFile);
+    EXPECT_FALSE(save.saved);
+    EXPECT_FALSE(save.error.empty());
+    EXPECT_TRUE(save.strayAs.empty());
+    std::filesystem::create_directory(folder.file("Split.Dat"));
+    save = SaveDataFile(folder.file("Split.Dat"), "odd\n", kTildeDataFile);
+    EXPECT_FALSE(save.saved);
+    EXPECT_TRUE(save.strayAs.empty());
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.root()))
+        ++files;
+    EXPECT_EQ(files, 4) << "Skeds.Dat, its two .stray files and the folder";
+}
+
 } // namespace
 } // namespace talvoro

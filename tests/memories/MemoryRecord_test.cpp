@@ -211,17 +211,19 @@ TEST(MemoryFile, AFileTheProgramWroteLoadsAndSavesToTheSameBytes)
         EXPECT_EQ(dir.read("MemPC.Dat"), bytes);
     }
 
-    // The same file with CR LF, an empty line and a stray line loads the same
-    // memories and is written back with LF only.
+    // The same file with CR LF, empty lines and lines that are no memory
+    // loads the same memories and is written back with LF only, those lines
+    // after the memories.
     std::string crlf;
     for (const MemoryRecord& r : rows)
-        crlf += MemoryLineText(r).insert(MemoryLineText(r).size() - 1, "\r") + "\r\nstray\n";
+        crlf += MemoryLineText(r).insert(MemoryLineText(r).size() - 1, "\r") + "\r\nstray ~ " + r[kMemDescription] + "\n";
     dir.write("crlf.MEM", crlf);
     std::vector<MemoryRecord> loaded;
-    ASSERT_EQ(LoadMemoryFile(dir.file("crlf.MEM"), loaded), MemoryLoad::Loaded);
+    std::vector<std::string> stray;
+    ASSERT_EQ(LoadMemoryFile(dir.file("crlf.MEM"), loaded, nullptr, &stray), MemoryLoad::Loaded);
     EXPECT_EQ(loaded, rows);
-    ASSERT_TRUE(SaveMemoryFile(dir.file("crlf.MEM"), loaded));
-    EXPECT_EQ(dir.read("crlf.MEM"), bytes);
+    ASSERT_TRUE(SaveMemoryFile(dir.file("crlf.MEM"), loaded, nullptr, stray));
+    EXPECT_EQ(dir.read("crlf.MEM"), bytes + "stray ~ Rome rpt\nstray ~ z\nstray ~ M\xfcnchen \x80\n");
 
     // No memories: an empty file.
     ASSERT_TRUE(SaveMemoryFile(path, {}));
@@ -265,25 +267,31 @@ TEST(MemoryFile, CorruptTruncatedBinaryAndHugeInputLoadWithoutHarm)
     const std::string good = MemoryLineText(Rome());
     const std::string hugeWithout(1 << 20, 'x');
     std::string hugeWith(1 << 20, 'y');
-    for (std::size_t i = 100; i < hugeWith.size(); i += 100)
-        hugeWith[i] = '~';
+    for (std::size_t i = 100; i + 1 < hugeWith.size(); i += 100)
+        hugeWith.replace(i - 1, 3, " ~ ");
     dir.write("huge.MEM", good + hugeWithout + "\n" + hugeWith + "\n" + good.substr(0, good.size() / 2));
     std::vector<MemoryRecord> rows;
     ASSERT_EQ(LoadMemoryFile(dir.file("huge.MEM"), rows), MemoryLoad::Loaded);
-    ASSERT_EQ(rows.size(), 3u); // the line without '~' is skipped
+    ASSERT_EQ(rows.size(), 3u); // the line without '~' is no memory
     EXPECT_EQ(rows[0], Rome());
     EXPECT_EQ(rows[1][kMemDescription].size(), 99u);
     EXPECT_EQ(rows[2][kMemDescription], "Rome rpt"); // the cut line keeps the fields it has
     EXPECT_EQ(rows[2][kMemSplit], "NOSPLIT");
     EXPECT_EQ(rows[2][kMemActiveVfo], "");
 
+    // Random bytes without a NUL (a file with one is set aside before it is
+    // read), separators among them.
     std::mt19937 random(7);
-    std::string binary(1 << 16, '\0');
-    for (char& byte : binary)
-        byte = static_cast<char>(random() % 8 == 0 ? '~' : random());
-    const std::vector<MemoryRecord> first = ParseMemoryFile(binary);
+    std::string binary;
+    while (binary.size() < (1 << 16))
+        binary += random() % 8 == 0 ? std::string(kTildeSeparator) : std::string(1, char(1 + random() % 255));
+    std::vector<std::string> stray;
+    const std::vector<MemoryRecord> first = ParseMemoryFile(binary, &stray);
     EXPECT_FALSE(first.empty());
-    EXPECT_EQ(ParseMemoryFile(MemoryFileText(first)), first);
+    EXPECT_FALSE(stray.empty());
+    std::vector<std::string> strayAgain;
+    EXPECT_EQ(ParseMemoryFile(MemoryFileText(first, stray), &strayAgain), first);
+    EXPECT_EQ(strayAgain, stray);
 }
 
 TEST(MemoryComparison, ColumnsCompareAsNumbersOrBytes)

@@ -239,6 +239,34 @@ TEST_F(PcMemoriesTest, AFileItWroteAndAnOlderOneWithOddLinesLoadWithoutAWord)
     EXPECT_EQ(folder.read("MemPC.Dat"), older);
 }
 
+TEST_F(PcMemoriesTest, BlankAndOddLinesAreNoMemoriesAndAreWrittenBackAfterThem)
+{
+    const std::string rome = MemoryLineText(Record("Rome", "145.750.000"));
+    // Lines without three " ~ ": blank, 8-bit with one '~', without any,
+    // with separators that lack their blanks.
+    const std::string odd = "   \nCaf\xe9 ~ 2\nno separator\nab~c~~ d ~ e ~ \n\x1a\n";
+    folder.write("MemPC.Dat", "\n\r\n   \r\n" + rome + "Caf\xe9 ~ 2\r\nno separator\nab~c~~ d ~ e ~ \n\x1a");
+    mem.LoadMemories();
+    EXPECT_EQ(Column(0), Lines{"Rome"});
+    ASSERT_TRUE(mem.SaveMemories());
+    EXPECT_EQ(folder.read("MemPC.Dat"), rome + odd);
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // Every memory deleted: the lines go beside a blank file, which the next
+    // load takes as it is.
+    grid.DeleteNonFixedRows();
+    ASSERT_TRUE(mem.SaveMemories());
+    EXPECT_EQ(folder.read("MemPC.Dat"), "");
+    EXPECT_EQ(folder.read("MemPC.Dat.stray"), odd);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find(folder.file("MemPC.Dat.stray")), std::string::npos);
+    mem.LoadMemories();
+    ASSERT_TRUE(mem.SaveMemories());
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_FALSE(folder.exists("MemPC.Dat.unreadable"));
+    EXPECT_FALSE(folder.exists("MemPC.Dat.stray-2"));
+}
+
 TEST_F(PcMemoriesTest, HeadingClicksSortAndTheSelectedMemoryStaysSelected)
 {
     Load({Record("Rome", "145.750.000", "88,5"), Record("alpha", "7.000.000", "NO"),

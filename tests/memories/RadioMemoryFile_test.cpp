@@ -129,6 +129,25 @@ TEST(RadioMemoryFile, FileOnDisk)
     EXPECT_EQ(after, bytes);
 }
 
+TEST(RadioMemoryFile, LinesThatAreNoChannelsAreNoneAndAreWrittenBackAfterThem)
+{
+    test::TempFolder folder;
+    const std::string path = folder.path() + "/MemRTX.Dat";
+    RadioMemoryList list;
+    list.Rows()[11] = Repeater();
+    list.Rows()[11][kRmChannel] = "12";
+    // One '~' only, no separator, a channel beyond 99.
+    const std::string odd = "12 ~ one tilde\nnote\n100 ~ x ~ y ~ z ~ \n";
+    folder.write("MemRTX.Dat", "\n" + list.FileText() + "12 ~ one tilde\r\n\r\nnote\n100 ~ x ~ y ~ z ~ ");
+    RadioMemoryList loaded;
+    ASSERT_EQ(LoadRadioMemoryFile(path, loaded), RadioMemoryLoad::Loaded);
+    EXPECT_EQ(loaded.Rows(), list.Rows());
+    ASSERT_TRUE(SaveRadioMemoryFile(path, loaded));
+    EXPECT_EQ(folder.read("MemRTX.Dat"), list.FileText() + odd);
+    ASSERT_TRUE(SaveRadioMemoryFile(path, loaded, kRadioMemorySyncExtraFields));
+    EXPECT_EQ(folder.read("MemRTX.Dat"), list.FileText(kRadioMemorySyncExtraFields) + odd);
+}
+
 TEST(RadioMemoryFile, AFileNotInTheFormatIsSetAsideAndLoadsAsEmpty)
 {
     using namespace std::string_literals;

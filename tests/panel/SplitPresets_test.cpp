@@ -223,6 +223,30 @@ TEST_F(SplitPresetsTest, LinesThatAreNotPresetsAreListedNowhereAndWrittenBack)
                                         "half ~ +2 ~ USB\r\n");
 }
 
+TEST_F(SplitPresetsTest, WithEveryPresetDeletedTheOtherLinesGoBesideABlankFileThatTheNextStartReads)
+{
+    Load("aa ~ +3 ~ LSB ~ ON\r\nno separators here\r\nhalf ~ +2 ~ USB\r\n");
+    presets.m_records.Select(0);
+    prompter.answers = {IDYES};
+    presets.OnDeleteSplit();
+    prompter.shown.clear();
+    ASSERT_TRUE(presets.SavePresets());
+    EXPECT_EQ(folder.read("Split.Dat"), "");
+    EXPECT_EQ(folder.read("Split.Dat.stray"), "no separators here\r\nhalf ~ +2 ~ USB\r\n");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "No record is left in the file " + folder.file("Split.Dat") +
+                                          ": its other lines were kept in " + folder.file("Split.Dat.stray") + ".");
+    EXPECT_TRUE(presets.m_records.StrayLines().empty());
+
+    // The next start takes the file as it is; saving it again moves nothing.
+    prompter.shown.clear();
+    presets.LoadPresets();
+    ASSERT_TRUE(presets.SavePresets());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_FALSE(folder.exists("Split.Dat.unreadable"));
+    EXPECT_FALSE(folder.exists("Split.Dat.stray-2"));
+}
+
 TEST_F(SplitPresetsTest, StoredSelectionOutsideTheListSelectsTheFirstWithoutShowingIt)
 {
     for (int stored : {6, -1}) {

@@ -152,6 +152,28 @@ TEST_F(SkedsModelTest, AnEmptyListLeavesTheFileEmptyAndTheSettingsAsTheyWere)
     EXPECT_EQ(ini.GetInt("Skeds", "AutoDeleteOld", -1), 1);
 }
 
+TEST_F(SkedsModelTest, OldSchedulesDroppedLeaveTheOddLinesBesideABlankFileThatTheNextStartReads)
+{
+    ini.WriteInt("Skeds", "AutoDeleteOld", 1);
+    Load(Line("202001010000", "past") + "\r\nnot a schedule\r\n");
+    EXPECT_EQ(model.m_list.Count(), 0);
+    ASSERT_TRUE(model.SaveSkeds());
+    EXPECT_EQ(folder.read("Skeds.Dat"), "");
+    EXPECT_EQ(folder.read("Skeds.Dat.stray"), "not a schedule\n");
+    EXPECT_EQ(Texts(), Lines{"No record is left in the file " + folder.file("Skeds.Dat") + ": its other lines were kept in "
+                             + folder.file("Skeds.Dat.stray") + "."});
+    EXPECT_TRUE(model.m_list.StrayLines().empty());
+
+    // The next start takes the file as it is; saving it again moves nothing.
+    prompter.shown.clear();
+    model.Init(panel.state);
+    ASSERT_TRUE(model.SaveSkeds());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_FALSE(folder.exists("Skeds.Dat.unreadable"));
+    EXPECT_FALSE(folder.exists("Skeds.Dat.stray-2"));
+    EXPECT_EQ(folder.read("Skeds.Dat"), "");
+}
+
 TEST_F(SkedsModelTest, AFileNotInTheFormatIsSetAsideOnceAndTheSaveStartsANewOne)
 {
     using namespace std::string_literals;

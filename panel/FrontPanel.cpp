@@ -85,9 +85,9 @@ void CFrontPanel::OnSetRtx()
 
 void CFrontPanel::SelectVfo(int vfo)
 {
-    if (m_ctx.state.LinkLost())
-        return;
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     // Leaving the other VFO: its frequency, mode and filter are remembered.
     if (s.m_nVfo == 1 - vfo) {
         if (s.HasFrequency())
@@ -126,9 +126,9 @@ void CFrontPanel::EqualizeVfos()
 
 void CFrontPanel::ToggleSplit()
 {
-    if (m_ctx.state.LinkLost())
-        return;
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     const bool on = Toggle(PanelButton::Split);
     m_link.SendCommand(CIV_SPLIT, on ? kCivSplitOn : kCivSplitOff, nullptr, false);
     if (on) {
@@ -177,9 +177,9 @@ int CFrontPanel::EnsureVfoKnown()
 
 void CFrontPanel::OnFilter()
 {
-    if (m_ctx.state.LinkLost())
-        return;
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     if (s.m_nMode == kCivModeWfm)
         s.SetState(PanelButton::Filter, false);   // WFM has no narrow filter
     else
@@ -274,9 +274,9 @@ void CFrontPanel::OnCompressor()
 
 void CFrontPanel::OnDuplex(PanelButton button)
 {
-    if (m_ctx.state.LinkLost())
-        return;
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     const bool plus = button == PanelButton::DupPlus;
     if (!Toggle(button)) {
         m_link.SendCommand(CIV_SPLIT, kCivSimplex, nullptr, false);
@@ -329,9 +329,9 @@ bool CFrontPanel::SetDuplexOffset(int kHz)
 
 void CFrontPanel::OnReverse()
 {
-    if (m_ctx.state.LinkLost())
-        return;
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     const bool plus = s.GetState(PanelButton::DupPlus);
     if (!plus && !s.GetState(PanelButton::DupMinus)) {
         UpdateReverseButton();

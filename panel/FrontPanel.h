@@ -3,7 +3,8 @@
 // change the radio, and the status line, S-meter and duplex displays they
 // keep. Pages, separate windows and remote commands call the same handlers in
 // place of a button press. Works on the panel state and the radio link; the
-// window only forwards the user's clicks here.
+// window only forwards the user's clicks here. With the link lost
+// (CPanelState::LinkLost) a command that sends changes nothing.
 
 #include "panel/PanelState.h"
 

@@ -153,6 +153,11 @@ public:
         if (wait)   // as the frame sender waits
             m_engine.WaitIdle(std::chrono::milliseconds(10 * kDelay), WaitForEvent, [] { return false; }, false, queued);
     }
+    void SetMode(int modeCode, bool narrow) override
+    {
+        const std::uint8_t filter = narrow ? kCivFilterNarrow : kCivFilterNormal;
+        SendCommand(CIV_SET_MODE, std::uint8_t(modeCode), &filter, false);
+    }
     void PumpMessages() override { QCoreApplication::processEvents(); }
     bool CloseRequested() const override { return false; }
     std::uint32_t TickMs() const override

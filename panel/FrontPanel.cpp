@@ -9,6 +9,7 @@
 #include "panel/RadioLink.h"
 #include "panel/RadioModel.h"
 #include "panel/RemoteCode.h"
+#include "panel/SMeterUnits.h"
 #include "platform/Prompter.h"
 
 namespace talvoro {
@@ -85,6 +86,8 @@ void CFrontPanel::OnSetRtx()
 void CFrontPanel::SelectVfo(int vfo)
 {
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     // Leaving the other VFO: its frequency, mode and filter are remembered.
     if (s.m_nVfo == 1 - vfo) {
         if (s.HasFrequency())
@@ -113,6 +116,8 @@ void CFrontPanel::SelectVfoB()
 
 void CFrontPanel::EqualizeVfos()
 {
+    if (m_ctx.state.LinkLost())
+        return;
     if (m_ctx.state.HasFrequency())
         ShowOtherVfo(m_ctx.state.GetFrequency());
     m_link.SendCommand(CIV_VFO, kCivVfoEqual, nullptr, true);
@@ -122,6 +127,8 @@ void CFrontPanel::EqualizeVfos()
 void CFrontPanel::ToggleSplit()
 {
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     const bool on = Toggle(PanelButton::Split);
     m_link.SendCommand(CIV_SPLIT, on ? kCivSplitOn : kCivSplitOff, nullptr, false);
     if (on) {
@@ -171,6 +178,8 @@ int CFrontPanel::EnsureVfoKnown()
 void CFrontPanel::OnFilter()
 {
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     if (s.m_nMode == kCivModeWfm)
         s.SetState(PanelButton::Filter, false);   // WFM has no narrow filter
     else
@@ -189,11 +198,15 @@ void CFrontPanel::SendFunction(std::uint8_t sub, bool on)
 
 void CFrontPanel::ToggleFunction(PanelButton button, std::uint8_t sub)
 {
+    if (m_ctx.state.LinkLost())
+        return;
     SendFunction(sub, Toggle(button));
 }
 
 void CFrontPanel::OnAttenuator()
 {
+    if (m_ctx.state.LinkLost())
+        return;
     if (Toggle(PanelButton::Att)) {
         // The attenuator and the preamplifier exclude each other.
         m_ctx.state.SetState(PanelButton::Pre, false);
@@ -207,6 +220,8 @@ void CFrontPanel::OnAttenuator()
 
 void CFrontPanel::OnPreamp()
 {
+    if (m_ctx.state.LinkLost())
+        return;
     if (Toggle(PanelButton::Pre)) {
         m_ctx.state.SetState(PanelButton::Att, false);
         m_link.SendCommand(CIV_ATTENUATOR, kCivAttOff, nullptr, false);
@@ -218,6 +233,8 @@ void CFrontPanel::OnPreamp()
 
 void CFrontPanel::OnAgc()
 {
+    if (m_ctx.state.LinkLost())
+        return;
     // Lit is fast (01), unlit slow (02).
     const std::uint8_t speed = Toggle(PanelButton::Agc) ? 0x01 : 0x02;
     m_link.SendCommand(CIV_FUNCTION, kCivAgc, &speed, false);
@@ -258,6 +275,8 @@ void CFrontPanel::OnCompressor()
 void CFrontPanel::OnDuplex(PanelButton button)
 {
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     const bool plus = button == PanelButton::DupPlus;
     if (!Toggle(button)) {
         m_link.SendCommand(CIV_SPLIT, kCivSimplex, nullptr, false);
@@ -311,6 +330,8 @@ bool CFrontPanel::SetDuplexOffset(int kHz)
 void CFrontPanel::OnReverse()
 {
     CPanelState& s = m_ctx.state;
+    if (s.LinkLost())
+        return;
     const bool plus = s.GetState(PanelButton::DupPlus);
     if (!plus && !s.GetState(PanelButton::DupMinus)) {
         UpdateReverseButton();
@@ -416,13 +437,6 @@ void CFrontPanel::SetFunctionControls(bool enabled)
 {
     for (int id : kFunctionControls)
         m_ctx.state.EnableControl(id, enabled);
-}
-
-std::string CFrontPanel::SMeterText(int sUnits)
-{
-    // From 10 on, decibels over S9: 10 gives "S 9+10" (counted wide enough for any value).
-    constexpr long long kDbPerUnit = 10, kS9Db = 90;
-    return sUnits >= 10 ? "S 9+" + std::to_string(sUnits * kDbPerUnit - kS9Db) : "S " + std::to_string(sUnits);
 }
 
 void CFrontPanel::ShowSMeter(int sUnits)

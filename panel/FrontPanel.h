@@ -3,7 +3,8 @@
 // change the radio, and the status line, S-meter and duplex displays they
 // keep. Pages, separate windows and remote commands call the same handlers in
 // place of a button press. Works on the panel state and the radio link; the
-// window only forwards the user's clicks here.
+// window only forwards the user's clicks here. With the link lost
+// (CPanelState::LinkLost) a command that sends changes nothing.
 
 #include "panel/PanelState.h"
 
@@ -28,9 +29,6 @@ enum FrontPanelControl : int {
 // The duplex offset the radio takes, in kHz.
 constexpr int kMinOffsetKHz = 1;
 constexpr int kMaxOffsetKHz = 9999;
-// The S units remote code 91 shows lie within this much of 0: what a reading
-// gives with no floor and a divisor of 1 (the level's full scale, 299).
-constexpr int kSMeterUnitsLimit = 299;
 
 class CFrontPanel {
 public:
@@ -79,8 +77,6 @@ public:
     void SMeterOff(int how);
     void EnableFunctionControls();
     void ShowSMeter(int sUnits);
-    // "S %d", or "S 9+%d" in decibels over S9 from 10 on (any value).
-    static std::string SMeterText(int sUnits);
 
     // Check buttons and Store buttons.
     void OnPollingCheck();

@@ -1,8 +1,7 @@
 #include "panel/MiniPanelState.h"
 
 #include "panel/RemoteCode.h"
-
-#include <fmt/format.h>
+#include "panel/SMeterUnits.h"
 
 namespace talvoro {
 
@@ -48,7 +47,7 @@ bool CMiniPanelState::OnRemote(int code, int value)
         m_bVfoB = true;
         return true;
     case kRcSMeter:
-        if (value > kMaxSUnits)
+        if (value < kSMeterUnitsLowest || value > kSMeterUnitsHighest)
             return false;
         // Below the floor of the scale the meter reads S 0, as the main meter does.
         m_nSMeter = value < 0 ? 0 : value;
@@ -77,9 +76,7 @@ std::string CMiniPanelState::SMeterText() const
 {
     if (!m_bSMeterShown)
         return {};
-    if (m_nSMeter <= 9)
-        return fmt::format("S {}", m_nSMeter);
-    return fmt::format("S 9+{}", m_nSMeter * 10 - 90);
+    return talvoro::SMeterText(m_nSMeter);
 }
 
 RemoteMessage CMiniPanelState::Command(MiniButton button) const

@@ -18,9 +18,6 @@ using RemoteMessage = std::pair<int, int>;
 
 class CMiniPanelState {
 public:
-    // The highest S-meter reading taken (the radio's level in S units
-    // cannot go beyond it).
-    static constexpr int kMaxSUnits = 255;
     static constexpr int kMaxFrequency = 999999999;
 
     // modeNames: the main window's full mode list, by CI-V mode code.

@@ -45,11 +45,15 @@ void CPanelState::SetState(PanelButton button, bool lit)
 
 void CPanelState::ShowFrequency(std::int64_t hz)
 {
+    if (LinkLost())
+        return;
     m_editFrequency.value = hz;
     m_editFrequency.text.clear();
     m_editFrequency.empty = false;
     m_bFrequencyTyped = 1;   // every change of the display's text counts
     Changed(IDC_FREQUENCY);
+    if (m_followFrequency)
+        m_followFrequency();
 }
 
 void CPanelState::ShowFrequencyText(const std::string& text)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +124,17 @@ public:
 
     void SetObserver(PanelObserver* observer) { m_pObserver = observer; }
     void Changed(int controlId) const;
+    // Wired by the window: whether a link to the radio is open, and what
+    // follows every frequency shown (the band button and the scale). Unset:
+    // a link is open, nothing follows.
+    void SetLinkCheck(std::function<bool()> linkOpen) { m_linkOpen = std::move(linkOpen); }
+    void SetFrequencyFollower(std::function<void()> follow) { m_followFrequency = std::move(follow); }
+    // "OFF LINE" with no link (the port's device gone, a configuration run
+    // that ended without a link): nothing reaches the radio, so no command
+    // changes the panel, and the frequency display keeps "OFF LINE" until
+    // Sync finds the radio again. Off line with the link open (worked off
+    // line by choice, a driver without its radio) the panel follows.
+    bool LinkLost() const { return m_bOffLine && m_linkOpen && !m_linkOpen(); }
 
     // Buttons.
     bool GetState(PanelButton button) const { return m_buttons[static_cast<int>(button)]; }
@@ -135,8 +147,9 @@ public:
     // A frequency to work from (a step, a VFO's memo, a band-stacking
     // register): none before the first, nor after a shown 0.
     bool HasFrequency() const { return GetFrequency() > 0; }
-    // Also while "OFF LINE" is set: the panel follows the operator's own
-    // tuning; what comes from the radio is kept off by the reply dispatcher.
+    // Also while "OFF LINE" is set with the link open: the panel follows the
+    // operator's own tuning; what comes from the radio is kept off by the
+    // reply dispatcher. With the link lost, "OFF LINE" stays (LinkLost).
     void ShowFrequency(std::int64_t hz);
     void ShowFrequencyText(const std::string& text);
     void ShowOffset(std::int64_t kHz);
@@ -281,6 +294,8 @@ private:
     std::array<bool, kPanelButtonCount> m_buttons{};
     std::map<int, ControlView> m_views;
     PanelObserver* m_pObserver = nullptr;
+    std::function<bool()> m_linkOpen;
+    std::function<void()> m_followFrequency;
 };
 
 } // namespace talvoro

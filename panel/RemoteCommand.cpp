@@ -5,6 +5,7 @@
 #include "panel/FrontPanel.h"
 #include "panel/PanelCommands.h"
 #include "panel/RemoteCode.h"
+#include "panel/SMeterUnits.h"
 
 #include <climits>
 #include <cstdlib>
@@ -41,6 +42,12 @@ constexpr CodeButton kSwitches[] = {
     {kRcDupPlus, PanelButton::DupPlus}, {kRcDupMinus, PanelButton::DupMinus},
 };
 
+// Codes that send to the radio besides the switches: with no way for a frame
+// they do nothing, so no panel shows what the radio never got.
+constexpr int kSendingCodes[] = {kRcSetFrequency, kRcSetMode,    kRcSetFilter,    kRcSetSplit,
+                                 kRcSelectVfoA,   kRcSelectVfoB, kRcEqualizeVfos, kRcSetOffset,
+                                 kRcMemoryMode,   kRcCustomKey,  kRcTuneAndMode};
+
 } // namespace
 
 CRemoteCommand::CRemoteCommand(PanelCommands& panel, const CIni& ini, const Satellites& satellites,
@@ -71,8 +78,21 @@ int CRemoteCommand::VersionNumber(const std::string& version)
     return static_cast<int>(n);
 }
 
+bool CRemoteCommand::Sends(int code)
+{
+    for (const CodeButton& w : kSwitches)
+        if (code == w.code)
+            return true;
+    for (int c : kSendingCodes)
+        if (code == c)
+            return true;
+    return false;
+}
+
 int CRemoteCommand::OnRemoteCommand(int code, int value)
 {
+    if (Sends(code) && !m_window.FramesCanGo())
+        return -1;
     const int reply = Run(code, value);
     // A code that acts has done it only when its frames were queued; the
     // close is answered before the program ends, whatever its frames.
@@ -187,7 +207,8 @@ int CRemoteCommand::Run(int code, int value)
             return kVfoBReply;
         return m_sat.memory->IsMemoryModeDown() ? kMemoryModeReply : 0;
     case kRcShowSMeter:
-        if (value >= -kSMeterUnitsLimit && value <= kSMeterUnitsLimit)
+        // What one of the program's own readings could give.
+        if (value >= kSMeterUnitsLowest && value <= kSMeterUnitsHighest)
             m_panel.ShowSMeter(value);
         return 0;
     case kRcShowSql:

@@ -3,7 +3,8 @@
 // program or from the mini panel runs the front-panel operation the code
 // names, and the reply goes back to the sender. A code not in the table, and
 // a code whose feature is missing, replies -1; so does a code whose frames
-// found no way to the radio. Every value is bounded before it is counted
+// found no way to the radio, and a code that sends does nothing at all when
+// no frame can reach the radio. Every value is bounded before it is counted
 // with: a value outside a code's range does nothing and replies 0.
 
 #include "panel/PanelState.h"
@@ -35,6 +36,9 @@ public:
     // Whether a frame sent since the code began found no way to the radio
     // (no link, or the engine's queue refused it); off line none does.
     virtual bool FramesRefused() const = 0;
+    // Whether a frame sent now would find its way: a link, and room in the
+    // queue it waits in (off line nothing is queued, so it does).
+    virtual bool FramesCanGo() const { return true; }
 };
 
 class CRemoteCommand {
@@ -51,6 +55,8 @@ public:
 private:
     // The code's own work and reply.
     int Run(int code, int value);
+    // Whether the code's work is to send to the radio.
+    static bool Sends(int code);
     // Sets the button to the state the caller sees, then presses it; the
     // function switches need the radio's extensions.
     int PressSwitch(PanelButton button, bool lit, bool needsExtensions);

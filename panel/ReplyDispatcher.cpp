@@ -6,6 +6,7 @@
 #include "panel/PanelHost.h"
 #include "panel/RadioModel.h"
 #include "panel/RemoteCode.h"
+#include "panel/SMeterUnits.h"
 
 #include <algorithm>
 #include <climits>
@@ -194,7 +195,7 @@ void CReplyDispatcher::OnLevel(const std::uint8_t* f, int n)
         const int level = DecodeSMeter(f, n);
         if (level < 0 || s.m_bOffLine)
             return;
-        s.m_nSMeter = (level - s.m_nSMeterFloor) / std::max(1, s.m_nSMeterDivisor);
+        s.m_nSMeter = SMeterUnits(level, s.m_nSMeterFloor, s.m_nSMeterDivisor);
         Broadcast(kRcSMeter, s.m_nSMeter);
         m_ctx.panel.ShowSMeter(s.m_nSMeter);
     }

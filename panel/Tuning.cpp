@@ -114,7 +114,7 @@ void CTuning::OnMouseWheel(int x, int delta, const StepButtonEdges& plusLeftEdge
 void CTuning::SetMode(int index)
 {
     CPanelState& s = m_ctx.state;
-    if (!IsMode(index))
+    if (!IsMode(index) || s.LinkLost())
         return;
     s.m_nMode = static_cast<std::uint8_t>(index);
     s.SetText(s.m_strModeText, s.m_arrModeNames[static_cast<std::size_t>(index)], IDC_MODE);
@@ -177,11 +177,17 @@ void CTuning::UpdateBandDisplay()
 void CTuning::UpdateFrequencyScale(int lower, int upper, std::int64_t hz)
 {
     CPanelState& s = m_ctx.state;
-    if (hz < 0 || hz > kScaleHighest || hz == s.m_nScaleFrequency)
+    const bool band = lower != -1;
+    const int slider = band ? IDC_SCALE_BAND : IDC_SCALE_GENERAL;
+    // Nothing to do when the scale already marks hz on the range asked for
+    // (a band's edges, or the moving window): the software scan's range
+    // replaces the band's at the same frequency, and the band's comes back.
+    const bool shown = hz == s.m_nScaleFrequency && s.m_nScaleSlider == slider
+                       && (!band || (s.m_nScaleStart == lower && s.m_nScaleEnd == upper));
+    if (hz < 0 || hz > kScaleHighest || shown)
         return;
     const int f = static_cast<int>(hz);
     s.m_nScaleFrequency = f;
-    const bool band = lower != -1;
     int start = lower;
     int end = upper;
     if (!band) {
@@ -206,7 +212,7 @@ void CTuning::UpdateFrequencyScale(int lower, int upper, std::int64_t hz)
     }
     s.m_nScaleStart = start;
     s.m_nScaleEnd = end;
-    s.m_nScaleSlider = band ? IDC_SCALE_BAND : IDC_SCALE_GENERAL;
+    s.m_nScaleSlider = slider;
     s.ShowControl(IDC_SCALE_BAND, band);
     s.ShowControl(IDC_SCALE_GENERAL, !band);
     s.Changed(s.m_nScaleSlider);

@@ -83,7 +83,7 @@ public:
     // frequency polls and steps the digit under the cursor, up for a delta of
     // 0 or more, down otherwise.
     void OnMouseWheel(int x, int delta, const StepButtonEdges& plusLeftEdges);
-    // Mode 0..6 ("LSB" .. "WFM"); any other index does nothing.
+    // Mode 0..6 ("LSB" .. "WFM"); any other index, or the link lost, does nothing.
     void SetMode(int index);
     // Band-plan row 0..12; hz is used when it lies in the row, otherwise the
     // row's last frequency.

@@ -100,7 +100,9 @@ void CSoftScan::StartStopScan(const SoftScanSettings& settings, long long point)
     m_host.EnablePolling(false);
     if (!s.memories) {
         m_host.SendCommand(kCmdVfoMode, 0, nullptr, false);
-        SendScanMode(m_host, s.modeCode, s.narrow);
+        DropWfmNarrow(m_host, s.modeCode, s.narrow);
+        if (s.modeCode >= 0)
+            m_host.SetMode(s.modeCode, s.narrow);
     }
     m_host.SaveSettings();
     m_bLogging = m_bRecording = false;

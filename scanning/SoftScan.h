@@ -45,15 +45,21 @@ struct SoftScanSettings {
 // The page's controls a refused start puts the focus on.
 enum class ScanFocus { None, Start, End, Pause };
 
-// Sends a scan's mode (0..6; -1 none) with its filter. WFM has no narrow
-// filter: narrow is cleared and the host unticks its box first.
+// WFM has no narrow filter: for it narrow is cleared and the host unticks its box.
 template <class Host>
-void SendScanMode(Host& host, int modeCode, bool& narrow)
+void DropWfmNarrow(Host& host, int modeCode, bool& narrow)
 {
     if (modeCode == kCivModeWfm && narrow) {
         narrow = false;
         host.UntickFilter();
     }
+}
+
+// Sends a scan's mode (0..6; -1 none) with its filter, WFM's narrow dropped first.
+template <class Host>
+void SendScanMode(Host& host, int modeCode, bool& narrow)
+{
+    DropWfmNarrow(host, modeCode, narrow);
     if (modeCode < 0)
         return;
     const std::uint8_t filter = narrow ? kCivFilterNarrow : kCivFilterNormal;
@@ -67,6 +73,8 @@ public:
 
     // The main window.
     virtual void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
+    // The mode (0..6) and filter the scan runs in, shown on the panel as sent.
+    virtual void SetMode(int modeCode, bool narrow) = 0;
     virtual void PumpMessages() = 0;
     // A request to close the program came up while messages ran.
     virtual bool CloseRequested() const = 0;

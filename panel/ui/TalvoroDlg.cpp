@@ -118,6 +118,8 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     BuildControls();
     m_state.SetObserver(this);
+    m_state.SetLinkCheck([this] { return m_link.HasLink(); });
+    m_state.SetFrequencyFollower([this] { m_tuning.UpdateBandDisplay(); });
 
     CreateSatellites();
 
@@ -139,6 +141,8 @@ CTalvoroDlg::~CTalvoroDlg()
     m_services.StopRemoteService();
     m_timer.stop();
     m_state.SetObserver(nullptr);
+    m_state.SetLinkCheck({});
+    m_state.SetFrequencyFollower({});
     m_link.StopEngine(true);
     m_link.ClosePorts();
     m_pProgress.reset();
@@ -579,6 +583,9 @@ bool CTalvoroDlg::TakeTypedFrequency()
     if (!m_bFrequencyEdited)
         return false;
     m_state.ShowFrequency(static_cast<std::int64_t>(m_editFrequency->GetValue()));
+    // A lost link keeps "OFF LINE": the display takes it back from what was typed.
+    if (m_state.LinkLost())
+        ShowFrequency();
     return true;
 }
 

@@ -359,6 +359,9 @@ void CTalvoroDlg::OnSliderMouse(CZipSliderCtl* slider, int message)
     if (message == WM_LBUTTONUP) {
         m_state.ShowFrequency(slider->value());
         ApplyFrequency();
+        // A lost link keeps the frequency: the thumb goes back to it.
+        if (m_state.LinkLost())
+            ShowScaleSlider();
     } else if (message == WM_RBUTTONUP) {
         EnterFrequency(" Hz");
     }

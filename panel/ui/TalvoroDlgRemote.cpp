@@ -14,9 +14,9 @@ namespace {
 // The main window as the remote commands reach it.
 class WindowForRemote : public RemoteWindow {
 public:
-    WindowForRemote(CTalvoroDlg& dlg, CAuxPort& aux, const CFrameSender::RefusalWatch& frames,
+    WindowForRemote(CTalvoroDlg& dlg, CAuxPort& aux, const CFrameSender::RefusalWatch& frames, bool canGo,
                     std::function<void()> shutdown)
-        : m_dlg(dlg), m_aux(aux), m_frames(frames), m_shutdown(std::move(shutdown))
+        : m_dlg(dlg), m_aux(aux), m_frames(frames), m_bCanGo(canGo), m_shutdown(std::move(shutdown))
     {
     }
     void PressButton(PanelButton button) override { m_dlg.PressButton(button); }
@@ -27,11 +27,13 @@ public:
     int SetAuxRts(int value) override { return m_aux.SetRts(value); }
     std::string VersionString() const override { return GetProgramVersionString(); }
     bool FramesRefused() const override { return m_frames.Refused(); }
+    bool FramesCanGo() const override { return m_bCanGo; }
 
 private:
     CTalvoroDlg& m_dlg;
     CAuxPort& m_aux;
     const CFrameSender::RefusalWatch& m_frames;
+    bool m_bCanGo;
     std::function<void()> m_shutdown;
 };
 
@@ -39,9 +41,25 @@ private:
 
 int CTalvoroDlg::OnRemoteCommand(int code, int value)
 {
+    return RunRemoteCommand(code, value, false);
+}
+
+bool CTalvoroDlg::FramesCanGo(bool remote) const
+{
+    if (!m_link.HasLink())
+        return false;
+    // Off line nothing is queued, outside the speed test.
+    if (m_state.m_bOffLine && !m_state.m_bLatencyTest)
+        return true;
+    const CGestCommand& engine = m_link.m_gestCommand;
+    return !(remote ? engine.RemoteCommands() : engine.Commands()).IsFull();
+}
+
+int CTalvoroDlg::RunRemoteCommand(int code, int value, bool fromOtherProgram)
+{
     CFrameSender::RefusalWatch frames(m_link.m_sender);
     CAuxPort aux(m_ctx, m_link);
-    WindowForRemote window(*this, aux, frames, [this] {
+    WindowForRemote window(*this, aux, frames, FramesCanGo(fromOtherProgram), [this] {
         // Asked while the window is still starting, the close waits until it
         // shows, as the close box does.
         if (!m_bStarted) {
@@ -76,7 +94,7 @@ void CTalvoroDlg::StartRemoteService()
     // Another program's frames wait behind the program's own.
     const auto command = [this](int code, int value) {
         CFrameSender::RemoteScope remote(m_link.m_sender);
-        return OnRemoteCommand(code, value);
+        return RunRemoteCommand(code, value, true);
     };
     const auto sendRaw = [this](const std::vector<std::uint8_t>& body) {
         CFrameSender::RemoteScope remote(m_link.m_sender);

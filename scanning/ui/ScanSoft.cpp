@@ -290,6 +290,14 @@ void CScanSoft::SendCommand(std::uint8_t command, std::uint8_t sub, const std::u
     Commands()->SendCommand(command, sub, data, wait);
 }
 
+void CScanSoft::SetMode(int modeCode, bool narrow)
+{
+    // The Mode menu's command, with the scan's filter on the Filter button.
+    PanelCommands* panel = Commands();
+    panel->State().SetState(PanelButton::Filter, narrow);
+    panel->SetMode(modeCode);
+}
+
 void CScanSoft::PumpMessages()
 {
     talvoro::PumpMessages(this);

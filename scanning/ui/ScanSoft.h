@@ -82,6 +82,7 @@ private:
 
     // SoftScanHost.
     void SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
+    void SetMode(int modeCode, bool narrow) override;
     void PumpMessages() override;
     bool CloseRequested() const override;
     std::uint32_t TickMs() const override;

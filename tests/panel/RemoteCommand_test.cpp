@@ -66,6 +66,7 @@ public:
     int SetAuxRts(int value) override { Log("Rts " + std::to_string(value)); return auxReply; }
     std::string VersionString() const override { return version; }
     bool FramesRefused() const override { return refused; }
+    bool FramesCanGo() const override { return canGo; }
 
     bool IsMemoryModeDown() const override { return memoryMode; }
     void PressMemoryMode() override { Log("PressMemoryMode"); }
@@ -91,6 +92,7 @@ public:
 
     int auxReply = 0;
     bool refused = false;
+    bool canGo = true;
     std::string version = "2.5.12";
     bool memoryMode = false;
     int channel = 0;
@@ -181,10 +183,9 @@ TEST_F(RemoteCommandTest, CodesRunTheirOperationsAndReply)
         {57, INT_MIN, true, 0, {}},
         {91, 9, false, 0, {"ShowSMeter 9"}},
         {91, -1, false, 0, {"ShowSMeter -1"}},
-        {91, 299, false, 0, {"ShowSMeter 299"}},
-        {91, -299, false, 0, {"ShowSMeter -299"}},
-        {91, 300, false, 0, {}},
-        {91, INT_MAX, false, 0, {}},
+        {91, 405, false, 0, {"ShowSMeter 405"}},   // a floor of -200
+        {91, INT_MAX, false, 0, {"ShowSMeter 2147483647"}},
+        {91, -INT_MAX, false, 0, {"ShowSMeter -2147483647"}},
         {91, INT_MIN, false, 0, {}},
         {60, 7, false, 0, {"OpenAux 7"}},
         {61, 0, false, 0, {"CloseAux"}},
@@ -433,6 +434,35 @@ TEST_F(RemoteCommandTest, ACodeWhoseFramesFoundNoWayToTheRadioRepliesMinusOne)
     window.refused = false;
     for (const auto& [code, value] : acting)
         EXPECT_EQ(Send(code, value), 0) << code;
+}
+
+// No link, or a full queue: a code that sends does nothing at all, so no
+// panel shows what the radio never got; the codes that only read or show
+// still do.
+TEST_F(RemoteCommandTest, ACodeThatSendsDoesNothingWhenNoFrameCanGo)
+{
+    panel.state.m_bExtensions = 1;
+    panel.state.m_bInitialising = 0;
+    panel.state.ShowFrequency(14250000);
+    CCustomKeys::Write(ini, 1, {"Key", "1C01"});
+    window.canGo = false;
+    const std::pair<int, int> sending[] = {{1, 7070000}, {3, 2},  {5, 2},   {7, 1},  {9, 0},  {10, 0},
+                                           {11, 0},      {23, 0}, {51, 0},  {53, 0}, {55, 1}, {57, 600},
+                                           {97, 0},      {110, 0}, {112, 7070000}};
+    for (const auto& [code, value] : sending)
+        EXPECT_EQ(Send(code, value), -1) << code;
+    EXPECT_TRUE(panel.calls.empty());
+    EXPECT_TRUE(panel.frames.empty());
+    EXPECT_EQ(panel.state.m_editFrequency.GetValue(), 14250000);
+    EXPECT_TRUE(panel.state.m_editOffset.empty);
+    for (PanelButton b : {PanelButton::Filter, PanelButton::Split, PanelButton::Att, PanelButton::DupPlus})
+        EXPECT_FALSE(panel.state.GetState(b));
+
+    EXPECT_EQ(Send(0, 0), 14250000);
+    EXPECT_EQ(Send(91, 5), 0);
+    EXPECT_EQ(Send(108, 1), 0);
+    EXPECT_EQ(panel.calls, std::vector<std::string>{"ShowSMeter 5"});
+    EXPECT_TRUE(panel.state.GetState(PanelButton::Polling));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 
 namespace talvoro::test {
@@ -143,6 +144,40 @@ TEST_F(DispatchTest, ModeAnswerSetsModeFilterAndDuplex)
 
     Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x07, 0x01, 0xFD});   // not a mode
     EXPECT_EQ(rig.state.m_strModeText, "FM");
+}
+
+// The configuration takes any integer for the floor and the divisor: the
+// reading is counted in 64 bits and held within the 32-bit range.
+TEST_F(DispatchTest, AnSMeterReadingOverAnyFloorAndDivisor)
+{
+    struct Case {
+        int floor;
+        int divisor;
+        std::uint8_t high, low;   // the level's BCD bytes
+        int units;
+    };
+    const Case cases[] = {
+        {38, 10, 0x01, 0x20, 8},
+        {-200, 1, 0x00, 0x20, 220},
+        {-200, 1, 0x02, 0x05, 405},
+        {-200, 0, 0x02, 0x99, 499},         // a divisor below 1 counts as 1
+        {-200, -5, 0x02, 0x99, 499},
+        {300, 1, 0x00, 0x00, -300},
+        {INT_MAX, 1, 0x00, 0x00, -INT_MAX},
+        {INT_MIN, 1, 0x00, 0x00, INT_MAX},  // 2^31 and above: held
+        {INT_MIN, 1, 0x02, 0x99, INT_MAX},
+        {INT_MIN, 2, 0x02, 0x99, 1073741973},
+        {INT_MIN, INT_MAX, 0x02, 0x99, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.floor << " / " << c.divisor);
+        rig.state.m_nSMeterFloor = c.floor;
+        rig.state.m_nSMeterDivisor = c.divisor;
+        rig.integration.ClearBroadcasts();
+        Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, c.high, c.low, 0xFD});
+        EXPECT_EQ(rig.state.m_nSMeter, c.units);
+        EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{kRcSMeter, c.units}}));
+    }
 }
 
 TEST_F(DispatchTest, LevelsSwitchesOffsetAndId)

@@ -37,6 +37,11 @@ public:
         if (command == 0x15 && sub == 0x01)
             squelchClosed = !open(tuned, now);
     }
+    void SetMode(int modeCode, bool narrow) override
+    {
+        const std::uint8_t filter = narrow ? kCivFilterNarrow : kCivFilterNormal;
+        SendCommand(CIV_SET_MODE, std::uint8_t(modeCode), &filter, false);
+    }
     void PumpMessages() override
     {
         now += 1;

@@ -173,26 +173,27 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     CommandFrame frame;
     if (!BuildCommandFrame(command, sub, data, s.m_nCivAddress, s.GetFrequency(), s.m_editOffset.GetValue(), frame))
         return Refuse();
-    for (const auto& [code, value] : frame.broadcasts)
-        m_ctx.satellites.integration->BroadcastState(code, value);
-    if (frame.updateFrequency)
-        m_ctx.satellites.integration->UpdateFrequency(static_cast<double>(s.GetFrequency()));
+    // What the command sets is told once the frame is on its way (or off
+    // line, as if it were); a refused frame tells nothing.
+    const auto tell = [&] {
+        for (const auto& [code, value] : frame.broadcasts)
+            m_ctx.satellites.integration->BroadcastState(code, value);
+        if (frame.updateFrequency)
+            m_ctx.satellites.integration->UpdateFrequency(static_cast<double>(s.GetFrequency()));
+    };
     auto onLine = [&] { return !s.m_bOffLine || s.m_bLatencyTest; };
     // Off line nothing is queued: a command sent without waiting has done
     // what it can, a waited one is unanswered.
-    if (!onLine())
+    if (!onLine()) {
+        tell();
         return !wait;
-    // A setting of the program's own made while another program's frames
-    // wait joins their line, so that commands reach the radio in the order
-    // they were made; the program's reads (the polls) go before them. A line
-    // that is full never refuses the program's own.
-    const CFrameQueue& remoteLine = engine.RemoteCommands();
-    const bool behindRemote =
-        m_bRemote || (frame.tag == 1 && remoteLine.GetCount() > 0 && !remoteLine.IsFull());
+    }
+    const bool behindRemote = BehindRemote(frame.tag);
     using Origin = CGestCommand::Origin;
     const long long queued = engine.ClockMs();
     if (!engine.QueueCommand(frame.bytes, frame.length, frame.tag, behindRemote ? Origin::Remote : Origin::Own))
         return Refuse();
+    tell();
     if (!wait)
         return true;
     const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay), queued, behindRemote);
@@ -201,6 +202,27 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     // The link lost during the wait stops the engine and sets "OFF LINE":
     // an engine found idle then has answered nothing.
     return result == CGestCommand::IdleWait::Idle && onLine() && m_link.HasLink() && m_link.IsEngineRunning();
+}
+
+bool CFrameSender::BehindRemote(std::uint8_t tag) const
+{
+    // A setting of the program's own made while another program's frames
+    // wait joins their line, so that commands reach the radio in the order
+    // they were made; the program's reads (the polls) go before them. A line
+    // that is full never refuses the program's own.
+    const CFrameQueue& remoteLine = m_link.m_gestCommand.RemoteCommands();
+    return m_bRemote || (tag == 1 && remoteLine.GetCount() > 0 && !remoteLine.IsFull());
+}
+
+bool CFrameSender::CanTake() const
+{
+    const CPanelState& s = m_ctx.state;
+    if (!m_link.HasLink())
+        return false;
+    if (s.m_bOffLine && !s.m_bLatencyTest)
+        return true;   // nothing is queued off line: nothing is refused
+    const CGestCommand& engine = m_link.m_gestCommand;
+    return !(BehindRemote(1) ? engine.RemoteCommands() : engine.Commands()).IsFull();
 }
 
 bool CFrameSender::Refuse()

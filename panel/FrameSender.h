@@ -58,6 +58,9 @@ public:
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
     // Waits for the engine to be idle, up to 5000 ms; false when it was not.
     bool WaitEngineIdle();
+    // Whether a setting sent now would find its way to the radio: a link,
+    // and room in the line it would join (off line nothing is refused).
+    bool CanTake() const;
 
     // While it lives, notes whether a frame sent meanwhile found no way to
     // the radio: no link, no frame, or the engine's queue refused it. Off line
@@ -121,6 +124,8 @@ private:
     CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs, bool withRemote);
     // A frame that found no way to the radio: noted by the innermost watch; false.
     bool Refuse();
+    // Whether a frame with this acknowledge tag joins another program's line.
+    bool BehindRemote(std::uint8_t tag) const;
 
     PanelContext& m_ctx;
     CRadioLink& m_link;

@@ -225,11 +225,6 @@ private:
     void RestorePosition();
     // The operator's typed value becomes the shown frequency; false when nothing was typed.
     bool TakeTypedFrequency();
-    // A remote command from another program, or from the mini panel.
-    int RunRemoteCommand(int code, int value, bool fromOtherProgram);
-    // Whether a frame sent now would find its way to the radio: a link, and
-    // room in the queue of the program's own frames or of another program's.
-    bool FramesCanGo(bool remote) const;
     void WarnTransceive();
     void OnSysCommand(unsigned id);
     void OnStepButton(int id);

@@ -41,25 +41,9 @@ private:
 
 int CTalvoroDlg::OnRemoteCommand(int code, int value)
 {
-    return RunRemoteCommand(code, value, false);
-}
-
-bool CTalvoroDlg::FramesCanGo(bool remote) const
-{
-    if (!m_link.HasLink())
-        return false;
-    // Off line nothing is queued, outside the speed test.
-    if (m_state.m_bOffLine && !m_state.m_bLatencyTest)
-        return true;
-    const CGestCommand& engine = m_link.m_gestCommand;
-    return !(remote ? engine.RemoteCommands() : engine.Commands()).IsFull();
-}
-
-int CTalvoroDlg::RunRemoteCommand(int code, int value, bool fromOtherProgram)
-{
     CFrameSender::RefusalWatch frames(m_link.m_sender);
     CAuxPort aux(m_ctx, m_link);
-    WindowForRemote window(*this, aux, frames, FramesCanGo(fromOtherProgram), [this] {
+    WindowForRemote window(*this, aux, frames, m_link.m_sender.CanTake(), [this] {
         // Asked while the window is still starting, the close waits until it
         // shows, as the close box does.
         if (!m_bStarted) {
@@ -94,7 +78,7 @@ void CTalvoroDlg::StartRemoteService()
     // Another program's frames wait behind the program's own.
     const auto command = [this](int code, int value) {
         CFrameSender::RemoteScope remote(m_link.m_sender);
-        return RunRemoteCommand(code, value, true);
+        return OnRemoteCommand(code, value);
     };
     const auto sendRaw = [this](const std::vector<std::uint8_t>& body) {
         CFrameSender::RemoteScope remote(m_link.m_sender);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build/fuzz and runs each for a bounded
-# time (FUZZ_SECONDS each, default 30; they run side by side). Exits non-zero on
-# any finding.
+# time (FUZZ_SECONDS each, default 30; as many side by side as there are
+# processors). Exits non-zero on any finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
@@ -169,25 +169,30 @@ for value in -2147483648 -1 0 1 2 7 45 99 600 14250000 2147483647; do
 done
 printf "\\x1e\\x80$(le32 -2147483648)$(le32 5)\\xff$(le32 2147483647)$(le32 -1)" >"$corpus/wide-codes"
 
-# The targets run side by side, each logging to its own file.
+# The targets run side by side, as many at a time as there are processors,
+# so that each has one for its whole time; each logs to its own file.
 mkdir -p "$build/logs"
 run_target() {
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "$build/fuzz/$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$1-" "$build/corpus/$1" >"$build/logs/$1.log" 2>&1
 }
-declare -A pids
 failed=0
-for target in "${targets[@]}"; do
-  mkdir -p "$build/corpus/$target"
-  run_target "$target" &
-  pids[$target]=$!
-done
-for target in "${targets[@]}"; do
-  if wait "${pids[$target]}"; then
-    echo "== $target (${seconds} s): no finding"
-  else
-    echo "== $target: FINDING"; tail -40 "$build/logs/$target.log"; failed=1
-  fi
+batch=$(nproc)
+for ((first = 0; first < ${#targets[@]}; first += batch)); do
+  declare -A pids=()
+  running=("${targets[@]:first:batch}")
+  for target in "${running[@]}"; do
+    mkdir -p "$build/corpus/$target"
+    run_target "$target" &
+    pids[$target]=$!
+  done
+  for target in "${running[@]}"; do
+    if wait "${pids[$target]}"; then
+      echo "== $target (${seconds} s): no finding"
+    else
+      echo "== $target: FINDING"; tail -40 "$build/logs/$target.log"; failed=1
+    fi
+  done
 done
 exit "$failed"

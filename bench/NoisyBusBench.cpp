@@ -13,9 +13,8 @@
 //     answer cut off, 12 s of silence without bus echo: the poll rate in the
 //     5 s after the radio's first answer against the 5 s before the fault
 //     (target at least 90 %), and the later frames sent again (target 0).
-// The radio never hears the same frame twice in a row on purpose here (the
-// polls rotate, the commands differ), so a frame heard right after itself
-// is a resending.
+// The figures of sendings, frames and frames sent again although answered
+// (their late answers, dropped) are the engine's own counts.
 //   noisy_bus_bench [--clean-seconds=N] [--noisy-seconds=N]
 #include "bench/BenchMain.h"
 #include "bench/SimLink.h"
@@ -62,18 +61,31 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The engine's figures: sendings, frames, and frames sent again although
+// answered (their late answers, dropped).
+struct EngineCounts {
+    long sendings = 0;
+    long frames = 0;
+    long answeredResent = 0;
+    static EngineCounts Of(const CGestCommand& engine)
+    {
+        return {engine.GetSendingCount(), engine.GetFrameCount(), engine.GetLateAnswerCount()};
+    }
+    EngineCounts operator-(const EngineCounts& o) const
+    {
+        return {sendings - o.sendings, frames - o.frames, answeredResent - o.answeredResent};
+    }
+};
+
 struct Run {
     const char* name = "";
     double seconds = 0;
-    SimPtyServer::BusCounts counts;
-    int reads = 0;        // frequency reads the radio answered
+    EngineCounts engine;
+    std::size_t lost = 0;   // frames the radio lost
+    int reads = 0;          // frequency reads the radio answered
     int commands = 0;
     bool endsRight = false;
-    double SendingsPerFrame() const
-    {
-        const double frames = double(counts.heard - counts.repeats);
-        return frames > 0 ? double(counts.heard) / frames : 0;
-    }
+    double SendingsPerFrame() const { return engine.frames > 0 ? double(engine.sendings) / engine.frames : 0; }
     double ReadRate() const { return seconds > 0 ? reads / seconds : 0; }
 };
 
@@ -81,16 +93,11 @@ struct Recovery {
     const char* name = "";
     double before = 0;   // reads a second
     double after = 0;
-    long resentLater = 0;
+    long answeredResent = 0;
 };
 
 Run g_clean, g_noisy;
 std::vector<Recovery> g_recoveries;
-
-SimPtyServer::BusCounts Minus(const SimPtyServer::BusCounts& a, const SimPtyServer::BusCounts& b)
-{
-    return {a.heard - b.heard, a.lost - b.lost, a.repeats - b.repeats, a.repeatsOfAnswered - b.repeatsOfAnswered};
-}
 
 class Program {
 public:
@@ -172,14 +179,15 @@ private:
     int m_split = 0;
 };
 
-void Measure(Program& program, Run& run, int seconds, int losePercent)
+void Measure(Program& program, const CGestCommand& engine, Run& run, int seconds, int losePercent)
 {
     SimPtyServer& sim = program.Sim();
     SimFaults faults;
     faults.losePercent = losePercent;
     sim.SetFaults(faults);
     Commander commander;
-    const auto counts = sim.Counts();
+    const auto counts = EngineCounts::Of(engine);
+    const std::size_t lost = sim.Counts().lost;
     const int reads = sim.Radio().CommandCount(0x03);
     const auto start = Clock::now();
     for (int i = 0; i < seconds; ++i) {
@@ -189,7 +197,8 @@ void Measure(Program& program, Run& run, int seconds, int losePercent)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     run.seconds = SecondsSince(start);
-    run.counts = Minus(sim.Counts(), counts);
+    run.engine = EngineCounts::Of(engine) - counts;
+    run.lost = sim.Counts().lost - lost;
     run.reads = sim.Radio().CommandCount(0x03) - reads;
     run.commands = commander.sent;
     sim.SetFaults({});
@@ -207,14 +216,15 @@ double ReadRate(SimPtyServer& sim, int seconds)
     return (sim.Radio().CommandCount(0x03) - reads) / SecondsSince(start);
 }
 
-void Recover(Program& program, const char* name, const SimFaults& fault, int faultSeconds, bool cutAnswer)
+void Recover(Program& program, const CGestCommand& engine, const char* name, const SimFaults& fault,
+             int faultSeconds, bool cutAnswer)
 {
     SimPtyServer& sim = program.Sim();
     Recovery r;
     r.name = name;
     Wait(2000);
     r.before = ReadRate(sim, kRecoverySeconds);
-    const auto counts = sim.Counts();
+    const auto counts = EngineCounts::Of(engine);
     if (faultSeconds > 0)
         sim.SetEcho(false);
     sim.SetFaults(fault);
@@ -229,8 +239,9 @@ void Recover(Program& program, const char* name, const SimFaults& fault, int fau
     r.after = ReadRate(sim, kRecoverySeconds);
     sim.SetEcho(true);
     sim.SetFaults({});
-    // A cut-off answer makes its own frame go out again, by design: the engine cannot know it was taken.
-    r.resentLater = static_cast<long>(Minus(sim.Counts(), counts).repeatsOfAnswered) - (cutAnswer ? 1 : 0);
+    // A cut-off answer makes its own frame go out again, by design: the
+    // engine cannot know it was taken (its second answer is dropped).
+    r.answeredResent = (EngineCounts::Of(engine) - counts).answeredResent - (cutAnswer ? 1 : 0);
     g_recoveries.push_back(r);
 }
 
@@ -238,24 +249,25 @@ void NoisyBus(benchmark::State& state)
 {
     for (auto _ : state) {
         Program program;
-        program.Run([&](CTalvoroDlg&) {
+        program.Run([&](CTalvoroDlg& dlg) {
+            const CGestCommand& engine = dlg.Engine();
             Wait(2000);
             g_clean.name = "clean bus";
-            Measure(program, g_clean, g_cleanSeconds, 0);
+            Measure(program, engine, g_clean, g_cleanSeconds, 0);
             g_noisy.name = "bus losing 3 % of the frames";
-            Measure(program, g_noisy, g_noisySeconds, kLosePercent);
+            Measure(program, engine, g_noisy, g_noisySeconds, kLosePercent);
             SimFaults f;
             f.silentFrames = 1;
-            Recover(program, "one sending lost", f, 0, false);
+            Recover(program, engine, "one sending lost", f, 0, false);
             f = {};
             f.dropAnswers = 1;
-            Recover(program, "one answer lost", f, 0, false);
+            Recover(program, engine, "one answer lost", f, 0, false);
             f = {};
             f.cutAnswers = 1;
-            Recover(program, "one answer cut off", f, 0, true);
+            Recover(program, engine, "one answer cut off", f, 0, true);
             f = {};
             f.silent = true;
-            Recover(program, "12 s of silence, no bus echo", f, kSilenceSeconds, false);
+            Recover(program, engine, "12 s of silence, no bus echo", f, kSilenceSeconds, false);
         });
         state.SetIterationTime(g_clean.seconds + g_noisy.seconds);
     }
@@ -266,8 +278,8 @@ void PrintRun(const Run& r, double cleanRate)
 {
     std::printf("\n%s: %.0f s, %d remote commands\n", r.name, r.seconds, r.commands);
     const double perFrame = r.SendingsPerFrame();
-    std::printf("  %zu sendings (%zu lost by the bus) for %zu frames: %.3f sendings a frame (target at most %.1f): %s\n",
-                r.counts.heard, r.counts.lost, r.counts.heard - r.counts.repeats, perFrame, kSendingsTarget,
+    std::printf("  %ld sendings (%zu lost by the bus) for %ld frames: %.3f sendings a frame (target at most %.1f): %s\n",
+                r.engine.sendings, r.lost, r.engine.frames, perFrame, kSendingsTarget,
                 perFrame <= kSendingsTarget ? "ok" : "MISSED");
     std::printf("  frequency reads answered: %.2f a second", r.ReadRate());
     if (cleanRate > 0) {
@@ -275,8 +287,8 @@ void PrintRun(const Run& r, double cleanRate)
         std::printf(" = %.1f%% of the clean bus (target at least %.0f%%): %s", 100 * share, 100 * kRateTarget,
                     share >= kRateTarget ? "ok" : "MISSED");
     }
-    std::printf("\n  frames sent again although answered: %zu (target 0): %s\n", r.counts.repeatsOfAnswered,
-                r.counts.repeatsOfAnswered == 0 ? "ok" : "MISSED");
+    std::printf("\n  frames sent again although answered: %ld (target 0): %s\n", r.engine.answeredResent,
+                r.engine.answeredResent == 0 ? "ok" : "MISSED");
     std::printf("  the radio ends on the last frequency and mode commanded: %s\n", r.endsRight ? "yes: ok" : "no: MISSED");
 }
 
@@ -290,9 +302,10 @@ void PrintSummary()
                 kRecoverySeconds, kRecoverySeconds);
     for (const Recovery& r : g_recoveries) {
         const double share = r.before > 0 ? r.after / r.before : 0;
-        std::printf("  %-30s %.2f -> %.2f = %.1f%% (target at least %.0f%%): %s; later frames sent again: %ld: %s\n",
+        std::printf("  %-30s %.2f -> %.2f = %.1f%% (target at least %.0f%%): %s; later frames sent again although "
+                    "answered: %ld: %s\n",
                     r.name, r.before, r.after, 100 * share, 100 * kRateTarget, share >= kRateTarget ? "ok" : "MISSED",
-                    r.resentLater, r.resentLater == 0 ? "ok" : "MISSED");
+                    r.answeredResent, r.answeredResent == 0 ? "ok" : "MISSED");
     }
 }
 

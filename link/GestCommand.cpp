@@ -346,6 +346,7 @@ bool CGestCommand::SendQueued(CFrameQueue& queue)
         return false;
     AwaitQuiet(generation);
     m_bBusy.store(true);
+    ++m_nFrames;
     Deliver(frame, generation);
     m_bBusy.store(false);
     return true;
@@ -413,17 +414,27 @@ void CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
     }
     if (Ending(generation))
         return;   // stopped or dropped: nothing is learnt or given up
-    if (reply == Reply::Answered) {
-        // After a silence the answer tells nothing of the turnaround.
-        if (!probed && sendings <= kMaxSendings)
-            LearnFromAnswer(Now() - firstSend, sendings > 1);
-    } else {
-        GiveUp(sendings, firstSend);
-    }
+    const long long now = Now();
     // The answers that may still come: one for each sending but the one answered.
     const int due = reply == Reply::Answered ? sendings - 1 : sendings;
-    if (due > 0 || probed)
-        StartQuiet(frame, lastAnySend, due);
+    if (reply != Reply::Answered) {
+        GiveUp(sendings, firstSend);
+        StartQuiet(frame, lastAnySend + ReplyWaitMs(1), due, 0);
+    } else if (probed || sendings > kMaxSendings) {
+        // After a silence the answer tells nothing of the turnaround.
+        StartQuiet(frame, lastAnySend + ReplyWaitMs(1), due, 0);
+    } else if (sendings == 1) {
+        LearnFromAnswer(now - firstSend, false);
+    } else if (const long long learned = m_nLearnedWaitMs.load(); learned > 0 && now - lastSend <= learned) {
+        // In the radio's usual time after the last sending: an earlier one
+        // was most likely lost. Were it late instead, its answer came first
+        // and the last sending's follows in the usual time.
+        StartQuiet(frame, now + learned, due, now - firstSend);
+    } else {
+        // A radio slower than the wait: the answer is taken as the first sending's.
+        LearnFromAnswer(now - firstSend, true);
+        StartQuiet(frame, lastAnySend + ReplyWaitMs(1), due, 0);
+    }
 }
 
 long long CGestCommand::ReplyWaitMs(int sending) const
@@ -455,12 +466,13 @@ void CGestCommand::GiveUp(int sendings, long long firstSend)
         m_pLogFile->Write(fmt::format("No answer after {} sendings: frame given up\r\n", sendings));
 }
 
-void CGestCommand::StartQuiet(const Outgoing& frame, long long lastSend, int due)
+void CGestCommand::StartQuiet(const Outgoing& frame, long long until, int due, long long lateTurnaroundMs)
 {
     std::lock_guard lock(m_quietMutex);
     m_quiet.frame = frame;
     m_quiet.due = due;
-    m_quiet.until = lastSend + ReplyWaitMs(1);
+    m_quiet.until = until;
+    m_quiet.lateTurnaround = lateTurnaroundMs;
 }
 
 void CGestCommand::TakeLateReplies()
@@ -502,6 +514,12 @@ bool CGestCommand::TakeQuietAnswer(const std::uint8_t* frame, int length)
     if (command != kCivNg && command != kCivOk &&
         !Answers(m_quiet.frame.bytes, m_quiet.frame.length, m_quiet.frame.tag, frame, length))
         return false;
+    ++m_nLateAnswers;
+    // A late answer after all: the radio took that long for the first sending.
+    if (m_quiet.lateTurnaround > 0) {
+        LearnFromAnswer(m_quiet.lateTurnaround, true);
+        m_quiet.lateTurnaround = 0;
+    }
     // The radio answers one sending after the other: the next answer may
     // come a reply wait after this one; once all are in, the time is over.
     if (--m_quiet.due > 0)

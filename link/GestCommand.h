@@ -59,8 +59,13 @@ public:
     static constexpr int kSilentPaceMs = 1000;
     // Frames given up so far.
     long GetGivenUpCount() const { return m_nGivenUp.load(); }
-    // Sendings so far, resendings and the reads that show the radio alive included.
+    // Sendings so far (resendings and the reads that show the radio alive
+    // included), the frames they carried, and the answers that came after
+    // their frame had been sent again (dropped in its quiet time): frames
+    // sent again although the radio had answered them.
     long GetSendingCount() const { return m_nSendings.load(); }
+    long GetFrameCount() const { return m_nFrames.load(); }
+    long GetLateAnswerCount() const { return m_nLateAnswers.load(); }
     // The engine's clock (ms), and whether a frame first sent at or after
     // sinceMs of it has been given up.
     long long ClockMs() const { return m_clock(); }
@@ -149,12 +154,15 @@ private:
     // An answer to a first sending came turnaroundMs after it; a resent frame
     // was answered turnaroundMs after its first sending.
     void LearnFromAnswer(long long turnaroundMs, bool resent);
-    // After a frame sent more than once: until the reply wait after its last
-    // sending has passed, what answers it (FA and FB included) is dropped, and
+    // After a frame sent more than once: until `until` (the reply wait after
+    // its last sending, or the radio's usual time after an answer that fits
+    // the last sending), what answers it (FA and FB included) is dropped, and
     // the next frame waits for that time (AwaitQuiet). Each answer dropped
     // moves the end to a reply wait after it while more of the `due` answers
-    // may come, and ends it when all are in. No answer is expected after it.
-    void StartQuiet(const Outgoing& frame, long long lastSend, int due);
+    // may come, and ends it when all are in; the first one dropped teaches the
+    // wait lateTurnaroundMs (the answer taken was the first sending's after
+    // all). No answer is expected after it.
+    void StartQuiet(const Outgoing& frame, long long until, int due, long long lateTurnaroundMs);
     void AwaitQuiet(unsigned generation);
     // Frames that came while a command was in flight and were not its answer
     // (nothing in flight now): dropped when they answer a frame in its quiet
@@ -208,6 +216,8 @@ private:
     std::atomic<long> m_nGivenUp{0};
     std::atomic<long long> m_nLastGivenUpSentAt{std::numeric_limits<long long>::min()};
     std::atomic<long> m_nSendings{0};
+    std::atomic<long> m_nFrames{0};
+    std::atomic<long> m_nLateAnswers{0};
     // When the radio last sent a frame (engine clock).
     std::atomic<long long> m_nLastHeardAt{std::numeric_limits<long long>::min()};
     std::atomic<unsigned> m_nDropGeneration{0};
@@ -215,6 +225,7 @@ private:
     struct Quiet {
         Outgoing frame;
         int due = 0;
+        long long lateTurnaround = 0;
         long long until = std::numeric_limits<long long>::min();
     };
     std::mutex m_quietMutex;

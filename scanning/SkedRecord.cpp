@@ -49,6 +49,14 @@ int Digits(std::string_view key, std::size_t from, std::size_t count)
     return v;
 }
 
+// The key starts the line; the spaces before it are not part of it.
+std::string KeyField(std::string_view field)
+{
+    while (!field.empty() && field.front() == ' ')
+        field.remove_prefix(1);
+    return std::string(field);
+}
+
 } // namespace
 
 std::string_view Trim1(std::string_view s)
@@ -135,7 +143,7 @@ std::optional<SkedRecord> ParseSkedRecord(std::string_view line)
     if (static_cast<int>(f.size()) <= kFieldsUpToVfo)
         return std::nullopt;
     SkedRecord r;
-    r.key = std::string(f[0]);
+    r.key = KeyField(f[0]);
     r.description = std::string(f[1]);
     r.freqA = ParseSkedFrequency(f[2]);
     r.modeA = std::string(f[3]);
@@ -163,7 +171,7 @@ std::string SkedLineKey(std::string_view line)
 {
     if (line.find('~') == std::string_view::npos)
         return {};
-    return std::string(SplitSkedFields(line)[0]);
+    return KeyField(SplitSkedFields(line)[0]);
 }
 
 std::string SkedLineDescription(std::string_view line)

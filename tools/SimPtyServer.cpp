@@ -280,12 +280,6 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
     if (!m_radio.IsForMe(frame.data(), frame.size()))
         return;
     ++m_counts.heard;
-    if (frame == m_lastForRadio) {
-        ++m_counts.repeats;
-        m_counts.repeatsOfAnswered += m_lastAnswered;
-    }
-    m_lastForRadio = frame;
-    m_lastAnswered = false;
     if (m_faults.silent || frame.size() < static_cast<std::size_t>(m_faults.ignoreShorterThan) || now < m_busyUntil)
         return;
     if (m_faults.silentFrames > 0) {
@@ -316,7 +310,6 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
     }
     if (dropAnswer)
         answers.clear();
-    m_lastAnswered = !answers.empty();
     for (SimBytes& answer : answers) {
         if (m_faults.foreignSource >= 0)
             answer[3] = static_cast<std::uint8_t>(m_faults.foreignSource);

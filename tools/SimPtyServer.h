@@ -98,14 +98,10 @@ public:
     void ClearReceived();
     // Answers put on the wire so far, and whether the output has been written out.
     std::size_t AnswersSent() const;
-    // Counts of the frames for the radio. A frame heard right after the same
-    // frame is a resending when the program never sends a frame twice in a
-    // row on purpose.
+    // Counts of the frames for the radio.
     struct BusCounts {
-        std::size_t heard = 0;               // frames for the radio, lost ones included
-        std::size_t lost = 0;                // lost by the faults (lose, losePercent)
-        std::size_t repeats = 0;             // heard right after the same frame
-        std::size_t repeatsOfAnswered = 0;   // of those, after the radio answered it
+        std::size_t heard = 0;   // lost ones included
+        std::size_t lost = 0;    // by the faults (lose, losePercent)
     };
     BusCounts Counts() const;
     bool WaitOutputIdle(std::chrono::milliseconds timeout) const;
@@ -144,8 +140,6 @@ private:
     std::size_t m_receivedCount = 0;                     // since the last clear
     std::size_t m_answers = 0;
     BusCounts m_counts;
-    SimBytes m_lastForRadio;                             // the last frame for the radio, and
-    bool m_lastAnswered = false;                         // whether it answered it
     Clock::time_point m_busyUntil{};                     // the radio hears nothing before this
     std::mt19937 m_random{0x706};
 };

@@ -999,6 +999,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineLostSending,
                                            LostSending{"ReadThenFramesApart", false, 500}),
                          [](const auto& info) { return info.param.name; });
 
+// Once the radio's usual turnaround is known, an answer that comes in that
+// time after a resending shows the first sending lost: the wait is not
+// raised, and the next frame goes out once that usual time has passed.
+TEST(EngineLostSending, AfterAnswersInTimeALostSendingLeavesTheWaitAsItWas)
+{
+    constexpr int kReplyWaitMs = 600;
+    SlowRadioLink link(19200, 5);
+    SimFaults faults;
+    faults.lose = LoseFirst(SetFreq(7'000'000));
+    link.sim.SetFaults(faults);
+    link.Start(kReplyWaitMs);
+    for (int i = 0; i < 3; ++i)
+        link.Queue(kReadMode, 0);
+    ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x04) == 3 && link.engine.IsIdle(); }));
+    const int usual = link.engine.GetLearnedWaitMs();
+    ASSERT_GT(usual, 0);
+    link.Queue(SetFreq(7'000'000), 1);
+    link.Queue(kReadFreq, 0);
+    ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x03) == 1 && link.engine.IsIdle(); }));
+    link.Stop(std::chrono::milliseconds(100));
+    EXPECT_EQ(Heard(link.sim, SetFreq(7'000'000)), 2);
+    EXPECT_EQ(Heard(link.sim, kReadFreq), 1);
+    EXPECT_LE(link.engine.GetLearnedWaitMs(), std::max(usual, kReplyWaitMs / 2));
+    EXPECT_EQ(link.engine.GetLateAnswerCount(), 0);
+}
+
 // An answer lost or cut off: the setting is sent again (the engine cannot
 // know that the radio took it), and nothing after it.
 TEST(EngineLostAnswer, OneAnswerLostOrCutOffChangesNothingAfterIt)

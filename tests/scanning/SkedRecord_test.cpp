@@ -23,6 +23,12 @@ TEST(SkedRecordTest, ARecordIsWrittenAsTwelveFieldsAndReadsBackTheSame)
     EXPECT_EQ(line, "202612312359 ~ net morning ~ 14.250.000 ~ USB ~ ON ~ 7.050.000 ~ CW ~ OFF ~ SPLIT ~ VFO B ~ 2 ~ 5 ~ ");
     r.description = "net morning";
     EXPECT_EQ(ParseSkedRecord(line), r);
+
+    // Spaces before the key are not kept, so what is written reads back.
+    const auto spaced = ParseSkedRecord("  " + line);
+    ASSERT_TRUE(spaced);
+    EXPECT_EQ(spaced->key, r.key);
+    EXPECT_EQ(ParseSkedRecord(FormatSkedRecord(*spaced)), spaced);
 }
 
 TEST(SkedRecordTest, FieldsAreReadAsTheFileHoldsThem)

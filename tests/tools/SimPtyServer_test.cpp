@@ -205,8 +205,7 @@ TEST(SimPtyServer, LostFramesDroppedOrCutAnswersAndABusyRadio)
     ASSERT_TRUE(server.WaitForFrames(2, 10s));
     EXPECT_TRUE(client.Drain(200ms).empty());
     EXPECT_EQ(server.Radio().Frequency(), 7'100'000u);
-    EXPECT_EQ(server.Counts().repeats, 1u);   // the same tune twice in a row
-    EXPECT_EQ(server.Counts().repeatsOfAnswered, 0u);
+    EXPECT_EQ(server.Counts().heard, 2u);
     f = {};
     f.cutAnswers = 1;
     server.SetFaults(f);

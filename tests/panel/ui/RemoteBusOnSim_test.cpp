@@ -61,7 +61,9 @@ TEST_F(RemoteBusOnSimTest, OtherProgramsTuneReadAndFollowTheRadio)
         QDBusConnection client = Register(listener);
         EXPECT_EQ(CallRemote("Command", {"1", "7050000"}).out, "(0,)");
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7050000; }));
-        EXPECT_EQ(CallRemote("Command", {"0", "0"}).out, "(7050000,)");
+        // A read answered before the tune may still show the old frequency
+        // for a moment.
+        EXPECT_TRUE(test::PumpUntil([&] { return CallRemote("Command", {"0", "0"}).out == "(7050000,)"; }));
         EXPECT_TRUE(test::PumpUntil([&] { return listener.Has(0, 7050000); }));
 
         // The attenuator from the caller's state 0: on.

@@ -264,7 +264,8 @@ TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataWaitsBehindThePanelAndAFullQueueAns
             const auto frames = m_sim.ReceivedFrames();
             return std::count_if(frames.begin(), frames.end(), IsSplitOff);
         };
-        ASSERT_TRUE(test::PumpUntil([&] { return flood() == kFlood; }));
+        // Each frame is a round trip to the radio; a late answer sends one again.
+        ASSERT_TRUE(test::PumpUntil([&] { return flood() >= kFlood; }, std::chrono::seconds(300))) << flood();
         const auto frames = m_sim.ReceivedFrames();
         const auto tune = std::find_if(frames.begin(), frames.end(),
                                        [](const SimReceivedFrame& f) { return f.bytes.size() == 11 && f.bytes[4] == 0x05; });

@@ -66,6 +66,8 @@ function(talvoro_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # The timeout stops a hung test, not a slow one: on a loaded machine the
+  # tests that run the program take many times their usual time.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()

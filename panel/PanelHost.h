@@ -4,6 +4,8 @@
 // start-up, configuration and shutdown. The Qt window implements it; tests
 // record the calls.
 
+#include "platform/Clock.h"
+
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -24,6 +26,8 @@ public:
     // One turn of a wait for the engine: runs the pending window messages, or
     // waits up to max for one; gives back the time it took.
     virtual std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) = 0;
+    // The millisecond clock the speed test measures on.
+    virtual long long ClockMs() const { return NowMs(); }
     // Sets the program-wide abort flag of the waits (g_bWaitAborted).
     virtual void AbortWaits() {}
     // A closing signal came: the program ends in order and starts nothing again.

@@ -8,7 +8,6 @@
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
 #include "panel/RadioLink.h"
-#include "platform/Clock.h"
 
 #include <limits>
 
@@ -111,7 +110,7 @@ int CSpeedTest::RunLatencyTest(bool settle)
     }
     if (engine.IsRunning())
         engine.SetTimings(kTestReplyWait, kTestIdlePeriodMs);
-    const long long start = NowMs();
+    const long long start = m_ctx.host.ClockMs();
     for (int i = 0; i < kLatencyReads; ++i) {
         m_ctx.host.SetProgressPos(i + 2);
         const long long sent = engine.ClockMs();
@@ -123,7 +122,7 @@ int CSpeedTest::RunLatencyTest(bool settle)
             return -1;
         }
     }
-    const int latency = static_cast<int>(NowMs() - start);
+    const int latency = static_cast<int>(m_ctx.host.ClockMs() - start);
     m_link.Log(m_ctx.language.FormatText("\r\nTimeout calcolato:%dms\r\n", latency));
     return latency;
 }

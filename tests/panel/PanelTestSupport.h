@@ -78,6 +78,7 @@ public:
     bool WaitWithMessages(int ms) override;
     void Pause(int ms) override;
     std::chrono::microseconds WaitForMessage(std::chrono::microseconds max) override;
+    long long ClockMs() const override { return clock ? clock() : PanelHost::ClockMs(); }
     void AbortWaits() override { m_log.Add("AbortWaits"); }
     bool ProgramEnding() const override { return ending; }
     void OpenProgress(const std::string& text, int, int upper, bool, bool) override
@@ -112,6 +113,7 @@ public:
     // false: the 1 ms turns and the turns of the waits for the engine take no
     // real time; such a turn counts its whole length.
     bool realTurns = true;
+    std::function<long long()> clock; // in place of the real clock when set
     bool restartWorks = true;        // what RestartProgram answers
     bool ending = false;             // a closing signal came
     int runTime = -1;

@@ -327,25 +327,37 @@ TEST_F(EngineTest, ReadingTheSwitchesWaitsForEachAndRestoresPolling)
 
 TEST_F(EngineTest, TheSpeedTestIsRunOnceAgainOnAFastLink)
 {
+    // Each run takes the time the test's clock gives it: below 105 ms the
+    // test runs once again, and the second run, whose figure is the first
+    // one's again, is the last; it measures at once, without a second second
+    // to settle.
+    const struct {
+        long long msPerRun;
+        int reads;
+    } cases[] = {{104, 10}, {105, 5}};
     rig.state.m_bPollingEnabled = 1;
     rig.state.m_bDriverAudio = 1;
-    int latency = -2;
-    rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
-    // The simulated driver answers at once: every run is below 105 ms, and
-    // the second run, whose figure is the first one's again, is the last; it
-    // measures at once, without a second second to settle.
-    EXPECT_GE(latency, 0);
-    EXPECT_LT(latency, 105);
-    EXPECT_EQ(Sent(), Commands(10, "03"));
-    EXPECT_EQ(rig.log.Count("Wait 1000"), 1);
-    EXPECT_EQ(rig.state.m_bLatencyTest, 0);
-    EXPECT_EQ(rig.state.m_bPollingEnabled, 1);
-    EXPECT_EQ(rig.state.m_bSettingFrequency, 0);
-    EXPECT_EQ(rig.state.m_strLatency, std::to_string(latency) + " ms");
-    EXPECT_EQ(rig.log.Count("AudioStop"), 1);
-    EXPECT_EQ(rig.log.Count("AudioStart"), 1);
-    EXPECT_EQ(rig.log.Count("CloseProgress"), 1);
-    EXPECT_EQ(rig.link->m_gestCommand.GetReplyWaitCount(), 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msPerRun);
+        long long now = 0;
+        rig.host.clock = [&] { return now += c.msPerRun; };
+        rig.log.calls.clear();
+        Sent();
+        int latency = -2;
+        rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
+        EXPECT_EQ(latency, c.msPerRun);
+        EXPECT_EQ(Sent(), Commands(c.reads, "03"));
+        EXPECT_EQ(rig.log.Count("Wait 1000"), 1);
+        EXPECT_EQ(rig.state.m_bLatencyTest, 0);
+        EXPECT_EQ(rig.state.m_bPollingEnabled, 1);
+        EXPECT_EQ(rig.state.m_bSettingFrequency, 0);
+        EXPECT_EQ(rig.state.m_strLatency, std::to_string(latency) + " ms");
+        EXPECT_EQ(rig.log.Count("AudioStop"), 1);
+        EXPECT_EQ(rig.log.Count("AudioStart"), 1);
+        EXPECT_EQ(rig.log.Count("CloseProgress"), 1);
+        EXPECT_EQ(rig.link->m_gestCommand.GetReplyWaitCount(), 1000);
+        rig.host.clock = nullptr;
+    }
 }
 
 TEST_F(EngineTest, TheSpeedTestStopsAtOnceOnAbortAndObeysTheFixedLatency)

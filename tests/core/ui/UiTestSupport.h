@@ -51,9 +51,9 @@ inline void WriteFile(const std::string& path, const std::string& bytes)
 }
 
 template <class Cond>
-bool PumpUntil(Cond cond)
+bool PumpUntil(Cond cond, std::chrono::seconds bound = std::chrono::seconds(30))
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + bound;
     while (!cond() && std::chrono::steady_clock::now() < end)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return cond();

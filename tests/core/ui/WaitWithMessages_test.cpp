@@ -199,10 +199,14 @@ TEST(WaitWithMessages, ShutdownFlagEndsRunningWaitButNotALaterOne)
 
 TEST(WaitWithMessages, PopupsCloseFreelyDuringAWait)
 {
+    constexpr int kMostWaits = 600;
     QWidget popup(nullptr, Qt::ToolTip);
     popup.show();
     Later(10, [&] { popup.close(); });
-    EXPECT_TRUE(WaitWithMessages(100));
+    // Events run only inside the waits, so the close comes inside one however
+    // late its timer fires.
+    for (int i = 0; i < kMostWaits && popup.isVisible(); ++i)
+        EXPECT_TRUE(WaitWithMessages(100));
     EXPECT_FALSE(popup.isVisible());
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/RandomBytes.h"
 #include "controls/ui/NumEdit.h"
+#include "controls/ui/TabCtrlSSL.h"
 #include "panel/ui/Split.h"
 #include "scanning/ui/Skeds.h"
 
@@ -18,6 +19,8 @@
 
 namespace talvoro {
 namespace {
+
+constexpr int kSkedsTab = 4;
 
 class DataFilesOnSimTest : public test::MainWindowTest {
 protected:
@@ -40,6 +43,9 @@ TEST_F(DataFilesOnSimTest, RandomBytesAreSetAsideAtStartUpAndNeverWrittenOverAtS
 
     RunWindow([&](CTalvoroDlg& dlg) {
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        // The schedules load when their page first shows, else only at the
+        // first change of minute the clock sees.
+        dlg.m_tabCtrl->ActivatePage(kSkedsTab);
         ASSERT_TRUE(test::PumpUntil([] { return pSplit->Presets() && pSkeds->Model(); }));
     });
 

@@ -11,6 +11,7 @@
 #include "integration/ui/RemoteBus.h"
 #include "link/FrameQueue.h"
 #include "memories/ui/DlgMemRadio.h"
+#include "panel/FrontPanel.h"
 #include "panel/RemoteCode.h"
 
 #include <QDBusConnection>
@@ -60,7 +61,9 @@ TEST_F(RemoteBusOnSimTest, OtherProgramsTuneReadAndFollowTheRadio)
         QDBusConnection client = Register(listener);
         EXPECT_EQ(CallRemote("Command", {"1", "7050000"}).out, "(0,)");
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7050000; }));
-        EXPECT_EQ(CallRemote("Command", {"0", "0"}).out, "(7050000,)");
+        // A read answered before the tune may still show the old frequency
+        // for a moment.
+        EXPECT_TRUE(test::PumpUntil([&] { return CallRemote("Command", {"0", "0"}).out == "(7050000,)"; }));
         EXPECT_TRUE(test::PumpUntil([&] { return listener.Has(0, 7050000); }));
 
         // The attenuator from the caller's state 0: on.
@@ -152,9 +155,67 @@ TEST_F(RemoteBusOnSimTest, CodeNinetyEightAnswersTheChannelNinetyNineChoseWhileT
     });
 }
 
-// Every code with the edges of a 32-bit value: no code counts past them (the
-// sanitizer build stops the program at an overflow), and the panel still
-// answers after them.
+// What each code may answer, whatever its value. A code missing here is
+// unknown: -1.
+struct CodeReplies {
+    std::vector<int> codes;
+    std::vector<int> oneOf; // else low..high
+    int low = 0;
+    int high = 0;
+
+    bool Allows(int reply) const
+    {
+        return oneOf.empty() ? reply >= low && reply <= high
+                             : std::find(oneOf.begin(), oneOf.end(), reply) != oneOf.end();
+    }
+};
+
+const std::vector<CodeReplies>& RepliesOfEveryCode()
+{
+    static const std::vector<CodeReplies> table{
+        // Done, or refused (a frame found no way to the radio, a value or a
+        // state it does not take).
+        {{kRcSetFrequency, kRcSetMode, kRcSetFilter, kRcSetSplit, kRcSelectVfoA, kRcSelectVfoB, kRcEqualizeVfos,
+          kRcSetPtt, kRcRecord, kRcPause, kRcPlay, kRcSetAtt, kRcSetPre, kRcSetAgc, kRcSetNb, kRcSetTone, kRcSetTsql,
+          kRcSetVox, kRcSetBreakIn, kRcSetComp, kRcDupPlus, kRcDupMinus, kRcSetOffset, kRcSetDtr, kRcSetRts,
+          kRcMemoryMode, kRcSelectChannel, kRcSetPolling, kRcCustomKey, kRcPhrase, kRcTuneAndMode},
+         {0, -1}},
+        // Nothing sent: always done.
+        {{kRcCloseAuxPort, kRcRegister, kRcShowSMeter, kRcShowSql, kRcReserved96, kRcReserved100, kRcReserved101},
+         {0}},
+        {{kRcSplit, kRcHasPtt, kRcRecorderEnabled, kRcExtensions, kRcPolling}, {0, 1}},
+        // -1 without the extensions.
+        {{kRcAtt, kRcPre, kRcAgc, kRcNb, kRcTone, kRcTsql, kRcVox, kRcBreakIn, kRcComp, kRcSquelchClosed},
+         {-1, 0, 1}},
+        {{kRcMode}, {-1, 1, 2, 3, 4, 5, 6, 7}},
+        {{kRcFilter}, {1, 2}},
+        {{kRcVfo}, {0, 1, 2, 4}},
+        {{kRcChannelCount, kRcLastChannel}, {99}},
+        {{kRcReserved94}, {1}},
+        {{kRcCatPort}, {7}},  // COM7
+        {{kRcPttPort}, {0}},  // none set
+        {{kRcOpenAuxPort}, {0, 1, 2, 3, 4}}, // opened, below 1, the CAT port, already open, did not open
+        {{kRcFrequency}, {}, -1, INT_MAX},
+        {{kRcSMeter}, {}, -kSMeterUnitsLimit, kSMeterUnitsLimit},
+        {{kRcOffset}, {}, -1, kMaxOffsetKHz},
+        {{kRcChannel}, {}, 0, 99},
+        {{kRcVersion}, {}, 0, INT_MAX},
+        {{kRcCodeKnown}, {}, 0, 0x1FFFF}, // the value's low 16 bits, plus 65536 when known
+    };
+    return table;
+}
+
+CodeReplies RepliesOf(int code)
+{
+    for (const CodeReplies& r : RepliesOfEveryCode())
+        if (std::find(r.codes.begin(), r.codes.end(), code) != r.codes.end())
+            return r;
+    return {{code}, {-1}};
+}
+
+// Every code with the edges of a 32-bit value: each reply is one its code may
+// give, no code counts past the edges (the sanitizer build stops the program
+// at an overflow), and the panel still answers after them.
 TEST_F(RemoteBusOnSimTest, EveryCodeTakesAnyValue)
 {
     RunWindow([&](CTalvoroDlg& dlg) {
@@ -163,9 +224,13 @@ TEST_F(RemoteBusOnSimTest, EveryCodeTakesAnyValue)
         for (int code = 0; code <= 113; ++code)
             if (code != kRcClose)
                 codes.push_back(code);
-        for (int code : codes)
-            for (int value : {INT_MIN, -1, 0, 1, 2, 99, INT_MAX})
-                dlg.OnRemoteCommand(code, value);
+        for (int code : codes) {
+            const CodeReplies replies = RepliesOf(code);
+            for (int value : {INT_MIN, -1, 0, 1, 2, 99, INT_MAX}) {
+                const int reply = dlg.OnRemoteCommand(code, value);
+                EXPECT_TRUE(replies.Allows(reply)) << "code " << code << " value " << value << " reply " << reply;
+            }
+        }
         dlg.OnRemoteCommand(kRcSetPtt, 0);
         EXPECT_EQ(dlg.OnRemoteCommand(kRcSelectVfoA, 0), 0);
         EXPECT_EQ(dlg.OnRemoteCommand(kRcSetFrequency, 7050000), 0);
@@ -200,7 +265,7 @@ TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataGoesOutInOrderWhilePollingGoesOnAnd
         ASSERT_TRUE(test::PumpUntil([&] {
             const auto frames = m_sim.ReceivedFrames();
             return std::any_of(frames.begin(), frames.end(), isTune);
-        }));
+        }, std::chrono::seconds(300)));   // each flood frame is a round trip to the radio
         const auto frames = m_sim.ReceivedFrames();
         const auto tune = std::find_if(frames.begin(), frames.end(), isTune);
         EXPECT_GE(std::count_if(frames.begin(), tune, IsSplitOff), kFlood) << "the operator's frame came out of order";

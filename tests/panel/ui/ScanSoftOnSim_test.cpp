@@ -27,6 +27,7 @@ namespace talvoro {
 namespace {
 
 constexpr int kSoftScannerTab = 3;
+constexpr int kReplyWaitMs = 100;
 
 class ScanSoftOnSimTest : public test::MainWindowTest {
 protected:
@@ -36,6 +37,9 @@ protected:
         SetAudioSystem(&m_audio);
         UseSimPty();
         m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
+        // A fixed reply wait instead of the measured one: the least pause a
+        // scan takes is this plus the squelch time (50 ms), whatever the load.
+        m_app.m_ini.WriteInt("Setup", "Latency", kReplyWaitMs);
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 #include "memories/ui/DlgMemRadio.h"
 #include "panel/FrontPanel.h"
 #include "panel/RemoteCode.h"
+#include "panel/SMeterUnits.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -196,7 +197,7 @@ const std::vector<CodeReplies>& RepliesOfEveryCode()
         {{kRcPttPort}, {0}},  // none set
         {{kRcOpenAuxPort}, {0, 1, 2, 3, 4}}, // opened, below 1, the CAT port, already open, did not open
         {{kRcFrequency}, {}, -1, INT_MAX},
-        {{kRcSMeter}, {}, -kSMeterUnitsLimit, kSMeterUnitsLimit},
+        {{kRcSMeter}, {}, kSMeterUnitsLowest, kSMeterUnitsHighest},
         {{kRcOffset}, {}, -1, kMaxOffsetKHz},
         {{kRcChannel}, {}, 0, 99},
         {{kRcVersion}, {}, 0, INT_MAX},

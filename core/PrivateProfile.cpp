@@ -458,29 +458,30 @@ WriteOutcome WriteNow(const std::string& path, std::string_view section, std::st
 }
 
 // Changes the batch's copy of the file, which is written when the batch ends.
+// Every write is kept, those that changed nothing too: made again over a file
+// another program changed meanwhile, they may.
 WriteOutcome WriteInBatch(const std::string& path, std::string_view section, std::string_view key,
                           const std::optional<std::string_view>& value)
 {
     auto it = g_pending.find(path);
-    std::optional<std::string> read;
     if (it == g_pending.end()) {
         std::string reason;
-        read = ReadForWrite(path, reason);
+        auto read = ReadForWrite(path, reason);
         if (!read)
             return Failed(reason);
+        std::string text = *read;
+        it = g_pending.emplace(path, PendingFile{std::move(*read), std::move(text), {}, nullptr}).first;
     }
-    auto text = NewFileText(read ? *read : it->second.text, section, key, value);
-    if (!text)
-        return {};
-    if (ReadOnlyFile(path))
-        return Failed(SystemErrorText(EACCES));
-    if (it == g_pending.end())
-        it = g_pending.emplace(path, PendingFile{std::move(*read), {}, {}, nullptr}).first;
     PendingFile& file = it->second;
-    file.text = std::move(*text);
+    auto text = NewFileText(file.text, section, key, value);
+    if (text && ReadOnlyFile(path))
+        return Failed(SystemErrorText(EACCES));
     file.writes.push_back({std::string(section), std::string(key),
                            value ? std::optional<std::string>(*value) : std::nullopt});
-    file.parsed.reset();
+    if (text) {
+        file.text = std::move(*text);
+        file.parsed.reset();
+    }
     return {};
 }
 

@@ -136,12 +136,16 @@ TEST_F(SettingsBatchTest, AChangeAnotherProgramMadeMeanwhileStays)
         {"same size", "[Setup]\r\nA=1\r\nB=2\r\nZ=9\r\n", "[Setup]\r\nA=10\r\nZ=9\r\n[New]\r\nC=3\r\n"},
         {"their line ends", "[Setup]\nA=5\nZ=0\n", "[Setup]\nA=10\nZ=0\n[New]\nC=3\n"},
         {"deleted", std::nullopt, "[New]\r\nC=3\r\n[Setup]\r\nA=10\r\n"},
+        // A write that changed nothing in the batch's copy changes theirs.
+        {"key the batch deleted", "[Setup]\r\nGone=1\r\nA=1\r\nB=2\r\nZ=0\r\n",
+         "[Setup]\r\nA=10\r\nZ=0\r\n[New]\r\nC=3\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dir.write("Talvoro.ini", before);
         {
             SettingsBatch batch;
+            ini.DeleteKey("Setup", "Gone");
             ini.DeleteKey("Setup", "B");
             ini.WriteInt("New", "C", 3);
             ini.WriteInt("Setup", "A", 10);

@@ -17,14 +17,10 @@
 // (their late answers, dropped) are the engine's own counts.
 //   noisy_bus_bench [--clean-seconds=N] [--noisy-seconds=N]
 #include "bench/BenchMain.h"
-#include "bench/SimLink.h"
+#include "bench/BenchProgram.h"
 
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
-#include "core/ui/UiTestSupport.h"
-#include "panel/ui/MainWindowRun.h"
-#include "panel/ui/TalvoroDlg.h"
-#include "platform/ScriptedPrompter.h"
 
 #include <QApplication>
 
@@ -48,6 +44,7 @@ constexpr double kSendingsTarget = 1.1;   // per frame, at most
 constexpr double kRateTarget = 0.90;      // of the clean bus, at least
 constexpr int kRecoverySeconds = 5;
 constexpr int kSilenceSeconds = 12;
+constexpr int kTurnaroundMs = 5;
 
 void Wait(int ms)
 {
@@ -99,46 +96,10 @@ struct Recovery {
 Run g_clean, g_noisy;
 std::vector<Recovery> g_recoveries;
 
-class Program {
+// The program polling a radio with a short turnaround.
+class Program : public BenchProgram {
 public:
-    Program()
-    {
-        SimPtyOptions options;
-        options.baud = kBenchBaud;
-        options.turnaroundMs = 5;
-        m_sim = std::make_unique<SimPtyServer>(options);
-        std::string error;
-        if (!m_sim->Start(&error))
-            throw std::runtime_error(error);
-        test::UseFolder(m_app, m_folder, &m_prompter);
-        m_app.m_strAppFolder = m_folder.path();
-        m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim->SlavePath());
-        CIni& ini = m_app.m_ini;
-        ini.WriteInt("Setup", "Indirizzo", kBenchRadio);
-        ini.WriteInt("Setup", "RTX", 2);
-        ini.WriteInt("Setup", "36OFF", 1);
-        ini.WriteInt("Setup", "Porta", 7);
-        ini.WriteInt("Setup", "Baud", kBenchBaud);
-        ini.WriteInt("AudioRecorder", "Abilitato", 0);
-        ini.WriteInt("CurrentSet", "Polling", 1);
-    }
-
-    void Run(const std::function<void(CTalvoroDlg&)>& act)
-    {
-        CTalvoroDlg dlg(m_app);
-        test::RunMainWindow(m_app, dlg, [&] {
-            if (test::PumpUntil([&] { return dlg.m_state.GetFrequency() != 0; }))
-                act(dlg);
-        });
-    }
-
-    SimPtyServer& Sim() { return *m_sim; }
-
-private:
-    test::TempFolder m_folder;
-    ScriptedPrompter m_prompter;
-    CTalvoroApp m_app;
-    std::unique_ptr<SimPtyServer> m_sim;
+    Program() : BenchProgram(StartBenchRadio(kTurnaroundMs)) { Ini().WriteInt("CurrentSet", "Polling", 1); }
 };
 
 // Another program's commands, one a second, ending on VFO A, a tune and a mode.

@@ -14,7 +14,7 @@
 // length (heard back as its echo) plus its answer's, 10 bits a byte.
 //   program_bench [--seconds=N] [Google Benchmark options]  (scan run, default 20)
 #include "bench/BenchMain.h"
-#include "bench/SimLink.h"
+#include "bench/BenchProgram.h"
 
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
@@ -27,9 +27,6 @@
 #include "scanning/ScanSoftSettings.h"
 #include "scanning/ui/ScanSoft.h"
 
-#include "core/ui/UiTestSupport.h"
-#include "panel/ui/MainWindowRun.h"
-#include "platform/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,43 +69,10 @@ constexpr int kStep5kHz = 3;       // index of 5 kHz in the step list
 constexpr int kReadMemButton = 1045;
 constexpr int kOkButton = 1;
 
-// The program in a folder of its own on the simulated radio.
-class Program {
+// The program with the scanner's squelch time set.
+class Program : public BenchProgram {
 public:
-    Program()
-    {
-        m_sim = StartBenchRadio();
-        test::UseFolder(m_app, m_folder, &m_prompter);
-        m_app.m_strAppFolder = m_folder.path();
-        m_app.m_profile.WriteProfileString("Ports", "COM7", m_sim->SlavePath());
-        CIni& ini = m_app.m_ini;
-        ini.WriteInt("Setup", "Indirizzo", kBenchRadio);
-        ini.WriteInt("Setup", "RTX", 2);
-        ini.WriteInt("Setup", "36OFF", 1);
-        ini.WriteInt("Setup", "Porta", 7);
-        ini.WriteInt("Setup", "Baud", kBenchBaud);
-        ini.WriteInt("AudioRecorder", "Abilitato", 0);
-        ini.WriteInt("ScannerSoft", "TimeSQL1", kTimeSql1);
-    }
-
-    // Runs act once the main window shows the radio's frequency.
-    void Run(const std::function<void(CTalvoroDlg&)>& act)
-    {
-        CTalvoroDlg dlg(m_app);
-        test::RunMainWindow(m_app, dlg, [&] {
-            if (test::PumpUntil([&] { return dlg.m_state.GetFrequency() != 0; }))
-                act(dlg);
-        });
-    }
-
-    SimPtyServer& Sim() { return *m_sim; }
-    ScriptedPrompter& Prompter() { return m_prompter; }
-
-private:
-    test::TempFolder m_folder;
-    ScriptedPrompter m_prompter;
-    CTalvoroApp m_app;
-    std::unique_ptr<SimPtyServer> m_sim;
+    Program() : BenchProgram(StartBenchRadio()) { Ini().WriteInt("ScannerSoft", "TimeSQL1", kTimeSql1); }
 };
 
 // Wire bytes of each frame and its answer, the answers taken from a radio

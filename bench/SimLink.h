@@ -44,12 +44,12 @@ inline const char* BackEnd(int portKind)
 }
 
 // The simulated radio of the benchmarks, started: the bench baud rate, no
-// turnaround.
-inline std::unique_ptr<SimPtyServer> StartBenchRadio()
+// turnaround unless one is given.
+inline std::unique_ptr<SimPtyServer> StartBenchRadio(int turnaroundMs = 0)
 {
     SimPtyOptions options;
     options.baud = kBenchBaud;
-    options.turnaroundMs = 0;
+    options.turnaroundMs = turnaroundMs;
     auto sim = std::make_unique<SimPtyServer>(options);
     std::string error;
     if (!sim->Start(&error))

@@ -114,6 +114,9 @@ TEST_F(SkedsOnSimTest, AScheduleDueInTheStartMinuteRunsOnceTheStartUpHasEnded)
     m_folder.write("Skeds.Dat",
                    "202607041230 ~ At start ~ 7.025.000 ~ CW ~ ON ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ 0 ~ 0 ~ \n");
     m_app.m_ini.WriteInt("Setup", "DelayMemory", 1500);
+    // A fixed reply wait, long beside the radio's turnaround however loaded
+    // the machine, so that the frame counted below is not sent again.
+    m_app.m_ini.WriteInt("Setup", "Latency", 300);
     StepClock clock;
     CTalvoroDlg dlg(m_app);
     dlg.SetClock(&clock);

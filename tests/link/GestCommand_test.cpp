@@ -1001,11 +1001,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineLostSending,
 
 // Once the radio's usual turnaround is known, an answer that comes in that
 // time after a resending shows the first sending lost: the wait is not
-// raised, and the next frame goes out once that usual time has passed.
+// raised, and the next frame goes out once that usual time has passed. The
+// radio's turnaround is long beside a loaded machine's delays, so that its
+// answers come in its usual time.
 TEST(EngineLostSending, AfterAnswersInTimeALostSendingLeavesTheWaitAsItWas)
 {
     constexpr int kReplyWaitMs = 600;
-    SlowRadioLink link(19200, 5);
+    constexpr int kTurnaroundMs = 400;
+    SlowRadioLink link(19200, kTurnaroundMs);
     SimFaults faults;
     faults.lose = LoseFirst(SetFreq(7'000'000));
     link.sim.SetFaults(faults);
@@ -1014,14 +1017,15 @@ TEST(EngineLostSending, AfterAnswersInTimeALostSendingLeavesTheWaitAsItWas)
         link.Queue(kReadMode, 0);
     ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x04) == 3 && link.engine.IsIdle(); }));
     const int usual = link.engine.GetLearnedWaitMs();
-    ASSERT_GT(usual, 0);
+    ASSERT_GT(usual, kTurnaroundMs);
     link.Queue(SetFreq(7'000'000), 1);
+    ASSERT_TRUE(WaitFor([&] { return link.sim.Radio().Frequency() == 7'000'000u && link.engine.IsIdle(); }));
+    EXPECT_EQ(link.engine.GetLearnedWaitMs(), usual);
     link.Queue(kReadFreq, 0);
     ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x03) == 1 && link.engine.IsIdle(); }));
     link.Stop(std::chrono::milliseconds(100));
     EXPECT_EQ(Heard(link.sim, SetFreq(7'000'000)), 2);
     EXPECT_EQ(Heard(link.sim, kReadFreq), 1);
-    EXPECT_LE(link.engine.GetLearnedWaitMs(), std::max(usual, kReplyWaitMs / 2));
     EXPECT_EQ(link.engine.GetLateAnswerCount(), 0);
 }
 

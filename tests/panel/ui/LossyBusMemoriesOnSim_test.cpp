@@ -17,10 +17,8 @@
 
 #include "MainWindowRun.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -165,17 +163,11 @@ TEST_P(LossyBusMemoriesOnSimTest, ReadMemStoresEachChannelAsTheRadioHoldsIt)
         const SimRadioState before = m_sim.Radio().State();
         dlg.ShowPcMemories(1);
         ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
-        QTimer answerRange;
-        QObject::connect(&answerRange, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* range = qobject_cast<CLeggiMem*>(w); range && range->isVisible()) {
-                    answerRange.stop();
-                    range->FirstEdit()->SetValue(1);
-                    range->LastEdit()->SetValue(kLast);
-                    range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
-                }
+        test::OnModal<CLeggiMem>([](CLeggiMem* range) {
+            range->FirstEdit()->SetValue(1);
+            range->LastEdit()->SetValue(kLast);
+            range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
         });
-        answerRange.start(5);
         m_prompter.answers = {IDYES};
         const LossyBus bus(GetParam().loss);
         m_sim.SetFaults(bus.Faults());

@@ -276,17 +276,11 @@ TEST_F(RadioMemoriesOnSimTest, PcMemoriesReadFromAndWrittenToChannelsThroughThei
         ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
 
         // The range dialog answered with 1 to 10, then Yes to the question.
-        QTimer answerRange;
-        QObject::connect(&answerRange, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* range = qobject_cast<CLeggiMem*>(w); range && range->isVisible()) {
-                    range->FirstEdit()->SetValue(1);
-                    range->LastEdit()->SetValue(10);
-                    range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
-                    answerRange.stop();
-                }
+        test::OnModal<CLeggiMem>([](CLeggiMem* range) {
+            range->FirstEdit()->SetValue(1);
+            range->LastEdit()->SetValue(10);
+            range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
         });
-        answerRange.start(5);
         m_prompter.answers = {IDYES};
         static_cast<QPushButton*>(pDlgMem->Control(1045))->click();
         CPcMemories& logic = pDlgMem->Logic();

@@ -84,6 +84,17 @@ protected:
     static W* Get(CTalvoroSetup* d, int id) { return qobject_cast<W*>(d->Control(id)); }
     static QString Text(CTalvoroSetup* d, int id) { return Get<QLineEdit>(d, id)->text(); }
     static void Click(CTalvoroSetup* d, int id) { Get<QPushButton>(d, id)->click(); }
+    // The port button's dialog answered with the port list's line at index.
+    static void ChoosePortLine(CTalvoroSetup* d, int index)
+    {
+        OnModal<CComSet>([index](CComSet* c) {
+            QComboBox* port = c->Combo(CComSet::IDC_PORT);
+            port->setCurrentIndex(index);
+            emit port->activated(index);
+            FindControl<QPushButton>(c, IDOK)->click();
+        });
+        Click(d, CTalvoroSetup::IDC_PORT);
+    }
     static void ChooseModel(CTalvoroSetup* d, int index)
     {
         auto* box = Get<QComboBox>(d, CTalvoroSetup::IDC_MODEL);
@@ -217,13 +228,7 @@ TEST_F(TalvoroSetupTest, PortAndPttChoicesUpdateTheSummaries)
     QString before, after, ptt;
     Run(
         [&](CTalvoroSetup* d) {
-            OnModal<CComSet>([](CComSet* c) {
-                QComboBox* port = c->Combo(CComSet::IDC_PORT);
-                port->setCurrentIndex(2);
-                emit port->activated(2);
-                FindControl<QPushButton>(c, IDOK)->click();
-            });
-            Click(d, CTalvoroSetup::IDC_PORT);
+            ChoosePortLine(d, 2);
             before = Get<QPushButton>(d, CTalvoroSetup::IDC_PORT)->text();
             Click(d, CTalvoroSetup::IDC_PTT);
             after = Get<QPushButton>(d, CTalvoroSetup::IDC_PORT)->text();
@@ -265,13 +270,7 @@ TEST_F(TalvoroSetupTest, TheSummariesShowTheDevicesBehindTheirPorts)
     Run(
         [&](CTalvoroSetup* d) {
             atOpen = shown(d);
-            OnModal<CComSet>([](CComSet* c) {
-                QComboBox* port = c->Combo(CComSet::IDC_PORT);
-                port->setCurrentIndex(2);
-                emit port->activated(2);
-                FindControl<QPushButton>(c, IDOK)->click();
-            });
-            Click(d, CTalvoroSetup::IDC_PORT);
+            ChoosePortLine(d, 2);
             Click(d, CTalvoroSetup::IDC_PTT);
             changed = shown(d);
             Click(d, 2);

@@ -147,6 +147,16 @@ bool SimRadio::WorkingBlank() const
     return m_state.memoryMode && m_channels[m_state.channel].blank;
 }
 
+bool SimRadio::VfoBlank() const
+{
+    return !m_state.memoryMode && Working().frequency == 0;
+}
+
+bool SimRadio::ReadsBlank() const
+{
+    return (WorkingBlank() && m_blankChannel != SimBlankChannel::RefusedReadsPrevious) || VfoBlank();
+}
+
 void SimRadio::SelectChannel(int number)
 {
     m_state.channel = number;
@@ -192,14 +202,15 @@ SimBytes SimRadio::Execute(std::uint8_t to, std::uint8_t command, const std::uin
             return fa;
         {
             SimBytes body{0x03};
-            const SimBytes f = WorkingBlank() ? SimBytes(5, 0xFF) : EncodeBcdLe(Working().frequency, 5);
+            const bool readsZero = VfoBlank() && m_blankChannel == SimBlankChannel::TakenReadsZero;
+            const SimBytes f = ReadsBlank() && !readsZero ? SimBytes(5, 0xFF) : EncodeBcdLe(Working().frequency, 5);
             body.insert(body.end(), f.begin(), f.end());
             return AnswerData(to, body);
         }
     case 0x04:
         if (n != 0)
             return fa;
-        if (WorkingBlank())
+        if (ReadsBlank())
             return Answer(to, {0x04, 0xFF, 0xFF});
         return Answer(to, {0x04, Working().mode, Working().filter});
     case 0x07:
@@ -250,10 +261,17 @@ SimBytes SimRadio::Execute(std::uint8_t to, std::uint8_t command, const std::uin
         }
         return fb;
     case 0x0A:
-        if (n != 0 || m_channels[m_state.channel].blank)
+        if (n != 0)
             return fa;
         {
-            const SimMemoryChannel& c = m_channels[m_state.channel];
+            SimMemoryChannel c = m_channels[m_state.channel];
+            if (c.blank) {
+                if (m_blankChannel == SimBlankChannel::RefusedReadsFF
+                    || m_blankChannel == SimBlankChannel::RefusedReadsPrevious)
+                    return fa;
+                c.a.frequency = c.b.frequency = 0;
+                c.split = false;
+            }
             (m_state.vfo == 0 ? m_state.vfoA : m_state.vfoB) = c.a;
             (m_state.vfo == 0 ? m_state.vfoB : m_state.vfoA) = c.b;
             m_state.split = c.split;
@@ -398,6 +416,12 @@ void SimRadio::SetBandEdges(std::uint32_t lower, std::uint32_t upper)
     std::lock_guard lock(m_mutex);
     m_lower = std::min(lower, upper);
     m_upper = std::max(lower, upper);
+}
+
+void SimRadio::SetBlankChannelAnswer(SimBlankChannel answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_blankChannel = answer;
 }
 
 std::uint32_t SimRadio::LowerEdge() const

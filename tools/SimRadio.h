@@ -32,6 +32,15 @@ struct SimMemoryChannel {
     bool operator==(const SimMemoryChannel&) const = default;
 };
 
+// How the radio meets a blank channel: memory to VFO (0A) refused with FA or
+// taken with FB, and what its frequency reads then.
+enum class SimBlankChannel {
+    RefusedReadsFF,        // refused; in memory mode the channel reads FF FF FF FF FF (the default)
+    RefusedReadsPrevious,  // refused; in memory mode it still reads the channel shown before it
+    TakenReadsFF,          // taken: both VFOs hold it, their frequency reads FF FF FF FF FF
+    TakenReadsZero,        // taken: both VFOs hold it, their frequency reads 0
+};
+
 // Everything a test may want to look at or preset.
 struct SimRadioState {
     SimVfo vfoA;
@@ -93,6 +102,9 @@ public:
     SimMemoryChannel Channel(int number) const;   // 1..101
     void SetChannel(int number, const SimMemoryChannel& channel);
     void SetBandEdges(std::uint32_t lower, std::uint32_t upper);
+    // A VFO that holds a blank channel has frequency 0 until it is tuned; its
+    // mode reads FF FF.
+    void SetBlankChannelAnswer(SimBlankChannel answer);
     std::uint32_t LowerEdge() const;
     std::uint32_t UpperEdge() const;
 
@@ -130,6 +142,10 @@ private:
     SimVfo& Working();
     const SimVfo& Working() const;
     bool WorkingBlank() const;
+    // The VFO in use holds a blank channel (taken by 0A).
+    bool VfoBlank() const;
+    // The frequency and mode reads find nothing: a blank channel or VFO.
+    bool ReadsBlank() const;
     void SelectChannel(int number);
     int SMeterLocked() const;
     bool SquelchOpenLocked() const;
@@ -143,6 +159,7 @@ private:
     std::array<SimMemoryChannel, kEdgeP2 + 1> m_channels{};  // index 0 unused
     std::uint32_t m_lower = 30'000;
     std::uint32_t m_upper = 470'000'000;
+    SimBlankChannel m_blankChannel = SimBlankChannel::RefusedReadsFF;
     int m_sMeter = -1;
     int m_squelch = -1;
     std::vector<SquelchOpening> m_squelchScript;

@@ -241,6 +241,55 @@ TEST(SimRadio, MemoryChannelsSomeBlank)
     EXPECT_TRUE(radio.Channel(6).blank);
 }
 
+TEST(SimRadio, MemoryToVfoOnABlankChannelIsRefusedOrTakenAsSet)
+{
+    struct BlankCase {
+        SimBlankChannel answer;
+        const char* recall;      // the answer to 0A
+        const char* frequency;   // then the frequency read (in memory mode when refused, else on either VFO)
+        const char* mode;
+    };
+    const BlankCase cases[] = {
+        {SimBlankChannel::RefusedReadsFF, "FA", "03 FF FF FF FF FF", "04 FF FF"},
+        {SimBlankChannel::RefusedReadsPrevious, "FA", "03 00 40 07 14 00", "04 01 01"},   // channel 3's
+        {SimBlankChannel::TakenReadsFF, "FB", "03 FF FF FF FF FF", "04 FF FF"},
+        {SimBlankChannel::TakenReadsZero, "FB", "03 00 00 00 00 00", "04 FF FF"},
+    };
+    for (const BlankCase& c : cases) {
+        SCOPED_TRACE(c.recall + std::string(" ") + c.frequency);
+        SimRadio radio;
+        radio.SetBlankChannelAnswer(c.answer);
+        ASSERT_TRUE(radio.Channel(6).blank);
+        const SimRadioState before = radio.State();
+        Ask(radio, "07 00");
+        Ask(radio, "08");
+        Ask(radio, "08 00 03");
+        EXPECT_EQ(Ask(radio, "08 00 06"), "FB");
+        EXPECT_EQ(Ask(radio, "0A"), c.recall);
+        EXPECT_EQ(Ask(radio, "03"), c.frequency);
+        EXPECT_EQ(Ask(radio, "04"), c.mode);
+        if (std::string(c.recall) == "FA") {
+            EXPECT_TRUE(radio.State().memoryMode);
+            EXPECT_EQ(radio.State().vfoA, before.vfoA);
+            EXPECT_EQ(radio.State().vfoB, before.vfoB);
+            continue;
+        }
+        EXPECT_FALSE(radio.State().memoryMode);
+        Ask(radio, "07 01");
+        EXPECT_EQ(Ask(radio, "03"), c.frequency);
+        EXPECT_EQ(Ask(radio, "04"), c.mode);
+        EXPECT_EQ(radio.Frequency(), 0u);
+        // Tuned, a VFO holds a frequency again.
+        EXPECT_EQ(Ask(radio, "05 00 00 50 45 01"), "FB");
+        EXPECT_EQ(Ask(radio, "06 05 01"), "FB");
+        EXPECT_EQ(Ask(radio, "03"), "03 00 00 50 45 01");
+        EXPECT_EQ(Ask(radio, "04"), "04 05 01");
+        Ask(radio, "07 00");
+        EXPECT_EQ(Ask(radio, "03"), c.frequency);
+        EXPECT_TRUE(radio.Channel(6).blank);   // the channel itself stays blank
+    }
+}
+
 TEST(SimRadio, ModelsWithoutTheExtensionsRefuseThem)
 {
     SimRadio radio(0x4E);

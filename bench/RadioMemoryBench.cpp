@@ -112,7 +112,6 @@ public:
         SendCommand(0x03, 0, nullptr, wait);
         SendCommand(0x04, 0, nullptr, wait);
     }
-    void ReadFunctionStates(bool wait) override { SendCommand(0x0C, 0, nullptr, wait); }
     void ClearFunctionStateFlags() override {}
     void SetDuplexOffset(int) override {}
     void EnablePolling(bool) override {}

@@ -518,6 +518,7 @@ constexpr StringEntry kStrings[] = {
     {9902, "A transfer of memories with the radio is running: wait for its end."},
     {9903, "Abort the writing of memories ?"},
     {9904, "Read the memories from %d to %d using the PTT?"},
+    {9905, "The radio does not answer: the reading of the memories stopped; the memories read before are kept."},
     {9950, "Enter a valid UTC time (hh:mm) for the sked"},
     {9951, "Stop deleting the skeds?"},
 };

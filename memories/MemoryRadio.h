@@ -21,12 +21,14 @@ public:
     // SendCommand of the main window. With wait: false when the radio did not
     // answer within the reply wait (nothing is known then of what it did).
     virtual bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
+    // The radio answered the frame of the last waited SendCommand with FA (a
+    // radio that cannot tell refuses nothing).
+    virtual bool LastCommandRefused() { return false; }
     virtual void SelectVfoA() = 0;
     virtual void SelectVfoB() = 0;
     // 0 when the operator chose no VFO.
     virtual int EnsureVfoKnown() = 0;
     virtual void ReadRadioState(bool wait) = 0;
-    virtual void ReadFunctionStates(bool wait) = 0;
     virtual void ClearFunctionStateFlags() = 0;
     virtual void SetDuplexOffset(int kHz) = 0;
     virtual void EnablePolling(bool on) = 0;

@@ -62,14 +62,10 @@ void CMemorySync::DropRow(int row)
         rows.erase(rows.begin() + row);
 }
 
-bool CMemorySync::ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency)
+ChannelStep CMemorySync::ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency)
 {
     CPanelState& s = m_radio.State();
     RadioMemoryRow r = m_table.Rows()[std::size_t(row)];
-    bool answered = true;
-    auto send = [&](std::uint8_t command, std::uint8_t sub) {
-        answered = m_radio.SendCommand(command, sub, nullptr, true) && answered;
-    };
     if (CellFrequency(r[kRmVfoA]) != radioFrequency) {
         r[kRmDescription] = fmt::format("Mem.{:02d}", channel);
         r[kRmTone].clear();
@@ -77,29 +73,19 @@ bool CMemorySync::ReadChannelIntoRow(int row, int channel, std::int64_t radioFre
         r[kRmToneValue].clear();
     }
     r[kRmVfoA] = FrequencyText(static_cast<std::uint64_t>(radioFrequency));
-    send(CIV_READ_MODE, 0);
-    send(CIV_READ_MODE, 0);
+    bool answered = true;
+    ReadMode(m_radio, answered);
+    if (!answered)
+        return ChannelStep::Unanswered;
     r[kRmModeA] = s.m_strModeText;
     r[kRmFilterA] = SwitchText(s.GetState(PanelButton::Filter));
-    send(CIV_VFO, kCivVfoExchange);
-    std::int64_t vfoB = 0;
-    if (!s.m_bRxError) {
-        s.ShowFrequency(0);
-        send(CIV_READ_FREQ, 0);
-        send(CIV_READ_FREQ, 0);
-        vfoB = s.GetFrequency();
-        r[kRmVfoB] = FrequencyText(static_cast<std::uint64_t>(vfoB));
-        if (vfoB != 0) {
-            send(CIV_READ_MODE, 0);
-            send(CIV_READ_MODE, 0);
-            r[kRmModeB] = s.m_strModeText;
-            r[kRmFilterB] = SwitchText(s.GetState(PanelButton::Filter));
-        }
-    }
-    send(CIV_VFO, kCivVfoExchange);
-    if (!answered)
-        return false;
-    if (vfoB != 0 && vfoB != radioFrequency) {
+    ReadVfo b;
+    if (const ChannelStep step = ReadVfoB(m_radio, b); step != ChannelStep::Done)
+        return step;
+    r[kRmVfoB] = FrequencyText(static_cast<std::uint64_t>(b.hz));
+    if (b.hz != 0 && b.hz != radioFrequency) {
+        r[kRmModeB] = b.modeText;
+        r[kRmFilterB] = SwitchText(b.narrow);
         r[kRmSplit] = SplitText(true);
     } else {
         r[kRmModeB].clear();
@@ -110,13 +96,13 @@ bool CMemorySync::ReadChannelIntoRow(int row, int channel, std::int64_t radioFre
             bool closing = false;
             const std::int64_t d = MeasureDuplex(m_radio, radioFrequency, closing);
             if (closing || s.m_bOffLine)
-                return false;
+                return ChannelStep::Unanswered;
             if (d != 0)
                 r[kRmDuplex] = DuplexText(d > 0 ? MemoryDuplex::Plus : MemoryDuplex::Minus);
         }
     }
     m_table.Rows()[std::size_t(row)] = std::move(r);
-    return true;
+    return ChannelStep::Done;
 }
 
 bool CMemorySync::WriteRowToRadio(int row)
@@ -225,42 +211,46 @@ TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool dele
             break;
         }
         s.m_bRxError = 0;
-        const std::uint8_t byte = ChannelByte(n);
-        m_radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
-        bool answered = m_radio.SendCommand(kCmdSelectChannel, 0x00, &byte, true);
-        answered = m_radio.SendCommand(CIV_MEMORY_TO_VFO, 0, nullptr, true) && answered;
-        if (!answered) {
+        ChannelStep step = RecallChannel(m_radio, n);
+        if (step == ChannelStep::Unanswered) {
             end = unanswered();
             break;
         }
-        if (s.m_bRxError) {
+        if (step == ChannelStep::Again) {
             --n;   // the channel again
             continue;
         }
         const int row = FindRowOfChannel(n);
-        if (row < 0)
+        // A channel the radio would not choose is left as it is, row and channel.
+        if (step == ChannelStep::NotChosen || row < 0)
             continue;
-        s.ShowFrequency(0);
-        answered = m_radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true);
-        answered = m_radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
-        if (!answered) {
-            end = unanswered();
-            break;
+        std::int64_t radioFrequency = 0;
+        if (step == ChannelStep::Done) {
+            bool answered = true;
+            radioFrequency = ReadFrequency(m_radio, answered);
+            if (!answered) {
+                end = unanswered();
+                break;
+            }
         }
-        const std::int64_t radioFrequency = s.GetFrequency();
         const bool rowBlank = RadioMemoryList::IsBlank(m_table.Rows()[std::size_t(row)], s.m_nLowerLimit);
         switch (SyncDecision(radioFrequency == 0, rowBlank, action, deleteFromRadio, deleteFromList)) {
         case SyncStep::Drop: DropRow(row); break;
-        case SyncStep::WriteRow: answered = WriteRowToRadio(row); break;
-        case SyncStep::ClearRadio: answered = ClearRadioChannel(n); break;
-        case SyncStep::ReadChannel: answered = ReadChannelIntoRow(row, n, radioFrequency); break;
+        case SyncStep::WriteRow: step = WriteRowToRadio(row) ? ChannelStep::Done : ChannelStep::Unanswered; break;
+        case SyncStep::ClearRadio: step = ClearRadioChannel(n) ? ChannelStep::Done : ChannelStep::Unanswered; break;
+        case SyncStep::ReadChannel: step = ReadChannelIntoRow(row, n, radioFrequency); break;
         case SyncStep::Nothing: break;
         }
-        if (!answered) {
+        if (step == ChannelStep::Unanswered) {
             end = unanswered();
             break;
         }
+        if (step == ChannelStep::Again)
+            --n;   // the channel again
     }
+    // Each channel was read with VFO A in use: the panel shows it so.
+    if (end != TransferEnd::NoAnswer && end != TransferEnd::Closing && s.m_nVfo != 0)
+        m_radio.SelectVfoA();
     m_strWriteError.clear();
     // A radio gone silent, or a link lost, leaves the file as it was.
     if (end != TransferEnd::NoAnswer)

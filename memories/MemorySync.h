@@ -6,6 +6,7 @@
 // the radio channel cleared, or the row dropped. The file is then written
 // anew (13 fields and seven empty ones per line).
 
+#include "memories/MemoryTransfer.h"
 #include "memories/RadioMemoryFile.h"
 #include "memories/RadioTransfer.h"
 
@@ -46,9 +47,10 @@ public:
     bool WriteTable(std::string* errorText = nullptr);
     int FindRowOfChannel(int channel) const { return m_table.FindRowOfChannel(channel); }
     void DropRow(int row);
-    // The row changes only when the whole channel was read; false when it was
-    // not (a command unanswered, the link lost or a close asked meanwhile).
-    bool ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency);
+    // The row changes only when the whole channel was read: Done. Otherwise
+    // Again (unusable data came meanwhile) or Unanswered (a command
+    // unanswered, the link lost or a close asked meanwhile).
+    ChannelStep ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency);
     // A row that sets neither VFO is not stored in the channel (no 09).
     bool WriteRowToRadio(int row);
     bool ClearRadioChannel(int channel);

@@ -2,6 +2,7 @@
 
 #include "link/CivFrame.h"
 #include "memories/MemoryRadio.h"
+#include "panel/FrameSender.h"
 #include "panel/PanelState.h"
 
 #include <utility>
@@ -37,6 +38,57 @@ void KeyedTransmitter::Release()
     if (m_nStretch == 0)
         return;
     m_radio.EndKeyedStretch(std::exchange(m_nStretch, 0));
+}
+
+ChannelStep RecallChannel(MemoryRadio& radio, int channel)
+{
+    const std::uint8_t byte = ChannelByte(channel);
+    if (!radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, true))
+        return ChannelStep::Unanswered;
+    radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
+    if (!radio.SendCommand(kCmdSelectChannel, 0x00, &byte, true))
+        return ChannelStep::Unanswered;
+    if (radio.LastCommandRefused())
+        return ChannelStep::NotChosen;
+    if (!radio.SendCommand(CIV_MEMORY_TO_VFO, 0, nullptr, true))
+        return ChannelStep::Unanswered;
+    if (radio.LastCommandRefused())
+        return ChannelStep::Blank;
+    return radio.State().m_bRxError ? ChannelStep::Again : ChannelStep::Done;
+}
+
+std::int64_t ReadFrequency(MemoryRadio& radio, bool& answered)
+{
+    CPanelState& s = radio.State();
+    s.ShowFrequency(0);
+    answered = radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
+    answered = radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
+    return s.GetFrequency();
+}
+
+void ReadMode(MemoryRadio& radio, bool& answered)
+{
+    answered = radio.SendCommand(CIV_READ_MODE, 0, nullptr, true) && answered;
+    answered = radio.SendCommand(CIV_READ_MODE, 0, nullptr, true) && answered;
+}
+
+ChannelStep ReadVfoB(MemoryRadio& radio, ReadVfo& b)
+{
+    const CPanelState& s = radio.State();
+    b = ReadVfo{};
+    if (!radio.SendCommand(CIV_VFO, kCivVfoB, nullptr, true))
+        return ChannelStep::Unanswered;
+    bool answered = true;
+    b.hz = ReadFrequency(radio, answered);
+    if (b.hz != 0) {
+        ReadMode(radio, answered);
+        b.modeText = s.m_strModeText;
+        b.narrow = s.GetState(PanelButton::Filter);
+    }
+    answered = radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, true) && answered;
+    if (!answered)
+        return ChannelStep::Unanswered;
+    return s.m_bRxError ? ChannelStep::Again : ChannelStep::Done;
 }
 
 std::int64_t MeasureDuplex(MemoryRadio& radio, std::int64_t rxHz, bool& aborted)

@@ -1,11 +1,12 @@
 #pragma once
 // The pieces every transfer between the program and the radio's channels
 // shares: the one guard that lets a single transfer run at a time, the
-// transmitter keyed for a duplex measurement (released on every way out), the
-// measurement itself, and the channel byte.
+// reading of a channel, the transmitter keyed for a duplex measurement
+// (released on every way out), the measurement itself, and the channel byte.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace talvoro {
 
@@ -47,6 +48,40 @@ private:
     MemoryRadio& m_radio;
     int m_nStretch = 0;
 };
+
+// How a step of reading a channel went.
+enum class ChannelStep {
+    Done,
+    Blank,        // the radio holds nothing there: it refused to copy it into the VFOs
+    NotChosen,    // the radio refused to choose the channel: its VFOs tell nothing of it
+    Again,        // unusable data came meanwhile (the blank-reply mark): read the channel anew
+    Unanswered,   // a waited command went unanswered
+};
+
+// Chooses the channel and copies it into the VFOs with VFO A in use, so that
+// VFO A takes the channel's first VFO and VFO B its second: 07 00, 08,
+// 08 00 nn, 0A.
+ChannelStep RecallChannel(MemoryRadio& radio, int channel);
+
+// The frequency shown after reading it twice, the display set to 0 first;
+// answered is cleared when a read went unanswered.
+std::int64_t ReadFrequency(MemoryRadio& radio, bool& answered);
+// The mode read twice.
+void ReadMode(MemoryRadio& radio, bool& answered);
+
+// One VFO as the panel showed it once read.
+struct ReadVfo {
+    std::int64_t hz = 0;
+    std::string modeText;   // empty when it holds no frequency
+    bool narrow = false;
+};
+
+// VFO B of the channel recalled, VFO A in use: selects VFO B (07 01), reads
+// its frequency and, when it holds one, its mode, then selects VFO A again
+// (07 00). Choosing a VFO twice does what once does (exchanging them twice
+// undoes it), so a frame sent again because its answer was lost changes
+// nothing.
+ChannelStep ReadVfoB(MemoryRadio& radio, ReadVfo& b);
 
 // Greatest duplex offset a measurement accepts, in Hz.
 inline constexpr std::int64_t kMaxMeasuredDuplex = 9'999'000;

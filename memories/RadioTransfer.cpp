@@ -6,6 +6,7 @@
 #include "memories/VfoSnapshot.h"
 #include "panel/FrameSender.h"
 #include "panel/PanelState.h"
+#include "panel/RadioModel.h"
 #include "platform/Text.h"
 
 #include <fmt/format.h>
@@ -57,19 +58,16 @@ std::optional<TransferEnd> Interrupted(MemoryRadio& radio, int position, unsigne
     return std::nullopt;
 }
 
-std::int64_t ReadShownFrequency(MemoryRadio& radio, bool& answered)
+// The attenuator, the function switches and the duplex offset read into the
+// panel, each waited; false when one went unanswered (the panel then still
+// shows what an earlier channel left).
+bool ReadFunctionSwitches(MemoryRadio& radio)
 {
-    CPanelState& s = radio.State();
-    s.ShowFrequency(0);
-    answered = radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
-    answered = radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
-    return s.GetFrequency();
-}
-
-void ReadMode(MemoryRadio& radio, bool& answered)
-{
-    answered = radio.SendCommand(CIV_READ_MODE, 0, nullptr, true) && answered;
-    answered = radio.SendCommand(CIV_READ_MODE, 0, nullptr, true) && answered;
+    const std::uint8_t read = kCmdRead;
+    bool answered = radio.SendCommand(CIV_ATTENUATOR, kCmdRead, nullptr, true);
+    for (const VfoSwitch& sw : VfoSwitches(RadioModelOf(radio.State().m_nModel)))
+        answered = radio.SendCommand(CIV_FUNCTION, sw.sub, &read, true) && answered;
+    return radio.SendCommand(CIV_READ_OFFSET, 0, nullptr, true) && answered;
 }
 
 std::string FrequencyCell(std::int64_t hz)
@@ -111,25 +109,23 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
         return TransferEnd::Busy;
     radio.OpenProgress(caption, radio.Text(kStrMem), range.first, range.last, true);
     s.ShowFrequency(0);
-    radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
     for (int n = range.first; n <= range.last; ++n) {
         MemoryRecord r{};
         radio.ClearFunctionStateFlags();
         s.m_bRxError = 0;
         if (auto end = Interrupted(radio, n, kStrAbortReading))
             return *end;
-        const std::uint8_t byte = ChannelByte(n);
-        bool answered = true;
-        radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
-        answered = radio.SendCommand(kCmdSelectChannel, 0x00, &byte, true) && answered;
-        answered = radio.SendCommand(CIV_MEMORY_TO_VFO, 0, nullptr, true) && answered;
-        if (!answered)
+        const ChannelStep recall = RecallChannel(radio, n);
+        if (recall == ChannelStep::Unanswered)
             return TransferEnd::NoAnswer;
-        if (s.m_bRxError) {
+        if (recall == ChannelStep::Again) {
             --n;   // the channel again
             continue;
         }
-        const std::int64_t f = ReadShownFrequency(radio, answered);
+        if (recall != ChannelStep::Done)
+            continue;   // blank, or not chosen: nothing to store
+        bool answered = true;
+        const std::int64_t f = ReadFrequency(radio, answered);
         if (!answered)
             return TransferEnd::NoAnswer;
         if (f == 0)
@@ -144,7 +140,7 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
         MemoryAttPre attPre = MemoryAttPre::Off;
         bool agc = false, nb = false, tone = false, tsql = false, vox = false, bkin = false, comp = false;
         if (s.m_bExtensions) {
-            radio.ReadFunctionStates(true);
+            answered = ReadFunctionSwitches(radio) && answered;
             duplex = range.dupPlus ? MemoryDuplex::Plus : range.dupMinus ? MemoryDuplex::Minus : MemoryDuplex::None;
             attPre = s.GetState(PanelButton::Pre)   ? MemoryAttPre::Pre
                      : s.GetState(PanelButton::Att) ? MemoryAttPre::Att
@@ -158,26 +154,21 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
             comp = s.GetState(PanelButton::Comp);
             offset = s.m_editOffset.GetValue();
         }
-        answered = radio.SendCommand(CIV_VFO, kCivVfoExchange, nullptr, true) && answered;
-        std::int64_t g = 0;
-        if (!s.m_bRxError) {
-            g = ReadShownFrequency(radio, answered);
-            if (g != 0) {
-                ReadMode(radio, answered);
-                r[kMemVfoB] = FrequencyCell(g);
-                r[kMemFilterB] = SwitchText(s.GetState(PanelButton::Filter));
-                r[kMemModeB] = s.m_strModeText;
-            }
-        }
-        answered = radio.SendCommand(CIV_VFO, kCivVfoExchange, nullptr, true) && answered;
         if (!answered)
             return TransferEnd::NoAnswer;
-        const bool split = g != 0 && g != f;
-        if (!split) {
-            r[kMemVfoB] = "0";
-            r[kMemFilterB] = SwitchText(false);
-            r[kMemModeB] = std::string(ModeText(0));
+        ReadVfo b;
+        const ChannelStep readB = ReadVfoB(radio, b);
+        if (readB == ChannelStep::Unanswered)
+            return TransferEnd::NoAnswer;
+        if (readB == ChannelStep::Again) {
+            --n;   // the channel again
+            continue;
         }
+        // A second VFO on the first's frequency is no split: VFO-B "0".
+        const bool split = b.hz != 0 && b.hz != f;
+        r[kMemVfoB] = split ? FrequencyCell(b.hz) : "0";
+        r[kMemFilterB] = SwitchText(split && b.narrow);
+        r[kMemModeB] = split ? b.modeText : std::string(ModeText(0));
         r[kMemSplit] = SplitText(split);
         r[kMemDescription] = fmt::format("{} {:02d}", radio.Text(kStrMem), n);
         if (!split && EqualNoCase(r[kMemModeA], "FM") && range.usePtt) {

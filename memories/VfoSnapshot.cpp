@@ -19,6 +19,20 @@ constexpr std::uint8_t kAgcFast = 0x01, kAgcSlow = 0x02;
 
 } // namespace
 
+std::array<VfoSwitch, 8> VfoSwitches(const RadioModel& model)
+{
+    return {{
+        {&VfoSnapshot::pre, PanelButton::Pre, kCivPreamp},
+        {&VfoSnapshot::agc, PanelButton::Agc, kCivAgc},
+        {&VfoSnapshot::nb, PanelButton::Nb, kCivNoiseBlanker},
+        {&VfoSnapshot::tone, PanelButton::Tone, model.tone.civCode},
+        {&VfoSnapshot::tsql, PanelButton::Tsql, model.toneSquelch.civCode},
+        {&VfoSnapshot::vox, PanelButton::Vox, kCivVox},
+        {&VfoSnapshot::bkin, PanelButton::BkIn, kCivBreakIn},
+        {&VfoSnapshot::comp, PanelButton::Comp, kCivCompressor},
+    }};
+}
+
 void CVfoSnapshots::ReadFromPanel(const CPanelState& s, VfoSnapshot& r)
 {
     r.frequency = static_cast<double>(s.GetFrequency());
@@ -117,22 +131,7 @@ void CVfoSnapshots::RestoreVfoFunctions(MemoryRadio& radio, bool vfoA)
     }
     s.SetState(PanelButton::Att, r.att != 0);
     radio.SendCommand(CIV_ATTENUATOR, r.att ? kCivAttOn : kCivAttOff, nullptr, false);
-    struct Switch {
-        int VfoSnapshot::*field;
-        PanelButton button;
-        std::uint8_t sub;
-    };
-    const Switch switches[] = {
-        {&VfoSnapshot::pre, PanelButton::Pre, kCivPreamp},
-        {&VfoSnapshot::agc, PanelButton::Agc, kCivAgc},
-        {&VfoSnapshot::nb, PanelButton::Nb, kCivNoiseBlanker},
-        {&VfoSnapshot::tone, PanelButton::Tone, model.tone.civCode},
-        {&VfoSnapshot::tsql, PanelButton::Tsql, model.toneSquelch.civCode},
-        {&VfoSnapshot::vox, PanelButton::Vox, kCivVox},
-        {&VfoSnapshot::bkin, PanelButton::BkIn, kCivBreakIn},
-        {&VfoSnapshot::comp, PanelButton::Comp, kCivCompressor},
-    };
-    for (const Switch& sw : switches) {
+    for (const VfoSwitch& sw : VfoSwitches(model)) {
         const bool on = r.*sw.field != 0;
         s.SetState(sw.button, on);
         std::uint8_t data = on ? 1 : 0;

@@ -2,12 +2,15 @@
 // Both VFOs of the radio as the front panel shows them, saved before a
 // transfer of memories and sent back after it. One set per main window.
 
+#include "panel/PanelState.h"
+
+#include <array>
 #include <cstdint>
 
 namespace talvoro {
 
-class CPanelState;
 class MemoryRadio;
+struct RadioModel;
 
 // The settings of one VFO; every switch is the lit state of its panel button.
 struct VfoSnapshot {
@@ -28,6 +31,16 @@ struct VfoSnapshot {
     int comp = 0;
     bool operator==(const VfoSnapshot&) const = default;
 };
+
+// A switch of command 16 a record keeps: its field, its panel button and its
+// sub-command (tone and tone squelch by the model).
+struct VfoSwitch {
+    int VfoSnapshot::*field;
+    PanelButton button;
+    std::uint8_t sub;
+};
+// In the order they are read and sent back.
+std::array<VfoSwitch, 8> VfoSwitches(const RadioModel& model);
 
 // Progress captions of the save and the restore.
 inline constexpr unsigned kStrSaveSettings = 1221;    // "Save the actual settings"

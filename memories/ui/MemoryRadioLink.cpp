@@ -56,6 +56,11 @@ bool CMemoryRadioLink::SendCommand(std::uint8_t command, std::uint8_t sub, const
     return m_pCommands && m_pCommands->SendCommand(command, sub, data, wait);
 }
 
+bool CMemoryRadioLink::LastCommandRefused()
+{
+    return m_pCommands && m_pCommands->LastCommandRefused();
+}
+
 void CMemoryRadioLink::SelectVfoA()
 {
     if (m_pCommands)
@@ -77,12 +82,6 @@ void CMemoryRadioLink::ReadRadioState(bool wait)
 {
     if (m_pCommands)
         m_pCommands->ReadRadioState(wait);
-}
-
-void CMemoryRadioLink::ReadFunctionStates(bool wait)
-{
-    if (m_pCommands)
-        m_pCommands->ReadFunctionStates(wait);
 }
 
 void CMemoryRadioLink::ClearFunctionStateFlags()

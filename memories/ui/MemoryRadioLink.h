@@ -33,11 +33,11 @@ public:
 
     CPanelState& State() override;
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
+    bool LastCommandRefused() override;
     void SelectVfoA() override;
     void SelectVfoB() override;
     int EnsureVfoKnown() override;
     void ReadRadioState(bool wait) override;
-    void ReadFunctionStates(bool wait) override;
     void ClearFunctionStateFlags() override;
     void SetDuplexOffset(int kHz) override;
     void EnablePolling(bool on) override;

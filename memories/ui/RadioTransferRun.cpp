@@ -26,6 +26,7 @@ constexpr unsigned kStrReadPttQuestion = 1252;  // "ATTENTION, ... the RTX will 
 constexpr unsigned kStrReadPttQuestion2 = 9904; // "Read the memories from %d to %d using the PTT?"
 constexpr unsigned kStrWriteQuestion = 1212;    // "Writes the memories with a description starting Mem.<nn> ..."
 constexpr unsigned kStrTransferRunning = 9902;
+constexpr unsigned kStrReadStoppedNoAnswer = 9905;
 
 int Ask(const std::string& text, unsigned flags)
 {
@@ -89,15 +90,18 @@ void ReadFromRadio(CDlgMem& window, QWidget* mainDlg)
     logic.m_bReading = 1;
     const ReadRange what{range.m_nFirst, range.m_nLast, range.m_bDupPlus != 0, range.m_bDupMinus != 0,
                          range.m_bUsePtt != 0};
-    ReadChannelsFromRadio(link, CMemoryRadioLink::Snapshots(), what, EncodeText(window.windowTitle()),
-                          [&](const MemoryRecord& record) {
-                              logic.StoreReadMemory(record);
-                              window.Grid()->viewport()->update();
-                          });
+    const TransferEnd end =
+        ReadChannelsFromRadio(link, CMemoryRadioLink::Snapshots(), what, EncodeText(window.windowTitle()),
+                              [&](const MemoryRecord& record) {
+                                  logic.StoreReadMemory(record);
+                                  window.Grid()->viewport()->update();
+                              });
     logic.m_bReading = 0;
     logic.SortGrid(logic.m_nSortColumn, logic.m_bSortAscending);
     window.SaveMemories();
     window.RowToEditor();
+    if (end == TransferEnd::NoAnswer)
+        Ask(Text(kStrReadStoppedNoAnswer), MB_OK | MB_ICONSTOP);
 }
 
 void WriteToRadio(CDlgMem& window, QWidget* mainDlg)

@@ -51,7 +51,14 @@ public:
             beforeCommand(text);
         if (silent)
             return !wait;
+        if (refuse && refuse(text)) {
+            if (wait)
+                refused = true;
+            return true;
+        }
         const auto answers = sim.HandleFrame(frame.bytes, static_cast<std::size_t>(frame.length));
+        if (wait)
+            refused = answers.size() == 1 && answers[0].size() > 4 && answers[0][4] == 0xFA;
         for (const SimBytes& answer : answers)
             Dispatch(answer);
         if (afterCommand)
@@ -59,6 +66,7 @@ public:
         return true;
     }
 
+    bool LastCommandRefused() override { return refused; }
     void SelectVfoA() override { SelectVfo(0); }
     void SelectVfoB() override { SelectVfo(1); }
     int EnsureVfoKnown() override
@@ -71,11 +79,6 @@ public:
         log.emplace_back("reads");
         if (wait)
             ReadFrequencyAndMode();
-    }
-    void ReadFunctionStates(bool) override
-    {
-        log.emplace_back("function reads");
-        SendCommand(0x0C, 0, nullptr, true);
     }
     void ClearFunctionStateFlags() override {}
     void SetDuplexOffset(int kHz) override { log.push_back(fmt::format("0D {}", kHz)); }
@@ -178,6 +181,9 @@ public:
     std::function<void()> duringWait;
     std::function<void(const std::string&)> beforeCommand;
     std::function<void(const std::string&)> afterCommand;
+    // The radio refuses these frames (FA) without acting on them.
+    std::function<bool(const std::string&)> refuse;
+    bool refused = false;   // the last waited frame was refused
     std::function<void()> stretchEnd;
     int stretch = 0;
     bool stretchOn = false;

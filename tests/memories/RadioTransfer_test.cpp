@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace talvoro {
 namespace {
@@ -193,6 +194,83 @@ TEST_F(TransferTest, EveryWayOutRestoresTheVfosAndReleasesTheTransmitter)
     radio.Take();
     Read({.first = 1, .last = 1}, TransferEnd::Busy);
     EXPECT_THAT(radio.Take(), ElementsAre());
+}
+
+// The frames of the reading of one channel, from the progress window's
+// opening to the restore's.
+std::vector<std::string> ChannelFrames(const std::vector<std::string>& log)
+{
+    const auto from = std::find(log.begin(), log.end(), "progress PC");
+    const auto to = std::find(from, log.end(), "progress #1222");
+    return FakeMemoryRadio::FramesOf(std::vector<std::string>(from, to));
+}
+
+TEST_F(TransferTest, EachVfoIsChosenInTurnInPlaceOfExchangingThem)
+{
+    radio.Take();
+    const auto group = Read({.first = 3, .last = 3});
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0][kMemVfoA], "14.200.000");
+    EXPECT_EQ(group[0][kMemVfoB], "14.300.000");
+    EXPECT_THAT(ChannelFrames(radio.Take()),
+                ElementsAre("07 00", "08", "08 00 03", "0A", "03", "03", "04", "04", "11", "16 02", "16 12", "16 22",
+                            "16 42", "16 43", "16 46", "16 47", "16 44", "0C", "07 01", "03", "03", "04", "04",
+                            "07 00"));
+    ExpectVfosAsBefore();
+}
+
+// A waited frame of a channel's reading, by its text and which of that text
+// it is within the channel (1 the first).
+struct WaitedFrame {
+    const char* text;
+    int occurrence;
+};
+const WaitedFrame kWaitedFrames[] = {
+    {"07 00", 1}, {"08 00 03", 1}, {"0A", 1}, {"03", 1}, {"04", 2}, {"11", 1}, {"16 42", 1}, {"0C", 1},
+    {"07 01", 1}, {"03", 3},       {"04", 3}, {"07 00", 2},
+};
+
+// The radio leaves that frame unanswered (the engine gave it up) and answers the rest.
+void LeaveUnanswered(FakeMemoryRadio& radio, const WaitedFrame& w, const std::string& opened)
+{
+    auto seen = std::make_shared<int>(0);
+    radio.beforeCommand = [&radio, w, opened, seen](const std::string& frame) {
+        const bool inChannel = std::find(radio.log.begin(), radio.log.end(), opened) != radio.log.end();
+        radio.silent = inChannel && frame == w.text && ++*seen == w.occurrence;
+    };
+}
+
+TEST_F(TransferTest, AWaitedFrameLeftUnansweredStopsTheReadWithoutStoringItsChannel)
+{
+    for (const WaitedFrame& w : kWaitedFrames) {
+        SCOPED_TRACE(std::string(w.text) + " #" + std::to_string(w.occurrence));
+        radio.Take();
+        LeaveUnanswered(radio, w, "progress PC");
+        EXPECT_TRUE(Read({.first = 3, .last = 3}, TransferEnd::NoAnswer).empty());
+        radio.beforeCommand = nullptr;
+        radio.silent = false;
+        ExpectVfosAsBefore();
+    }
+}
+
+TEST_F(TransferTest, ABlankChannelOrOneTheRadioWillNotChooseIsNotStored)
+{
+    // The radio refuses to copy channel 3 into its VFOs (as it does a blank
+    // channel) and to choose channel 5: neither is read, whatever the VFOs hold.
+    std::string chosen;
+    radio.beforeCommand = [&](const std::string& frame) {
+        if (frame.rfind("08 00 ", 0) == 0)
+            chosen = frame;
+    };
+    radio.refuse = [&](const std::string& frame) {
+        return (frame == "0A" && chosen == "08 00 03") || frame == "08 00 05";
+    };
+    const auto group = Read({.first = 1, .last = 5});
+    radio.refuse = nullptr;
+    radio.beforeCommand = nullptr;
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0][kMemDescription], "Mem. 01");
+    ExpectVfosAsBefore();
 }
 
 TEST_F(TransferTest, DuplexMeasuredWhileKeyedInFm)
@@ -379,6 +457,55 @@ TEST_F(SyncTest, OptionsClearTheRadioOrDropRows)
     EXPECT_TRUE(radio.sim.Channel(2).blank);
 }
 
+TEST_F(SyncTest, AWaitedFrameLeftUnansweredStopsTheRunAndKeepsTheFile)
+{
+    WriteFile({{"02", "Keep me", "144.800.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""}});
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", before));
+    sync.m_nFirst = sync.m_nLast = 3;
+    for (const WaitedFrame& w : kWaitedFrames) {
+        if (std::string(w.text) == "11" || std::string(w.text) == "16 42" || std::string(w.text) == "0C")
+            continue;   // not read by the synchronisation
+        SCOPED_TRACE(std::string(w.text) + " #" + std::to_string(w.occurrence));
+        radio.Take();
+        LeaveUnanswered(radio, w, "progress ");
+        EXPECT_EQ(sync.Synchronize(kSyncNothing, false, false), TransferEnd::NoAnswer);
+        radio.beforeCommand = nullptr;
+        radio.silent = false;
+        std::string after;
+        ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", after));
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(SyncTest, AChannelTheRadioWillNotChooseIsNeitherWrittenNorDropped)
+{
+    // The radio refuses to choose channel 2 and stays on channel 1: the
+    // file's row 2 must not be written over channel 1.
+    WriteFile({{"02", "Keep me", "144.800.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""}});
+    radio.refuse = [](const std::string& frame) { return frame == "08 00 02"; };
+    sync.m_nFirst = 1;
+    sync.m_nLast = 2;
+    radio.Take();
+    EXPECT_EQ(sync.Synchronize(kSyncOverwriteRadio, false, true), TransferEnd::Done);
+    radio.refuse = nullptr;
+    const auto log = radio.Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "09"), 0);
+    EXPECT_EQ(radio.sim.Channel(1).a.frequency, 145'600'000u);
+    EXPECT_EQ(ReadFile().Rows()[1][kRmDescription], "Keep me");
+}
+
+TEST_F(SyncTest, ARunEndsWithThePanelOnVfoAAsTheRadioIs)
+{
+    radio.SelectVfoB();
+    sync.m_nFirst = sync.m_nLast = 3;
+    radio.Take();
+    EXPECT_EQ(sync.Synchronize(kSyncOverwriteList, false, false), TransferEnd::Done);
+    EXPECT_EQ(radio.sim.State().vfo, 0);
+    EXPECT_EQ(radio.state.m_nVfo, 0);
+    EXPECT_EQ(ReadFile().Rows()[2][kRmVfoB], "14.300.000");
+}
+
 TEST_F(SyncTest, RefusedOffLineAndStoppedWhenTheRadioFallsSilent)
 {
     WriteFile({{"02", "Keep me", "144.800.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""}});
@@ -390,7 +517,7 @@ TEST_F(SyncTest, RefusedOffLineAndStoppedWhenTheRadioFallsSilent)
     radio.silent = true;
     radio.Take();
     EXPECT_EQ(sync.Synchronize(kSyncNothing, false, true), TransferEnd::NoAnswer);
-    EXPECT_THAT(FakeMemoryRadio::FramesOf(radio.Take()), ElementsAre("08", "08 00 01", "0A"));
+    EXPECT_THAT(FakeMemoryRadio::FramesOf(radio.Take()), ElementsAre("07 00"));
     std::string after;
     ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", after));
     EXPECT_EQ(after, before);

@@ -1,12 +1,15 @@
 // "Read mem." of the PC memory window and the synchronisation of the radio
 // memory window in the real main window, on the simulated radio served on a
-// raw pseudo-terminal whose bus loses one frame around each VFO exchange, as
-// a collision does: every channel is stored as the radio holds it, each
-// exchange the program makes reaches the radio once, and the radio's VFOs
-// do not end swapped.
+// raw pseudo-terminal whose bus loses one frame of each channel's reading:
+// either the radio never hears it, or it carries it out and its answer is
+// lost, so that the program sends it again and the radio carries it out
+// twice. Each channel is stored as the radio holds it, with split and
+// without, no VFO exchange (whose effect depends on how often it is carried
+// out) goes on the bus, and "Read mem." leaves the radio's VFOs as they were.
 #include "panel/ui/TalvoroDlg.h"
 
 #include "controls/ui/NumEdit.h"
+#include "link/GestCommand.h"
 #include "memories/MemorySync.h"
 #include "memories/PcMemories.h"
 #include "memories/RadioMemoryFile.h"
@@ -21,32 +24,63 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace talvoro {
 namespace {
 
-const SimBytes kExchange = {0xFE, 0xFE, 0x58, 0xE0, 0x07, 0xB0, 0xFD};
-
-std::uint8_t Command(const SimBytes& frame) { return frame.size() > 5 ? frame[4] : 0; }
-
-// Which frames the bus loses (the first sending of each).
-enum class Loss {
-    Recall,          // the channel's recall into the VFOs (0A), the setting before the first exchange
-    ReadsBefore,     // the reads before each exchange: the second of each pair of mode reads, and the
-                     // offset read (right before the first exchange of "Read mem.")
-    Exchange,        // the exchange itself
-    RightAfter,      // the frame heard right after each exchange the radio acted on
+// The frames of one channel's reading, in their order.
+enum class Frame {
+    SelectChannel,   // 08 00 nn
+    Recall,          // 0A: the channel into the VFOs
+    FrequencyA,      // 03 on VFO A
+    ModeA,           // 04 on VFO A
+    SelectB,         // 07 01
+    FrequencyB,      // 03 on VFO B
+    ModeB,           // 04 on VFO B
+    SelectA,         // 07 00, back on VFO A
 };
 
-// The frames the radio hears, lost by a rule, and what it acted on. The rule
-// runs on the server's thread; the tallies are read on the test's.
+enum class Loss {
+    Sending,   // the radio never hears the frame
+    Answer,    // the radio carries it out, its answer is lost
+};
+
+std::uint8_t Command(const SimBytes& frame) { return frame.size() > 5 ? frame[4] : 0; }
+std::uint8_t Sub(const SimBytes& frame) { return frame.size() > 6 ? frame[5] : 0; }
+
+bool IsFrame(Frame kind, const SimBytes& frame, const SimRadioState& radio)
+{
+    const bool onVfo = !radio.memoryMode;
+    switch (kind) {
+    case Frame::SelectChannel: return Command(frame) == 0x08 && frame.size() == 8;
+    case Frame::Recall: return Command(frame) == 0x0A;
+    case Frame::FrequencyA: return Command(frame) == 0x03 && onVfo && radio.vfo == 0;
+    case Frame::ModeA: return Command(frame) == 0x04 && onVfo && radio.vfo == 0;
+    case Frame::SelectB: return Command(frame) == 0x07 && frame.size() == 7 && Sub(frame) == 0x01;
+    case Frame::FrequencyB: return Command(frame) == 0x03 && onVfo && radio.vfo == 1;
+    case Frame::ModeB: return Command(frame) == 0x04 && onVfo && radio.vfo == 1;
+    case Frame::SelectA: return Command(frame) == 0x07 && frame.size() == 7 && Sub(frame) == 0x00;
+    }
+    return false;
+}
+
+// The bus: once a channel is chosen (08 00 nn), the first frame of the kind
+// that follows is lost, once a channel. The rule runs on the server's thread;
+// the tallies are read on the test's.
 class LossyBus {
 public:
-    explicit LossyBus(Loss loss) : m_state(std::make_shared<State>()) { m_state->loss = loss; }
+    LossyBus(SimRadio& radio, Frame kind, Loss loss) : m_state(std::make_shared<State>())
+    {
+        m_state->radio = &radio;
+        m_state->kind = kind;
+        m_state->loss = loss;
+    }
 
     SimFaults Faults() const
     {
@@ -54,40 +88,36 @@ public:
         faults.lose = [state = m_state](const SimBytes& frame) { return state->Hear(frame); };
         return faults;
     }
-    int ExchangesActedOn() const { return Read(&State::exchanges); }
     int Lost() const { return Read(&State::lost); }
+    int Exchanges() const { return Read(&State::exchanges); }
 
 private:
     struct State {
         std::mutex mutex;
+        SimRadio* radio = nullptr;
+        Frame kind{};
         Loss loss{};
-        SimBytes previous;
-        bool previousLost = false;
-        int exchanges = 0;
+        int channel = 0;
+        std::set<int> done;
         int lost = 0;
+        int exchanges = 0;
 
         bool Hear(const SimBytes& frame)
         {
             std::lock_guard lock(mutex);
-            const bool again = frame == previous;
-            const bool firstSending = !(again && previousLost);
-            const bool afterExchange = previous == kExchange && !previousLost;
-            bool lose = false;
-            switch (loss) {
-            case Loss::Recall: lose = firstSending && Command(frame) == 0x0A; break;
-            case Loss::ReadsBefore:
-                lose = firstSending && (Command(frame) == 0x0C || (again && Command(frame) == 0x04));
-                break;
-            case Loss::Exchange: lose = firstSending && frame == kExchange; break;
-            case Loss::RightAfter: lose = afterExchange && frame != kExchange; break;
-            }
-            if (lose)
-                ++lost;
-            else if (frame == kExchange)
+            if (Command(frame) == 0x07 && Sub(frame) == 0xB0)
                 ++exchanges;
-            previous = frame;
-            previousLost = lose;
-            return lose;
+            if (Command(frame) == 0x08 && frame.size() == 8)
+                channel = (frame[6] >> 4) * 10 + (frame[6] & 0x0F);
+            if (channel == 0 || done.count(channel) || !IsFrame(kind, frame, radio->State()))
+                return false;
+            done.insert(channel);
+            ++lost;
+            // Carried out by the radio here, so that the server neither does
+            // it again nor answers.
+            if (loss == Loss::Answer)
+                radio->HandleFrame(frame);
+            return true;
         }
     };
     int Read(int State::*field) const
@@ -99,9 +129,29 @@ private:
 };
 
 struct LossCase {
-    const char* name;
+    Frame frame;
     Loss loss;
 };
+
+const char* FrameName(Frame f)
+{
+    switch (f) {
+    case Frame::SelectChannel: return "SelectChannel";
+    case Frame::Recall: return "Recall";
+    case Frame::FrequencyA: return "FrequencyA";
+    case Frame::ModeA: return "ModeA";
+    case Frame::SelectB: return "SelectB";
+    case Frame::FrequencyB: return "FrequencyB";
+    case Frame::ModeB: return "ModeB";
+    case Frame::SelectA: return "SelectA";
+    }
+    return "";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<LossCase>& info)
+{
+    return std::string(FrameName(info.param.frame)) + (info.param.loss == Loss::Sending ? "_SendingLost" : "_AnswerLost");
+}
 
 SimMemoryChannel Held(SimVfo a, SimVfo b, bool split)
 {
@@ -120,7 +170,7 @@ constexpr int kLast = 3;
 // VFO-A, its mode and filter, VFO-B, its mode and filter, split.
 using Cells = std::vector<std::string>;
 
-class LossyBusMemoriesOnSimTest : public test::MainWindowTest, public ::testing::WithParamInterface<LossCase> {
+class MemoriesOnSimTest : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
@@ -148,12 +198,15 @@ protected:
         });
     }
 
-    // Each exchange acted on once, as the program made it (two a channel),
-    // and the rule lost at least a frame a channel.
-    void ExpectEachExchangeOnce(const LossyBus& bus)
+};
+
+class LossyBusMemoriesOnSimTest : public MemoriesOnSimTest, public ::testing::WithParamInterface<LossCase> {
+protected:
+    // A frame lost in every channel, and no exchange on the bus.
+    void ExpectOneLossAChannel(const LossyBus& bus)
     {
-        EXPECT_EQ(bus.ExchangesActedOn(), 2 * kLast);
-        EXPECT_GE(bus.Lost(), kLast);
+        EXPECT_EQ(bus.Lost(), kLast);
+        EXPECT_EQ(bus.Exchanges(), 0);
     }
 };
 
@@ -169,8 +222,9 @@ TEST_P(LossyBusMemoriesOnSimTest, ReadMemStoresEachChannelAsTheRadioHoldsIt)
             range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
         });
         m_prompter.answers = {IDYES};
-        const LossyBus bus(GetParam().loss);
+        const LossyBus bus(m_sim.Radio(), GetParam().frame, GetParam().loss);
         m_sim.SetFaults(bus.Faults());
+        const std::size_t shown = m_prompter.shown.size();
         static_cast<QPushButton*>(pDlgMem->Control(1045))->click();
         m_sim.SetFaults({});
 
@@ -196,7 +250,8 @@ TEST_P(LossyBusMemoriesOnSimTest, ReadMemStoresEachChannelAsTheRadioHoldsIt)
             return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo && s.split == before.split
                 && !s.memoryMode;
         }));
-        ExpectEachExchangeOnce(bus);
+        ExpectOneLossAChannel(bus);
+        EXPECT_EQ(m_prompter.shown.size(), shown + 1);   // the question only
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
     });
 }
@@ -212,8 +267,9 @@ TEST_P(LossyBusMemoriesOnSimTest, SynchronisationStoresEachChannelAsTheRadioHold
             sync->Actions()->setCurrentIndex(kSyncOverwriteList);
             sync->findChild<QPushButton*>(QStringLiteral("id1057"))->click();
         });
-        const LossyBus bus(GetParam().loss);
+        const LossyBus bus(m_sim.Radio(), GetParam().frame, GetParam().loss);
         m_sim.SetFaults(bus.Faults());
+        const std::size_t shown = m_prompter.shown.size();
         qobject_cast<QPushButton*>(pDlgMemRadio->Control(1255))->click();
         m_sim.SetFaults({});
 
@@ -236,21 +292,75 @@ TEST_P(LossyBusMemoriesOnSimTest, SynchronisationStoresEachChannelAsTheRadioHold
                              r[kRmSplit]}),
                       expected[std::size_t(n - 1)]);
         }
-        // The VFOs hold the last channel read, each on its own VFO.
+        // The VFOs hold the last channel read, each on its own VFO, VFO A in use.
         EXPECT_TRUE(RadioHas([](const SimRadioState& s) {
-            return s.vfoA == kChannels[kLast - 1].a && s.vfoB == kChannels[kLast - 1].b && !s.memoryMode;
+            return s.vfoA == kChannels[kLast - 1].a && s.vfoB == kChannels[kLast - 1].b && s.vfo == 0
+                && !s.memoryMode;
         }));
-        ExpectEachExchangeOnce(bus);
+        ExpectOneLossAChannel(bus);
+        EXPECT_EQ(m_prompter.shown.size(), shown);
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Losses, LossyBusMemoriesOnSimTest,
-                         ::testing::Values(LossCase{"RecallBeforeTheExchanges", Loss::Recall},
-                                           LossCase{"ReadsBeforeEachExchange", Loss::ReadsBefore},
-                                           LossCase{"EachExchange", Loss::Exchange},
-                                           LossCase{"FrameRightAfterEachExchange", Loss::RightAfter}),
-                         [](const auto& info) { return info.param.name; });
+// The radio, alive, ignores every sending of the choice of VFO B of channel 2:
+// the engine gives the frame up, and "Read mem." stops there with its
+// message, keeping channel 1 and leaving the radio's VFOs as they were.
+TEST_F(MemoriesOnSimTest, AFrameGivenUpStopsReadMemWithItsMessage)
+{
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
+        const SimRadioState before = m_sim.Radio().State();
+        dlg.ShowPcMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
+        test::OnModal<CLeggiMem>([](CLeggiMem* range) {
+            range->FirstEdit()->SetValue(1);
+            range->LastEdit()->SetValue(kLast);
+            range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+        });
+        m_prompter.answers = {IDYES};
+        // The channel chosen last, and the sendings ignored.
+        auto channel = std::make_shared<std::atomic<int>>(0);
+        auto ignored = std::make_shared<std::atomic<int>>(0);
+        SimFaults faults;
+        faults.lose = [channel, ignored](const SimBytes& frame) {
+            if (Command(frame) == 0x08 && frame.size() == 8)
+                *channel = frame[6];
+            if (*channel != 0x02 || Command(frame) != 0x07 || Sub(frame) != 0x01
+                || *ignored == CGestCommand::kMaxSendings)
+                return false;
+            ++*ignored;
+            return true;
+        };
+        m_sim.SetFaults(faults);
+        static_cast<QPushButton*>(pDlgMem->Control(1045))->click();
+        m_sim.SetFaults({});
+
+        EXPECT_EQ(*ignored, CGestCommand::kMaxSendings);
+        CPcMemories& logic = pDlgMem->Logic();
+        EXPECT_GT(logic.FindRow("Mem. 01"), 0);
+        EXPECT_LE(logic.FindRow("Mem. 02"), 0);
+        EXPECT_LE(logic.FindRow("Mem. 03"), 0);
+        ASSERT_FALSE(m_prompter.shown.empty());
+        EXPECT_EQ(m_prompter.shown.back().text, "The radio does not answer: the reading of the memories stopped; the "
+                                                "memories read before are kept.");
+        EXPECT_TRUE(RadioHas([&](const SimRadioState& s) {
+            return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo && !s.memoryMode;
+        }));
+        EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
+    });
+}
+
+std::vector<LossCase> AllCases()
+{
+    std::vector<LossCase> cases;
+    for (Frame f : {Frame::SelectChannel, Frame::Recall, Frame::FrequencyA, Frame::ModeA, Frame::SelectB,
+                    Frame::FrequencyB, Frame::ModeB, Frame::SelectA})
+        for (Loss l : {Loss::Sending, Loss::Answer})
+            cases.push_back({f, l});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LossyBusMemoriesOnSimTest, ::testing::ValuesIn(AllCases()), CaseName);
 
 } // namespace
 } // namespace talvoro

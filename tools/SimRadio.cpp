@@ -147,9 +147,14 @@ bool SimRadio::WorkingBlank() const
     return m_state.memoryMode && m_channels[m_state.channel].blank;
 }
 
+bool SimRadio::TakesBlankChannels() const
+{
+    return m_blankChannel == SimBlankChannel::TakenReadsFF || m_blankChannel == SimBlankChannel::TakenReadsZero;
+}
+
 bool SimRadio::VfoBlank() const
 {
-    return !m_state.memoryMode && Working().frequency == 0;
+    return TakesBlankChannels() && !m_state.memoryMode && Working().frequency == 0;
 }
 
 bool SimRadio::ReadsBlank() const
@@ -266,8 +271,7 @@ SimBytes SimRadio::Execute(std::uint8_t to, std::uint8_t command, const std::uin
         {
             SimMemoryChannel c = m_channels[m_state.channel];
             if (c.blank) {
-                if (m_blankChannel == SimBlankChannel::RefusedReadsFF
-                    || m_blankChannel == SimBlankChannel::RefusedReadsPrevious)
+                if (!TakesBlankChannels())
                     return fa;
                 c.a.frequency = c.b.frequency = 0;
                 c.split = false;

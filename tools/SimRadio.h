@@ -142,6 +142,8 @@ private:
     SimVfo& Working();
     const SimVfo& Working() const;
     bool WorkingBlank() const;
+    // 0A takes a blank channel into the VFOs.
+    bool TakesBlankChannels() const;
     // The VFO in use holds a blank channel (taken by 0A).
     bool VfoBlank() const;
     // The frequency and mode reads find nothing: a blank channel or VFO.

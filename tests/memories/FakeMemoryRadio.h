@@ -47,6 +47,8 @@ public:
         for (int i = 4; i < frame.length - 1; ++i)
             text += fmt::format("{}{:02X}", text.empty() ? "" : " ", frame.bytes[i]);
         log.push_back(text);
+        if (!IsRepeatSafe(frame.bytes, frame.length))
+            ++unsafeFrames;
         if (beforeCommand)
             beforeCommand(text);
         if (silent)
@@ -184,6 +186,8 @@ public:
     // The radio refuses these frames (FA) without acting on them.
     std::function<bool(const std::string&)> refuse;
     bool refused = false;   // the last waited frame was refused
+    // Frames whose effect depends on how often the radio carries them out.
+    int unsafeFrames = 0;
     std::function<void()> stretchEnd;
     int stretch = 0;
     bool stretchOn = false;

@@ -132,6 +132,8 @@ struct TransferTest : ::testing::Test {
         EXPECT_EQ(radio.state.m_bPollingEnabled, 1);
         EXPECT_EQ(radio.state.m_bMemoryTransfer, 0);
         EXPECT_FALSE(radio.progressOpen);
+        // A frame the engine sends again when its answer is lost does what it did once.
+        EXPECT_EQ(radio.unsafeFrames, 0);
     }
 
     FakeMemoryRadio radio;
@@ -435,6 +437,7 @@ TEST_F(SyncTest, ARunBringsFileAndRadioIntoLine)
               std::string::npos);
     EXPECT_FALSE(radio.progressOpen);
     EXPECT_EQ(radio.state.m_bPollingEnabled, 1);
+    EXPECT_EQ(radio.unsafeFrames, 0);
 }
 
 TEST_F(SyncTest, OptionsClearTheRadioOrDropRows)

@@ -99,25 +99,29 @@ TEST_F(UnansweredFramesOnSimTest, AFrameTheRadioIgnoresIsGivenUpAndPollingGoesOn
 }
 
 // "Setup"/"Latency" fixes a reply wait of 20 ms; the radio answers 60 ms after
-// each request.
+// each request: once twenty frames have been taken, they took at most twice
+// as many sendings.
 TEST_F(UnansweredFramesOnSimTest, ARadioSlowerThanTheWaitIsPolledWithEachReadSentAtMostTwiceOnAverage)
 {
     m_app.m_ini.WriteInt("Setup", "Latency", 20);
     m_sim.SetTurnaround(60);
     RunWindow([&](CTalvoroDlg&) {
         const std::size_t from = Log().size();
-        QTest::qWait(5000);
         int sendings = 0, answered = 0;
-        std::istringstream lines(Log().substr(from));
-        for (std::string line; std::getline(lines, line);) {
-            sendings += line.rfind("TX:", 0) == 0;
-            // The window's own lines: the frames it took as answers and data.
-            answered += line.rfind("RX:", 0) == 0 && line.find("flagFB") == std::string::npos;
-        }
-        EXPECT_GE(answered, 5);
+        const auto count = [&] {
+            sendings = answered = 0;
+            std::istringstream lines(Log().substr(from));
+            for (std::string line; std::getline(lines, line);) {
+                sendings += line.rfind("TX:", 0) == 0;
+                // The window's own lines: the frames it took as answers and data.
+                answered += line.rfind("RX:", 0) == 0 && line.find("flagFB") == std::string::npos;
+            }
+            return answered >= 20;
+        };
+        ASSERT_TRUE(test::PumpUntil(count));
         EXPECT_LE(sendings, 2 * answered);
         const long long tuned = RemoteTune(7'050'000);
-        std::cout << sendings << " sendings, " << answered << " frames taken in 5 s; remote tune out in " << tuned
+        std::cout << sendings << " sendings for " << answered << " frames taken; remote tune out in " << tuned
                   << " ms\n";
     });
 }

@@ -2,12 +2,12 @@
 
 #include "tools/SimTestHelpers.h"
 
+#include "common/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <functional>
 #include <random>
@@ -568,9 +568,8 @@ TEST(SimProgram, ServesUntilTerminated)
 // replaced, and the program removes its link when it ends.
 TEST(SimProgram, LastingLinkLeadsToTheCurrentTerminal)
 {
-    char dir[] = "/tmp/talvoro-sim-linkXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string link = std::string(dir) + "/icom";
+    const test::TempFolder folder;
+    const std::string link = folder.file("icom");
     {
         SimProgram killed({"--baud", "0", "--link", link});
         ASSERT_EQ(LinkTarget(link), killed.line);
@@ -584,18 +583,15 @@ TEST(SimProgram, LastingLinkLeadsToTheCurrentTerminal)
     int status = program.End(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     struct stat st {};
-    EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link outlives the program";
+    ASSERT_NE(lstat(link.c_str(), &st), 0) << "the link outlives the program";
 
     // Anything but a symbolic link at the path is left alone, and the program does not start.
-    { std::ofstream(link) << "keep"; }
+    folder.write("icom", "keep");
     SimProgram refused({"--baud", "0", "--link", link});
-    EXPECT_TRUE(refused.line.empty());
+    ASSERT_TRUE(refused.line.empty()) << "it serves beside a file";
     status = refused.End(0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    std::string kept;
-    std::ifstream(link) >> kept;
-    EXPECT_EQ(kept, "keep");
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(folder.read("icom"), "keep");
 }
 
 TEST(SimProgram, RefusesBadOptions)

@@ -24,6 +24,13 @@ using Clock = std::chrono::steady_clock;
 
 const SimBytes kReadFrequency = Hex("FE FE 58 E0 03 FD");
 const SimBytes kFrequencyAnswer = Hex("FE FE E0 58 03 00 00 25 14 00 FD");
+const SimBytes kTune = Hex("FE FE 58 E0 05 00 00 10 07 00 FD");   // to 7.1 MHz
+
+// A fault's choice of frames: this one.
+std::function<bool(const SimBytes&)> Is(const SimBytes& wanted)
+{
+    return [wanted](const SimBytes& frame) { return frame == wanted; };
+}
 
 SimPtyOptions Fast(bool echo = true)
 {
@@ -59,7 +66,7 @@ TEST(SimPtyServer, EchoCanBeSwitchedOff)
     SimPtyServer server(Fast(false));
     ASSERT_TRUE(server.Start());
     PtyClient client(server.SlavePath());
-    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 05 00 00 10 07 00 FD")));
+    ASSERT_TRUE(client.Write(kTune));
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
     EXPECT_EQ(server.Radio().Frequency(), 7'100'000u);
     // Frames for other stations are echoed when the echo is on, never answered.
@@ -138,7 +145,7 @@ TEST(SimPtyServer, RefusingRadioChangesNothing)
     server.SetFaults(f);
     ASSERT_TRUE(server.Start());
     PtyClient client(server.SlavePath());
-    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 05 00 00 10 07 00 FD")));
+    ASSERT_TRUE(client.Write(kTune));
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FA FD");
     EXPECT_EQ(server.Radio().Frequency(), 14'250'000u);
 }
@@ -153,7 +160,7 @@ TEST(SimPtyServer, SilenceLateAndSplitAnswers)
     f.silentFrames = 2;
     server.SetFaults(f);
     ASSERT_TRUE(client.Write(kReadFrequency));
-    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 05 00 00 10 07 00 FD")));  // lost: not executed
+    ASSERT_TRUE(client.Write(kTune));  // lost: not executed
     ASSERT_TRUE(server.WaitForFrames(2, 10s));
     EXPECT_TRUE(client.Drain(200ms).empty());
     ASSERT_TRUE(client.Write(kReadFrequency));
@@ -193,12 +200,11 @@ TEST(SimPtyServer, LostFramesDroppedOrCutAnswersAndABusyRadio)
     SimPtyServer server(Fast(false));
     ASSERT_TRUE(server.Start());
     PtyClient client(server.SlavePath());
-    const SimBytes tune = Hex("FE FE 58 E0 05 00 00 10 07 00 FD");
 
     SimFaults f;
-    f.lose = [&](const SimBytes& frame) { return frame == tune; };
+    f.lose = Is(kTune);
     server.SetFaults(f);
-    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kTune));
     ASSERT_TRUE(server.WaitForFrames(1, 10s));
     EXPECT_TRUE(client.Drain(200ms).empty());
     EXPECT_EQ(server.Radio().Frequency(), 14'250'000u);
@@ -207,7 +213,7 @@ TEST(SimPtyServer, LostFramesDroppedOrCutAnswersAndABusyRadio)
     f = {};
     f.dropAnswers = 1;
     server.SetFaults(f);
-    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kTune));
     ASSERT_TRUE(server.WaitForFrames(2, 10s));
     EXPECT_TRUE(client.Drain(200ms).empty());
     EXPECT_EQ(server.Radio().Frequency(), 7'100'000u);
@@ -223,7 +229,7 @@ TEST(SimPtyServer, LostFramesDroppedOrCutAnswersAndABusyRadio)
     f.busyMs = 400;
     server.SetFaults(f);
     const auto start = Clock::now();
-    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kTune));
     ASSERT_TRUE(client.Write(kReadFrequency));   // not heard: the radio is busy
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
     EXPECT_GE(Clock::now() - start, 390ms);
@@ -234,11 +240,6 @@ const SimBytes kReadMode = Hex("FE FE 58 E0 04 FD");
 const SimBytes kModeAnswer = Hex("FE FE E0 58 04 01 01 FD");
 const SimBytes kSwapVfos = Hex("FE FE 58 E0 07 B0 FD");
 
-std::function<bool(const SimBytes&)> Is(const SimBytes& wanted)
-{
-    return [wanted](const SimBytes& frame) { return frame == wanted; };
-}
-
 // The radio carries out what it hears, answered or not: the count is the
 // radio's own, by whole frame or by command bytes.
 TEST(SimPtyServer, CountsTheFramesItCarriesOut)
@@ -246,7 +247,6 @@ TEST(SimPtyServer, CountsTheFramesItCarriesOut)
     SimPtyServer server(Fast(false));
     ASSERT_TRUE(server.Start());
     PtyClient client(server.SlavePath());
-    const SimBytes tune = Hex("FE FE 58 E0 05 00 00 10 07 00 FD");
 
     SimFaults f;
     f.dropAnswer = Is(kSwapVfos);
@@ -254,9 +254,9 @@ TEST(SimPtyServer, CountsTheFramesItCarriesOut)
     const auto before = Clock::now();
     ASSERT_TRUE(client.Write(kSwapVfos));
     ASSERT_TRUE(client.Write(kSwapVfos));
-    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kTune));
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");   // the tune's; the swaps' answers are lost
-    ASSERT_TRUE(server.WaitForCarriedOut(tune, 1, 10s));
+    ASSERT_TRUE(server.WaitForCarriedOut(kTune, 1, 10s));
     EXPECT_EQ(server.CarriedOutCount(kSwapVfos), 2u);
     EXPECT_EQ(server.CarriedOutCount(Hex("07 B0")), 2u);
     EXPECT_EQ(server.CarriedOutCount(Hex("05 00 00 10 07 00")), 1u);
@@ -264,7 +264,7 @@ TEST(SimPtyServer, CountsTheFramesItCarriesOut)
     const std::vector<SimReceivedFrame> done = server.CarriedOut();
     ASSERT_EQ(done.size(), 3u);
     EXPECT_EQ(ToHex(done[0].bytes), ToHex(kSwapVfos));
-    EXPECT_EQ(ToHex(done[2].bytes), ToHex(tune));
+    EXPECT_EQ(ToHex(done[2].bytes), ToHex(kTune));
     EXPECT_GE(done[0].time, before);
     EXPECT_LE(done[0].time, done[2].time);
 
@@ -273,11 +273,11 @@ TEST(SimPtyServer, CountsTheFramesItCarriesOut)
     server.ClearReceived();
     EXPECT_TRUE(server.CarriedOut().empty());
     f = {};
-    f.lose = Is(tune);
+    f.lose = Is(kTune);
     f.busyCommand = 0x07;
     f.busyMs = 300;
     server.SetFaults(f);
-    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kTune));
     ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 07 C0 FD")));   // no such VFO command: FA
     ASSERT_TRUE(client.Write(Hex("FE FE 5E E0 07 B0 FD")));
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FA FD");

@@ -71,8 +71,8 @@ bool IsFrame(Frame kind, const SimBytes& frame, const SimRadioState& radio)
 }
 
 // The bus: once a channel is chosen (08 00 nn), the first frame of the kind
-// that follows is lost, once a channel. The rule runs on the server's thread;
-// the tallies are read on the test's.
+// that follows is lost, or its answer, once a channel. The rule runs on the
+// server's thread; the tally is read on the test's.
 class LossyBus {
 public:
     LossyBus(SimRadio& radio, Frame kind, Loss loss) : m_state(std::make_shared<State>())
@@ -85,11 +85,15 @@ public:
     SimFaults Faults() const
     {
         SimFaults faults;
-        faults.lose = [state = m_state](const SimBytes& frame) { return state->Hear(frame); };
+        auto rule = [state = m_state](const SimBytes& frame) { return state->Hear(frame); };
+        (m_state->loss == Loss::Sending ? faults.lose : faults.dropAnswer) = rule;
         return faults;
     }
-    int Lost() const { return Read(&State::lost); }
-    int Exchanges() const { return Read(&State::exchanges); }
+    int Lost() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->lost;
+    }
 
 private:
     struct State {
@@ -100,31 +104,20 @@ private:
         int channel = 0;
         std::set<int> done;
         int lost = 0;
-        int exchanges = 0;
 
+        // Asked before the radio carries the frame out.
         bool Hear(const SimBytes& frame)
         {
             std::lock_guard lock(mutex);
-            if (Command(frame) == 0x07 && Sub(frame) == 0xB0)
-                ++exchanges;
             if (Command(frame) == 0x08 && frame.size() == 8)
                 channel = (frame[6] >> 4) * 10 + (frame[6] & 0x0F);
             if (channel == 0 || done.count(channel) || !IsFrame(kind, frame, radio->State()))
                 return false;
             done.insert(channel);
             ++lost;
-            // Carried out by the radio here, so that the server neither does
-            // it again nor answers.
-            if (loss == Loss::Answer)
-                radio->HandleFrame(frame);
             return true;
         }
     };
-    int Read(int State::*field) const
-    {
-        std::lock_guard lock(m_state->mutex);
-        return (*m_state).*field;
-    }
     std::shared_ptr<State> m_state;
 };
 
@@ -202,11 +195,11 @@ protected:
 
 class LossyBusMemoriesOnSimTest : public MemoriesOnSimTest, public ::testing::WithParamInterface<LossCase> {
 protected:
-    // A frame lost in every channel, and no exchange on the bus.
+    // A frame lost in every channel, and no exchange carried out.
     void ExpectOneLossAChannel(const LossyBus& bus)
     {
         EXPECT_EQ(bus.Lost(), kLast);
-        EXPECT_EQ(bus.Exchanges(), 0);
+        EXPECT_EQ(m_sim.CarriedOutCount(SimBytes{0x07, 0xB0}), 0u);
     }
 };
 

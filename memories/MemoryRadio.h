@@ -23,7 +23,7 @@ public:
     virtual bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
     // The radio answered the frame of the last waited SendCommand with FA (a
     // radio that cannot tell refuses nothing).
-    virtual bool LastCommandRefused() { return false; }
+    virtual bool LastCommandRefused() const { return false; }
     virtual void SelectVfoA() = 0;
     virtual void SelectVfoB() = 0;
     // 0 when the operator chose no VFO.

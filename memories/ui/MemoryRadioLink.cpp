@@ -56,7 +56,7 @@ bool CMemoryRadioLink::SendCommand(std::uint8_t command, std::uint8_t sub, const
     return m_pCommands && m_pCommands->SendCommand(command, sub, data, wait);
 }
 
-bool CMemoryRadioLink::LastCommandRefused()
+bool CMemoryRadioLink::LastCommandRefused() const
 {
     return m_pCommands && m_pCommands->LastCommandRefused();
 }

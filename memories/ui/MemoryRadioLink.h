@@ -33,7 +33,7 @@ public:
 
     CPanelState& State() override;
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
-    bool LastCommandRefused() override;
+    bool LastCommandRefused() const override;
     void SelectVfoA() override;
     void SelectVfoB() override;
     int EnsureVfoKnown() override;

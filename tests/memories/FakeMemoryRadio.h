@@ -68,7 +68,7 @@ public:
         return true;
     }
 
-    bool LastCommandRefused() override { return refused; }
+    bool LastCommandRefused() const override { return refused; }
     void SelectVfoA() override { SelectVfo(0); }
     void SelectVfoB() override { SelectVfo(1); }
     int EnsureVfoKnown() override

@@ -155,10 +155,10 @@ int CAudioRecorderModel::StartStopPlayback(bool start, std::string file, std::st
         m_strTime = kRecorderTimeZero;
         m_nSliderPos = 0;
     }
+    // The file and folder fields stay the operator's: Record never writes
+    // over a file that the keyer, the scan log or a schedule played.
     if (folder.empty())
         folder = m_host.DataFolder();
-    m_strFolder = folder;
-    m_strFile = file;
     const std::string path = JoinFolder(folder, file);
     int result = m_engine.OpenForPlay(path, offset, length);
     m_engine.CloseOutput();

@@ -64,6 +64,9 @@ void CAudioRecorderModel::LoadSettings()
         m_strCaption = m_language.FormatText(m_language.Translate("%s - %s %s"), title, m_engine.GetFormatTagName(),
                                              m_engine.GetFormatDetails());
     }
+    // The input device opens now, so that Record takes sound from the press
+    // (driver audio needs none).
+    m_engine.KeepInputOpen(true);
     m_strFolder = m_profile.GetProfileString(kSection, "AudioFolder", "");
     m_strFile = m_ini.GetString(kSection, "AudioFile", kAutoFileName);
     m_strEdit = m_strFile;

@@ -133,6 +133,32 @@ TEST_F(RecorderTest, RecordWithAutoNamesTheFilePlayPlaysItRecordAgainReplacesIt)
     EXPECT_EQ(system.played, std::vector<std::uint8_t>(100, 0x11));
 }
 
+// The input device opens with the recorder's settings, not at the press (a
+// device's start can take a second); what it hears before the press is
+// dropped, and every recording takes the same device. Driver audio needs none.
+TEST_F(RecorderTest, TheInputDeviceIsOpenBeforeRecordIsPressed)
+{
+    FakeAudioInput* input = system.Input();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->Capture(std::vector<std::uint8_t>(700, 0x99)), 0u);
+    for (int i = 0; i < 2; ++i) {
+        PressRecord(true);
+        EXPECT_EQ(system.Input(), input);
+        input->Capture(sound);
+        PressRecord(false);
+        system.played.clear();
+        PressPlay(true);
+        system.Output()->PlayAll();
+        system.DeliverPending();
+        EXPECT_EQ(system.played, sound);
+    }
+    EXPECT_EQ(system.inputsOpened, 1);
+
+    host.driverLink = host.driverAudio = true;
+    recorder.LoadSettings();
+    EXPECT_EQ(system.Input(), nullptr);
+}
+
 TEST_F(RecorderTest, PlayWithAutoAsksForTheFileAndCancelReleasesPlay)
 {
     struct Chooser : ScriptedPrompter {

@@ -10,6 +10,7 @@
 #include "platform/qt/audio/QtAudioSystem.h"
 
 #include "bench/BenchMain.h"
+#include "bench/RunEvents.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,18 +64,6 @@ double CpuPercentOver(int ms)
     return 100.0 * (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
 }
 
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 void Measure()
 {
     test::PrivatePulseAudio pulse;
@@ -118,7 +107,7 @@ void Measure()
     // Resume: from PauseRecord(false) to the first audio the device captures.
     for (int run = 0; run < kResumeRuns; ++run) {
         engine.PauseRecord(true);
-        RunUntil([] { return false; }, kPausedMs);
+        RunFor(kPausedMs);
         QElapsedTimer timer;
         timer.start();
         engine.PauseRecord(false);

@@ -64,6 +64,19 @@ constexpr double kToneHz = 440;
 constexpr int kAmplitude = 12000;
 constexpr int kLoud = 3000;
 
+// A tone of the seconds, 16-bit mono at kRate, into a new wave file.
+void WriteTone(const std::string& path, double seconds)
+{
+    WaveFileWriter writer;
+    ASSERT_EQ(writer.Create(path, MakeFormatRecord(WaveFormat::Pcm(kRate, 16, 1))), 0);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * seconds));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
+    ASSERT_TRUE(
+        writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()), static_cast<unsigned>(samples.size() * 2)));
+    ASSERT_TRUE(writer.Close());
+}
+
 class QtAudioTest : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
@@ -134,16 +147,8 @@ void QtAudioTest::PlayAndRecordBack(double toneSeconds)
 {
     const WaveFormat format = WaveFormat::Pcm(kRate, 16, 1);
     const std::string tone = Path("tone.wav");
-    {
-        WaveFileWriter writer;
-        ASSERT_EQ(writer.Create(tone, MakeFormatRecord(format)), 0);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * toneSeconds));
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
-        ASSERT_TRUE(writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()),
-                                 static_cast<unsigned>(samples.size() * 2)));
-        ASSERT_TRUE(writer.Close());
-    }
+    WriteTone(tone, toneSeconds);
+    ASSERT_FALSE(HasFatalFailure());
     CAudioEngine player;
     player.SetServices(system, &profile);
     ASSERT_EQ(player.Init(), 0);
@@ -210,18 +215,9 @@ TEST_F(QtAudioTest, ResumedRecordingLosesNoSound)
     // tens of milliseconds on a busy machine, in either direction.
     constexpr double kSlack = 0.4;
 
-    const WaveFormat format = WaveFormat::Pcm(kRate, 16, 1);
     const std::string tone = Path("long-tone.wav");
-    {
-        WaveFileWriter writer;
-        ASSERT_EQ(writer.Create(tone, MakeFormatRecord(format)), 0);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * kToneSeconds));
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
-        ASSERT_TRUE(writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()),
-                                 static_cast<unsigned>(samples.size() * 2)));
-        ASSERT_TRUE(writer.Close());
-    }
+    WriteTone(tone, kToneSeconds);
+    ASSERT_FALSE(HasFatalFailure());
     CAudioEngine player;
     player.SetServices(system, &profile);
     ASSERT_EQ(player.Init(), 0);
@@ -279,16 +275,8 @@ TEST_F(QtAudioTest, AKeptInputRecordsFromItsStart)
     // Delivery wobbles by some tens of milliseconds, in either direction.
     constexpr double kSlack = 0.2;
     const std::string tone = Path("kept-tone.wav");
-    {
-        WaveFileWriter writer;
-        ASSERT_EQ(writer.Create(tone, MakeFormatRecord(WaveFormat::Pcm(kRate, 16, 1))), 0);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * kToneSeconds));
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
-        ASSERT_TRUE(writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()),
-                                 static_cast<unsigned>(samples.size() * 2)));
-        ASSERT_TRUE(writer.Close());
-    }
+    WriteTone(tone, kToneSeconds);
+    ASSERT_FALSE(HasFatalFailure());
     test::PrivatePulseAudio::Player player(*pulse, tone);
     const FormatRecord recorderFormat = MakeFormatRecord(WaveFormat{});
     ASSERT_EQ(recorder.SetFormat(recorderFormat.data(), recorderFormat.size()), 0);

@@ -67,7 +67,6 @@ public:
     PanelCommands& Panel() override { return m_dlg; }
     void SetPtt(bool on) override { m_dlg.SetPtt(on); }
     void PressButton(PanelButton button) override { m_dlg.PressButton(button); }
-    bool IsTxButtonDown() const override { return m_dlg.m_services.IsTxButtonDown(); }
 
 private:
     CTalvoroDlg& m_dlg;

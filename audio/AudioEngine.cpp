@@ -96,6 +96,8 @@ void CAudioEngine::Release()
         return;
     // Whatever runs ends first, its file complete; the window is not told any more.
     m_pWindow = nullptr;
+    m_bKeepInput = false;
+    m_standby.reset();
     if (m_nState == kAudioRecording)
         StopRecord();
     if (m_bDeviceOpen && m_output)
@@ -169,6 +171,44 @@ void CAudioEngine::RefreshFormatTexts()
 
 // ---- Recording ----
 
+void CAudioEngine::KeepInputOpen(bool keep)
+{
+    m_bKeepInput = keep && m_bInitialized && m_pSystem && !IsDriverAudio();
+    if (!m_bKeepInput) {
+        m_standby.reset();
+        return;
+    }
+    // A recording's device comes back to be kept when it ends.
+    if (m_input)
+        return;
+    m_inputDevice.SelectFromSettings(true);
+    const int device = m_inputDevice.GetDevice();
+    const WaveFormat format = GetWaveFormat();
+    if (m_standby && m_nStandbyDevice == device && m_standbyFormat == format)
+        return;
+    m_standby.reset();
+    // Started once and reset: capturing, and dropping it until a recording starts.
+    if (m_pSystem->OpenInput(device, format, m_inputEvents, m_standby) != kDeviceOk || m_standby->Start() != kDeviceOk ||
+        m_standby->Reset() != kDeviceOk) {
+        m_standby.reset();
+        return;
+    }
+    m_nStandbyDevice = device;
+    m_standbyFormat = format;
+}
+
+bool CAudioEngine::TakeKeptInput(int device, const WaveFormat& format)
+{
+    if (!m_standby)
+        return false;
+    if (m_nStandbyDevice != device || m_standbyFormat != format) {
+        m_standby.reset();
+        return false;
+    }
+    m_input = std::move(m_standby);
+    return true;
+}
+
 int CAudioEngine::StartRecord(AudioEngineListener* window, const std::string& path, bool append)
 {
     if (!m_bInitialized)
@@ -195,8 +235,8 @@ int CAudioEngine::StartRecord(AudioEngineListener* window, const std::string& pa
     } else {
         m_activeFormat = GetWaveFormat();
     }
-    if (!driverAudio &&
-        m_pSystem->OpenInput(m_inputDevice.GetDevice(), m_activeFormat, *this, m_input) != kDeviceOk) {
+    if (!driverAudio && !TakeKeptInput(m_inputDevice.GetDevice(), m_activeFormat) &&
+        m_pSystem->OpenInput(m_inputDevice.GetDevice(), m_activeFormat, m_inputEvents, m_input) != kDeviceOk) {
         m_input.reset();
         m_writer.Close();
         return kAudioDeviceNotOpened;
@@ -226,6 +266,7 @@ int CAudioEngine::StartRecord(AudioEngineListener* window, const std::string& pa
         rc = kRecordBufferRefused;
     if (rc != kAudioOk) {
         m_input->Reset();
+        m_nCloseCode = rc;   // a device that failed to start is not kept
         CloseInput();
         return rc;
     }
@@ -312,6 +353,13 @@ void CAudioEngine::CloseInput()
     if (!m_bDeviceOpen || !m_input)
         return;
     m_writer.Close();
+    // A device that did its work stays open for the next recording.
+    if (m_bKeepInput && m_nCloseCode == 0) {
+        m_input->Reset();
+        m_standby = std::move(m_input);
+        m_nStandbyDevice = m_inputDevice.GetDevice();
+        m_standbyFormat = m_activeFormat;
+    }
     m_input.reset();
     m_bDeviceOpen = false;
     m_nQueued = 0;
@@ -344,14 +392,20 @@ void CAudioEngine::OnInputBuffer(int buffer, unsigned bytesRecorded)
         FinishRecording();
 }
 
-void CAudioEngine::OnDeviceError(int code)
+void CAudioEngine::OnDeviceError(int /*code*/)
+{
+    if (m_output)
+        StopPlay();
+}
+
+void CAudioEngine::OnInputError(int code)
 {
     if (m_input) {
         m_nCloseCode = code;
         m_nState = kAudioIdle;
         FinishRecording();
-    } else if (m_output) {
-        StopPlay();
+    } else {
+        m_standby.reset();   // the kept device failed or vanished
     }
 }
 

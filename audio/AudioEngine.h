@@ -85,6 +85,15 @@ public:
     // The length of every buffer handed to a device in the current format.
     unsigned GetBufferLength() const { return BufferLength(GetWaveFormat()); }
 
+    // Keeps the input device open from now on (the device of the settings, in
+    // the current format), capturing and dropping what it hears, so that a
+    // recording takes sound from its start: a device's own start can take a
+    // second or more. The device stays open between recordings until
+    // KeepInputOpen(false) or Release. Nothing in driver-audio mode.
+    void KeepInputOpen(bool keep);
+    // An input device is held open between recordings.
+    bool IsInputKept() const { return m_standby != nullptr; }
+
     // Recording.
     int StartRecord(AudioEngineListener* window, const std::string& path, bool append);
     void StopRecord();
@@ -127,9 +136,25 @@ public:
     CWaveDevice& OutputDevice() { return m_outputDevice; }
 
 private:
+    // The events of the input devices, told apart from the output's.
+    class InputEvents : public AudioDeviceEvents {
+    public:
+        explicit InputEvents(CAudioEngine& engine) : m_engine(engine) {}
+        void OnInputBuffer(int buffer, unsigned bytesRecorded) override { m_engine.OnInputBuffer(buffer, bytesRecorded); }
+        void OnOutputDone(int) override {}
+        void OnDeviceError(int code) override { m_engine.OnInputError(code); }
+
+    private:
+        CAudioEngine& m_engine;
+    };
+
     void OnInputBuffer(int buffer, unsigned bytesRecorded) override;
     void OnOutputDone(int buffer) override;
     void OnDeviceError(int code) override;
+    void OnInputError(int code);
+    // The kept input, when it is of this device and format, becomes the
+    // recording's; false when there is none such.
+    bool TakeKeptInput(int device, const WaveFormat& format);
     bool IsDriverAudio() const { return m_driverAudio && m_driverAudio(); }
     void RefreshFormatTexts();
     void CloseFile();
@@ -167,8 +192,14 @@ private:
     unsigned m_nQueued = 0; // buffers handed to the device and not yet back
     int m_nCloseCode = 0;   // why the recording being closed stopped
     bool m_bWriteFailed = false;
+    InputEvents m_inputEvents{*this};   // before the inputs that report to it
     std::unique_ptr<AudioInput> m_input;
     std::unique_ptr<AudioOutput> m_output;
+    // The input kept open between recordings, its device and format.
+    bool m_bKeepInput = false;
+    std::unique_ptr<AudioInput> m_standby;
+    int m_nStandbyDevice = kDefaultDevice;
+    WaveFormat m_standbyFormat;
     std::string m_strFormatTag;
     std::string m_strFormatDetails;
     bool m_bInitialized = false;

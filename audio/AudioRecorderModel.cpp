@@ -64,6 +64,9 @@ void CAudioRecorderModel::LoadSettings()
         m_strCaption = m_language.FormatText(m_language.Translate("%s - %s %s"), title, m_engine.GetFormatTagName(),
                                              m_engine.GetFormatDetails());
     }
+    // The input device opens now, so that Record takes sound from the press
+    // (driver audio needs none).
+    m_engine.KeepInputOpen(true);
     m_strFolder = m_profile.GetProfileString(kSection, "AudioFolder", "");
     m_strFile = m_ini.GetString(kSection, "AudioFile", kAutoFileName);
     m_strEdit = m_strFile;
@@ -155,10 +158,10 @@ int CAudioRecorderModel::StartStopPlayback(bool start, std::string file, std::st
         m_strTime = kRecorderTimeZero;
         m_nSliderPos = 0;
     }
+    // The file and folder fields stay the operator's: Record never writes
+    // over a file that the keyer, the scan log or a schedule played.
     if (folder.empty())
         folder = m_host.DataFolder();
-    m_strFolder = folder;
-    m_strFile = file;
     const std::string path = JoinFolder(folder, file);
     int result = m_engine.OpenForPlay(path, offset, length);
     m_engine.CloseOutput();

@@ -122,8 +122,10 @@ public:
     RecorderButton m_pause{false, kCursorUnusable};
     RecorderButton m_settings;
     int m_nPauseBitmap = kPauseBitmap;
-    std::string m_strFile = "AUTO";   // the file field
-    std::string m_strFolder;          // empty: the data folder
+    // The file field: "AUTO", a name the operator typed or chose to play, or
+    // the automatic name Record gave; a playback of another part leaves it.
+    std::string m_strFile = "AUTO";
+    std::string m_strFolder;          // of the file field; empty: the data folder
     std::string m_strEdit = "AUTO";   // what the file edit shows
     std::string m_strTime = kRecorderTimeZero;
     std::string m_strTitle;

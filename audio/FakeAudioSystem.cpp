@@ -196,6 +196,7 @@ int FakeAudioSystem::OpenInput(int device, const WaveFormat& format, AudioDevice
     if (openInputResult != kDeviceOk)
         return openInputResult;
     input = std::make_unique<FakeAudioInput>(*this, device, format, events);
+    ++inputsOpened;
     return kDeviceOk;
 }
 

@@ -127,6 +127,8 @@ public:
     FakeAudioOutput* Output() const { return m_output; }
     // Everything the output devices have played, in order.
     std::vector<std::uint8_t> played;
+    // Input devices opened so far.
+    int inputsOpened = 0;
     std::size_t PendingEvents() const { return m_pending.size(); }
 
 private:

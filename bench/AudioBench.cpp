@@ -1,14 +1,16 @@
 // Audio recording benchmark: the process's CPU time while the wave engine
-// records 16-bit mono 44.1 kHz from a sound device for a minute, beyond the
-// same process idle, against kCpuTarget; and the time from resuming a paused
-// recording to its first new audio. The device is the input of a private
-// PulseAudio. "--seconds=N" shortens the recording (the idle part lasts as long).
+// records 16-bit mono 44.1 kHz from a sound device for a minute, and while it
+// only keeps the device open between recordings, beyond the same process
+// idle, against kCpuTarget; and the time from resuming a paused recording to
+// its first new audio. The device is the input of a private PulseAudio.
+// "--seconds=N" shortens the recording (the other parts last as long).
 #include "audio/AudioEngine.h"
 #include "common/PrivatePulseAudio.h"
 #include "core/Profile.h"
 #include "platform/qt/audio/QtAudioSystem.h"
 
 #include "bench/BenchMain.h"
+#include "bench/RunEvents.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,6 +37,7 @@ int g_seconds = 60;
 
 struct Figures {
     double idlePercent = 0;
+    double keptPercent = 0;
     double recordPercent = 0;
     double resumeMs = 0; // the slowest of the runs
     int recordedBytes = 0;
@@ -61,18 +64,6 @@ double CpuPercentOver(int ms)
     return 100.0 * (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
 }
 
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 void Measure()
 {
     test::PrivatePulseAudio pulse;
@@ -92,6 +83,8 @@ void Measure()
         return;
     }
     g_figures.idlePercent = CpuPercentOver(g_seconds * 1000);
+    engine.KeepInputOpen(true);
+    g_figures.keptPercent = CpuPercentOver(g_seconds * 1000);
 
     AudioEngineListener listener;
     const std::string path = folder.path() + "/bench.wav";
@@ -114,7 +107,7 @@ void Measure()
     // Resume: from PauseRecord(false) to the first audio the device captures.
     for (int run = 0; run < kResumeRuns; ++run) {
         engine.PauseRecord(true);
-        RunUntil([] { return false; }, kPausedMs);
+        RunFor(kPausedMs);
         QElapsedTimer timer;
         timer.start();
         engine.PauseRecord(false);
@@ -130,9 +123,10 @@ void BM_RecordFromASoundDevice(benchmark::State& state)
 {
     for (auto _ : state) {
         Measure();
-        state.SetIterationTime(2.0 * g_seconds);
+        state.SetIterationTime(3.0 * g_seconds);
     }
     state.counters["idle_cpu_percent"] = g_figures.idlePercent;
+    state.counters["kept_cpu_percent"] = g_figures.keptPercent;
     state.counters["record_cpu_percent"] = g_figures.recordPercent;
 }
 BENCHMARK(BM_RecordFromASoundDevice)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
@@ -149,6 +143,9 @@ void Summary()
                 "  %.2f %% of a core, idle %.2f %%: %.2f %% beyond idle (target under %.1f %%) %s\n",
                 g_seconds, 100.0 * g_figures.recordedBytes / expected, g_figures.recordPercent,
                 g_figures.idlePercent, beyond, kCpuTarget, beyond < kCpuTarget ? "ok" : "MISSED");
+    const double kept = g_figures.keptPercent - g_figures.idlePercent;
+    std::printf("  the input kept open between recordings: %.2f %% of a core, %.2f %% beyond idle (target under %.1f %%) %s\n",
+                g_figures.keptPercent, kept, kCpuTarget, kept < kCpuTarget ? "ok" : "MISSED");
     std::printf("  resume to new audio, slowest of %d: %.0f ms (target under %.0f ms beyond the polling period) %s\n",
                 kResumeRuns, g_figures.resumeMs, kResumeTarget, g_figures.resumeMs < kResumeTarget ? "ok" : "MISSED");
 }

@@ -54,7 +54,6 @@ public:
     PanelCommands& Panel() override { return panel; }
     void SetPtt(bool) override {}
     void PressButton(PanelButton) override {}
-    bool IsTxButtonDown() const override { return false; }
     CheckedPanel panel;
 };
 

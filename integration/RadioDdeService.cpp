@@ -98,7 +98,7 @@ bool CMyServer::OnCreate()
     m_itemCommand.SetData("DDECommand");
     m_itemModel.SetData("IC-706");
     m_itemName.SetData("Icom");
-    UpdateTransmitState(m_radio.IsTxButtonDown());
+    UpdateTransmitState(m_bTransmitting);
     return true;
 }
 
@@ -119,7 +119,7 @@ void CMyServer::UpdateFrequency(double hz)
         return;
     const std::string text = FrequencyText(static_cast<std::int64_t>(hz));
     m_itemFreq.SetData(text);
-    (m_radio.IsTxButtonDown() ? m_itemXmitFreq : m_itemRcvFreq).SetData(text);
+    (m_bTransmitting ? m_itemXmitFreq : m_itemRcvFreq).SetData(text);
 }
 
 void CMyServer::UpdateOtherVfoFrequency(double hz)
@@ -141,6 +141,7 @@ void CMyServer::UpdateSMeter(const std::string& text)
 
 void CMyServer::UpdateTransmitState(bool transmitting)
 {
+    m_bTransmitting = transmitting;
     m_itemState.SetData(transmitting ? "trasmit" : "receive");
 }
 

@@ -23,7 +23,6 @@ public:
     virtual void SetPtt(bool on) = 0;
     // Runs a front-panel button's handler as a click does.
     virtual void PressButton(PanelButton button) = 0;
-    virtual bool IsTxButtonDown() const = 0;
 };
 
 class CMyServer;
@@ -53,6 +52,7 @@ public:
     void UpdateOtherVfoFrequency(double hz);
     void UpdateMode(const std::string& name);
     void UpdateSMeter(const std::string& text);
+    // The transmitter keyed or released (never a reading of the radio's).
     void UpdateTransmitState(bool transmitting);
     void UpdateSplit(bool on);
     void UpdateVfo(bool vfoA);
@@ -70,6 +70,8 @@ private:
 
     DdeRadio& m_radio;
     bool m_bStarted = false;
+    // "RadioState" says "trasmit"; the frequency goes to "XmitFreq".
+    bool m_bTransmitting = false;
     CMyTopic m_topicServer{*this};
     CMyTopic m_topicUi{*this};
     CMyStringItem m_itemMode, m_itemCommand, m_itemModel, m_itemName, m_itemSplit, m_itemState, m_itemVfo,

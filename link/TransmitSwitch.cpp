@@ -255,8 +255,10 @@ void CTransmitSwitch::SetFromRadio(bool transmitting)
     if (!transmitting && m_keyed.kind != Keyed::None)
         return;
     m_bTx = transmitting;
-    if (m_bShown != transmitting)
-        Show(transmitting);
+    if (m_bShown != transmitting) {
+        m_bShown = transmitting;
+        m_host.ShowRadioTransmitting(transmitting);
+    }
 }
 
 void CTransmitSwitch::OnTune(bool pressed)

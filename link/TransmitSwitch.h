@@ -47,8 +47,11 @@ public:
     virtual ~TransmitHost() = default;
     virtual PttRoute GetPttRoute() = 0;
     virtual void DrvPTT(bool on) = 0;
-    // The TX button's check and the DDE server's transmit state.
+    // The transmitter keyed or released by this switch: the TX button's
+    // check and the DDE server's transmit state.
     virtual void ShowTransmitState(bool on) = 0;
+    // The radio reports transmitting or receiving: the TX button's check only.
+    virtual void ShowRadioTransmitting(bool on) = 0;
     virtual void ShowTuneState(bool down) = 0;
     // Remote code 2 (mode 1..7, -1 for none of them) and code 3.
     virtual int GetMode() = 0;
@@ -89,9 +92,9 @@ public:
     // or on the CI-V port releases and reports that port.
     void OnSerialError(int error, int port);
     // The radio reports transmitting or not (S-meter reading): with a PTT
-    // port or driver PTT set, the request and the shown state follow it,
+    // port or driver PTT set, the request and the TX button follow it,
     // except a receive reading while this switch keys; nothing is keyed or
-    // dropped.
+    // dropped, and the DDE transmit state stays that of the key.
     void SetFromRadio(bool transmitting);
     // The Tune button, with its new checked state (the click has toggled it).
     // Pressed: AM now, keyed after the command delay, released with the mode

@@ -277,6 +277,11 @@ void CTxRx::ShowTransmitState(bool on)
         m_pLink->UpdateTransmitState(on);
 }
 
+void CTxRx::ShowRadioTransmitting(bool on)
+{
+    m_btnTx->SetCheck(on ? 1 : 0);
+}
+
 void CTxRx::ShowTuneState(bool down)
 {
     m_btnTune->SetCheck(down ? 1 : 0);

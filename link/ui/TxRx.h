@@ -47,7 +47,8 @@ public:
 
     // Keys (true) or releases the transmitter, whoever asks.
     void SetPtt(bool on) { m_switch.SetPtt(on); }
-    // The radio reports transmitting or receiving: the TX button follows.
+    // The radio reports transmitting or receiving: the TX button follows
+    // (the DDE transmit state follows the key only).
     void ShowTransmitting(bool tx);
     // A serial error reported on a port.
     void OnSerialError(int error, int port) { m_switch.OnSerialError(error, port); }
@@ -94,6 +95,7 @@ public:
     PttRoute GetPttRoute() override;
     void DrvPTT(bool on) override;
     void ShowTransmitState(bool on) override;
+    void ShowRadioTransmitting(bool on) override;
     void ShowTuneState(bool down) override;
     int GetMode() override;
     void SetMode(int mode) override;

@@ -75,7 +75,8 @@ protected:
         }
         engine.StopRecord();
         fake.DeliverPending();
-        ASSERT_EQ(fake.Input(), nullptr);
+        ASSERT_FALSE(engine.IsDeviceOpen());
+        ASSERT_EQ(fake.Input() != nullptr, engine.IsInputKept());
     }
 
     test::TempFolder folder;
@@ -496,6 +497,78 @@ TEST_F(AudioEngineTest, DriverAudioIsWrittenWithoutAnInputDevice)
     fake.DeliverPending();
     EXPECT_EQ(listener.closed, std::vector<int>{0});
     EXPECT_EQ(Audio(path), audio);
+}
+
+// The input kept open: opened and capturing before the recording, dropping
+// what it hears until the recording starts; the same device serves every
+// recording in its format, and goes when it fails, when the format changes
+// or at Release. A failure of the kept input leaves a playback alone.
+TEST_F(AudioEngineTest, AKeptInputServesEveryRecordingFromItsStart)
+{
+    engine.KeepInputOpen(true);
+    ASSERT_NE(fake.Input(), nullptr);
+    FakeAudioInput* kept = fake.Input();
+    EXPECT_FALSE(kept->IsStarted());
+    EXPECT_EQ(kept->Capture(Pattern(500, 9)), 0u) << "sound before the recording is dropped";
+    EXPECT_EQ(fake.inputsOpened, 1);
+
+    for (const char* name : {"a.wav", "b.wav"}) {
+        SCOPED_TRACE(name);
+        const Bytes audio = Pattern(1200, name[0]);
+        ASSERT_EQ(engine.StartRecord(&listener, Path(name), false), 0);
+        EXPECT_EQ(fake.Input(), kept);
+        EXPECT_TRUE(kept->IsStarted());
+        kept->Capture(audio);
+        engine.StopRecord();
+        fake.DeliverPending();
+        EXPECT_FALSE(engine.IsDeviceOpen());
+        EXPECT_TRUE(engine.IsInputKept());
+        EXPECT_FALSE(kept->IsStarted());
+        EXPECT_EQ(Audio(Path(name)), audio);
+    }
+    EXPECT_EQ(fake.inputsOpened, 1);
+    engine.KeepInputOpen(true);   // the same device and format: nothing changes
+    EXPECT_EQ(fake.Input(), kept);
+
+    // Another format: another device.
+    const FormatRecord other = MakeFormatRecord(WaveFormat::Pcm(8000, 16, 1));
+    ASSERT_EQ(engine.SetFormat(other.data(), other.size()), 0);
+    engine.KeepInputOpen(true);
+    EXPECT_EQ(fake.inputsOpened, 2);
+    EXPECT_EQ(fake.Input()->Format(), WaveFormat::Pcm(8000, 16, 1));
+
+    // The kept device vanishes while a file plays: the playback goes on.
+    Record(Path("c.wav"), Pattern(100));
+    ASSERT_EQ(engine.StartPlay(&listener, Path("a.wav"), 0, 0), 0);
+    fake.Input()->Fail(kDeviceBadId);
+    fake.DeliverPending();
+    EXPECT_FALSE(engine.IsInputKept());
+    EXPECT_EQ(engine.GetState(), kAudioPlaying);
+    engine.StopPlay();
+    fake.DeliverPending();
+
+    // A recording whose device fails leaves nothing kept; Release closes a kept one.
+    engine.KeepInputOpen(true);
+    ASSERT_EQ(engine.StartRecord(&listener, Path("d.wav"), false), 0);
+    fake.Input()->Fail(kDeviceBadId);
+    fake.DeliverPending();
+    EXPECT_FALSE(engine.IsInputKept());
+    EXPECT_EQ(fake.Input(), nullptr);
+    engine.KeepInputOpen(true);
+    engine.Release();
+    EXPECT_EQ(fake.Input(), nullptr);
+}
+
+TEST_F(AudioEngineTest, NothingIsKeptOpenForDriverAudioOrWhenAsked)
+{
+    engine.SetDriverAudioQuery([] { return true; });
+    engine.KeepInputOpen(true);
+    EXPECT_EQ(fake.Input(), nullptr);
+    engine.SetDriverAudioQuery({});
+    engine.KeepInputOpen(true);
+    EXPECT_NE(fake.Input(), nullptr);
+    engine.KeepInputOpen(false);
+    EXPECT_EQ(fake.Input(), nullptr);
 }
 
 struct ScriptedChooser : FormatChooser {

@@ -133,6 +133,32 @@ TEST_F(RecorderTest, RecordWithAutoNamesTheFilePlayPlaysItRecordAgainReplacesIt)
     EXPECT_EQ(system.played, std::vector<std::uint8_t>(100, 0x11));
 }
 
+// The input device opens with the recorder's settings, not at the press (a
+// device's start can take a second); what it hears before the press is
+// dropped, and every recording takes the same device. Driver audio needs none.
+TEST_F(RecorderTest, TheInputDeviceIsOpenBeforeRecordIsPressed)
+{
+    FakeAudioInput* input = system.Input();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->Capture(std::vector<std::uint8_t>(700, 0x99)), 0u);
+    for (int i = 0; i < 2; ++i) {
+        PressRecord(true);
+        EXPECT_EQ(system.Input(), input);
+        input->Capture(sound);
+        PressRecord(false);
+        system.played.clear();
+        PressPlay(true);
+        system.Output()->PlayAll();
+        system.DeliverPending();
+        EXPECT_EQ(system.played, sound);
+    }
+    EXPECT_EQ(system.inputsOpened, 1);
+
+    host.driverLink = host.driverAudio = true;
+    recorder.LoadSettings();
+    EXPECT_EQ(system.Input(), nullptr);
+}
+
 TEST_F(RecorderTest, PlayWithAutoAsksForTheFileAndCancelReleasesPlay)
 {
     struct Chooser : ScriptedPrompter {
@@ -161,6 +187,68 @@ TEST_F(RecorderTest, PlayWithAutoAsksForTheFileAndCancelReleasesPlay)
     EXPECT_TRUE(r.IsPlaying());
     EXPECT_EQ(r.m_strEdit, "a.wav");
     EXPECT_EQ(r.m_strFolder, folder.root().string());
+
+    // The name chosen to play is the operator's: Record writes it.
+    const std::size_t header = folder.read("a.wav").size() - sound.size();
+    r.m_play.down = false;
+    r.OnPlayButton();
+    system.DeliverPending();
+    r.m_record.down = true;
+    r.OnRecordButton();
+    system.Input()->Capture(std::vector<std::uint8_t>(100, 0x11));
+    r.m_record.down = false;
+    r.OnRecordButton();
+    system.DeliverPending();
+    EXPECT_EQ(folder.read("a.wav").size(), header + 100);
+    EXPECT_FALSE(folder.exists(host.AutoFileName()));
+}
+
+// A file another part of the program played (a keyer phrase, the scan log, a
+// phrase that is missing) is never recorded over: the file field and its
+// edit stay "AUTO" and Record makes a new file. A name the operator typed is
+// recorded, whatever played last.
+TEST_F(RecorderTest, AFileAnotherPartPlayedIsNeverRecordedOver)
+{
+    Record("Frase1.wav", std::vector<std::uint8_t>(11070, 0x31));
+    Record("LogScan.Wav", std::vector<std::uint8_t>(9000, 0x32));
+    const std::string phrase = folder.read("Frase1.wav");
+    const std::string log = folder.read("LogScan.Wav");
+    // A log entry: a byte position in the file, and a length.
+    const unsigned entry = static_cast<unsigned>(log.size() - 9000 + 1000);
+    struct Case {
+        const char* file;
+        unsigned offset, length;
+        bool plays;
+    };
+    for (const Case& c : {Case{"Frase1.wav", 0, 0, true}, Case{"LogScan.Wav", entry, 3000, true},
+                          Case{"Frase2.wav", 0, 0, false}}) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove(folder.file(host.AutoFileName()));
+        int ended = 0;
+        EXPECT_EQ(recorder.StartStopPlayback(true, c.file, host.folder, c.offset, c.length, [&] { ++ended; }) == 0,
+                  c.plays);
+        if (c.plays)
+            system.Output()->PlayAll();
+        system.DeliverPending();
+        EXPECT_EQ(ended, c.plays ? 1 : 0);
+        EXPECT_EQ(recorder.m_strEdit, "AUTO");
+
+        PressRecord(true);
+        EXPECT_EQ(recorder.m_strEdit, host.AutoFileName());
+        system.Input()->Capture(std::vector<std::uint8_t>(2492, 0x44));
+        PressRecord(false);
+        EXPECT_TRUE(folder.exists(host.AutoFileName()));
+        EXPECT_EQ(folder.read("Frase1.wav"), phrase);
+        EXPECT_EQ(folder.read("LogScan.Wav"), log);
+        EXPECT_FALSE(folder.exists("Frase2.wav"));
+        recorder.OnFileKillFocus("");
+    }
+
+    recorder.OnFileKillFocus("Frase1.wav");
+    PressRecord(true);
+    system.Input()->Capture(std::vector<std::uint8_t>(2492, 0x44));
+    PressRecord(false);
+    EXPECT_NE(folder.read("Frase1.wav"), phrase);
 }
 
 TEST_F(RecorderTest, OneDirectionAtATime)

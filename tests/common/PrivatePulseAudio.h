@@ -7,6 +7,7 @@
 
 #include "common/TempFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -62,6 +63,34 @@ public:
     }
     bool UnloadMic() { return Pactl({"unload-module", kRemapModule}); }
 
+    // A wave file played to the speaker by paplay, as another program of the
+    // desktop plays it, from construction to the file's end or destruction.
+    class Player {
+    public:
+        Player(const PrivatePulseAudio& pulse, const std::string& file)
+            : m_pid(pulse.Spawn({"paplay", "--device=talvoro_out", file}))
+        {
+        }
+        ~Player()
+        {
+            if (m_pid > 0) {
+                ::kill(m_pid, SIGTERM);
+                Wait(m_pid);
+            }
+        }
+        Player(const Player&) = delete;
+        Player& operator=(const Player&) = delete;
+        bool Playing()
+        {
+            if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) != 0)
+                m_pid = -1;   // ended (and reaped)
+            return m_pid > 0;
+        }
+
+    private:
+        pid_t m_pid;
+    };
+
 private:
     bool Pactl(std::vector<std::string> arguments)
     {
@@ -72,27 +101,47 @@ private:
     // Runs a program of the PATH with the daemon's environment; its exit code, or -1.
     int Run(const std::vector<std::string>& argv) const
     {
+        const pid_t child = Spawn(argv);
+        return child < 0 ? -1 : Wait(child);
+    }
+
+    static int Wait(pid_t child)
+    {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0)
+            if (errno != EINTR)
+                return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Starts a program of the PATH with the daemon's environment; its process id, or -1.
+    pid_t Spawn(const std::vector<std::string>& argv) const
+    {
+        // All the child needs is made before the fork: the child of a
+        // process with threads must not allocate.
+        const std::string dir = m_folder.path();
+        std::vector<std::string> env = {"HOME=" + dir, "XDG_RUNTIME_DIR=" + dir, "PULSE_SERVER=" + m_server};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
+                entry.rfind("PULSE_SERVER=", 0) != 0)
+                env.push_back(entry);
+        }
+        std::vector<char*> envp, args;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
         const pid_t child = ::fork();
-        if (child < 0)
-            return -1;
         if (child == 0) {
-            const std::string dir = m_folder.path();
-            ::setenv("HOME", dir.c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-            ::setenv("PULSE_SERVER", m_server.c_str(), 1);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execvp(args[0], args.data());
+            ::execvpe(args[0], args.data(), envp.data());
             ::_exit(127);
         }
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return child;
     }
 
     TempFolder m_folder;

@@ -24,10 +24,8 @@ public:
             panel.calls.push_back(panel.state.GetState(b) ? "Filter narrow" : "Filter normal");
         }
     }
-    bool IsTxButtonDown() const override { return tx; }
 
     test::FakePanelCommands panel;
-    bool tx = false;
 };
 
 using Advise = std::tuple<std::string, std::string, std::string>;
@@ -48,7 +46,7 @@ protected:
     {
         radio->panel = test::FakePanelCommands();
         radio->panel.state.m_bInitialising = 0;
-        radio->tx = false;
+        server->UpdateTransmitState(false);
         advises.clear();
     }
 
@@ -134,11 +132,15 @@ TEST_F(RadioDdeServiceTest, ItemsFollowThePanelAndEachSetIsAdvised)
     server->UpdateOtherVfoFrequency(7050000);
     EXPECT_EQ(Get("VOD_UravezaveUI", "AltFreqDisplay"), "7050,000");
     // While transmitting the transmit frequency moves, the receive one stays.
-    radio->tx = true;
+    server->UpdateTransmitState(true);
     server->UpdateFrequency(14250500);
     EXPECT_EQ(Get("VOD_UravezaveUI", "FreqDisplay"), "14250,500");
     EXPECT_EQ(Get("DDEServer", "XmitFreq"), "14250,500");
     EXPECT_EQ(Get("DDEServer", "RcvFreq"), "469999,999");
+    server->UpdateTransmitState(false);
+    server->UpdateFrequency(7050000);
+    EXPECT_EQ(Get("DDEServer", "RcvFreq"), "7050,000");
+    EXPECT_EQ(Get("DDEServer", "XmitFreq"), "14250,500");
 
     // Every set is advised, also when the value did not change.
     advises.clear();

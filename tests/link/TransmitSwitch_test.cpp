@@ -74,6 +74,7 @@ public:
     PttRoute GetPttRoute() override { return route; }
     void DrvPTT(bool on) override { log.push_back(fmt::format("drv {}", on ? 1 : 0)); }
     void ShowTransmitState(bool on) override { log.push_back(fmt::format("show {}", on ? 1 : 0)); }
+    void ShowRadioTransmitting(bool on) override { log.push_back(fmt::format("radio {}", on ? 1 : 0)); }
     void ShowTuneState(bool down) override { log.push_back(fmt::format("tune {}", down ? 1 : 0)); }
     int GetMode() override { return mode; }
     void SetMode(int m) override
@@ -452,10 +453,14 @@ TEST_F(TransmitSwitchTest, RadioStateMovesTheShownStateButNotTheKey)
     sw->SetFromRadio(true);   // keyed elsewhere (the radio's own PTT)
     EXPECT_TRUE(sw->m_bTx);
     EXPECT_TRUE(sw->IsTxShown());
+    sw->SetFromRadio(true);
     sw->SetFromRadio(false);
     EXPECT_FALSE(sw->m_bTx);
     EXPECT_FALSE(sw->IsTxShown());
     EXPECT_EQ(host.portsMade, 0);
+    // The TX button follows the radio; the transmit state told to other
+    // programs is the key's, and nothing here keyed.
+    EXPECT_EQ(host.log, (std::vector<std::string>{"radio 1", "radio 0"}));
 
     // A receive reading while keyed leaves the request standing, so a
     // release that asks "transmitting?" first still drops the line.

@@ -147,7 +147,9 @@ TEST_F(DispatchTest, ModeAnswerSetsModeFilterAndDuplex)
 }
 
 // The configuration takes any integer for the floor and the divisor: the
-// reading is counted in 64 bits and held within the 32-bit range.
+// reading is counted in 64 bits and held within the 32-bit range. A level
+// below the floor reads 0, never a negative value (which would say that the
+// radio transmits).
 TEST_F(DispatchTest, AnSMeterReadingOverAnyFloorAndDivisor)
 {
     struct Case {
@@ -158,12 +160,15 @@ TEST_F(DispatchTest, AnSMeterReadingOverAnyFloorAndDivisor)
     };
     const Case cases[] = {
         {38, 10, 0x01, 0x20, 8},
+        {38, 10, 0x00, 0x28, 0},
+        {38, 10, 0x00, 0x20, 0},
+        {38, 10, 0x00, 0x00, 0},
         {-200, 1, 0x00, 0x20, 220},
         {-200, 1, 0x02, 0x05, 405},
         {-200, 0, 0x02, 0x99, 499},         // a divisor below 1 counts as 1
         {-200, -5, 0x02, 0x99, 499},
-        {300, 1, 0x00, 0x00, -300},
-        {INT_MAX, 1, 0x00, 0x00, -INT_MAX},
+        {300, 1, 0x00, 0x00, 0},
+        {INT_MAX, 1, 0x00, 0x00, 0},
         {INT_MIN, 1, 0x00, 0x00, INT_MAX},  // 2^31 and above: held
         {INT_MIN, 1, 0x02, 0x99, INT_MAX},
         {INT_MIN, 2, 0x02, 0x99, 1073741973},
@@ -177,6 +182,7 @@ TEST_F(DispatchTest, AnSMeterReadingOverAnyFloorAndDivisor)
         Dispatch({0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, c.high, c.low, 0xFD});
         EXPECT_EQ(rig.state.m_nSMeter, c.units);
         EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{kRcSMeter, c.units}}));
+        EXPECT_EQ(rig.hooks.sMeter.back(), c.units);
     }
 }
 

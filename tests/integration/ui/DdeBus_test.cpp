@@ -33,7 +33,6 @@ public:
     PanelCommands& Panel() override { return panel; }
     void SetPtt(bool on) override { panel.calls.push_back(on ? "SetPtt on" : "SetPtt off"); }
     void PressButton(PanelButton) override {}
-    bool IsTxButtonDown() const override { return false; }
     test::FakePanelCommands panel;
 };
 

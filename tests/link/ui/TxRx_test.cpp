@@ -412,6 +412,8 @@ TEST_F(TxRxTest, RadioReadingMovesTheButtonWithAPttRouteOnly)
     EXPECT_FALSE(w->m_bTx);
     EXPECT_FALSE(w->IsTxButtonDown());
     EXPECT_EQ(w->portsMade, 0);
+    // Other programs hear of transmitting only from a key.
+    EXPECT_EQ(Count(link.log, "dde 1"), 0);
 
     // Keyed here: a receive reading leaves the key, the button and the request.
     w->TxButton()->click();

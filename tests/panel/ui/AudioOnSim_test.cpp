@@ -9,6 +9,7 @@
 #include "audio/ui/AudioSet.h"
 #include "audio/ui/AutoCQ.h"
 #include "controls/ui/ButtonST.h"
+#include "panel/RemoteCode.h"
 
 #include "MainWindowRun.h"
 
@@ -59,6 +60,23 @@ protected:
         static_cast<QAbstractButton*>(w)->click();
     }
 
+    // The recorder on, the transmitter keyed by the driver.
+    void UseRecorderAndDriverPtt()
+    {
+        UseDriver();
+        m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
+        m_app.m_ini.WriteInt("Setup", "PTTPorta", 1);
+    }
+
+    // Phrase 1 recorded through the recorder.
+    void RecordPhraseOne(std::size_t bytes)
+    {
+        ASSERT_EQ(pAudioRecorder->StartStopRecording(1, "Frase1.wav", "", 0, 0), 0);
+        m_audio.Input()->Capture(std::vector<std::uint8_t>(bytes, 0x19));
+        pAudioRecorder->StartStopRecording(0, "AUTO", "", 0, 0);
+        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+    }
+
     std::vector<std::string> WaveFiles() const
     {
         std::vector<std::string> names;
@@ -73,10 +91,8 @@ protected:
 
 TEST_F(AudioOnSimTest, RecordPlayBackThenRecordAPhraseAndTransmitIt)
 {
-    UseDriver();
+    UseRecorderAndDriverPtt();
     ASSERT_FALSE(HasFatalFailure());
-    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
-    m_app.m_ini.WriteInt("Setup", "PTTPorta", 1);
     const std::vector<std::uint8_t> sound(20000, 0x5A);
     CTalvoroDlg dlg(m_app);
     const bool ran = test::RunMainWindow(m_app, dlg, [&] {
@@ -131,21 +147,57 @@ TEST_F(AudioOnSimTest, RecordPlayBackThenRecordAPhraseAndTransmitIt)
     EXPECT_EQ(m_query("ptt"), 0);
 }
 
+// Another program transmits phrase 1, then records with code 16: the phrase
+// stays as it was and the recording gets a new name, the file field showing
+// "AUTO" until Record names it. A missing phrase 2 is not made by Record.
+TEST_F(AudioOnSimTest, RemoteRecordingsNeverReplaceAPhraseThatPlayed)
+{
+    UseRecorderAndDriverPtt();
+    ASSERT_FALSE(HasFatalFailure());
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
+        RecordPhraseOne(11070);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string phrase = m_folder.read("Frase1.wav");
+        const auto* edit = static_cast<QLineEdit*>(pAudioRecorder->Control(IDC_RECORDER_FILE));
+
+        for (int phraseNumber : {1, 2}) {
+            SCOPED_TRACE(phraseNumber);
+            EXPECT_EQ(dlg.OnRemoteCommand(kRcPhrase, phraseNumber), 0);
+            EXPECT_EQ(pAudioRecorder->IsPlayDown(), phraseNumber == 1);
+            if (pAudioRecorder->IsPlayDown())
+                m_audio.Output()->PlayAll();
+            ASSERT_TRUE(DeliverUntil([&] { return m_query("ptt") == 0 && !pAudioRecorder->IsPlayDown(); }));
+            EXPECT_EQ(edit->text(), "AUTO");
+            EXPECT_EQ(dlg.OnRemoteCommand(kRcRecord, 1), 0);
+            ASSERT_TRUE(pAudioRecorder->IsRecordDown());
+            m_audio.Input()->Capture(std::vector<std::uint8_t>(2492, 0x42));
+            EXPECT_EQ(dlg.OnRemoteCommand(kRcRecord, 0), 0);
+            ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+            EXPECT_TRUE(edit->text().startsWith("QEL")) << edit->text().toStdString();
+            EXPECT_TRUE(m_folder.exists(edit->text().toStdString()));
+            EXPECT_EQ(m_folder.read("Frase1.wav"), phrase);
+            EXPECT_FALSE(m_folder.exists("Frase2.wav"));
+            // The field back to "AUTO", as typed.
+            pAudioRecorder->Model().OnFileKillFocus("");
+            pAudioRecorder->Refresh();
+        }
+    });
+    EXPECT_TRUE(ran);
+}
+
 // A phrase keyed while a modal box is open ends with its playback, the box
 // still open.
 TEST_F(AudioOnSimTest, APhraseIsReleasedAtItsEndWhileAModalBoxIsOpen)
 {
-    UseDriver();
+    UseRecorderAndDriverPtt();
     ASSERT_FALSE(HasFatalFailure());
-    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
-    m_app.m_ini.WriteInt("Setup", "PTTPorta", 1);
     CTalvoroDlg dlg(m_app);
     const bool ran = test::RunMainWindow(m_app, dlg, [&] {
         ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
-        ASSERT_EQ(pAudioRecorder->StartStopRecording(1, "Frase1.wav", "", 0, 0), 0);
-        m_audio.Input()->Capture(std::vector<std::uint8_t>(3000, 0x19));
-        pAudioRecorder->StartStopRecording(0, "AUTO", "", 0, 0);
-        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+        RecordPhraseOne(3000);
+        ASSERT_FALSE(HasFatalFailure());
 
         Click(IDC_AUTOCQ_TRANSMIT1);
         ASSERT_EQ(m_query("ptt"), 1);
@@ -214,10 +266,8 @@ TEST_F(AudioOnSimTest, TheStartUpOffersTheAudioSettingsAndTheirOkSwitchesTheReco
 // the transmitter is not keyed again.
 TEST_F(AudioOnSimTest, ClosingDuringALoopPauseKeysNothingAgain)
 {
-    UseDriver();
+    UseRecorderAndDriverPtt();
     ASSERT_FALSE(HasFatalFailure());
-    m_app.m_ini.WriteInt("AudioRecorder", "Abilitato", 1);
-    m_app.m_ini.WriteInt("Setup", "PTTPorta", 1);
     m_app.m_ini.WriteInt("AutoCQ", "Pausa1", 3);
     // Watches the driver's switch from the close request on.
     std::atomic<bool> closing{false}, watching{true}, keyedAfterClose{false};
@@ -232,10 +282,8 @@ TEST_F(AudioOnSimTest, ClosingDuringALoopPauseKeysNothingAgain)
     const bool ran = test::RunMainWindow(m_app, dlg, [&] {
         ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
         // A phrase to loop.
-        ASSERT_EQ(pAudioRecorder->StartStopRecording(1, "Frase1.wav", "", 0, 0), 0);
-        m_audio.Input()->Capture(std::vector<std::uint8_t>(3000, 0x19));
-        pAudioRecorder->StartStopRecording(0, "AUTO", "", 0, 0);
-        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+        RecordPhraseOne(3000);
+        ASSERT_FALSE(HasFatalFailure());
 
         Click(IDC_AUTOCQ_LOOP1);
         ASSERT_EQ(m_query("ptt"), 1);

@@ -10,6 +10,7 @@
 #include "integration/CopyData.h"
 #include "integration/ui/RemoteBus.h"
 #include "link/FrameQueue.h"
+#include "link/ui/TxRx.h"
 #include "memories/ui/DlgMemRadio.h"
 #include "panel/FrontPanel.h"
 #include "panel/RemoteCode.h"
@@ -102,6 +103,31 @@ TEST_F(RemoteBusOnSimTest, TheDdeServiceFollowsAndDrivesTheRadio)
         EXPECT_TRUE(test::PumpUntil([&] { return dde("Request", {"VOD_UravezaveUI", "FreqDisplay"}).out == "('10120,500',)"; }));
         EXPECT_EQ(dde("Request", {"DDEServer", "RadioMode"}).out, "('CW',)");
         EXPECT_EQ(dde("Request", {"DDEServer", "Mode"}).out, "('CW',)");
+    });
+}
+
+// With a PTT port set, S-meter readings below the floor (level 20, floor 38)
+// read S 0: the radio is not taken for transmitting, and other programs hear
+// "receive" while nothing is keyed.
+TEST_F(RemoteBusOnSimTest, AReadingBelowTheFloorIsNoTransmission)
+{
+    m_app.m_ini.WriteInt("Setup", "PTTPorta", 9);
+    m_app.m_ini.WriteInt("CurrentSet", "SMeterON", 1);
+    m_sim.Radio().SetSMeter(20);
+    test::StateListener listener;
+    RunWindow([&](CTalvoroDlg& dlg) {
+        QDBusConnection client = Register(listener);
+        EXPECT_TRUE(test::PumpUntil([&] { return listener.Has(kRcSMeter, 0); }));
+        EXPECT_FALSE(listener.Has(kRcSMeter, -1));
+        EXPECT_EQ(dlg.m_state.m_strSMeterText, "S 0");
+        EXPECT_EQ(CallRemote("Command", {"20", "0"}).out, "(0,)");
+        const QStringList request{"call", "--session", "--dest", "com.quenbel.Talvoro", "--object-path",
+                                  "/com/quenbel/Talvoro/Dde", "--method", "com.quenbel.Talvoro.Dde.Request",
+                                  "DDEServer", "RadioState"};
+        EXPECT_EQ(test::RunBusClient("gdbus", request).out, "('receive',)");
+        EXPECT_FALSE(pTxRx->IsTxButtonDown());
+        EXPECT_FALSE(pTxRx->m_bTx);
+        QDBusConnection::disconnectFromBus("client");
     });
 }
 

@@ -46,6 +46,14 @@ std::vector<std::int16_t> Samples(const std::string& path, WaveFormat& format)
     if (reader.Open(path, record) != 0)
         return {};
     format = ReadFormat(record.data());
+    if (format.wBitsPerSample == 8) {   // on the 16-bit scale
+        std::vector<std::uint8_t> bytes(reader.DataAvailable());
+        bytes.resize(reader.Read(bytes.data(), static_cast<unsigned>(bytes.size())));
+        std::vector<std::int16_t> samples;
+        for (std::uint8_t b : bytes)
+            samples.push_back(static_cast<std::int16_t>((b - 128) * 256));
+        return samples;
+    }
     std::vector<std::int16_t> samples(reader.DataAvailable() / 2);
     reader.Read(reinterpret_cast<std::uint8_t*>(samples.data()), static_cast<unsigned>(samples.size() * 2));
     return samples;
@@ -55,6 +63,19 @@ constexpr std::uint32_t kRate = 44100;
 constexpr double kToneHz = 440;
 constexpr int kAmplitude = 12000;
 constexpr int kLoud = 3000;
+
+// A tone of the seconds, 16-bit mono at kRate, into a new wave file.
+void WriteTone(const std::string& path, double seconds)
+{
+    WaveFileWriter writer;
+    ASSERT_EQ(writer.Create(path, MakeFormatRecord(WaveFormat::Pcm(kRate, 16, 1))), 0);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * seconds));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
+    ASSERT_TRUE(
+        writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()), static_cast<unsigned>(samples.size() * 2)));
+    ASSERT_TRUE(writer.Close());
+}
 
 class QtAudioTest : public ::testing::Test {
 protected:
@@ -126,16 +147,8 @@ void QtAudioTest::PlayAndRecordBack(double toneSeconds)
 {
     const WaveFormat format = WaveFormat::Pcm(kRate, 16, 1);
     const std::string tone = Path("tone.wav");
-    {
-        WaveFileWriter writer;
-        ASSERT_EQ(writer.Create(tone, MakeFormatRecord(format)), 0);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * toneSeconds));
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
-        ASSERT_TRUE(writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()),
-                                 static_cast<unsigned>(samples.size() * 2)));
-        ASSERT_TRUE(writer.Close());
-    }
+    WriteTone(tone, toneSeconds);
+    ASSERT_FALSE(HasFatalFailure());
     CAudioEngine player;
     player.SetServices(system, &profile);
     ASSERT_EQ(player.Init(), 0);
@@ -202,18 +215,9 @@ TEST_F(QtAudioTest, ResumedRecordingLosesNoSound)
     // tens of milliseconds on a busy machine, in either direction.
     constexpr double kSlack = 0.4;
 
-    const WaveFormat format = WaveFormat::Pcm(kRate, 16, 1);
     const std::string tone = Path("long-tone.wav");
-    {
-        WaveFileWriter writer;
-        ASSERT_EQ(writer.Create(tone, MakeFormatRecord(format)), 0);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * kToneSeconds));
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
-        ASSERT_TRUE(writer.Write(reinterpret_cast<const std::uint8_t*>(samples.data()),
-                                 static_cast<unsigned>(samples.size() * 2)));
-        ASSERT_TRUE(writer.Close());
-    }
+    WriteTone(tone, kToneSeconds);
+    ASSERT_FALSE(HasFatalFailure());
     CAudioEngine player;
     player.SetServices(system, &profile);
     ASSERT_EQ(player.Init(), 0);
@@ -257,6 +261,67 @@ TEST_F(QtAudioTest, ResumedRecordingLosesNoSound)
     const auto loud = std::count_if(samples.begin() + static_cast<std::ptrdiff_t>(first), samples.end(),
                                     [](std::int16_t v) { return std::abs(v) > kLoud; });
     EXPECT_NEAR(static_cast<double>(loud) / static_cast<double>(samples.size() - first), 0.84, 0.05);
+}
+
+// A recording on the input kept open takes the sound from its start: while
+// another program plays a tone throughout, it holds as long as it ran (a
+// device opened at the start begins a second or so later). In the
+// recorder's own format, 8-bit mono 11.025 kHz.
+TEST_F(QtAudioTest, AKeptInputRecordsFromItsStart)
+{
+    constexpr double kToneSeconds = 20;
+    constexpr int kRecordMs = 1500;
+    constexpr int kRecordings = 3;
+    // Delivery wobbles by some tens of milliseconds, in either direction.
+    constexpr double kSlack = 0.2;
+    const std::string tone = Path("kept-tone.wav");
+    WriteTone(tone, kToneSeconds);
+    ASSERT_FALSE(HasFatalFailure());
+    test::PrivatePulseAudio::Player player(*pulse, tone);
+    const FormatRecord recorderFormat = MakeFormatRecord(WaveFormat{});
+    ASSERT_EQ(recorder.SetFormat(recorderFormat.data(), recorderFormat.size()), 0);
+    recorder.KeepInputOpen(true);
+    ASSERT_TRUE(recorder.IsInputKept());
+    // Short recordings until one holds the tone: the kept device delivers it.
+    const auto holdsTone = [&](const std::string& path) {
+        WaveFormat f;
+        const std::vector<std::int16_t> s = Samples(path, f);
+        return std::any_of(s.begin(), s.end(), [](std::int16_t v) { return std::abs(v) > kLoud; });
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        const std::size_t closed = listener.closed.size();
+        if (recorder.StartRecord(&listener, Path("first.wav"), false) != 0)
+            return false;
+        QTest::qWait(200);
+        recorder.StopRecord();
+        return WaitFor([&] { return listener.closed.size() > closed; }) && holdsTone(Path("first.wav"));
+    }));
+    ASSERT_TRUE(recorder.IsInputKept());
+
+    // A device started at each recording may also start in time, now and then.
+    for (int i = 0; i < kRecordings; ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t closed = listener.closed.size();
+        const std::string recorded = Path("from-start.wav");
+        ASSERT_EQ(recorder.StartRecord(&listener, recorded, false), 0);
+        QElapsedTimer ran;
+        ran.start();
+        QTest::qWait(kRecordMs);
+        const double ranSeconds = ran.elapsed() / 1000.0;
+        recorder.StopRecord();
+        ASSERT_TRUE(WaitFor([&] { return listener.closed.size() > closed; }));
+        EXPECT_TRUE(player.Playing()) << "the tone ended before the recording";
+
+        WaveFormat got;
+        const std::vector<std::int16_t> samples = Samples(recorded, got);
+        const double recordedSeconds = static_cast<double>(samples.size()) / got.nSamplesPerSec;
+        EXPECT_GE(recordedSeconds, ranSeconds - kSlack) << "the start of the recording is missing";
+        EXPECT_LE(recordedSeconds, ranSeconds + kSlack) << "sound from before the start is in the file";
+        const auto loud =
+            std::count_if(samples.begin(), samples.end(), [](std::int16_t v) { return std::abs(v) > kLoud; });
+        EXPECT_NEAR(static_cast<double>(loud) / static_cast<double>(std::max<std::size_t>(samples.size(), 1)), 0.84,
+                    0.05);
+    }
 }
 
 // The input device leaves the system while it records: a code, and what was

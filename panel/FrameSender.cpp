@@ -255,7 +255,7 @@ CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds tim
                                                    bool withRemote)
 {
     return m_link.m_gestCommand.WaitIdle(
-        RemoteTimeLeft(timeout), [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
+        timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
         [this] { return m_ctx.state.m_bClosing != 0; }, withRemote, sinceMs);
 }
 

@@ -6,6 +6,7 @@
 #include "panel/AuxPort.h"
 #include "panel/FrameSender.h"
 #include "panel/RemoteCommand.h"
+#include "platform/Prompter.h"
 
 namespace talvoro {
 
@@ -75,13 +76,17 @@ IntegrationServices& CTalvoroDlg::RemoteBroadcasts()
 
 void CTalvoroDlg::StartRemoteService()
 {
-    // Another program's frames wait behind the program's own.
-    const auto command = [this](int code, int value) {
-        CFrameSender::RemoteScope remote(m_link.m_sender);
+    // Another program's frames wait behind the program's own; the notes its
+    // work brings up show once it has been answered.
+    using Clock = std::chrono::steady_clock;
+    const auto command = [this](int code, int value, Clock::time_point replyDue) {
+        CFrameSender::RemoteScope remote(m_link.m_sender, replyDue);
+        const NotesDeferred notes(m_ctx.prompter);
         return OnRemoteCommand(code, value);
     };
-    const auto sendRaw = [this](const std::vector<std::uint8_t>& body) {
-        CFrameSender::RemoteScope remote(m_link.m_sender);
+    const auto sendRaw = [this](const std::vector<std::uint8_t>& body, Clock::time_point replyDue) {
+        CFrameSender::RemoteScope remote(m_link.m_sender, replyDue);
+        const NotesDeferred notes(m_ctx.prompter);
         // Its refusal is its own answer, not that of a code it came inside.
         CFrameSender::RefusalWatch frames(m_link.m_sender);
         return m_link.SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);

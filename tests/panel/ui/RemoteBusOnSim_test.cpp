@@ -317,6 +317,37 @@ TEST_F(RemoteBusOnSimTest, SplitOnWithASlowRadioEndsShowingTheOtherVfo)
     });
 }
 
+// The operator switches split on while another program's A=B waits for the
+// radio: the split's own pause between its two VFO selections is the
+// operator's full reply wait, though the call's time has run out meanwhile.
+TEST_F(RemoteBusOnSimTest, AnOperatorsCommandInsideACallsWaitKeepsItsOwnPauses)
+{
+    constexpr int kLatencyMs = 1000, kTurnaroundMs = 300;
+    m_app.m_ini.WriteInt("Setup", "Latency", kLatencyMs);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        dlg.SelectVfoA();
+        m_sim.SetTurnaround(kTurnaroundMs);
+        m_sim.ClearReceived();
+        QTimer click;
+        Once(click, [&] { return RadioHeard({0x07, 0xA0}); }, [&] { Click(dlg, IDC_SPLIT); });
+        QDBusConnection client = Connect("client");
+        QDBusPendingCall equalize = StartCommand(client, kRcEqualizeVfos, 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return equalize.isFinished(); }, std::chrono::seconds(120)));
+        EXPECT_EQ(Reply(equalize), 0);
+        ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 0; }));
+        // VFO A again once VFO B has been read and the pause is over: the last
+        // read is answered a turnaround after it came.
+        const auto frames = m_sim.ReceivedFrames();
+        const auto backToA = std::find_if(frames.rbegin(), frames.rend(), [](const SimReceivedFrame& f) {
+            return f.bytes.size() == 7 && f.bytes[4] == 0x07 && f.bytes[5] == 0x00;
+        });
+        ASSERT_TRUE(backToA != frames.rend() && std::next(backToA) != frames.rend());
+        EXPECT_GE(backToA->time - std::next(backToA)->time, std::chrono::milliseconds(kTurnaroundMs + kLatencyMs));
+        QDBusConnection::disconnectFromBus("client");
+    });
+}
+
 // What each code may answer, whatever its value. A code missing here is
 // unknown: -1.
 struct CodeReplies {

@@ -66,7 +66,7 @@ struct EngineCounts {
     long answeredResent = 0;
     static EngineCounts Of(const CGestCommand& engine)
     {
-        return {engine.GetSendingCount(), engine.GetFrameCount(), engine.GetLateAnswerCount()};
+        return {engine.GetSendingCount(), engine.GetFrameCount(), engine.GetDroppedAnswerCount()};
     }
     EngineCounts operator-(const EngineCounts& o) const
     {

@@ -31,6 +31,55 @@ bool IsCivFrame(const std::uint8_t* bytes, int length)
     return length >= 3 && bytes[0] == kCivPreamble && bytes[1] == kCivPreamble && bytes[length - 1] == kCivEnd;
 }
 
+bool IsRepeatSafe(const std::uint8_t* frame, int length)
+{
+    return !(length > kCivPosSubCommand + 1 && frame[kCivPosCommand] == CIV_VFO &&
+             frame[kCivPosSubCommand] == kCivVfoExchange);
+}
+
+namespace {
+
+// The lengths of the reports: FE FE, two addresses, the command, the data, FD.
+constexpr int kFrequencyReportLength = 11;
+constexpr int kModeReportLength = 8;
+constexpr int kOffsetReportLength = 9;
+
+bool IsBcd(std::uint8_t byte)
+{
+    return (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
+}
+
+bool AllOf(const std::uint8_t* frame, int from, int to, bool (*test)(std::uint8_t))
+{
+    for (int i = from; i < to; ++i)
+        if (!test(frame[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool IsWellFormedReport(const std::uint8_t* frame, int length)
+{
+    if (length <= kCivPosCommand)
+        return true;
+    const int data = kCivPosSubCommand;
+    switch (frame[kCivPosCommand]) {
+    case CIV_FREQ_BROADCAST:
+    case CIV_READ_FREQ:
+        return length == kFrequencyReportLength &&
+               (AllOf(frame, data, length - 1, IsBcd) ||
+                AllOf(frame, data, length - 1, [](std::uint8_t b) { return b == 0xFF; }));
+    case CIV_MODE_BROADCAST:
+    case CIV_READ_MODE:
+        return length == kModeReportLength;
+    case CIV_READ_OFFSET:
+        return length == kOffsetReportLength && AllOf(frame, data, length - 1, IsBcd);
+    default:
+        return true;
+    }
+}
+
 namespace {
 
 constexpr std::int64_t kMaxTenDigits = 9'999'999'999;

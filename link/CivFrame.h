@@ -78,6 +78,15 @@ std::uint8_t CivFilterByte(bool narrow, int mode);
 // True when bytes 0 and 1 are FE and the last byte is FD.
 bool IsCivFrame(const std::uint8_t* bytes, int length);
 
+// Whether the radio may carry the frame out again with the same effect as
+// once: every frame but the exchange of the VFOs (07 B0).
+bool IsRepeatSafe(const std::uint8_t* frame, int length);
+
+// Whether a frame that reports a frequency (00, 03), a mode (01, 04) or an
+// offset (0C) has that report's length and BCD digits (a frequency of FF
+// bytes is a blank channel's); frames of other commands are not looked at.
+bool IsWellFormedReport(const std::uint8_t* frame, int length);
+
 // Ten decimal digits of hertz into five BCD bytes, least significant pair first.
 // Returns the frequency, or 0 (and five zero bytes) when it lies outside
 // [lower, upper] or cannot be written in ten digits.

@@ -40,6 +40,8 @@ void CFrameCollector::AssembleFrame(std::uint8_t byte)
     const bool framed = length >= 2 && slot[0] == kCivPreamble && slot[1] == kCivPreamble;
     if (byte != kCivPreamble && byte != kCivEnd && !framed)
         return;   // noise outside a frame
+    if (byte == kCivPreamble && framed && length == 2)
+        return;   // a frame starts at the last FE FE before its addresses
     if (length >= kSlotSize) {
         length = 0;
         std::memset(slot, 0, kSlotSize);

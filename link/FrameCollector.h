@@ -1,6 +1,7 @@
 #pragma once
 // Cuts received bytes into CI-V frames: FE starts a frame, FD ends it, a frame
-// holds at most 256 bytes, and frames land in 32 slots used in rotation.
+// holds at most 256 bytes, and frames land in 32 slots used in rotation. A
+// run of FE before the addresses keeps its last two.
 // Plain logic: feed bytes, get frames through the handler.
 
 #include <cstddef>

@@ -30,7 +30,7 @@ void CFrameQueue::Clear()
     Unlock();
 }
 
-bool CFrameQueue::Push(const std::uint8_t* bytes, int length, std::uint8_t tag)
+bool CFrameQueue::Push(const std::uint8_t* bytes, int length, std::uint8_t tag, std::uint64_t stamp)
 {
     if (length < 0 || length > kMaxLength)
         return false;
@@ -50,6 +50,7 @@ bool CFrameQueue::Push(const std::uint8_t* bytes, int length, std::uint8_t tag)
     Slot& slot = m_slots[m_nWrite];
     slot.tag = tag;
     slot.length = length;
+    slot.stamp = stamp;
     if (length > 0)
         std::memcpy(slot.data, bytes, static_cast<std::size_t>(length));
     m_nWrite = (m_nWrite + 1) % kCapacity;
@@ -58,7 +59,7 @@ bool CFrameQueue::Push(const std::uint8_t* bytes, int length, std::uint8_t tag)
     return true;
 }
 
-bool CFrameQueue::PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& tag)
+bool CFrameQueue::PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& tag, std::uint64_t* stamp)
 {
     if (!TryLock())
         return false;
@@ -71,6 +72,8 @@ bool CFrameQueue::PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& ta
         std::memcpy(buffer, slot.data, static_cast<std::size_t>(slot.length));
     length = slot.length;
     tag = slot.tag;
+    if (stamp)
+        *stamp = slot.stamp;
     // An emptied ring starts again at its first slot, so a queue that never
     // holds more than a few frames keeps using the same few slots.
     if (m_nCount.load(std::memory_order_relaxed) == 1)
@@ -82,10 +85,10 @@ bool CFrameQueue::PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& ta
     return true;
 }
 
-bool CFrameQueue::Pop(std::uint8_t* buffer, int& length)
+bool CFrameQueue::Pop(std::uint8_t* buffer, int& length, std::uint64_t* stamp)
 {
     std::uint8_t tag = 0;
-    return PopWithTag(buffer, length, tag);
+    return PopWithTag(buffer, length, tag, stamp);
 }
 
 } // namespace talvoro

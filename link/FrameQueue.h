@@ -20,12 +20,13 @@ public:
     // Empties the ring. Waits for a push or pop in progress to finish.
     void Clear();
     // False when length is outside 0..256, the ring is full (counted) or the
-    // queue is in use by another thread.
-    bool Push(const std::uint8_t* bytes, int length, std::uint8_t tag);
+    // queue is in use by another thread. stamp: a number that travels with
+    // the frame (the engine's frame serial).
+    bool Push(const std::uint8_t* bytes, int length, std::uint8_t tag, std::uint64_t stamp = 0);
     // False when the buffer (length in) is shorter than the next frame, the
     // ring is empty or the queue is in use; the frame then stays queued.
-    bool PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& tag);
-    bool Pop(std::uint8_t* buffer, int& length);
+    bool PopWithTag(std::uint8_t* buffer, int& length, std::uint8_t& tag, std::uint64_t* stamp = nullptr);
+    bool Pop(std::uint8_t* buffer, int& length, std::uint64_t* stamp = nullptr);
     int GetCount() const { return m_nCount.load(std::memory_order_acquire); }
     bool IsFull() const { return GetCount() >= kCapacity; }
     // Frames refused because the ring was full, since the queue was made.
@@ -39,6 +40,7 @@ private:
     struct Slot {
         std::uint8_t tag;
         int length;
+        std::uint64_t stamp;
         std::uint8_t data[kMaxLength];
     };
 

@@ -23,38 +23,38 @@ namespace {
 constexpr long long kTurnMs = 1;
 // The shortest frame sent: FE FE, the two addresses and FD.
 constexpr int kShortestFrame = 5;
-// The longest turnaround a reply wait learns from late answers, and the
-// longest that a resending's doubled wait grows to (unless the wait count is
-// longer still).
+// The longest wait learnt from answers, and the longest that a resending's
+// doubled wait grows to (unless the wait count is longer still).
 constexpr long long kMaxLearnedWaitMs = 1000;
-// The learnt turnaround is this many halves of the time an answer took.
+// The learnt wait is this many halves of the time an answer took.
 constexpr long long kLearnedHalves = 3;
-// An answer in time brings the learnt turnaround down to this many quarters.
+// An answer to a first sending brings the learnt wait down to this many quarters.
 constexpr long long kDecayQuarters = 3;
 
-// Whether frame answers sent (sent with its acknowledge tag): FA, FB for a
-// setting, or a frame repeating the sent command, sub-command and data.
+// Whether frame is the answer of sent (sent with its acknowledge tag): FA,
+// FB for a setting, or a well-formed frame repeating the sent command,
+// sub-command and data.
 bool Answers(const std::uint8_t* sent, int sentLength, std::uint8_t tag, const std::uint8_t* frame, int length)
 {
-    if (length < 5 || length > kCivMaxFrame || !IsCivFrame(frame, length))
+    if (length < kShortestFrame || length > kCivMaxFrame || !IsCivFrame(frame, length))
         return false;
     const std::uint8_t command = frame[kCivPosCommand];
     if (command == kCivNg || (command == kCivOk && tag == 1))
         return true;
     // A frame without a command (the bare frame) is answered by FA or FB only.
-    if (sentLength <= kShortestFrame)
+    if (sentLength <= kShortestFrame || length < sentLength - 1)
         return false;
-    std::uint8_t received[kCivMaxFrame] = {};
-    std::memcpy(received, frame, static_cast<std::size_t>(length));
-    return std::memcmp(received + 4, sent + 4, static_cast<std::size_t>(sentLength - 5)) == 0;
+    return std::memcmp(frame + kCivPosCommand, sent + kCivPosCommand,
+                       static_cast<std::size_t>(sentLength - kShortestFrame)) == 0 &&
+           IsWellFormedReport(frame, length);
 }
 
 // A push that meets the other thread inside the queue is tried again at once
 // (the push itself never waits); a full ring or a bad length is final.
-bool PushFrame(CFrameQueue& queue, const std::uint8_t* frame, int length, std::uint8_t tag)
+bool PushFrame(CFrameQueue& queue, const std::uint8_t* frame, int length, std::uint8_t tag, std::uint64_t stamp)
 {
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        if (queue.Push(frame, length, tag))
+        if (queue.Push(frame, length, tag, stamp))
             return true;
         if (length < 0 || length > CFrameQueue::kMaxLength || queue.IsFull())
             return false;
@@ -107,42 +107,67 @@ void CGestCommand::SetIdlePeriod(int ms)
     Wake();   // a sleeping loop takes the new period
 }
 
-bool CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin)
+int CGestCommand::GetIdlePeriod() const
+{
+    return std::max(m_nIdlePeriod.load(), m_nLearnedWaitMs.load());
+}
+
+std::uint64_t CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin)
 {
     const bool own = origin == Origin::Own;
-    if (!PushFrame(own ? m_queueCommands : m_queueRemote, frame, length, tag))
-        return false;
+    // Numbered before the push: the engine may take the frame at once.
+    const std::uint64_t serial = NewSerial();
+    if (!PushFrame((own ? m_own : m_remote).For(tag), frame, length, tag, serial)) {
+        MarkDone(serial, FrameOutcome::Dropped, 0, 0);
+        return 0;
+    }
     if (own)
         m_bIdle.store(false);
     Wake();
-    return true;
+    return serial;
+}
+
+int CGestCommand::QueuedCount(Origin origin) const
+{
+    return (origin == Origin::Own ? m_own : m_remote).Count();
+}
+
+bool CGestCommand::IsLineFull(Origin origin, std::uint8_t tag) const
+{
+    return (origin == Origin::Own ? m_own : m_remote).For(tag).IsFull();
 }
 
 bool CGestCommand::RouteReceivedFrame(const std::uint8_t* frame, int length)
 {
     if (length <= kCivPosSource || frame[kCivPosSource] != m_nRadioAddress.load())
         return true;   // too short to have a source, or not from the radio: dropped
-    m_nLastHeardAt.store(Now());
-    if (TakeQuietAnswer(frame, length))
-        return true;   // the answer to a resending of a frame done with
-    if (!PushFrame(m_bBusy.load() ? m_queueReplies : m_queueData, frame, length, 0))
+    if (m_bBusy.load()) {
+        if (!PushFrame(m_queueReplies, frame, length, 0, 0))
+            return false;
+    } else if (!PushData(frame, length, m_nOnWire.load())) {
         return false;
+    }
     Wake();
     return true;
 }
 
-bool CGestCommand::PopDataFrame(std::uint8_t* buffer, int& length)
+bool CGestCommand::PushData(const std::uint8_t* frame, int length, std::uint64_t stamp)
 {
-    if (!m_queueData.Pop(buffer, length))
+    return PushFrame(m_queueData, frame, length, 0, stamp);
+}
+
+bool CGestCommand::PopDataFrame(std::uint8_t* buffer, int& length, std::uint64_t* stamp)
+{
+    if (!m_queueData.Pop(buffer, length, stamp))
         return false;
     ++m_nDataPops;
     // Taken inside the frame message while the engine waits for it, the last
     // frame leaves the engine idle: a waiting window sees it at once instead
     // of after the engine's next turn and a second thread switch.
-    if (m_bInFrameMessage.load() && m_queueCommands.GetCount() == 0 && !m_bBusy.load() &&
-        m_queueReplies.GetCount() == 0 && m_queueData.GetCount() == 0) {
+    if (m_bInFrameMessage.load() && m_own.Count() == 0 && !m_bBusy.load() && m_queueReplies.GetCount() == 0 &&
+        m_queueData.GetCount() == 0) {
         m_bIdle.store(true);
-        if (m_queueCommands.GetCount() > 0)   // queued by another thread meanwhile
+        if (m_own.Count() > 0)   // queued by another thread meanwhile
             m_bIdle.store(false);
     }
     return true;
@@ -158,21 +183,21 @@ void CGestCommand::Stop(bool wait)
 
 void CGestCommand::ClearQueues()
 {
-    m_queueCommands.Clear();
-    m_queueRemote.Clear();
+    const std::uint64_t upTo = LastSerial();
+    m_own.Clear();
+    m_remote.Clear();
     m_queueReplies.Clear();
     m_queueData.Clear();
+    MarkQueuedDropped(upTo);
 }
 
 void CGestCommand::DropPending()
 {
     ++m_nDropGeneration;
-    m_queueCommands.Clear();
-    m_queueRemote.Clear();
-    {
-        std::lock_guard lock(m_quietMutex);
-        m_quiet.until = std::numeric_limits<long long>::min();
-    }
+    const std::uint64_t upTo = LastSerial();
+    m_own.Clear();
+    m_remote.Clear();
+    MarkQueuedDropped(upTo);
     Wake();
 }
 
@@ -209,7 +234,7 @@ void CGestCommand::SleepFor(long long ms)
 
 void CGestCommand::PauseLoop(long long lastIdle, bool frameTaken)
 {
-    if (m_queueCommands.GetCount() > 0 || m_queueRemote.GetCount() > 0 || m_queueReplies.GetCount() > 0)
+    if (m_own.Count() > 0 || m_remote.Count() > 0 || m_queueReplies.GetCount() > 0)
         return;
     if (m_queueData.GetCount() > 0) {
         if (!frameTaken)
@@ -217,7 +242,7 @@ void CGestCommand::PauseLoop(long long lastIdle, bool frameTaken)
         return;
     }
     // The loop's idle test passes once the clock reaches lastIdle + period + 1.
-    const long long left = lastIdle + m_nIdlePeriod.load() + 1 - Now();
+    const long long left = lastIdle + GetIdlePeriod() + 1 - Now();
     if (left > 0)
         SleepFor(left);
 }
@@ -233,14 +258,14 @@ void CGestCommand::Notify(bool frame)
 
 void CGestCommand::UpdateIdle()
 {
-    if (m_queueCommands.GetCount() > 0 || m_bBusy.load() || m_queueData.GetCount() > 0) {
+    if (m_own.Count() > 0 || m_bBusy.load() || m_queueData.GetCount() > 0) {
         m_bIdle.store(false);
         return;
     }
     const bool wasIdle = m_bIdle.exchange(true);
     // A command queued since the test above may have had its cleared flag
     // overwritten here: the queue is looked at again after the store.
-    if (m_queueCommands.GetCount() > 0) {
+    if (m_own.Count() > 0) {
         m_bIdle.store(false);
         return;
     }
@@ -284,18 +309,21 @@ void CGestCommand::CommandLoop()
     if (!ShouldRun())
         return;
     while (!m_bStop.load()) {
-        // The program's own frames first; another program's only when none waits.
+        // While both lines have frames waiting they take turns.
+        Line* line = nullptr;
+        if (m_own.Count() > 0 && (m_bOwnTurn || m_remote.Count() == 0))
+            line = &m_own;
+        else if (m_remote.Count() > 0)
+            line = &m_remote;
+        const bool remoteTurn = line == &m_remote;
         bool sent = true;
-        bool remoteTurn = false;
-        if (m_queueCommands.GetCount() > 0) {
-            m_bIdle.store(false);
-            sent = SendQueued(m_queueCommands);
-        } else if (m_queueRemote.GetCount() > 0) {
-            // Set before the pop, cleared once its answer is handed over: a
-            // wait for the remote frames never sees neither.
-            m_bRemoteInFlight.store(true);
-            remoteTurn = true;
-            sent = SendQueued(m_queueRemote);
+        if (line) {
+            if (remoteTurn)
+                m_bRemoteInFlight.store(true);   // set before the pop: a wait never sees neither
+            else
+                m_bIdle.store(false);
+            m_bOwnTurn = remoteTurn;
+            sent = SendQueued(*line);
         }
         if (!sent) {
             m_bRemoteInFlight.store(false);
@@ -317,11 +345,7 @@ void CGestCommand::CommandLoop()
             m_bRemoteInFlight.store(false);
             WakeWaiters();
         }
-        // Another program's frame waiting gets its turn before the next tick,
-        // so that polls slower than their period never hold it back for good.
-        const bool remoteWaits = !remoteTurn && m_queueRemote.GetCount() > 0;
-        if (m_queueCommands.GetCount() == 0 && !m_bBusy.load() && !remoteWaits &&
-            Now() - lastIdle > m_nIdlePeriod.load()) {
+        if (m_own.Count() == 0 && !m_bBusy.load() && Now() - lastIdle > GetIdlePeriod()) {
             Notify(false);
             lastIdle = Now();
         }
@@ -332,19 +356,24 @@ void CGestCommand::CommandLoop()
     }
 }
 
-bool CGestCommand::SendQueued(CFrameQueue& queue)
+bool CGestCommand::SendQueued(Line& line)
 {
     // Read before the pop: a drop asked for after it reaches this frame.
     const unsigned generation = m_nDropGeneration.load();
+    CFrameQueue& queue = line.settings.GetCount() > 0 ? line.settings : line.reads;
     Outgoing frame;
     int length = kCivMaxFrame;
-    if (!queue.PopWithTag(frame.bytes, length, frame.tag) || length < kShortestFrame ||
-        !IsCivFrame(frame.bytes, length))
+    if (!queue.PopWithTag(frame.bytes, length, frame.tag, &frame.serial))
         return true;
+    if (length < kShortestFrame || !IsCivFrame(frame.bytes, length)) {
+        MarkDone(frame.serial, FrameOutcome::Dropped, 0, 0);
+        return true;
+    }
     frame.length = length;
-    if (!HasLink())
+    if (!HasLink()) {
+        MarkDone(frame.serial, FrameOutcome::Dropped, 0, 0);
         return false;
-    AwaitQuiet(generation);
+    }
     m_bBusy.store(true);
     ++m_nFrames;
     Deliver(frame, generation);
@@ -357,83 +386,83 @@ bool CGestCommand::Ending(unsigned generation) const
     return m_bStop.load() || !ShouldRun() || m_nDropGeneration.load() != generation;
 }
 
-void CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
+FrameOutcome CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
 {
-    // The read that shows whether the radio is alive: its frequency.
-    Outgoing probe;
-    const std::uint8_t read[] = {kCivPreamble, kCivPreamble, static_cast<std::uint8_t>(m_nRadioAddress.load()),
-                                 kCivController, CIV_READ_FREQ, kCivEnd};
-    std::memcpy(probe.bytes, read, sizeof read);
-    probe.length = sizeof read;
-    const bool frameIsProbe =
-        frame.length == probe.length && std::memcmp(frame.bytes, probe.bytes, sizeof read) == 0;
-
+    // A frame not safe to repeat goes out once: whether the radio carried
+    // it out, when its answer is lost, cannot be known.
+    const int most = IsRepeatSafe(frame.bytes, frame.length) ? kMaxSendings : 1;
     int sendings = 0;
     long long firstSend = 0;
-    long long lastSend = 0;       // of the frame
-    long long lastAnySend = 0;    // of the frame or the probe
-    bool probed = false;
-    auto sendFrame = [&](long long waitMs) {
-        lastSend = lastAnySend = Now();
-        if (sendings++ == 0)
-            firstSend = lastSend;
-        return SendAndWait(frame, frame, nullptr, waitMs, generation);
+    auto done = [&](FrameOutcome outcome) {
+        MarkDone(frame.serial, outcome, sendings, outcome == FrameOutcome::Answered || outcome == FrameOutcome::Refused
+                                                      ? Now() - firstSend
+                                                      : 0);
+        return outcome;
     };
-    // Alive: the radio sent something since the frame's last sending, or
-    // answers the probe (a frame's own answer that comes meanwhile answers it).
-    auto showAlive = [&](long long waitMs) {
-        if (m_nLastHeardAt.load() > lastSend)
-            return Reply::Alive;
-        if (frameIsProbe)
-            return Reply::None;
-        probed = true;
-        lastAnySend = Now();
-        return SendAndWait(probe, frame, &probe, waitMs, generation);
-    };
-    const long long paceWaitMs = std::max<long long>(ReplyWaitMs(1), kSilentPaceMs / (frameIsProbe ? 1 : 2));
-    Reply reply = Reply::None;
-    while (reply != Reply::Answered && !Ending(generation)) {
-        // A few sendings, each waiting twice as long as the one before.
-        for (int n = 0; n < kMaxSendings && reply != Reply::Answered && !Ending(generation); ++n)
-            reply = sendFrame(ReplyWaitMs(n + 1));
-        if (reply == Reply::Answered || Ending(generation))
-            break;
-        // Unanswered by a radio alive: it ignores the frame, which is given up.
-        reply = showAlive(ReplyWaitMs(1));
-        if (reply != Reply::None)
-            break;
-        // Silent: the frame waits first in line, sent about once a second,
-        // until the radio answers; alive again, it gets its sendings anew.
-        while (reply == Reply::None && !Ending(generation)) {
-            reply = sendFrame(paceWaitMs);
-            if (reply == Reply::None)
-                reply = showAlive(paceWaitMs);
+    auto answered = [](Reply reply) { return reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered; };
+    for (;;) {
+        Reply reply = Reply::None;
+        for (int n = 1; n <= most && reply == Reply::None && !Ending(generation); ++n) {
+            if (sendings++ == 0) {
+                firstSend = Now();
+                MarkSent(frame.serial);
+            }
+            reply = SendAndWait(frame, ReplyWaitMs(n), generation);
         }
-        if (reply == Reply::Alive)
-            reply = Reply::None;
+        if (Ending(generation))
+            return done(FrameOutcome::Dropped);   // stopped or dropped: nothing is learnt or given up
+        Fence fence;
+        if (reply != Reply::None) {
+            if (sendings == 1) {
+                LearnFromAnswer(Now() - firstSend);
+                return done(answered(reply));
+            }
+            const FrameOutcome outcome = done(answered(reply));
+            SendFence(frame, false, fence, generation);
+            return outcome;
+        }
+        if (!SendFence(frame, true, fence, generation))
+            return done(FrameOutcome::Dropped);
+        if (fence.answer != Reply::None)
+            return done(answered(fence.answer));   // answered late, before the fence read
+        // The radio answered the fence but not the frame. Back after a
+        // silence, it gets the frame anew; otherwise it ignores the frame.
+        if (!(fence.silent && most > 1)) {
+            GiveUp(sendings, firstSend);
+            return done(FrameOutcome::GivenUp);
+        }
     }
-    if (Ending(generation))
-        return;   // stopped or dropped: nothing is learnt or given up
-    const long long now = Now();
-    // The answers that may still come: one for each sending but the one answered.
-    const int due = reply == Reply::Answered ? sendings - 1 : sendings;
-    if (reply != Reply::Answered) {
-        GiveUp(sendings, firstSend);
-        StartQuiet(frame, lastAnySend + ReplyWaitMs(1), due, 0);
-    } else if (probed || sendings > kMaxSendings) {
-        // After a silence the answer tells nothing of the turnaround.
-        StartQuiet(frame, lastAnySend + ReplyWaitMs(1), due, 0);
-    } else if (sendings == 1) {
-        LearnFromAnswer(now - firstSend, false);
-    } else if (const long long learned = m_nLearnedWaitMs.load(); learned > 0 && now - lastSend <= learned) {
-        // In the radio's usual time after the last sending: an earlier one
-        // was most likely lost. Were it late instead, its answer came first
-        // and the last sending's follows in the usual time.
-        StartQuiet(frame, now + learned, due, now - firstSend);
-    } else {
-        // A radio slower than the wait: the answer is taken as the first sending's.
-        LearnFromAnswer(now - firstSend, true);
-        StartQuiet(frame, lastAnySend + ReplyWaitMs(1), due, 0);
+}
+
+bool CGestCommand::SendFence(const Outgoing& frame, bool watch, Fence& fence, unsigned generation)
+{
+    // A read whose answer names itself, other than the frame's own.
+    const std::uint8_t command =
+        frame.length > kCivPosCommand && frame.bytes[kCivPosCommand] == CIV_READ_FREQ ? CIV_READ_MODE : CIV_READ_FREQ;
+    Outgoing read;
+    const std::uint8_t bytes[] = {kCivPreamble, kCivPreamble, static_cast<std::uint8_t>(m_nRadioAddress.load()),
+                                  kCivController, command, kCivEnd};
+    std::memcpy(read.bytes, bytes, sizeof bytes);
+    read.length = sizeof bytes;
+    read.serial = NewSerial();
+    // Its wait holds the answers still due to the frame's sendings.
+    const long long waitMs = std::max<long long>(ReplyWaitMs(1), kSilentPaceMs);
+    for (int n = 1;; ++n) {
+        if (Ending(generation)) {
+            MarkDone(read.serial, FrameOutcome::Dropped, n - 1, 0);
+            return false;
+        }
+        if (n == 1)
+            MarkSent(read.serial);
+        const long long sentAt = Now();
+        Send(read);
+        if (WaitReply(read, waitMs, generation, &frame, watch ? &fence.answer : nullptr) != Reply::None) {
+            if (n == 1)
+                LearnFromAnswer(Now() - sentAt);
+            MarkDone(read.serial, FrameOutcome::Answered, n, Now() - sentAt);
+            return true;
+        }
+        fence.silent = true;
     }
 }
 
@@ -447,15 +476,11 @@ long long CGestCommand::ReplyWaitMs(int sending) const
     return std::min(wait, most);
 }
 
-void CGestCommand::LearnFromAnswer(long long turnaroundMs, bool resent)
+void CGestCommand::LearnFromAnswer(long long turnaroundMs)
 {
-    // Taken as the answer to the first sending: the turnaround, with a margin.
     const long long learned = std::min(turnaroundMs * kLearnedHalves / 2 + kTurnMs, kMaxLearnedWaitMs);
     const long long now = m_nLearnedWaitMs.load();
-    if (resent)
-        m_nLearnedWaitMs.store(static_cast<int>(std::max(now, learned)));
-    else
-        m_nLearnedWaitMs.store(static_cast<int>(std::max(learned, now * kDecayQuarters / 4)));
+    m_nLearnedWaitMs.store(static_cast<int>(std::max(learned, now * kDecayQuarters / 4)));
 }
 
 void CGestCommand::GiveUp(int sendings, long long firstSend)
@@ -466,15 +491,6 @@ void CGestCommand::GiveUp(int sendings, long long firstSend)
         m_pLogFile->Write(fmt::format("No answer after {} sendings: frame given up\r\n", sendings));
 }
 
-void CGestCommand::StartQuiet(const Outgoing& frame, long long until, int due, long long lateTurnaroundMs)
-{
-    std::lock_guard lock(m_quietMutex);
-    m_quiet.frame = frame;
-    m_quiet.due = due;
-    m_quiet.until = until;
-    m_quiet.lateTurnaround = lateTurnaroundMs;
-}
-
 void CGestCommand::TakeLateReplies()
 {
     while (!m_bBusy.load() && m_queueReplies.GetCount() > 0) {
@@ -482,57 +498,14 @@ void CGestCommand::TakeLateReplies()
         int length = kCivMaxFrame;
         if (!m_queueReplies.Pop(late, length))
             return;
-        if (!TakeQuietAnswer(late, length))
-            PushFrame(m_queueData, late, length, 0);
+        PushData(late, length, m_nOnWire.load());
     }
-}
-
-void CGestCommand::AwaitQuiet(unsigned generation)
-{
-    for (;;) {
-        TakeLateReplies();
-        long long until = 0;
-        {
-            std::lock_guard lock(m_quietMutex);
-            until = m_quiet.until;
-        }
-        const long long now = Now();
-        if (now >= until || Ending(generation))
-            return;
-        SleepFor(until - now);
-    }
-}
-
-bool CGestCommand::TakeQuietAnswer(const std::uint8_t* frame, int length)
-{
-    std::lock_guard lock(m_quietMutex);
-    const long long now = Now();
-    if (now >= m_quiet.until || length <= kCivPosCommand)
-        return false;
-    // Nothing else is in flight: any FA or FB is the quiet frame's.
-    const std::uint8_t command = frame[kCivPosCommand];
-    if (command != kCivNg && command != kCivOk &&
-        !Answers(m_quiet.frame.bytes, m_quiet.frame.length, m_quiet.frame.tag, frame, length))
-        return false;
-    ++m_nLateAnswers;
-    // A late answer after all: the radio took that long for the first sending.
-    if (m_quiet.lateTurnaround > 0) {
-        LearnFromAnswer(m_quiet.lateTurnaround, true);
-        m_quiet.lateTurnaround = 0;
-    }
-    // The radio answers one sending after the other: the next answer may
-    // come a reply wait after this one; once all are in, the time is over.
-    if (--m_quiet.due > 0)
-        m_quiet.until = std::max(m_quiet.until, now + ReplyWaitMs(1));
-    else
-        m_quiet.until = now;
-    Wake();   // the next frame may be waiting for it (AwaitQuiet)
-    return true;
 }
 
 void CGestCommand::Send(const Outgoing& frame)
 {
     ++m_nSendings;
+    m_nOnWire.store(frame.serial);
     if (m_pLogFile)
         WriteFrameLog(m_pLogFile, frame.bytes, frame.length, "TX:", frame.tag);
     if (!m_pSerialPort && !m_pSerial) {
@@ -550,15 +523,14 @@ void CGestCommand::Send(const Outgoing& frame)
     }
 }
 
-CGestCommand::Reply CGestCommand::SendAndWait(const Outgoing& sent, const Outgoing& frame, const Outgoing* probe,
-                                             long long waitMs, unsigned generation)
+CGestCommand::Reply CGestCommand::SendAndWait(const Outgoing& sent, long long waitMs, unsigned generation)
 {
     Send(sent);
-    return WaitReply(sent, frame, probe, waitMs, generation);
+    return WaitReply(sent, waitMs, generation, nullptr, nullptr);
 }
 
-CGestCommand::Reply CGestCommand::WaitReply(const Outgoing& sent, const Outgoing& frame, const Outgoing* probe,
-                                            long long waitMs, unsigned generation)
+CGestCommand::Reply CGestCommand::WaitReply(const Outgoing& sent, long long waitMs, unsigned generation,
+                                            const Outgoing* watched, Reply* late)
 {
     // The wait counts milliseconds from the sending, however often a frame wakes it.
     const long long deadline = Now() + waitMs;
@@ -582,17 +554,100 @@ CGestCommand::Reply CGestCommand::WaitReply(const Outgoing& sent, const Outgoing
         if (echo || !IsCivFrame(received, length))
             continue;
         const std::uint8_t command = received[kCivPosCommand];
-        if (command == kCivNg || (command == kCivOk && frame.tag == 1)) {
+        const bool ack = command == kCivNg || command == kCivOk;
+        if (watched) {
+            // A fence: an acknowledgement, or a frame answering the frame
+            // before it, belongs to that frame's sendings, never to the read.
+            if (ack || Answers(watched->bytes, watched->length, watched->tag, received, length)) {
+                const bool itsAnswer = Answers(watched->bytes, watched->length, watched->tag, received, length);
+                if (late && *late == Reply::None && itsAnswer) {
+                    *late = command == kCivNg ? Reply::Refused : Reply::Answered;
+                    if (m_pLogFile && ack)
+                        WriteFrameLog(m_pLogFile, received, length, "RX:", watched->tag);
+                    if (!ack)
+                        PushData(received, length, watched->serial);
+                } else {
+                    ++m_nDroppedAnswers;
+                }
+                continue;
+            }
+        } else if (command == kCivNg || (command == kCivOk && sent.tag == 1)) {
             if (m_pLogFile)
-                WriteFrameLog(m_pLogFile, received, length, "RX:", frame.tag);
-            return Reply::Answered;
+                WriteFrameLog(m_pLogFile, received, length, "RX:", sent.tag);
+            return command == kCivNg ? Reply::Refused : Reply::Answered;
         }
-        PushFrame(m_queueData, received, length, 0);
-        if (Answers(frame.bytes, frame.length, frame.tag, received, length))
+        PushData(received, length, sent.serial);
+        if (Answers(sent.bytes, sent.length, sent.tag, received, length))
             return Reply::Answered;
-        if (probe && Answers(probe->bytes, probe->length, probe->tag, received, length))
-            return Reply::Alive;
     }
+}
+
+std::uint64_t CGestCommand::NewSerial()
+{
+    std::lock_guard lock(m_recordsMutex);
+    const std::uint64_t serial = ++m_nSerial;
+    Slot& slot = m_records[serial % kRecords];
+    slot = Slot{};
+    slot.serial = serial;
+    slot.record.outcome = FrameOutcome::Pending;
+    return serial;
+}
+
+std::uint64_t CGestCommand::LastSerial() const
+{
+    std::lock_guard lock(m_recordsMutex);
+    return m_nSerial;
+}
+
+void CGestCommand::MarkSent(std::uint64_t serial)
+{
+    std::lock_guard lock(m_recordsMutex);
+    Slot& slot = m_records[serial % kRecords];
+    if (slot.serial == serial && slot.doneSeq == 0)
+        slot.doneSeq = ++m_nDoneSeq;
+}
+
+void CGestCommand::MarkDone(std::uint64_t serial, FrameOutcome outcome, int sendings, long long answerMs)
+{
+    std::lock_guard lock(m_recordsMutex);
+    Slot& slot = m_records[serial % kRecords];
+    if (slot.serial != serial)
+        return;
+    if (slot.doneSeq == 0)
+        slot.doneSeq = ++m_nDoneSeq;
+    slot.record = {outcome, sendings, answerMs};
+}
+
+void CGestCommand::MarkQueuedDropped(std::uint64_t upTo)
+{
+    std::lock_guard lock(m_recordsMutex);
+    for (Slot& slot : m_records)
+        if (slot.serial != 0 && slot.serial <= upTo && slot.doneSeq == 0 &&
+            slot.record.outcome == FrameOutcome::Pending) {
+            slot.doneSeq = ++m_nDoneSeq;
+            slot.record.outcome = FrameOutcome::Dropped;
+        }
+}
+
+FrameRecord CGestCommand::Record(std::uint64_t serial) const
+{
+    std::lock_guard lock(m_recordsMutex);
+    const Slot& slot = m_records[serial % kRecords];
+    return slot.serial == serial ? slot.record : FrameRecord{};
+}
+
+bool CGestCommand::SentAfter(std::uint64_t later, std::uint64_t earlier) const
+{
+    std::lock_guard lock(m_recordsMutex);
+    // A serial no longer kept was done with before every one kept.
+    auto seq = [this](std::uint64_t serial) -> std::uint64_t {
+        const Slot& slot = m_records[serial % kRecords];
+        if (slot.serial == serial)
+            return slot.doneSeq;
+        return serial != 0 && serial < slot.serial ? 1 : 0;
+    };
+    const std::uint64_t before = seq(earlier);
+    return before != 0 && seq(later) > before;
 }
 
 } // namespace talvoro

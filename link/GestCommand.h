@@ -2,12 +2,20 @@
 // The command engine: one worker thread that sends queued CI-V frames one at a
 // time, waits for the radio's answer, sends again (a few times) when none
 // comes, and hands every frame from the radio to the main window one at a time.
+//
+// An acknowledgement (FB, FA) names no frame, so the engine never has more
+// than one frame's answers outstanding: after a frame that was sent more
+// than once, or went unanswered, it fences the link with a frequency read,
+// whose answer names itself; until that answer comes nothing the radio sends
+// ends a wait. The radio answers in order, so by then every answer to the
+// earlier sendings has come or never will.
 
 #include "link/CivFrame.h"
 #include "link/FrameListener.h"
 #include "link/FrameQueue.h"
 #include "link/Thread.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -22,6 +30,23 @@ class CSerialPort;
 class CTrafficLog;
 class EngineTarget;
 class UiBridge;
+
+// What became of a queued frame.
+enum class FrameOutcome {
+    Unknown,    // no such frame, or too long ago
+    Pending,    // queued or in flight
+    Answered,   // its answer came (a read's data, FB, or FA)
+    Refused,    // the radio answered FA
+    GivenUp,    // no answer: the radio may or may not have carried it out
+    Dropped,    // taken off the queue (stop, drop) before it was done
+};
+
+struct FrameRecord {
+    FrameOutcome outcome = FrameOutcome::Unknown;
+    int sendings = 0;
+    // From the first sending to the answer, when it was answered (ms).
+    long long answerMs = 0;
+};
 
 class CGestCommand : public CThread, public FrameListener {
 public:
@@ -45,53 +70,67 @@ public:
     void SetReplyWaitCount(int count);
     void SetIdlePeriod(int ms);
     int GetReplyWaitCount() const { return m_nReplyWaitCount.load(); }
-    // The turnaround learnt from the answers (ms, 0 none): one and a half times
-    // the time an answer took, raised by an answer that came after a resending,
-    // brought back down by answers to first sendings. A reply wait never ends
-    // before it. Set again to 0 by every new wait count.
+    // The wait learnt from answers to first sendings (ms, 0 none): each brings
+    // it to the larger of one and a half times that answer's time and three
+    // quarters of what it was. A reply wait never ends before it, and the
+    // idle period is never shorter. Set again to 0 by every new wait count.
     int GetLearnedWaitMs() const { return m_nLearnedWaitMs.load(); }
-    // How often a frame is sent at first: each resending waits twice as long
-    // as the sending before it. A frame still unanswered is given up when the
-    // radio is shown to be alive (it answers a read sent after the frame, or
-    // anything else); while the radio answers nothing at all the frame stays
-    // first in line and goes out again about once every kSilentPaceMs.
+    // A frame is sent at most this many times in a row, each sending waiting
+    // twice as long as the one before; a frame not safe to repeat only once.
+    // Unanswered, it is given up when the fence read shows the radio alive;
+    // while the radio answers nothing at all the fence read goes out about
+    // once every kSilentPaceMs, and the frame gets its sendings anew once the
+    // radio answers again.
     static constexpr int kMaxSendings = 4;
     static constexpr int kSilentPaceMs = 1000;
     // Frames given up so far.
     long GetGivenUpCount() const { return m_nGivenUp.load(); }
-    // Sendings so far (resendings and the reads that show the radio alive
-    // included), the frames they carried, and the answers that came after
-    // their frame had been sent again (dropped in its quiet time): frames
-    // sent again although the radio had answered them.
+    // Sendings so far (resendings and fence reads included), the queued frames
+    // they carried, and the answers dropped in a fence (answers to a frame
+    // already answered, or to a sending of a frame given up).
     long GetSendingCount() const { return m_nSendings.load(); }
     long GetFrameCount() const { return m_nFrames.load(); }
-    long GetLateAnswerCount() const { return m_nLateAnswers.load(); }
+    long GetDroppedAnswerCount() const { return m_nDroppedAnswers.load(); }
     // The engine's clock (ms), and whether a frame first sent at or after
     // sinceMs of it has been given up.
     long long ClockMs() const { return m_clock(); }
     bool GaveUpSince(long long sinceMs) const { return m_nLastGivenUpSentAt.load() >= sinceMs; }
-    int GetIdlePeriod() const { return m_nIdlePeriod.load(); }
+    // The idle period in force: the one set, or the learnt wait when longer.
+    int GetIdlePeriod() const;
 
     // Who asked for a frame: the program itself (operator, poller) or another
-    // program. Remote frames wait in a queue of their own, sent only while no
-    // own frame waits; they neither hold up the idle tick nor count against
-    // the idle flag.
+    // program. Each has its line; while both have frames waiting they take
+    // turns. Within a line, settings (acknowledge tag 1) go before reads, each
+    // in the order queued. Remote frames neither hold up the idle tick nor
+    // count against the idle flag.
     enum class Origin { Own, Remote };
-    // UI thread: queues a frame with its acknowledge tag (1: FB ends the wait);
-    // false when its queue refuses it (full). An own frame clears the idle
-    // flag, so a wait that starts now sees the new command.
-    bool QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin = Origin::Own);
+    // UI thread: queues a frame with its acknowledge tag (1: FB ends the
+    // wait). Its serial (1, 2, ...), or 0 when its line refuses it (full). An
+    // own frame clears the idle flag, so a wait that starts now sees it.
+    std::uint64_t QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin = Origin::Own);
+    // Frames waiting in a line, and whether the line a frame with this tag
+    // would join is full.
+    int QueuedCount(Origin origin) const;
+    bool IsLineFull(Origin origin, std::uint8_t tag) const;
     // Any thread: a complete frame received from the link.
     bool RouteReceivedFrame(const std::uint8_t* frame, int length) override;
-    // UI thread, inside OnEngineFrame: one frame from the data queue.
-    bool PopDataFrame(std::uint8_t* buffer, int& length);
+    // UI thread, inside OnEngineFrame: one frame from the data queue. stamp:
+    // the serial of the frame on the wire when it came (the one it answers),
+    // or of the last frame sent when none was.
+    bool PopDataFrame(std::uint8_t* buffer, int& length, std::uint64_t* stamp = nullptr);
     bool IsIdle() const { return m_bIdle.load(); }
     // Idle, and no remote frame queued, in flight or answered and not yet taken.
     bool IsIdleWithRemote() const
     {
-        return m_bIdle.load() && !m_bRemoteInFlight.load() && m_queueRemote.GetCount() == 0
-               && m_queueData.GetCount() == 0;
+        return m_bIdle.load() && !m_bRemoteInFlight.load() && QueuedCount(Origin::Remote) == 0 &&
+               m_queueData.GetCount() == 0;
     }
+    // What became of the frame with that serial.
+    FrameRecord Record(std::uint64_t serial) const;
+    // Whether frame `later` went on the wire after frame `earlier` was done
+    // with (first sent, or dropped unsent). False while `earlier` still waits
+    // in its line; a serial long forgotten was done with long ago.
+    bool SentAfter(std::uint64_t later, std::uint64_t earlier) const;
 
     // Unanswered: idle, but a frame first sent since the wait's start was given up.
     enum class IdleWait { Idle, Unanswered, Stopped, TimedOut, Cancelled };
@@ -118,8 +157,6 @@ public:
     void DropPending();
 
     int GetRadioAddress() const { return m_nRadioAddress.load(); }
-    const CFrameQueue& Commands() const { return m_queueCommands; }
-    const CFrameQueue& RemoteCommands() const { return m_queueRemote; }
     const CFrameQueue& Replies() const { return m_queueReplies; }
     const CFrameQueue& Data() const { return m_queueData; }
 
@@ -136,42 +173,50 @@ private:
         std::uint8_t bytes[kCivMaxFrame] = {};
         int length = 0;
         std::uint8_t tag = 0;
+        std::uint64_t serial = 0;
     };
-    enum class Reply { None, Answered, Alive };
-    // Sends frame and waits up to waitMs for its answer. With probe (a read
-    // sent to see whether the radio is alive), waits for either: the frame's
-    // answer is Answered, the probe's Alive.
-    Reply SendAndWait(const Outgoing& sent, const Outgoing& frame, const Outgoing* probe, long long waitMs,
-                      unsigned generation);
-    Reply WaitReply(const Outgoing& sent, const Outgoing& frame, const Outgoing* probe, long long waitMs,
-                    unsigned generation);
-    // The frame popped: sent until answered, given up or dropped.
-    void Deliver(const Outgoing& frame, unsigned generation);
+    // What a wait saw: the frame's answer (FA apart), FA, or nothing.
+    enum class Reply { None, Answered, Refused };
+    // A line: settings and reads of one origin.
+    struct Line {
+        CFrameQueue settings;
+        CFrameQueue reads;
+        int Count() const { return settings.GetCount() + reads.GetCount(); }
+        CFrameQueue& For(std::uint8_t tag) { return tag == 1 ? settings : reads; }
+        const CFrameQueue& For(std::uint8_t tag) const { return tag == 1 ? settings : reads; }
+        void Clear()
+        {
+            settings.Clear();
+            reads.Clear();
+        }
+    };
+
+    // Sends the frame until answered, refused, given up or stopped.
+    FrameOutcome Deliver(const Outgoing& frame, unsigned generation);
+    // The fence after the frame: a frequency read sent until answered, or
+    // until the engine stops. Answers to the frame that come meanwhile are
+    // dropped; watched, the first of them is noted (`answer`). silent: the
+    // read was not answered at its first sending. False when stopped.
+    struct Fence {
+        Reply answer = Reply::None;
+        bool silent = false;
+    };
+    bool SendFence(const Outgoing& frame, bool watch, Fence& fence, unsigned generation);
+    Reply SendAndWait(const Outgoing& sent, long long waitMs, unsigned generation);
+    // Waits up to waitMs for the answer of `sent`. With `watched` (a fence),
+    // answers to that frame are dropped and the first is noted in `late`.
+    Reply WaitReply(const Outgoing& sent, long long waitMs, unsigned generation, const Outgoing* watched,
+                    Reply* late);
     bool Ending(unsigned generation) const;
     // The reply wait after the given sending (1 the first): the wait count, or
-    // the learnt turnaround when longer, doubled at each resending.
+    // the learnt wait when longer, doubled at each resending.
     long long ReplyWaitMs(int sending) const;
-    // An answer to a first sending came turnaroundMs after it; a resent frame
-    // was answered turnaroundMs after its first sending.
-    void LearnFromAnswer(long long turnaroundMs, bool resent);
-    // After a frame sent more than once: until `until` (the reply wait after
-    // its last sending, or the radio's usual time after an answer that fits
-    // the last sending), what answers it (FA and FB included) is dropped, and
-    // the next frame waits for that time (AwaitQuiet). Each answer dropped
-    // moves the end to a reply wait after it while more of the `due` answers
-    // may come, and ends it when all are in; the first one dropped teaches the
-    // wait lateTurnaroundMs (the answer taken was the first sending's after
-    // all). No answer is expected after it.
-    void StartQuiet(const Outgoing& frame, long long until, int due, long long lateTurnaroundMs);
-    void AwaitQuiet(unsigned generation);
+    // An answer to a first sending came turnaroundMs after it.
+    void LearnFromAnswer(long long turnaroundMs);
     // Frames that came while a command was in flight and were not its answer
-    // (nothing in flight now): dropped when they answer a frame in its quiet
-    // time, else handed on.
+    // (nothing in flight now): handed on.
     void TakeLateReplies();
     void GiveUp(int sendings, long long firstSend);
-    // Any thread: the frame answers the last resent frame within its quiet time
-    // (taken then: dropped).
-    bool TakeQuietAnswer(const std::uint8_t* frame, int length);
     void Send(const Outgoing& frame);
     bool HasLink() const;
     void Notify(bool frame);
@@ -186,17 +231,32 @@ private:
     // or the window took the last frame handed to it; with nothing to do, it
     // sleeps until the next idle tick is due or it is woken.
     void PauseLoop(long long lastIdle, bool frameTaken);
-
-    // Sends one frame popped from queue and waits for its answer; false when
+    // Sends the next frame of the line and waits for its answer; false when
     // the frame was dropped for want of a link.
-    bool SendQueued(CFrameQueue& queue);
+    bool SendQueued(Line& line);
     // Wakes a window waiting for the engine (WaitIdle).
     void WakeWaiters();
+    bool PushData(const std::uint8_t* frame, int length, std::uint64_t stamp);
 
-    CFrameQueue m_queueCommands;
-    CFrameQueue m_queueRemote;
+    // The records of the last frames, by serial.
+    static constexpr std::size_t kRecords = 8192;
+    struct Slot {
+        std::uint64_t serial = 0;
+        std::uint64_t doneSeq = 0;   // order in which frames went on the wire (or were dropped)
+        FrameRecord record;
+    };
+    std::uint64_t NewSerial();
+    void MarkSent(std::uint64_t serial);
+    void MarkDone(std::uint64_t serial, FrameOutcome outcome, int sendings, long long answerMs);
+    // Every frame up to that serial still pending and never sent is dropped.
+    void MarkQueuedDropped(std::uint64_t upTo);
+    std::uint64_t LastSerial() const;
+
+    Line m_own;
+    Line m_remote;
     CFrameQueue m_queueReplies;
     CFrameQueue m_queueData;
+    bool m_bOwnTurn = true;   // engine thread: the line whose turn it is when both wait
 
     EngineTarget* m_hWndTarget = nullptr;
     UiBridge* m_pBridge = nullptr;
@@ -217,19 +277,8 @@ private:
     std::atomic<long long> m_nLastGivenUpSentAt{std::numeric_limits<long long>::min()};
     std::atomic<long> m_nSendings{0};
     std::atomic<long> m_nFrames{0};
-    std::atomic<long> m_nLateAnswers{0};
-    // When the radio last sent a frame (engine clock).
-    std::atomic<long long> m_nLastHeardAt{std::numeric_limits<long long>::min()};
+    std::atomic<long> m_nDroppedAnswers{0};
     std::atomic<unsigned> m_nDropGeneration{0};
-    // The last frame sent more than once, and until when its answers are dropped.
-    struct Quiet {
-        Outgoing frame;
-        int due = 0;
-        long long lateTurnaround = 0;
-        long long until = std::numeric_limits<long long>::min();
-    };
-    std::mutex m_quietMutex;
-    Quiet m_quiet;
     std::atomic<int> m_nIdlePeriod{200};
     std::atomic<bool> m_bStop{false};
     bool m_bDriverSend = false;
@@ -237,6 +286,13 @@ private:
     std::atomic<bool> m_bRemoteInFlight{false};
     std::atomic<int> m_nIdleWaiters{0};
     std::atomic<bool> m_bInFrameMessage{false};   // the engine waits for the window to take a frame
+    // The serial of the frame on the wire, or of the last one sent.
+    std::atomic<std::uint64_t> m_nOnWire{0};
+
+    mutable std::mutex m_recordsMutex;
+    std::uint64_t m_nSerial = 0;
+    std::uint64_t m_nDoneSeq = 0;
+    std::array<Slot, kRecords> m_records{};
 };
 
 } // namespace talvoro

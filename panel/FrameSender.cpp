@@ -188,15 +188,21 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
         tell();
         return !wait;
     }
-    const bool behindRemote = BehindRemote(frame.tag);
     using Origin = CGestCommand::Origin;
+    const Origin origin = m_bRemote ? Origin::Remote : Origin::Own;
     const long long queued = engine.ClockMs();
-    if (!engine.QueueCommand(frame.bytes, frame.length, frame.tag, behindRemote ? Origin::Remote : Origin::Own))
+    const std::uint64_t serial = engine.QueueCommand(frame.bytes, frame.length, frame.tag, origin);
+    if (serial == 0)
         return Refuse();
+    m_nLastSerial = serial;
+    m_link.m_commandOrder.Note(frame.bytes, frame.length, serial);
     tell();
     if (!wait)
         return true;
-    const auto result = WaitForEngine(std::chrono::milliseconds(10 * s.m_Delay), queued, behindRemote);
+    m_nLastWaited = serial;
+    // Ten reply waits, each as long as the radio has shown it needs.
+    const int replyWait = std::max(s.m_Delay, engine.GetLearnedWaitMs());
+    const auto result = WaitForEngine(std::chrono::milliseconds(10 * replyWait), queued, m_bRemote);
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
     // The link lost during the wait stops the engine and sets "OFF LINE":
@@ -204,14 +210,10 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     return result == CGestCommand::IdleWait::Idle && onLine() && m_link.HasLink() && m_link.IsEngineRunning();
 }
 
-bool CFrameSender::BehindRemote(std::uint8_t tag) const
+bool CFrameSender::LastCommandRefused() const
 {
-    // A setting of the program's own made while another program's frames
-    // wait joins their line, so that commands reach the radio in the order
-    // they were made; the program's reads (the polls) go before them. A line
-    // that is full never refuses the program's own.
-    const CFrameQueue& remoteLine = m_link.m_gestCommand.RemoteCommands();
-    return m_bRemote || (tag == 1 && remoteLine.GetCount() > 0 && !remoteLine.IsFull());
+    return m_nLastWaited != 0 &&
+           m_link.m_gestCommand.Record(m_nLastWaited).outcome == FrameOutcome::Refused;
 }
 
 bool CFrameSender::CanTake() const
@@ -221,8 +223,8 @@ bool CFrameSender::CanTake() const
         return false;
     if (s.m_bOffLine && !s.m_bLatencyTest)
         return true;   // nothing is queued off line: nothing is refused
-    const CGestCommand& engine = m_link.m_gestCommand;
-    return !(BehindRemote(1) ? engine.RemoteCommands() : engine.Commands()).IsFull();
+    using Origin = CGestCommand::Origin;
+    return !m_link.m_gestCommand.IsLineFull(m_bRemote ? Origin::Remote : Origin::Own, 1);
 }
 
 bool CFrameSender::Refuse()

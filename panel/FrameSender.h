@@ -49,7 +49,8 @@ public:
 
     // Does nothing without a port or driver link; off line (outside the speed
     // test) only the broadcasts are made. With wait, runs the window messages
-    // until the engine is idle, at most 10 x m_Delay ms. Without wait, false
+    // until the engine is idle, at most ten reply waits (m_Delay, or the
+    // engine's learnt wait when longer). Without wait, false
     // when nothing could be sent (no link, no frame, the engine's queue
     // refused it); off line it is true. With wait, true only when the engine,
     // still running on a link that is on line, went idle after it: a command
@@ -58,6 +59,10 @@ public:
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
     // Waits for the engine to be idle, up to 5000 ms; false when it was not.
     bool WaitEngineIdle();
+    // Whether the radio refused (FA) the frame of the last command sent with wait.
+    bool LastCommandRefused() const;
+    // The engine's serial of the last frame queued (0: none yet).
+    std::uint64_t LastSerial() const { return m_nLastSerial; }
     // Whether a setting sent now would find its way to the radio: a link,
     // and room in the line it would join (off line nothing is refused).
     bool CanTake() const;
@@ -85,8 +90,8 @@ public:
         bool m_bRefused = false;
     };
 
-    // While it lives, the frames sent are another program's: they wait behind
-    // the program's own, and a wait covers them too. The caller is answered at
+    // While it lives, the frames sent are another program's: they join its
+    // line, and a wait covers them too. The caller is answered at
     // replyDue whatever the code still does; its pauses between commands end
     // by then (RemoteTimeLeft), its waits for the radio run their course.
     class RemoteScope {
@@ -146,14 +151,14 @@ private:
     CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs, bool withRemote);
     // A frame that found no way to the radio: noted by the innermost watch; false.
     bool Refuse();
-    // Whether a frame with this acknowledge tag joins another program's line.
-    bool BehindRemote(std::uint8_t tag) const;
 
     PanelContext& m_ctx;
     CRadioLink& m_link;
     bool m_bRemote = false;
     std::chrono::steady_clock::time_point m_remoteDeadline{};
     RefusalWatch* m_pWatch = nullptr;
+    std::uint64_t m_nLastWaited = 0;   // serial of the last frame sent with wait
+    std::uint64_t m_nLastSerial = 0;
 };
 
 } // namespace talvoro

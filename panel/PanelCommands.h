@@ -25,6 +25,8 @@ public:
     // The one door to the radio: command, sub-command, data (may be null), wait.
     // With wait, true when the radio answered (the frame sender's rule).
     virtual bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
+    // Whether the radio refused (FA) the frame of the last command sent with wait.
+    virtual bool LastCommandRefused() const { return false; }
 
     // Front-panel commands.
     virtual void ApplyFrequency() = 0;            // sends the shown frequency

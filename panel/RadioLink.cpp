@@ -108,7 +108,7 @@ void CRadioLink::SendEndingCommands()
 {
     using namespace std::chrono;
     const long sendingsBefore = m_gestCommand.GetSendingCount();
-    const int queued = m_gestCommand.Commands().GetCount();
+    const int queued = m_gestCommand.QueuedCount(CGestCommand::Origin::Own);
     const auto start = steady_clock::now();
     const auto allSent = [&] {
         return m_gestCommand.GetSendingCount() - sendingsBefore >= queued &&
@@ -255,11 +255,14 @@ void CRadioLink::OnEngineFrame()
 {
     std::uint8_t frame[1024];
     int length = sizeof frame;
-    const bool popped = m_gestCommand.PopDataFrame(frame, length);
+    std::uint64_t stamp = 0;
+    const bool popped = m_gestCommand.PopDataFrame(frame, length, &stamp);
     SwapLamps();
     if (!popped || length <= kCivPosSource || frame[kCivPosSource] != m_ctx.state.m_nCivAddress)
         return;
-    DispatchReply(frame, length);
+    // A report cut short, or one older than a command since, shows nothing.
+    if (IsWellFormedReport(frame, length) && m_commandOrder.MayShow(frame, length, stamp, m_gestCommand))
+        DispatchReply(frame, length);
     if (m_bLogging)
         Log("RX:" + CivHex(frame, length) + "\r\n");
 }
@@ -344,7 +347,7 @@ void CRadioLink::OnSerialError(int error, int port)
     if (m_ctx.state.m_bExiting)
         return;
     // A port that keeps failing reports every attempt: one read waiting is enough.
-    if (m_gestCommand.Commands().GetCount() == 0)
+    if (m_gestCommand.QueuedCount(CGestCommand::Origin::Own) == 0)
         SendCommand(CIV_READ_FREQ, 0, nullptr, false);
 }
 

@@ -10,6 +10,7 @@
 #include "link/GestCommand.h"
 #include "link/SerialOwner.h"
 #include "link/TrafficLog.h"
+#include "panel/CommandOrder.h"
 #include "panel/FrameSender.h"
 #include "panel/PanelContext.h"
 #include "panel/PanelState.h"
@@ -97,6 +98,8 @@ public:
     void ReadRadioState(bool wait) { m_poller.ReadRadioState(wait); }
 
     CGestCommand m_gestCommand;
+    // What the radio was last told, by state: older answers do not undo it.
+    CCommandOrder m_commandOrder;
     bool m_bEnding = false;
     std::unique_ptr<CSerialPort> m_pSerialPort;
     std::unique_ptr<CSerialEx> m_pSerialEx;

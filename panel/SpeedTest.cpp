@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kLatencyTurns = 5000;
 constexpr int kLatencyReads = 5;
+// The reads made at most, those sent again included.
+constexpr int kLatencyMostReads = 3 * kLatencyReads;
 constexpr int kLatencyRerunBelowMs = 105;
 // A run again on the same link gives the same figure: a fast link is
 // measured twice, never more, and the second run, on a link just measured,
@@ -110,21 +112,35 @@ int CSpeedTest::RunLatencyTest(bool settle)
     }
     if (engine.IsRunning())
         engine.SetTimings(kTestReplyWait, kTestIdlePeriodMs);
-    const long long start = m_ctx.host.ClockMs();
-    for (int i = 0; i < kLatencyReads; ++i) {
-        m_ctx.host.SetProgressPos(i + 2);
+    // Only a read answered at its first sending is a measurement: one that
+    // had to be sent again is read again in its place, a few times at most.
+    long long latency = 0;
+    long long mark = m_ctx.host.ClockMs();
+    for (int measured = 0, read = 0; measured < kLatencyReads; ++read) {
+        if (read == kLatencyMostReads) {
+            m_link.Log(m_ctx.language.FormatText("Timeout invio comando nel test di velocit\xE0\r\n"));
+            return -1;
+        }
+        m_ctx.host.SetProgressPos(measured + 2);
         const long long sent = engine.ClockMs();
         m_link.SendCommand(CIV_READ_FREQ, 0, nullptr, false);
+        const std::uint64_t serial = m_link.m_sender.LastSerial();
         result = waitIdle(sent);
         if (result != TestWait::Idle) {
             if (result == TestWait::TimedOut)
                 m_link.Log(m_ctx.language.FormatText("Timeout invio comando nel test di velocit\xE0\r\n"));
             return -1;
         }
+        const long long now = m_ctx.host.ClockMs();
+        const FrameRecord record = engine.Record(serial);
+        if (record.outcome == FrameOutcome::Answered && record.sendings == 1) {
+            latency += now - mark;
+            ++measured;
+        }
+        mark = now;
     }
-    const int latency = static_cast<int>(m_ctx.host.ClockMs() - start);
-    m_link.Log(m_ctx.language.FormatText("\r\nTimeout calcolato:%dms\r\n", latency));
-    return latency;
+    m_link.Log(m_ctx.language.FormatText("\r\nTimeout calcolato:%dms\r\n", static_cast<int>(latency)));
+    return static_cast<int>(latency);
 }
 
 } // namespace talvoro

@@ -115,6 +115,7 @@ public:
     void ReadFunctionStates(bool wait) override { m_link.ReadFunctionStates(wait); }
     void EnablePolling(bool on) override { m_link.EnablePolling(on); }
     bool WaitEngineIdle() override { return m_link.WaitEngineIdle(); }
+    bool LastCommandRefused() const override { return m_link.m_sender.LastCommandRefused(); }
     // The link's engine, for its figures.
     const CGestCommand& Engine() const { return m_link.m_gestCommand; }
     int BroadcastState(int code, int value) override { return RemoteBroadcasts().BroadcastState(code, value); }

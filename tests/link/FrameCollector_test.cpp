@@ -53,11 +53,18 @@ TEST(FrameCollector, NoiseLoneEndAndRepeatedPreambles)
     c.Feed({0x00, 0x55, 0x13, 0x11});                // noise before any FE: dropped
     c.Feed({0xFD});                                  // a lone FD is handed on alone
     c.Feed({0xFE, 0x58, 0xFD});                      // one FE: bytes after it are not stored
+    // A stray FE before an answer: the frame starts at the last FE FE.
     c.Feed({0xFE, 0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD});
-    ASSERT_EQ(c.frames.size(), 3u);
+    c.Feed({0xFE, 0xFE, 0xFE, 0xFE, 0xE0, 0x58, 0xFA, 0xFD});
+    // FE inside a frame that has begun stays part of it.
+    const Bytes cutAndEcho = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0xFE, 0xFE, 0x58, 0xE0, 0x03, 0xFD};
+    c.Feed(cutAndEcho);
+    ASSERT_EQ(c.frames.size(), 5u);
     EXPECT_EQ(c.frames[0], (Bytes{0xFD}));
     EXPECT_EQ(c.frames[1], (Bytes{0xFE, 0xFD}));
-    EXPECT_EQ(c.frames[2], (Bytes{0xFE, 0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD}));
+    EXPECT_EQ(c.frames[2], (Bytes{0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD}));
+    EXPECT_EQ(c.frames[3], (Bytes{0xFE, 0xFE, 0xE0, 0x58, 0xFA, 0xFD}));
+    EXPECT_EQ(c.frames[4], cutAndEcho);
 }
 
 TEST(FrameCollector, OverlongRunEmptiesTheSlotAndRecovers)

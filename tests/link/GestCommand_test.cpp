@@ -41,6 +41,7 @@ struct Target : EngineTarget {
     CGestCommand* engine = nullptr;
     std::mutex mutex;
     std::vector<Bytes> frames;
+    std::vector<std::uint64_t> stamps;
     std::atomic<int> idles{0};
     std::function<void()> onIdle;
     std::function<void()> onFrame;   // after the frame is taken
@@ -49,9 +50,11 @@ struct Target : EngineTarget {
     {
         std::uint8_t buffer[256];
         int length = 256;
-        if (engine->PopDataFrame(buffer, length)) {
+        std::uint64_t stamp = 0;
+        if (engine->PopDataFrame(buffer, length, &stamp)) {
             std::lock_guard lock(mutex);
             frames.emplace_back(buffer, buffer + length);
+            stamps.push_back(stamp);
         }
         if (onFrame)
             onFrame();
@@ -157,9 +160,11 @@ protected:
         SetSerialFrameListener(&engine);
     }
 
-    void Queue(const Bytes& frame, std::uint8_t tag)
+    std::uint64_t Queue(const Bytes& frame, std::uint8_t tag)
     {
-        ASSERT_TRUE(engine.QueueCommand(frame.data(), static_cast<int>(frame.size()), tag));
+        const std::uint64_t serial = engine.QueueCommand(frame.data(), static_cast<int>(frame.size()), tag);
+        EXPECT_NE(serial, 0u);
+        return serial;
     }
     bool WaitIdle()
     {
@@ -172,12 +177,15 @@ TEST_P(Engine, ReadIsAnsweredByTheFrameRepeatingTheCommand)
 {
     sim.Radio().SetFrequency(14'250'000);
     StartLink();
-    Queue(kReadFreq, 0);
+    const std::uint64_t serial = Queue(kReadFreq, 0);
     ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == 1; }));
     ASSERT_TRUE(WaitIdle());
     const auto frames = target.Frames();
     ASSERT_EQ(frames.size(), 1u);   // the bus echo never reaches the window
     EXPECT_EQ(frames[0], (Bytes{0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD}));
+    EXPECT_EQ(target.stamps[0], serial);   // the answer names the read it answers
+    EXPECT_EQ(engine.Record(serial).outcome, FrameOutcome::Answered);
+    EXPECT_EQ(engine.Record(serial).sendings, 1);
     EXPECT_EQ(Log(), "TX:FEFE58E003FD - flagFB=0\r\n");
 }
 
@@ -236,10 +244,11 @@ TEST_P(Engine, FaEndsTheWaitAndTheCommandIsNotSentAgain)
     faults.refuseAll = true;
     sim.SetFaults(faults);
     StartLink(3000);
-    Queue(SetFreq(7'074'000), 1);
+    const std::uint64_t set = Queue(SetFreq(7'074'000), 1);
     Queue(kReadFreq, 0);
     ASSERT_TRUE(WaitFor([&] { return CountOf(Log(), "RX:FEFEE058FAFD") == 2; }));
     ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(engine.Record(set).outcome, FrameOutcome::Refused);
     const auto received = sim.ReceivedFrames();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].bytes, SetFreq(7'074'000));
@@ -248,8 +257,9 @@ TEST_P(Engine, FaEndsTheWaitAndTheCommandIsNotSentAgain)
 }
 
 // A radio that answers nothing at all: the frame first in line goes out a
-// few times, then about once a second with a read between that would show
-// the radio alive; the frames behind it wait, and nothing is given up.
+// few times, then the fence read goes out about once a second; the frames
+// behind it wait, and nothing is given up. Once the radio answers the read
+// the frame gets its sendings anew.
 TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
 {
     SimFaults faults;
@@ -259,16 +269,18 @@ TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
     Queue(SetFreq(7'074'000), 1);
     Queue(kReadFreq, 0);   // waits behind the unanswered setting
     constexpr int kSendings = CGestCommand::kMaxSendings;
-    ASSERT_TRUE(sim.WaitForFrames(kSendings + 4, std::chrono::seconds(20)));
+    ASSERT_TRUE(sim.WaitForFrames(kSendings + 2, std::chrono::seconds(20)));
     const auto received = sim.ReceivedFrames();
     for (int i = 0; i < kSendings; ++i)
         EXPECT_EQ(received[i].bytes, SetFreq(7'074'000)) << i;
-    // Then the read that shows the radio alive, and the setting again.
+    // Then the fence read, again and again.
     EXPECT_EQ(received[kSendings].bytes, kReadFreq);
-    EXPECT_EQ(received[kSendings + 1].bytes, SetFreq(7'074'000));
+    EXPECT_EQ(received[kSendings + 1].bytes, kReadFreq);
+    EXPECT_GE(received[kSendings + 1].time - received[kSendings].time,
+              std::chrono::milliseconds(CGestCommand::kSilentPaceMs));
     EXPECT_EQ(engine.GetGivenUpCount(), 0);
     EXPECT_TRUE(engine.IsBusy());
-    EXPECT_EQ(engine.Commands().GetCount(), 1);
+    EXPECT_EQ(engine.QueuedCount(CGestCommand::Origin::Own), 1);
 
     // The radio answers again: the setting reaches it, then the read.
     sim.SetFaults({});
@@ -289,13 +301,14 @@ TEST_P(Engine, AFrameTheRadioIgnoresIsGivenUpAndTheNextIsAnswered)
     sim.SetFaults(faults);
     StartLink(100);
     const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
-    Queue(bare, 1);
+    const std::uint64_t ignored = Queue(bare, 1);
     Queue(SetFreq(7'074'000), 1);
     ASSERT_TRUE(WaitFor([&] { return sim.Radio().Frequency() == 7'074'000u && engine.IsIdle(); }));
     EXPECT_EQ(engine.GetGivenUpCount(), 1);
+    EXPECT_EQ(engine.Record(ignored).outcome, FrameOutcome::GivenUp);
     EXPECT_GE(CountOf(Log(), "TX:FEFE58E0FD - flagFB=1\r\n"), CGestCommand::kMaxSendings);
     EXPECT_EQ(CountOf(Log(), "frame given up\r\n"), 1);
-    // The read that showed the radio alive reached the window as data.
+    // The fence read that showed the radio alive reached the window as data.
     EXPECT_GE(target.CountCommand(0x03), 1);
 }
 
@@ -422,7 +435,7 @@ TEST(EngineRouting, WithoutALinkQueuedFramesAreDropped)
     ASSERT_TRUE(engine.Start(nullptr));
     for (int i = 0; i < 3; ++i)
         engine.QueueCommand(kReadFreq.data(), 6, 0);
-    EXPECT_TRUE(WaitFor([&] { return engine.Commands().GetCount() == 0 && engine.IsIdle(); }));
+    EXPECT_TRUE(WaitFor([&] { return engine.QueuedCount(CGestCommand::Origin::Own) == 0 && engine.IsIdle(); }));
     engine.Stop(true);
 }
 
@@ -489,11 +502,12 @@ TEST(EngineRouting, DriverLinkAndShortFrames)
     engine.Stop(true);
 }
 
-// Another program's frames queue apart: a full queue refuses them, the
-// program's own frames go out before the backlog, the idle tick that drives
-// polling keeps coming while it drains, and the shortest frame (addresses
-// only) is sent too.
-TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
+// Another program's frames queue apart: a full line refuses them, and while
+// both lines have frames waiting they take turns, so the program's own frames
+// never wait behind the backlog; within a line the settings go before the
+// reads queued earlier. The idle tick that drives polling keeps coming while
+// the backlog drains, and the shortest frame (addresses only) is sent too.
+TEST(EngineRouting, LinesTakeTurnsAndSettingsGoBeforeReads)
 {
     using namespace std::chrono;
     CGestCommand engine;
@@ -505,8 +519,9 @@ TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
     bool gateOpen = false;
     std::vector<Bytes> sent;
     std::atomic<int> ticksWithBacklog{0};
+    using Origin = CGestCommand::Origin;
     target.onIdle = [&] {
-        if (engine.RemoteCommands().GetCount() > 0)
+        if (engine.QueuedCount(Origin::Remote) > 0)
             ++ticksWithBacklog;
     };
     engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
@@ -525,19 +540,19 @@ TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
     engine.Configure(&target, &bridge, 0, 10, 5000, 0x58, nullptr, true);
     ASSERT_TRUE(engine.Start(nullptr));
 
-    using Origin = CGestCommand::Origin;
     const Bytes remote = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x00, 0xFD};
     int accepted = 0;
     while (accepted <= CFrameQueue::kCapacity + 1 && engine.QueueCommand(remote.data(), 7, 1, Origin::Remote))
         ++accepted;
     EXPECT_GE(accepted, CFrameQueue::kCapacity);
     EXPECT_LE(accepted, CFrameQueue::kCapacity + 1);   // one may be in flight already
+    EXPECT_TRUE(engine.IsLineFull(Origin::Remote, 1));
     EXPECT_TRUE(engine.IsIdle());                       // the program's own work is done
     EXPECT_FALSE(engine.IsIdleWithRemote());
 
     const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
-    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
     ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0));
+    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
     {
         std::lock_guard lock(mutex);
         gateOpen = true;
@@ -547,10 +562,11 @@ TEST(EngineRouting, RemoteFramesWaitBehindOwnFramesAndTheIdleTick)
     engine.Stop(true);
 
     std::lock_guard lock(mutex);
-    ASSERT_GE(sent.size(), 3u);
+    ASSERT_GE(sent.size(), 4u);
     const auto at = [&](const Bytes& frame) { return std::find(sent.begin(), sent.end(), frame) - sent.begin(); };
-    EXPECT_LE(at(bare), 1);   // behind at most the remote frame already in flight
-    EXPECT_EQ(at(kReadFreq), at(bare) + 1);
+    EXPECT_LE(at(bare), 1);                  // behind at most the remote frame already in flight
+    EXPECT_EQ(at(kReadFreq), at(bare) + 2);  // a remote frame between: turns
+    EXPECT_EQ(sent[at(bare) + 1], remote);
     EXPECT_LT(static_cast<int>(sent.size()), accepted);   // the backlog was still draining
 }
 
@@ -652,15 +668,21 @@ TEST(EngineClock, ReplyWaitCountsMillisecondsNotWakeUps)
     ASSERT_TRUE(WaitFor([&] { return sends == 4; }));
 
     engine.QueueCommand(kReadFreq.data(), 6, 0);
-    ASSERT_TRUE(moveTo(1499));   // the last wait: the frame is then given up
-    EXPECT_EQ(engine.GetGivenUpCount(), 0);
+    ASSERT_TRUE(moveTo(1499));   // the last wait: then the fence read
+    EXPECT_EQ(sends.load(), 4);
     clock.now = 1500;
     engine.Wake();
-    ASSERT_TRUE(WaitFor([&] { return sends == 5 && engine.GetGivenUpCount() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return sends == 5; }));
+    // Answered, the fence read shows the radio alive: the frame is given up
+    // and the next goes out.
+    EXPECT_EQ(engine.GetGivenUpCount(), 0);
+    const Bytes mode = {0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x00, 0x01, 0xFD};
+    engine.RouteReceivedFrame(mode.data(), 8);
+    ASSERT_TRUE(WaitFor([&] { return sends == 6 && engine.GetGivenUpCount() == 1; }));
 
     engine.Stop(true);   // a stop ends the wait though the clock stands still
     EXPECT_FALSE(engine.IsRunning());
-    EXPECT_EQ(sends.load(), 5);
+    EXPECT_EQ(sends.load(), 6);
     EXPECT_EQ(engine.GetGivenUpCount(), 1);   // a stopped frame is not given up
 }
 
@@ -839,12 +861,20 @@ struct SlowRadioLink {
     }
 };
 
+// How often the radio heard each frame.
+int Heard(const SimPtyServer& sim, const Bytes& frame)
+{
+    int n = 0;
+    for (const auto& f : sim.ReceivedFrames())
+        n += f.bytes == frame;
+    return n;
+}
+
 // A reply wait below the radio's real turnaround (150 ms against about 200:
-// 190 ms plus the wire time at 19200 baud): the first late answer is taken as
-// the answer, the answer to its resending is dropped, and the wait learns the
-// turnaround, so frames are not sent twice and no FB is matched to the wrong
-// request. The turnaround lies a third of the wait away from both the wait
-// and the end of the resent answer's window, so thread delays do not decide.
+// 190 ms plus the wire time at 19200 baud): the late answer answers its frame,
+// the answer to its resending never answers another (the fence read holds the
+// link until it is in), and the fence read's answer teaches the wait, so the
+// frames after it go out once.
 TEST(EngineTurnaround, AWaitBelowTheTurnaroundLearnsItAndTakesALateAnswerOnce)
 {
     constexpr int kReplyWaitMs = 150;
@@ -858,14 +888,17 @@ TEST(EngineTurnaround, AWaitBelowTheTurnaroundLearnsItAndTakesALateAnswerOnce)
         link.Queue(SetFreq(14'000'000 + i * 1000), 1);
         link.Queue(readSquelch, 0);
         ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle(); }));
+        EXPECT_EQ(link.sim.Radio().Frequency(), 14'000'000u + i * 1000);
     }
     ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x15) >= kSteps; }));
     link.Stop(std::chrono::milliseconds(2 * kTurnaroundMs));
 
-    // The resendings while the wait learns (the frame after the first late one
-    // waits behind its resending too), not one per frame.
-    EXPECT_LE(link.sim.ReceivedFrames().size(), std::size_t{2 * kSteps + 2});
+    // Every step heard, each frame once but while the wait learns.
+    for (int i = 1; i < kSteps; ++i)
+        EXPECT_GE(Heard(link.sim, SetFreq(14'000'000 + i * 1000)), 1);
+    EXPECT_LE(link.sim.ReceivedFrames().size(), std::size_t{2 * kSteps + 2 * CGestCommand::kMaxSendings});
     EXPECT_GT(link.engine.GetLearnedWaitMs(), kTurnaroundMs);
+    EXPECT_GE(link.engine.GetIdlePeriod(), link.engine.GetLearnedWaitMs());
     // Every read answered once; no FB left over from a resent setting.
     EXPECT_EQ(link.target.CountCommand(0x15), kSteps);
     EXPECT_EQ(link.target.CountCommand(0xFB), 0);
@@ -878,8 +911,8 @@ TEST(EngineTurnaround, AWaitBelowTheTurnaroundLearnsItAndTakesALateAnswerOnce)
 // at 19200 baud, or 35 ms at 4800 baud, where the request, its echo and the
 // answer take as long again on the wire. Polling reads, one after the other:
 // whichever sending the first answer belongs to, it is the answer; the
-// answers to the other sendings never make more sendings, and once the wait
-// has learnt the turnaround every read goes out once.
+// answers to the other sendings are dropped, so each read reaches the window
+// once, and once the wait has learnt the turnaround every read goes out once.
 struct SlowRadio {
     int baud;
     int turnaroundMs;
@@ -918,15 +951,6 @@ Bytes SetMode(std::uint8_t mode)
     return {0xFE, 0xFE, 0x58, 0xE0, 0x06, mode, 0x01, 0xFD};
 }
 
-// How often the radio heard each frame.
-int Heard(const SimPtyServer& sim, const Bytes& frame)
-{
-    int n = 0;
-    for (const auto& f : sim.ReceivedFrames())
-        n += f.bytes == frame;
-    return n;
-}
-
 // Loses the first sending of one frame only, as a collision on the bus does.
 std::function<bool(const SimBytes&)> LoseFirst(const Bytes& frame)
 {
@@ -944,6 +968,12 @@ const std::vector<Later> kLater = {{SetFreq(7'010'000), 1}, {kReadFreq, 0}, {Set
                                    {kReadMode, 0},          {SetFreq(7'020'000), 1}, {kReadFreq, 0},
                                    {SetFreq(7'030'000), 1}, {kReadMode, 0},     {SetMode(0x00), 1}};
 
+// The fence read sent after frame: the frequency read, or the mode read after a frequency read.
+const Bytes& FenceAfter(const Bytes& frame)
+{
+    return frame == kReadFreq ? kReadMode : kReadFreq;
+}
+
 struct LostSending {
     const char* name;
     bool setting;   // the lost frame: a setting, else a read
@@ -952,8 +982,8 @@ struct LostSending {
 
 class EngineLostSending : public ::testing::TestWithParam<LostSending> {};
 
-// After one lost sending, every later frame goes out once and is answered
-// once, and the wait learnt from the resending comes back down.
+// After one lost sending, the frame goes again, one fence read follows, and
+// every later frame goes out once and is answered once.
 TEST_P(EngineLostSending, EveryLaterFrameGoesOutOnce)
 {
     constexpr int kReplyWaitMs = 600;
@@ -964,11 +994,6 @@ TEST_P(EngineLostSending, EveryLaterFrameGoesOutOnce)
     link.sim.SetFaults(faults);
     link.Start(kReplyWaitMs);
     link.Queue(lost, GetParam().setting ? 1 : 0);
-    if (GetParam().gapMs > 0) {
-        // The resending raised the reply wait.
-        ASSERT_TRUE(WaitFor([&] { return Heard(link.sim, lost) == 2 && link.engine.IsIdle(); }));
-        EXPECT_GT(link.engine.GetLearnedWaitMs(), kReplyWaitMs);
-    }
     for (const Later& later : kLater) {
         if (GetParam().gapMs > 0) {
             ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle(); }));
@@ -979,16 +1004,18 @@ TEST_P(EngineLostSending, EveryLaterFrameGoesOutOnce)
     ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.sim.Radio().State().vfoA.mode == 0x00; }));
     link.Stop(std::chrono::milliseconds(100));
 
+    const Bytes& fence = FenceAfter(lost);
     for (const Later& later : kLater) {
         const auto queued = std::count_if(kLater.begin(), kLater.end(), [&](const Later& l) { return l.frame == later.frame; });
-        EXPECT_EQ(Heard(link.sim, later.frame), queued + (later.frame == lost ? 2 : 0)) << HexOf(later.frame);
+        EXPECT_EQ(Heard(link.sim, later.frame), queued + (later.frame == lost ? 2 : 0) + (later.frame == fence))
+            << HexOf(later.frame);
     }
     EXPECT_EQ(link.sim.Radio().Frequency(), 7'030'000u);
-    EXPECT_EQ(link.target.CountCommand(0x03), 2 + !GetParam().setting);
-    EXPECT_EQ(link.target.CountCommand(0x04), 2);
+    // The reads' answers, the lost one's and the fence read's among them, each once.
+    EXPECT_EQ(link.target.CountCommand(0x03), 3);
+    EXPECT_EQ(link.target.CountCommand(0x04), 2 + (fence == kReadMode));
     EXPECT_EQ(link.target.CountCommand(0xFB), 0);
     EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
-    // Answers in time brought it back down.
     EXPECT_LT(link.engine.GetLearnedWaitMs(), kReplyWaitMs);
 }
 
@@ -999,38 +1026,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineLostSending,
                                            LostSending{"ReadThenFramesApart", false, 500}),
                          [](const auto& info) { return info.param.name; });
 
-// Once the radio's usual turnaround is known, an answer that comes in that
-// time after a resending shows the first sending lost: the wait is not
-// raised, and the next frame goes out once that usual time has passed. The
-// radio's turnaround is long beside a loaded machine's delays, so that its
-// answers come in its usual time.
-TEST(EngineLostSending, AfterAnswersInTimeALostSendingLeavesTheWaitAsItWas)
+// A radio answering in 60 ms slows down while a setting is on its way, so
+// that the setting goes out twice and the answer to its second sending comes
+// long after the first; the first sending of the setting behind it is lost.
+// No acknowledgement of the first ever answers the second: the second is
+// sent again and the radio ends in every state commanded.
+struct SlowDown {
+    int slowMs;
+};
+
+class EngineSlowDown : public ::testing::TestWithParam<SlowDown> {};
+
+TEST_P(EngineSlowDown, ALateAcknowledgementNeverAnswersTheNextSetting)
 {
-    constexpr int kReplyWaitMs = 600;
-    constexpr int kTurnaroundMs = 400;
+    constexpr int kTurnaroundMs = 60;
     SlowRadioLink link(19200, kTurnaroundMs);
-    SimFaults faults;
-    faults.lose = LoseFirst(SetFreq(7'000'000));
-    link.sim.SetFaults(faults);
-    link.Start(kReplyWaitMs);
-    for (int i = 0; i < 3; ++i)
+    link.Start(20);
+    // The wait learns the radio's usual time.
+    constexpr int kReads = 8;
+    for (int i = 0; i < kReads; ++i)
         link.Queue(kReadMode, 0);
-    ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x04) == 3 && link.engine.IsIdle(); }));
-    const int usual = link.engine.GetLearnedWaitMs();
-    ASSERT_GT(usual, kTurnaroundMs);
-    link.Queue(SetFreq(7'000'000), 1);
-    ASSERT_TRUE(WaitFor([&] { return link.sim.Radio().Frequency() == 7'000'000u && link.engine.IsIdle(); }));
-    EXPECT_EQ(link.engine.GetLearnedWaitMs(), usual);
-    link.Queue(kReadFreq, 0);
-    ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x03) == 1 && link.engine.IsIdle(); }));
+    ASSERT_TRUE(WaitFor([&] { return link.target.CountCommand(0x04) == kReads && link.engine.IsIdle(); }));
+    ASSERT_GT(link.engine.GetLearnedWaitMs(), kTurnaroundMs);
+    ASSERT_LT(link.engine.GetLearnedWaitMs(), GetParam().slowMs);
+
+    const Bytes x = SetFreq(7'040'000);
+    const Bytes y = SetMode(0x03);
+    SimFaults faults;
+    faults.lose = LoseFirst(y);
+    link.sim.SetFaults(faults);
+    link.sim.SetTurnaround(GetParam().slowMs);
+    link.Queue(x, 1);
+    link.Queue(y, 1);
+    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && Heard(link.sim, y) >= 2; }));
+    link.sim.SetTurnaround(kTurnaroundMs);
+    link.Queue(SetFreq(7'050'000), 1);
+    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.sim.Radio().Frequency() == 7'050'000u; }));
     link.Stop(std::chrono::milliseconds(100));
-    EXPECT_EQ(Heard(link.sim, SetFreq(7'000'000)), 2);
-    EXPECT_EQ(Heard(link.sim, kReadFreq), 1);
-    EXPECT_EQ(link.engine.GetLateAnswerCount(), 0);
+
+    EXPECT_EQ(link.sim.Radio().State().vfoA.mode, 0x03);
+    EXPECT_EQ(Heard(link.sim, y), 2);   // its lost sending and the one it was answered for
+    EXPECT_GE(Heard(link.sim, x), 2);
+    EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Turnarounds, EngineSlowDown, ::testing::Values(SlowDown{150}, SlowDown{200}, SlowDown{300}),
+                         [](const auto& info) { return "To" + std::to_string(info.param.slowMs) + "ms"; });
+
 // An answer lost or cut off: the setting is sent again (the engine cannot
-// know that the radio took it), and nothing after it.
+// know that the radio took it), then the fence read, and nothing after it.
 TEST(EngineLostAnswer, OneAnswerLostOrCutOffChangesNothingAfterIt)
 {
     for (const bool cut : {false, true}) {
@@ -1048,10 +1092,44 @@ TEST(EngineLostAnswer, OneAnswerLostOrCutOffChangesNothingAfterIt)
         EXPECT_EQ(Heard(link.sim, SetFreq(7'000'000)), 2);
         for (const Later& later : kLater) {
             const auto queued = std::count_if(kLater.begin(), kLater.end(), [&](const Later& l) { return l.frame == later.frame; });
-            EXPECT_EQ(Heard(link.sim, later.frame), queued) << HexOf(later.frame);
+            EXPECT_EQ(Heard(link.sim, later.frame), queued + (later.frame == kReadFreq)) << HexOf(later.frame);
         }
-        EXPECT_EQ(link.target.CountCommand(0x03), 2);
+        EXPECT_EQ(link.target.CountCommand(0x03), 3);
         EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
+    }
+}
+
+// The exchange of the VFOs is not safe to repeat: it goes out once, whether
+// its answer is lost, late or comes in time, and the radio carries it out
+// once. An answer that came during the fence answers it; a lost one leaves it
+// unanswered (given up), never sent again.
+TEST(EngineToggle, TheExchangeOfTheVfosGoesOutOnce)
+{
+    const Bytes exchange = {0xFE, 0xFE, 0x58, 0xE0, 0x07, 0xB0, 0xFD};
+    struct Case {
+        const char* name;
+        int turnaroundMs;
+        int replyWaitMs;
+        bool answerLost;
+        FrameOutcome outcome;
+    };
+    for (const Case& c : {Case{"answer lost", 5, 100, true, FrameOutcome::GivenUp},
+                          Case{"answer late", 120, 20, false, FrameOutcome::Answered},
+                          Case{"in time", 5, 600, false, FrameOutcome::Answered}}) {
+        SCOPED_TRACE(c.name);
+        SlowRadioLink link(19200, c.turnaroundMs);
+        link.sim.Radio().SetFrequency(14'250'000);
+        SimFaults faults;
+        faults.dropAnswers = c.answerLost ? 1 : 0;
+        link.sim.SetFaults(faults);
+        link.Start(c.replyWaitMs);
+        const std::uint64_t serial = link.engine.QueueCommand(exchange.data(), 7, 1);
+        link.Queue(kReadFreq, 0);
+        ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.target.CountCommand(0x03) >= 1; }));
+        link.Stop(std::chrono::milliseconds(2 * c.turnaroundMs));
+        EXPECT_EQ(Heard(link.sim, exchange), 1);
+        EXPECT_EQ(link.sim.Radio().CommandCount(0x07), 1);
+        EXPECT_EQ(link.engine.Record(serial).outcome, c.outcome);
     }
 }
 
@@ -1073,8 +1151,8 @@ TEST(EngineBusyRadio, ASettingAfterACommandThatTakesASecondReachesTheRadio)
 }
 
 // Ten seconds of silence, the bus echoing or not: the commands made meanwhile
-// wait in order, the first goes out about once a second, and once the radio
-// answers again each reaches it, the later ones once.
+// wait in order, the fence read goes out about once a second, and once the
+// radio answers again each command reaches it, the later ones once.
 TEST(EngineSilentRadio, CommandsMadeDuringASilenceReachTheRadioInOrder)
 {
     for (const bool echo : {true, false}) {
@@ -1096,9 +1174,9 @@ TEST(EngineSilentRadio, CommandsMadeDuringASilenceReachTheRadioInOrder)
         ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.sim.Radio().Frequency() == 7'050'100u; }));
         link.Stop(std::chrono::milliseconds(100));
 
-        // The fast sendings and the first read, then two frames a second at most.
+        // The fast sendings, then a fence read a second at most.
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(silentFor).count();
-        EXPECT_LE(heardInSilence, std::size_t(CGestCommand::kMaxSendings + 1 + 2 * (seconds + 1)));
+        EXPECT_LE(heardInSilence, std::size_t(CGestCommand::kMaxSendings + seconds + 1));
         EXPECT_EQ(Heard(link.sim, commands[1]), 1);
         EXPECT_EQ(Heard(link.sim, commands[2]), 1);
         const auto frames = link.sim.ReceivedFrames();
@@ -1119,19 +1197,41 @@ TEST(EngineSilentRadio, DroppedFramesLeaveTheWayFree)
     faults.silent = true;
     link.sim.SetFaults(faults);
     link.Start(20);
-    link.Queue(SetFreq(7'000'000), 1);
-    link.Queue(SetFreq(7'010'000), 1);
-    ASSERT_TRUE(link.sim.WaitForFrames(CGestCommand::kMaxSendings + 2, std::chrono::seconds(20)));
+    const std::uint64_t first = link.engine.QueueCommand(SetFreq(7'000'000).data(), 11, 1);
+    const std::uint64_t second = link.engine.QueueCommand(SetFreq(7'010'000).data(), 11, 1);
+    ASSERT_TRUE(link.sim.WaitForFrames(CGestCommand::kMaxSendings + 1, std::chrono::seconds(20)));
     link.engine.DropPending();
     link.Queue(SetMode(0x03), 1);
     ASSERT_TRUE(WaitFor([&] { return Heard(link.sim, SetMode(0x03)) == 1; }));
     link.sim.SetFaults({});
     ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle(); }));
     link.Stop(std::chrono::milliseconds(100));
-    const auto frames = link.sim.ReceivedFrames();
-    EXPECT_EQ(frames.back().bytes, SetMode(0x03));
+    EXPECT_EQ(link.sim.Radio().State().vfoA.mode, 0x03);
     EXPECT_EQ(Heard(link.sim, SetFreq(7'010'000)), 0);
     EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
+    EXPECT_EQ(link.engine.Record(first).outcome, FrameOutcome::Dropped);
+    EXPECT_EQ(link.engine.Record(second).outcome, FrameOutcome::Dropped);
+    // Done with in order: the first when sent, the second when dropped.
+    EXPECT_TRUE(link.engine.SentAfter(second, first));
+}
+
+// The order of frames on the wire: a frame sent after another was done with
+// (sent, or dropped unsent) is later; one still waiting is later than none.
+TEST(EngineRecords, SerialsTellTheOrderOnTheWire)
+{
+    CGestCommand engine;
+    engine.Configure(nullptr, nullptr, 0, 100000, 200, 0x58, nullptr, false);
+    const std::uint64_t a = engine.QueueCommand(kReadFreq.data(), 6, 0);
+    const std::uint64_t b = engine.QueueCommand(SetFreq(7'000'000).data(), 11, 1);
+    EXPECT_GT(b, a);
+    EXPECT_EQ(engine.Record(a).outcome, FrameOutcome::Pending);
+    EXPECT_FALSE(engine.SentAfter(b, a));   // neither done with
+    engine.DropPending();
+    EXPECT_EQ(engine.Record(b).outcome, FrameOutcome::Dropped);
+    const std::uint64_t c = engine.QueueCommand(kReadFreq.data(), 6, 0);
+    EXPECT_FALSE(engine.SentAfter(c, b));   // c still waits
+    EXPECT_FALSE(engine.SentAfter(a, c));
+    EXPECT_EQ(engine.Record(c + 100).outcome, FrameOutcome::Unknown);
 }
 
 } // namespace

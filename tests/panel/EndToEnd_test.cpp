@@ -2,7 +2,11 @@
 // simulated radio on a raw pseudo-terminal.
 #include "PanelOnSimPty.h"
 
+#include "link/CivFrame.h"
 #include "panel/RemoteCode.h"
+
+#include <atomic>
+#include <memory>
 
 namespace talvoro::test {
 namespace {
@@ -84,6 +88,72 @@ TEST_P(EndToEndTest, ARadioThatNeverAnswersGoesOffLineAndSyncBringsItBack)
     EXPECT_TRUE(PanelShows([&] { return rig.state.GetFrequency() == 14250000; }));
     for (const SimReceivedFrame& f : sim->ReceivedFrames())
         EXPECT_NE(f.bytes.size() > 4 ? f.bytes[4] : 0, 0x06) << "queued while off line";
+}
+
+// A speed-test read that had to be sent again is not a measurement: the
+// test reads again in its place, so one lost read never sets the pace.
+TEST_P(EndToEndTest, ALostSpeedTestReadIsNotMeasured)
+{
+    ASSERT_TRUE(StartUp());
+    rig.Ui([&] { rig.link->EnablePolling(false); });
+    ASSERT_TRUE(PanelShows([&] { return rig.link->m_gestCommand.IsIdle(); }));
+    for (const int lostRead : {1, 3, 5}) {
+        SCOPED_TRACE(lostRead);
+        auto reads = std::make_shared<std::atomic<int>>(0);
+        SimFaults faults;
+        faults.lose = [reads, lostRead](const SimBytes& f) { return f.size() == 6 && f[4] == 0x03 && ++*reads == lostRead; };
+        sim->SetFaults(faults);
+        int latency = 0;
+        rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
+        // The lost read's resending waits a second: counted, it alone would
+        // make the figure longer than that.
+        EXPECT_GT(latency, 0);
+        EXPECT_LT(latency, 1000);
+        EXPECT_GE(*reads, 6);
+        sim->SetFaults({});
+    }
+}
+
+// An answer to a read sent before a command never undoes the command: the
+// panel keeps what the radio was last told, and tells nobody the old value.
+TEST_P(EndToEndTest, AnAnswerToAnOlderReadNeverUndoesACommand)
+{
+    ASSERT_TRUE(StartUp());
+    ASSERT_TRUE(PanelShows([&] { return rig.state.GetFrequency() == 14250000 && rig.state.m_strModeText == "USB"; }));
+    rig.Ui([&] { rig.link->EnablePolling(false); });
+    ASSERT_TRUE(PanelShows([&] { return rig.link->m_gestCommand.IsIdle(); }));
+    sim->SetTurnaround(300);   // the reads are on the wire while the commands are made
+    sim->ClearReceived();
+    rig.integration.ClearBroadcasts();
+    rig.Ui([&] {
+        rig.link->SendCommand(CIV_READ_FREQ, 0, nullptr, false);
+        rig.link->SendCommand(CIV_READ_MODE, 0, nullptr, false);
+    });
+    ASSERT_TRUE(sim->WaitForFrames(1, std::chrono::seconds(20)));
+    rig.Ui([&] {
+        std::uint8_t bcd[5] = {};
+        ASSERT_EQ(FrequencyToBcd(7050000, 0, 99999999, bcd), 7050000);
+        rig.state.ShowFrequency(7050000);
+        rig.link->SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+        const std::uint8_t filter = kCivFilterNormal;
+        rig.state.m_nMode = 3;
+        rig.state.m_strModeText = "CW";
+        rig.link->SendCommand(CIV_SET_MODE, 3, &filter, false);
+    });
+    ASSERT_TRUE(PanelShows([&] {
+        return rig.link->m_gestCommand.IsIdle() && sim->Radio().Frequency() == 7050000u &&
+               sim->Radio().State().vfoA.mode == 3;
+    }));
+    EXPECT_EQ(rig.state.GetFrequency(), 7050000);
+    EXPECT_EQ(rig.state.m_strModeText, "CW");
+    for (const auto& [code, value] : rig.integration.Broadcasts()) {
+        EXPECT_FALSE(code == kRcFrequency && value == 14250000);
+        EXPECT_FALSE(code == kRcMode && value == 2);   // USB
+    }
+    // A read sent after the commands shows the radio's state.
+    sim->Radio().SetFrequency(7060000);
+    rig.Ui([&] { rig.link->SendCommand(CIV_READ_FREQ, 0, nullptr, true); });
+    EXPECT_EQ(rig.state.GetFrequency(), 7060000);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, EndToEndTest, ::testing::Values(0, 1),

@@ -84,10 +84,10 @@ TEST_F(EngineTest, RemoteFramesQueueApartAndARefusalIsReported)
     });
     EXPECT_EQ(taken, CFrameQueue::kCapacity);
     EXPECT_TRUE(offLine);   // not queued, as nothing is off line, but not refused
-    EXPECT_EQ(rig.link->m_gestCommand.RemoteCommands().GetCount(), CFrameQueue::kCapacity);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Remote), CFrameQueue::kCapacity);
     rig.Ui([&] { own = rig.link->SendCommand(kCmdRaw, 2, body, false); });
     EXPECT_TRUE(own);
-    EXPECT_EQ(rig.link->m_gestCommand.Commands().GetCount(), 1);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 1);
 }
 
 // A watch notes the frames that found no way to the radio while it lives:
@@ -327,25 +327,25 @@ TEST_F(EngineTest, ReadingTheSwitchesWaitsForEachAndRestoresPolling)
 
 TEST_F(EngineTest, TheSpeedTestIsRunOnceAgainOnAFastLink)
 {
-    // Each run takes the time the test's clock gives it: below 105 ms the
-    // test runs once again, and the second run, whose figure is the first
-    // one's again, is the last; it measures at once, without a second second
-    // to settle.
+    // Each read takes the time the test's clock gives it: five reads below
+    // 105 ms make the test run once again, and the second run, whose figure
+    // is the first one's again, is the last; it measures at once, without a
+    // second second to settle.
     const struct {
-        long long msPerRun;
+        long long msPerRead;
         int reads;
-    } cases[] = {{104, 10}, {105, 5}};
+    } cases[] = {{20, 10}, {21, 5}};
     rig.state.m_bPollingEnabled = 1;
     rig.state.m_bDriverAudio = 1;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.msPerRun);
+        SCOPED_TRACE(c.msPerRead);
         long long now = 0;
-        rig.host.clock = [&] { return now += c.msPerRun; };
+        rig.host.clock = [&] { return now += c.msPerRead; };
         rig.log.calls.clear();
         Sent();
         int latency = -2;
         rig.Ui([&] { latency = rig.link->MeasureLatency(1); });
-        EXPECT_EQ(latency, c.msPerRun);
+        EXPECT_EQ(latency, 5 * c.msPerRead);
         EXPECT_EQ(Sent(), Commands(c.reads, "03"));
         EXPECT_EQ(rig.log.Count("Wait 1000"), 1);
         EXPECT_EQ(rig.state.m_bLatencyTest, 0);
@@ -388,13 +388,13 @@ TEST_F(EngineTest, ASerialErrorRereadsTheFrequencyOnce)
         rig.link->OnSerialError(5, 3);
         rig.link->OnSerialError(5, 3);
     });
-    EXPECT_EQ(rig.link->m_gestCommand.Commands().GetCount(), 1);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 1);
     rig.state.m_bExiting = 1;
     rig.Ui([&] {
         rig.link->m_gestCommand.ClearQueues();
         rig.link->OnSerialError(5, 3);
     });
-    EXPECT_EQ(rig.link->m_gestCommand.Commands().GetCount(), 0);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 0);
 }
 
 // The set commands of the memory operations on the wire: each is tagged for

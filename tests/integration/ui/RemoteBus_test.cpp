@@ -24,6 +24,8 @@ namespace talvoro {
 namespace {
 
 using test::CallRemote;
+using test::CommandReply;
+using test::StartCommand;
 using test::RunBusClient;
 using test::StateListener;
 using test::PumpUntil;
@@ -57,26 +59,12 @@ protected:
         return c;
     }
 
-    // Command from the client connection, not waited for.
-    static QDBusPendingCall StartCommand(QDBusConnection& c, int code, int value)
-    {
-        QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
-                                                        "com.quenbel.Talvoro.Remote", "Command");
-        m << code << value;
-        return c.asyncCall(m);
-    }
-    static int Reply(const QDBusPendingCall& call)
-    {
-        const QDBusMessage reply = call.reply();
-        return reply.arguments().isEmpty() ? -999 : reply.arguments().at(0).toInt();
-    }
-
     // Command from the client connection, waited for while serving the bus.
     int ClientCommand(QDBusConnection& c, int code, int value)
     {
         QDBusPendingCall call = StartCommand(c, code, value);
         EXPECT_TRUE(PumpUntil([&] { return call.isFinished(); }));
-        return Reply(call);
+        return CommandReply(call);
     }
 
     std::vector<int> miniPanel;
@@ -120,8 +108,8 @@ TEST_F(RemoteBusTest, ACallThatComesWhileAnotherRunsIsServedAfterIt)
     EXPECT_EQ(CallRemote("Command", {"9", "0"}).out, "(90,)");
     ASSERT_TRUE(vfoB && read);
     ASSERT_TRUE(PumpUntil([&] { return vfoB->isFinished(); }));
-    EXPECT_EQ(Reply(*read), 0);
-    EXPECT_EQ(Reply(*vfoB), 100);
+    EXPECT_EQ(CommandReply(*read), 0);
+    EXPECT_EQ(CommandReply(*vfoB), 100);
     EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{9, 0}, {0, 0}, {10, 0}}));
     QDBusConnection::disconnectFromBus("other");
 }
@@ -141,8 +129,8 @@ TEST_F(RemoteBusTest, EveryCallIsAnsweredInTimeAndOneWhoseTurnCannotComeNeverRun
     };
     vfoA = StartCommand(caller, 9, 0);
     ASSERT_TRUE(PumpUntil([&] { return vfoA->isFinished() && vfoB && vfoB->isFinished(); }));
-    EXPECT_EQ(Reply(*vfoA), 0);
-    EXPECT_EQ(Reply(*vfoB), -1);
+    EXPECT_EQ(CommandReply(*vfoA), 0);
+    EXPECT_EQ(CommandReply(*vfoB), -1);
     EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{9, 0}}));
     // Copied data waits its turn the same way.
     whileRunning[9] = [&] {

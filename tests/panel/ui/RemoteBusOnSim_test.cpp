@@ -37,6 +37,8 @@ namespace talvoro {
 namespace {
 
 using test::CallRemote;
+using test::CommandReply;
+using test::StartCommand;
 
 class RemoteBusOnSimTest : public test::MainWindowTest {
 protected:
@@ -51,19 +53,6 @@ protected:
     static QDBusConnection Connect(const QString& name)
     {
         return QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), name);
-    }
-    // Command(code, value) from the connection, not waited for.
-    static QDBusPendingCall StartCommand(QDBusConnection& c, int code, int value)
-    {
-        QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
-                                                        "com.quenbel.Talvoro.Remote", "Command");
-        m << code << value;
-        return c.asyncCall(m);
-    }
-    static int Reply(const QDBusPendingCall& call)
-    {
-        const QDBusMessage reply = call.reply();
-        return reply.arguments().isEmpty() ? -999 : reply.arguments().at(0).toInt();
     }
     // Whether the radio has heard a frame of these bytes from the command byte on.
     bool RadioHeard(std::vector<std::uint8_t> command) const
@@ -90,12 +79,9 @@ protected:
     // A client on a connection of its own that registers for the broadcasts.
     QDBusConnection Register(test::StateListener& listener)
     {
-        QDBusConnection c = QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), "client");
+        QDBusConnection c = Connect("client");
         listener.Listen(c);
-        QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
-                                                        "com.quenbel.Talvoro.Remote", "Command");
-        m << 66 << 0;
-        QDBusPendingCall call = c.asyncCall(m);
+        QDBusPendingCall call = StartCommand(c, kRcRegister, 0);
         EXPECT_TRUE(test::PumpUntil([&] { return call.isFinished(); }));
         EXPECT_FALSE(call.isError());
         return c;
@@ -230,7 +216,7 @@ TEST_F(RemoteBusOnSimTest, APortLostDuringACallIsToldOnceTheCallIsAnswered)
         if (boxes.empty()) {
             QDBusPendingCall later = StartCommand(client, kRcSetFrequency, 7'050'000);
             test::PumpUntil([&] { return later.isFinished(); });
-            seen.laterReply = Reply(later);
+            seen.laterReply = CommandReply(later);
         }
         boxes.push_back(seen);
         box->escapeButton()->click();   // OK, or the answer that acts on nothing
@@ -272,10 +258,10 @@ TEST_F(RemoteBusOnSimTest, OverlappingCallsLeaveThePanelOnTheRadiosVfo)
         Once(overlap, [&] { return RadioHeard({0x07, 0x00}); }, [&] { vfoB = StartCommand(second, kRcSelectVfoB, 0); });
         QDBusPendingCall vfoA = StartCommand(first, kRcSelectVfoA, 0);
         ASSERT_TRUE(test::PumpUntil([&] { return vfoA.isFinished() && vfoB && vfoB->isFinished(); }, std::chrono::seconds(120)));
-        EXPECT_EQ(Reply(vfoA), 0);
+        EXPECT_EQ(CommandReply(vfoA), 0);
         // Code 10 came while code 9 was under way: it ran after it, or, when
         // its turn could not come in time, it was refused and did nothing.
-        const int vfoBReply = Reply(*vfoB);
+        const int vfoBReply = CommandReply(*vfoB);
         EXPECT_TRUE(vfoBReply == 0 || vfoBReply == -1) << vfoBReply;
         if (vfoBReply == -1)
             EXPECT_FALSE(RadioHeard({0x07, 0x01}));
@@ -307,7 +293,7 @@ TEST_F(RemoteBusOnSimTest, SplitOnWithASlowRadioEndsShowingTheOtherVfo)
         QDBusConnection client = Connect("client");
         QDBusPendingCall split = StartCommand(client, kRcSetSplit, 1);
         ASSERT_TRUE(test::PumpUntil([&] { return split.isFinished(); }, std::chrono::seconds(120)));
-        EXPECT_EQ(Reply(split), 0);
+        EXPECT_EQ(CommandReply(split), 0);
         EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 0; }));
         EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editOtherVfo->text() == "7.050.000"; }, std::chrono::seconds(60)))
             << dlg.m_editOtherVfo->text().toStdString();
@@ -334,7 +320,7 @@ TEST_F(RemoteBusOnSimTest, AnOperatorsCommandInsideACallsWaitKeepsItsOwnPauses)
         QDBusConnection client = Connect("client");
         QDBusPendingCall equalize = StartCommand(client, kRcEqualizeVfos, 0);
         ASSERT_TRUE(test::PumpUntil([&] { return equalize.isFinished(); }, std::chrono::seconds(120)));
-        EXPECT_EQ(Reply(equalize), 0);
+        EXPECT_EQ(CommandReply(equalize), 0);
         ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 0; }));
         // VFO A again once VFO B has been read and the pause is over: the last
         // read is answered a turnaround after it came.

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace talvoro {
 
 const char* const kCivModeNames[kCivModeCount] = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "WFM"};
@@ -35,6 +37,87 @@ bool IsRepeatSafe(const std::uint8_t* frame, int length)
 {
     return !(length > kCivPosSubCommand + 1 && frame[kCivPosCommand] == CIV_VFO &&
              frame[kCivPosSubCommand] == kCivVfoExchange);
+}
+
+namespace {
+
+// The function switches of command 16, in the order of their state bits.
+constexpr std::uint8_t kFunctionSubs[] = {kCivPreamp, kCivAgc, kCivNoiseBlanker, kCivNr, kCivAnf,
+                                          kCivTone, kCivToneSquelch, kCivCompressor, kCivVox, kCivBreakIn};
+static_assert(7 + std::size(kFunctionSubs) == kCivStateBits);
+// The data byte of 16, and the sub-command of 11, that make the command a read.
+constexpr std::uint8_t kCivReadMark = 0xFF;
+// A frame of command and sub-command only, and with one data byte.
+constexpr int kSubLength = 7;
+constexpr int kSubDataLength = 8;
+
+std::uint32_t FunctionState(std::uint8_t sub)
+{
+    for (std::size_t i = 0; i < std::size(kFunctionSubs); ++i)
+        if (kFunctionSubs[i] == sub)
+            return kCivStateFirstFunction << i;
+    return kCivStateOther;
+}
+
+} // namespace
+
+std::uint32_t CivStatesSet(const std::uint8_t* frame, int length)
+{
+    if (length <= kCivPosCommand + 1)
+        return 0;   // the bare frame
+    const std::uint8_t sub = length > kCivPosSubCommand + 1 ? frame[kCivPosSubCommand] : 0;
+    switch (frame[kCivPosCommand]) {
+    case CIV_FREQ_BROADCAST:
+    case CIV_MODE_BROADCAST:
+    case CIV_READ_BAND_EDGES:
+    case CIV_READ_FREQ:
+    case CIV_READ_MODE:
+    case CIV_READ_OFFSET:
+    case CIV_LEVEL:
+    case CIV_TRANSCEIVER_ID:
+        return 0;
+    case CIV_SET_FREQ:
+        return kCivStateFrequency;
+    case CIV_SET_MODE:
+        return kCivStateMode;
+    case CIV_SET_OFFSET:
+        return kCivStateOffset;
+    case CIV_SPLIT:
+        return sub == kCivSplitOff || sub == kCivSplitOn ? kCivStateSplit : kCivStateDuplex;
+    case CIV_ATTENUATOR:
+        return length == kSubLength && sub != kCivReadMark ? kCivStateAttenuator : 0;
+    case CIV_FUNCTION:
+        return length == kSubDataLength && frame[kCivPosSubCommand + 1] != kCivReadMark ? FunctionState(sub) : 0;
+    case CIV_VFO:
+    case CIV_MEMORY_MODE:
+    case CIV_MEMORY_TO_VFO:
+    case CIV_SCAN:
+        return kCivAllStates;
+    default:
+        return kCivStateOther;
+    }
+}
+
+std::uint32_t CivStatesReported(const std::uint8_t* frame, int length)
+{
+    if (length <= kCivPosCommand + 1)
+        return 0;
+    switch (frame[kCivPosCommand]) {
+    case CIV_FREQ_BROADCAST:
+    case CIV_READ_FREQ:
+        return kCivStateFrequency;
+    case CIV_MODE_BROADCAST:
+    case CIV_READ_MODE:
+        return kCivStateMode;
+    case CIV_READ_OFFSET:
+        return kCivStateOffset;
+    case CIV_ATTENUATOR:
+        return kCivStateAttenuator;
+    case CIV_FUNCTION:
+        return length == kSubDataLength ? FunctionState(frame[kCivPosSubCommand]) & ~kCivStateOther : 0;
+    default:
+        return 0;
+    }
 }
 
 namespace {

@@ -82,6 +82,27 @@ bool IsCivFrame(const std::uint8_t* bytes, int length);
 // once: every frame but the exchange of the VFOs (07 B0).
 bool IsRepeatSafe(const std::uint8_t* frame, int length);
 
+// The states of the radio that a frame sets or reports, one bit each: the
+// frequency, the mode and filter, the duplex offset, the attenuator, split,
+// the duplex direction, each function switch of command 16, and one bit for
+// whatever else a command sets. A change of VFO or memory sets them all.
+enum CivState : std::uint32_t {
+    kCivStateFrequency = 1u << 0,
+    kCivStateMode = 1u << 1,
+    kCivStateOffset = 1u << 2,
+    kCivStateAttenuator = 1u << 3,
+    kCivStateSplit = 1u << 4,
+    kCivStateDuplex = 1u << 5,
+    kCivStateOther = 1u << 6,
+    kCivStateFirstFunction = 1u << 7,   // then one bit per function switch
+};
+constexpr int kCivStateBits = 17;
+constexpr std::uint32_t kCivAllStates = (1u << kCivStateBits) - 1;
+// What a frame sent to the radio sets (0 for a read).
+std::uint32_t CivStatesSet(const std::uint8_t* frame, int length);
+// What a frame from the radio reports (0 for anything but a report).
+std::uint32_t CivStatesReported(const std::uint8_t* frame, int length);
+
 // Whether a frame that reports a frequency (00, 03), a mode (01, 04) or an
 // offset (0C) has that report's length and BCD digits (a frequency of FF
 // bytes is a blank channel's); frames of other commands are not looked at.

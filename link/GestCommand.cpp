@@ -117,7 +117,7 @@ std::uint64_t CGestCommand::QueueCommand(const std::uint8_t* frame, int length, 
     const bool own = origin == Origin::Own;
     // Numbered before the push: the engine may take the frame at once.
     const std::uint64_t serial = NewSerial();
-    if (!PushFrame((own ? m_own : m_remote).For(tag), frame, length, tag, serial)) {
+    if (!(own ? m_own : m_remote).Push(frame, length, tag, serial)) {
         MarkDone(serial, FrameOutcome::Dropped, 0, 0);
         return 0;
     }
@@ -179,6 +179,71 @@ void CGestCommand::Stop(bool wait)
     CThread::Stop(wait);
     if (!IsRunning())
         m_bBusy.store(false);   // also after a thread abandoned while sending
+}
+
+bool CGestCommand::Line::Push(const std::uint8_t* frame, int length, std::uint8_t tag, std::uint64_t serial)
+{
+    if (tag != 1)
+        return PushFrame(reads, frame, length, tag, serial);
+    std::lock_guard lock(mutex);
+    if (!PushFrame(settings, frame, length, tag, serial))
+        return false;
+    pending.emplace_back(serial, CivStatesSet(frame, length));
+    return true;
+}
+
+bool CGestCommand::Line::Pop(Outgoing& frame, int& length)
+{
+    std::lock_guard lock(mutex);
+    if (settings.GetCount() == 0)
+        return reads.PopWithTag(frame.bytes, length, frame.tag, &frame.serial);
+    if (!settings.PopWithTag(frame.bytes, length, frame.tag, &frame.serial))
+        return false;
+    if (!pending.empty())
+        pending.pop_front();
+    return true;
+}
+
+std::pair<std::uint64_t, std::uint32_t> CGestCommand::Line::Next() const
+{
+    std::lock_guard lock(mutex);
+    if (settings.GetCount() > 0 && !pending.empty())
+        return pending.front();
+    return {0, 0};   // a read: it sets nothing
+}
+
+bool CGestCommand::Line::HoldsOlder(std::uint64_t serial, std::uint32_t states) const
+{
+    std::lock_guard lock(mutex);
+    for (const auto& [older, set] : pending) {
+        if (older >= serial)
+            break;
+        if (set & states)
+            return true;
+    }
+    return false;
+}
+
+void CGestCommand::Line::Clear()
+{
+    std::lock_guard lock(mutex);
+    settings.Clear();
+    reads.Clear();
+    pending.clear();
+}
+
+CGestCommand::Line* CGestCommand::NextLine()
+{
+    const bool own = m_own.Count() > 0;
+    const bool remote = m_remote.Count() > 0;
+    if (own != remote)
+        return own ? &m_own : &m_remote;
+    if (!own)
+        return nullptr;
+    Line& turn = m_bOwnTurn ? m_own : m_remote;
+    Line& other = m_bOwnTurn ? m_remote : m_own;
+    const auto [serial, states] = turn.Next();
+    return states != 0 && other.HoldsOlder(serial, states) ? &other : &turn;
 }
 
 void CGestCommand::ClearQueues()
@@ -310,11 +375,7 @@ void CGestCommand::CommandLoop()
         return;
     while (!m_bStop.load()) {
         // While both lines have frames waiting they take turns.
-        Line* line = nullptr;
-        if (m_own.Count() > 0 && (m_bOwnTurn || m_remote.Count() == 0))
-            line = &m_own;
-        else if (m_remote.Count() > 0)
-            line = &m_remote;
+        Line* line = NextLine();
         const bool remoteTurn = line == &m_remote;
         bool sent = true;
         if (line) {
@@ -360,10 +421,9 @@ bool CGestCommand::SendQueued(Line& line)
 {
     // Read before the pop: a drop asked for after it reaches this frame.
     const unsigned generation = m_nDropGeneration.load();
-    CFrameQueue& queue = line.settings.GetCount() > 0 ? line.settings : line.reads;
     Outgoing frame;
     int length = kCivMaxFrame;
-    if (!queue.PopWithTag(frame.bytes, length, frame.tag, &frame.serial))
+    if (!line.Pop(frame, length))
         return true;
     if (length < kShortestFrame || !IsCivFrame(frame.bytes, length)) {
         MarkDone(frame.serial, FrameOutcome::Dropped, 0, 0);

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -177,19 +178,28 @@ private:
     };
     // What a wait saw: the frame's answer (FA apart), FA, or nothing.
     enum class Reply { None, Answered, Refused };
-    // A line: settings and reads of one origin.
+    // A line: settings and reads of one origin. The settings queued are
+    // also listed with their serials and the states each sets, so that a
+    // setting never overtakes an older one of the other line that sets the
+    // same state.
     struct Line {
         CFrameQueue settings;
         CFrameQueue reads;
+        mutable std::mutex mutex;   // settings and pending change together
+        std::deque<std::pair<std::uint64_t, std::uint32_t>> pending;
         int Count() const { return settings.GetCount() + reads.GetCount(); }
-        CFrameQueue& For(std::uint8_t tag) { return tag == 1 ? settings : reads; }
         const CFrameQueue& For(std::uint8_t tag) const { return tag == 1 ? settings : reads; }
-        void Clear()
-        {
-            settings.Clear();
-            reads.Clear();
-        }
+        bool Push(const std::uint8_t* frame, int length, std::uint8_t tag, std::uint64_t serial);
+        bool Pop(Outgoing& frame, int& length);
+        // The serial and the states of the frame Pop takes next.
+        std::pair<std::uint64_t, std::uint32_t> Next() const;
+        // Whether an older setting than serial sets one of states.
+        bool HoldsOlder(std::uint64_t serial, std::uint32_t states) const;
+        void Clear();
     };
+    // The line whose frame goes next: the one whose turn it is, unless its
+    // next frame would overtake the other's older setting of the same state.
+    Line* NextLine();
 
     // Sends the frame until answered, refused, given up or stopped.
     FrameOutcome Deliver(const Outgoing& frame, unsigned generation);

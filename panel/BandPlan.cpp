@@ -145,4 +145,21 @@ int CBandPlan::FindBand(std::int64_t hz) const
     return -1;
 }
 
+void CBandPlan::NoteUnconfirmed(int band, const BandPlanEntry& before, std::uint64_t serial)
+{
+    if (band < 0 || band >= kBandCount)
+        return;
+    if (m_unconfirmed.size() == kMostChanges)
+        m_unconfirmed.pop_front();
+    m_unconfirmed.push_back({band, before, serial});
+}
+
+void CBandPlan::RestoreUnconfirmed(const std::function<bool(std::uint64_t serial)>& held)
+{
+    for (auto it = m_unconfirmed.rbegin(); it != m_unconfirmed.rend(); ++it)
+        if (!held(it->serial))
+            m_bandPlan[it->band] = it->before;
+    m_unconfirmed.clear();
+}
+
 } // namespace talvoro

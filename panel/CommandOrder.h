@@ -6,6 +6,8 @@
 // it answers went on the wire after every setting of that state was done
 // with.
 
+#include "link/CivFrame.h"
+
 #include <array>
 #include <cstdint>
 
@@ -24,10 +26,7 @@ public:
     std::uint64_t LastTuning() const;
 
 private:
-    enum Kind { kFrequency, kMode, kOffset, kAttenuator, kKinds };
-    static constexpr int kSubs = 256;
-    std::array<std::uint64_t, kKinds> m_set{};
-    std::array<std::uint64_t, kSubs> m_function{};   // by sub-command of 16
+    std::array<std::uint64_t, kCivStateBits> m_set{};   // by state bit
 };
 
 } // namespace talvoro

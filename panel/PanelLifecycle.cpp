@@ -513,6 +513,10 @@ void CPanelLifecycle::Shutdown()
             sat.audio->StopPlayback();
     }
 
+    // What is saved is what the radio was last known to hold.
+    m_ctx.bands.RestoreUnconfirmed([this](std::uint64_t serial) {
+        return m_link.m_gestCommand.Record(serial).outcome == FrameOutcome::Answered;
+    });
     SaveSettings();
 
     s.m_bExiting = 1;

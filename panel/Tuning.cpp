@@ -167,6 +167,13 @@ void CTuning::UpdateBandDisplay()
     }
     BandPlanEntry& e = m_ctx.bands.m_bandPlan[band];
     s.SetCaption(IDC_BAND_BUTTON, kBandMenuItems[band]);
+    // What follows a command the radio has not answered yet may have to be
+    // undone at the end; what follows the radio's own report may not.
+    const std::uint64_t tuning = m_link.m_commandOrder.LastTuning();
+    if (tuning != 0 && m_link.m_gestCommand.Record(tuning).outcome == FrameOutcome::Pending)
+        m_ctx.bands.NoteUnconfirmed(band, e, tuning);
+    else
+        m_ctx.bands.Confirmed();
     e.freq = static_cast<std::int32_t>(f);   // inside the band's limits
     if (IsMode(s.m_nMode))
         e.mode = s.m_nMode;

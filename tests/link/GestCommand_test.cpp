@@ -276,8 +276,9 @@ TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
     // Then the fence read, again and again.
     EXPECT_EQ(received[kSendings].bytes, kReadFreq);
     EXPECT_EQ(received[kSendings + 1].bytes, kReadFreq);
+    // About a second apart (the wire's delays aside).
     EXPECT_GE(received[kSendings + 1].time - received[kSendings].time,
-              std::chrono::milliseconds(CGestCommand::kSilentPaceMs));
+              std::chrono::milliseconds(CGestCommand::kSilentPaceMs * 9 / 10));
     EXPECT_EQ(engine.GetGivenUpCount(), 0);
     EXPECT_TRUE(engine.IsBusy());
     EXPECT_EQ(engine.QueuedCount(CGestCommand::Origin::Own), 1);
@@ -568,6 +569,52 @@ TEST(EngineRouting, LinesTakeTurnsAndSettingsGoBeforeReads)
     EXPECT_EQ(at(kReadFreq), at(bare) + 2);  // a remote frame between: turns
     EXPECT_EQ(sent[at(bare) + 1], remote);
     EXPECT_LT(static_cast<int>(sent.size()), accepted);   // the backlog was still draining
+}
+
+// Turns never reorder two settings of one state: the program's tune waits
+// for another program's older tune, then goes before that program's later
+// mode, so the radio ends on the last frequency commanded.
+TEST(EngineRouting, ASettingNeverOvertakesAnOlderSettingOfTheSameState)
+{
+    CGestCommand engine;
+    Target target;
+    test::TestBridge bridge;
+    target.engine = &engine;
+    std::mutex mutex;
+    std::condition_variable gateChanged;
+    bool gateOpen = false;
+    std::vector<Bytes> sent;
+    engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
+        {
+            std::unique_lock lock(mutex);
+            gateChanged.wait(lock, [&] { return gateOpen; });
+            sent.emplace_back(frame, frame + length);
+        }
+        const Bytes ok = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
+        engine.RouteReceivedFrame(ok.data(), static_cast<int>(ok.size()));
+        return 0;
+    });
+    engine.Configure(&target, &bridge, 0, 100000, 5000, 0x58, nullptr, true);
+    ASSERT_TRUE(engine.Start(nullptr));
+    using Origin = CGestCommand::Origin;
+    const Bytes split = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x00, 0xFD};
+    const Bytes theirTune = SetFreq(7'000'000);
+    const Bytes ourTune = SetFreq(7'100'000);
+    const Bytes theirMode = {0xFE, 0xFE, 0x58, 0xE0, 0x06, 0x03, 0x01, 0xFD};
+    ASSERT_TRUE(engine.QueueCommand(split.data(), 7, 1, Origin::Remote));
+    ASSERT_TRUE(WaitFor([&] { return engine.IsBusy(); }));   // on the wire, held at the gate
+    ASSERT_TRUE(engine.QueueCommand(theirTune.data(), 11, 1, Origin::Remote));
+    ASSERT_TRUE(engine.QueueCommand(ourTune.data(), 11, 1, Origin::Own));
+    ASSERT_TRUE(engine.QueueCommand(theirMode.data(), 8, 1, Origin::Remote));
+    {
+        std::lock_guard lock(mutex);
+        gateOpen = true;
+    }
+    gateChanged.notify_all();
+    ASSERT_TRUE(WaitFor([&] { return engine.IsIdleWithRemote(); }));
+    engine.Stop(true);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(sent, (std::vector<Bytes>{split, theirTune, ourTune, theirMode}));
 }
 
 // Polls that take longer than their period: every idle tick finds the

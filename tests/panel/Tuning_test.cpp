@@ -282,6 +282,30 @@ TEST_F(TuningTest, TheBandMenuSendsTheBandsLastFrequencyAndModeThenReadsTheState
     }
 }
 
+// The end saves what the radio was last known to hold: a band chosen while
+// the radio answers nothing reaches the radio never, and its row is saved as
+// it was; one the radio took is saved as it now is.
+TEST_F(TuningTest, TheEndSavesTheBandRowsTheRadioHolds)
+{
+    Ui([&] { tuning.SelectBand(4, 14250000); });
+    Sent();
+    const std::int32_t fortyBefore = rig.bands.m_bandPlan[2].freq;
+    rig.driver.answering = false;
+    Ui([&] { tuning.SelectBand(2, 7123000); });
+    EXPECT_EQ(rig.bands.m_bandPlan[2].freq, 7123000);   // shown as told
+    Ui([&] { rig.lifecycle->Shutdown(); });
+    EXPECT_EQ(rig.ini.GetInt("Banda", "40_freq", -1), fortyBefore);
+    EXPECT_EQ(rig.ini.GetInt("Banda", "20_freq", -1), 14250000);
+}
+
+TEST_F(TuningTest, TheEndSavesABandTheRadioTook)
+{
+    Ui([&] { tuning.SelectBand(2, 7123000); });
+    Sent();
+    Ui([&] { rig.lifecycle->Shutdown(); });
+    EXPECT_EQ(rig.ini.GetInt("Banda", "40_freq", -1), 7123000);
+}
+
 TEST_F(TuningTest, TheBandDisplayRemembersTheBandAndSpansItsScale)
 {
     rig.state.m_nMode = 0;

@@ -9,6 +9,7 @@
 #include "MainWindowRun.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
+#include "link/CivFrame.h"
 #include "panel/Tuning.h"
 #include "panel/ui/CustomKey.h"
 
@@ -101,32 +102,37 @@ TEST_F(UnansweredFramesOnSimTest, AFrameTheRadioIgnoresIsGivenUpAndPollingGoesOn
 }
 
 // "Setup"/"Latency" fixes a reply wait of 20 ms; the radio answers 60 ms after
-// each request.
+// each request: once twenty frames have been taken, they took at most twice
+// as many sendings.
 TEST_F(UnansweredFramesOnSimTest, ARadioSlowerThanTheWaitIsPolledWithEachReadSentAtMostTwiceOnAverage)
 {
     m_app.m_ini.WriteInt("Setup", "Latency", 20);
     m_sim.SetTurnaround(60);
     RunWindow([&](CTalvoroDlg&) {
         const std::size_t from = Log().size();
-        QTest::qWait(5000);
         int sendings = 0, answered = 0;
-        std::istringstream lines(Log().substr(from));
-        for (std::string line; std::getline(lines, line);) {
-            sendings += line.rfind("TX:", 0) == 0;
-            // The window's own lines: the frames it took as answers and data.
-            answered += line.rfind("RX:", 0) == 0 && line.find("flagFB") == std::string::npos;
-        }
-        EXPECT_GE(answered, 5);
+        const auto count = [&] {
+            sendings = answered = 0;
+            std::istringstream lines(Log().substr(from));
+            for (std::string line; std::getline(lines, line);) {
+                sendings += line.rfind("TX:", 0) == 0;
+                // The window's own lines: the frames it took as answers and data.
+                answered += line.rfind("RX:", 0) == 0 && line.find("flagFB") == std::string::npos;
+            }
+            return answered >= 20;
+        };
+        ASSERT_TRUE(test::PumpUntil(count));
         EXPECT_LE(sendings, 2 * answered);
         const long long tuned = RemoteTune(7'050'000);
-        std::cout << sendings << " sendings, " << answered << " frames taken in 5 s; remote tune out in " << tuned
+        std::cout << sendings << " sendings for " << answered << " frames taken; remote tune out in " << tuned
                   << " ms\n";
     });
 }
 
 // Ten seconds of silence, the bus echoing or not: a remote tune, a mode
-// change and a panel step made meanwhile reach the radio in order once it
-// answers again, and code 0 then reads the tuned frequency.
+// change and a panel step made meanwhile reach the radio once it answers
+// again, the step after the older tune, and code 0 then reads the tuned
+// frequency.
 class SilenceOnSimTest : public UnansweredFramesOnSimTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SilenceOnSimTest, CommandsMadeDuringASilenceReachTheRadioInOrder)
@@ -150,7 +156,8 @@ TEST_P(SilenceOnSimTest, CommandsMadeDuringASilenceReachTheRadioInOrder)
         const auto back = Clock::now();
         ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7'050'100u && r.vfoA.mode == 0x03; }));
         const long long tookMs = MsSince(back);
-        // After the silence: the tune, the mode, the step, in that order.
+        // After the silence: the remote tune and mode in their order, the
+        // operator's step after the older tune it starts from.
         const auto frames = m_sim.ReceivedFrames();
         const SimBytes tune = {0xFE, 0xFE, 0x58, 0xE0, 0x05, 0x00, 0x00, 0x05, 0x07, 0x00, 0xFD};
         const SimBytes mode = {0xFE, 0xFE, 0x58, 0xE0, 0x06, 0x03};
@@ -162,7 +169,7 @@ TEST_P(SilenceOnSimTest, CommandsMadeDuringASilenceReachTheRadioInOrder)
             return -1L;
         };
         EXPECT_LT(last(tune), last(mode));
-        EXPECT_LT(last(mode), last(step));
+        EXPECT_LT(last(tune), last(step));
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "7.050.100"; }));
         EXPECT_EQ(CallRemote("Command", {"0", "0"}).out, "(7050100,)");
         std::cout << (GetParam() ? "echo" : "no echo") << ": the commands of the silence at the radio " << tookMs
@@ -214,6 +221,51 @@ TEST_F(UnansweredFramesOnSimTest, RemoteCallsOnASilentRadioReplyInTime)
         // Two seconds and a loaded machine's delays.
         EXPECT_LT(*std::max_element(took.begin(), took.end()), 4000);
         QDBusConnection::disconnectFromBus("client");
+    });
+}
+
+// At 4800 baud, "Setup"/"Latency" of 20 ms and a radio that answers 200 ms
+// after each request: remote tunes made among VFO, A=B and split calls
+// reach the radio in order, each behind a few frames at most, not behind
+// seconds of reads, and no waited command runs out of time while the radio
+// answers.
+TEST_F(UnansweredFramesOnSimTest, ARadioSlowerThanTheLatencyStarvesNoCommand)
+{
+    m_app.m_ini.WriteInt("Setup", "Latency", 20);
+    m_app.m_ini.WriteInt("Setup", "Baud", 4800);
+    m_sim.SetBaud(4800);
+    m_sim.SetTurnaround(200);
+    RunWindow([&](CTalvoroDlg&) {
+        const std::pair<int, int> calls[] = {{1, 7'050'000}, {10, 0}, {11, 0}, {1, 7'060'000}, {7, 1},
+                                             {9, 0},         {1, 7'070'000}, {7, 0}, {1, 7'080'000}};
+        std::vector<std::pair<int, Clock::time_point>> tunes;
+        for (const auto& [code, value] : calls) {
+            const auto start = Clock::now();
+            EXPECT_EQ(CallRemote("Command", {QString::number(code), QString::number(value)}).exitCode, 0) << code;
+            if (code == 1)
+                tunes.emplace_back(value, start);
+            while (MsSince(start) < 1500)
+                QTest::qWait(50);
+        }
+        ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 7'080'000u; }));
+        const auto frames = m_sim.ReceivedFrames();
+        long previous = -1;
+        for (const auto& [hz, called] : tunes) {
+            SimBytes tune = {0xFE, 0xFE, 0x58, 0xE0, 0x05, 0, 0, 0, 0, 0, 0xFD};
+            FrequencyToBcd(hz, 0, 99'999'999, tune.data() + 5);
+            const auto at = std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.bytes == tune; });
+            ASSERT_NE(at, frames.end()) << hz;
+            const auto ahead = std::count_if(frames.begin(), at, [&](const auto& f) { return f.time > called; });
+            EXPECT_LE(ahead, 6) << hz << " waited behind " << ahead << " frames";
+            EXPECT_GT(at - frames.begin(), previous) << hz << " out of order";
+            previous = at - frames.begin();
+            std::cout << hz << " Hz at the radio "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(at->time - called).count()
+                      << " ms after its call, behind " << ahead << " frames\n";
+        }
+        const std::string log = Log();
+        const auto timeout = log.find("Timeout invio comando");
+        EXPECT_EQ(timeout, std::string::npos) << log.substr(timeout == std::string::npos ? 0 : (timeout > 1500 ? timeout - 1500 : 0), 1700);
     });
 }
 

@@ -38,6 +38,23 @@ private:
     std::function<void()> m_shutdown;
 };
 
+// Polling pauses while another program's call is served: the call reads what
+// it changes, and polls taking turns with its frames would only hold its waits.
+class PollingPaused {
+public:
+    explicit PollingPaused(CPanelState& state) : m_state(state), m_was(state.m_bPollingEnabled)
+    {
+        state.m_bPollingEnabled = 0;
+    }
+    ~PollingPaused() { m_state.m_bPollingEnabled = m_was; }
+    PollingPaused(const PollingPaused&) = delete;
+    PollingPaused& operator=(const PollingPaused&) = delete;
+
+private:
+    CPanelState& m_state;
+    decltype(CPanelState::m_bPollingEnabled) m_was;
+};
+
 } // namespace
 
 int CTalvoroDlg::OnRemoteCommand(int code, int value)
@@ -82,6 +99,7 @@ void CTalvoroDlg::StartRemoteService()
     const auto command = [this](int code, int value, Clock::time_point replyDue) {
         CFrameSender::RemoteScope remote(m_link.m_sender, replyDue);
         const NotesDeferred notes(m_ctx.prompter);
+        const PollingPaused paused(m_state);
         return OnRemoteCommand(code, value);
     };
     const auto sendRaw = [this](const std::vector<std::uint8_t>& body, Clock::time_point replyDue) {

@@ -204,15 +204,17 @@ TEST_F(RemoteBusOnSimTest, APortLostDuringACallIsToldOnceTheCallIsAnswered)
     std::vector<Box> boxes;
     std::optional<QDBusPendingCall> call;
     QDBusConnection client = Connect("client");
-    // Each box is read and answered as it shows, the call's state noted; a
-    // further call is made while the first one is up.
+    // Each box is read and answered as it shows, whether the call could be
+    // answered meanwhile noted; a further call is made while the first one is up.
     QTimer boxWatch;
     QObject::connect(&boxWatch, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
         boxWatch.stop();
-        Box seen{box->text(), call && call->isFinished(), -999};
+        // The answer reaches the client while the box is up, not once it is answered.
+        Box seen{box->text(), test::PumpUntil([&] { return call && call->isFinished(); }, std::chrono::seconds(10)),
+                 -999};
         if (boxes.empty()) {
             QDBusPendingCall later = StartCommand(client, kRcSetFrequency, 7'050'000);
             test::PumpUntil([&] { return later.isFinished(); });

@@ -95,8 +95,22 @@ std::string DataFileCheck::Message(const std::string& path, const CLanguageTable
                         : language.FormatMessageId(IDS_DATA_FILE_SET_ASIDE, path, keptAs);
 }
 
+std::string DataFileContent(std::string_view bytes)
+{
+    std::string content(bytes);
+    std::replace(content.begin(), content.end(), '\0', ' ');
+    return content;
+}
+
 DataFileSave SaveDataFile(const std::string& path, std::string_view bytes, const DataFileForm& form)
 {
+    // No record is lost for a byte in it: a list that holds records saves a
+    // file in its format.
+    std::string nulFree;
+    if (bytes.find('\0') != std::string_view::npos) {
+        nulFree = DataFileContent(bytes);
+        bytes = nulFree;
+    }
     DataFileSave save;
     std::string_view content = bytes;
     if (DataFileUnreadable(bytes, form)) {

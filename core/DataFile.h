@@ -64,11 +64,15 @@ struct DataFileSave {
     std::string Message(const std::string& path, const CLanguageTable& language) const;
 };
 
-// Replaces the file with the bytes, so that its reader takes them back. Bytes
-// it would set aside (lines left but no record line among them, as when every
-// record was deleted) go whole to a new file "<name>.stray" beside it
-// (".stray-2" and on, never over another file) and the file is written blank.
-// On failure nothing changed.
+// The bytes as a save writes them: a NUL, which would make the whole file
+// unreadable, as a blank.
+std::string DataFileContent(std::string_view bytes);
+
+// Replaces the file with the bytes (DataFileContent), so that its reader
+// takes them back. Bytes it would set aside (lines left but no record line
+// among them, as when every record was deleted) go whole to a new file
+// "<name>.stray" beside it (".stray-2" and on, never over another file) and
+// the file is written blank. On failure nothing changed.
 DataFileSave SaveDataFile(const std::string& path, std::string_view bytes, const DataFileForm& form);
 
 } // namespace talvoro

@@ -1,6 +1,7 @@
 #pragma once
-// The " ~ " line of the data files: every cell is followed by " ~ ", the
-// line ends with a line feed (a carriage return before it is accepted).
+// The lines of the data files and their " ~ " cells: every cell is followed
+// by " ~ ". A line ends at CR LF, LF or CR alone, so a file from any editor
+// reads whole; the writers keep their own line ends.
 
 #include <array>
 #include <cstddef>
@@ -19,11 +20,28 @@ inline constexpr std::string_view kTildeSeparator = " ~ ";
 // of cells when no further '~' follows; a line without '~' has none.
 std::vector<std::string> SplitTildeLine(std::string_view line);
 
+// The bytes that end a line: LF, and CR alone or before LF.
+constexpr bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+// The line of the bytes that begins at `at`, without its line end (CR LF, LF
+// or CR); `at` moves to the next line (to the end after the last one). Every
+// reader of a data file cuts its lines here.
+std::string_view NextDataFileLine(std::string_view bytes, std::size_t& at);
 // The lines of a file's bytes, without their line ends; empty lines kept.
 std::vector<std::string_view> DataFileLines(std::string_view bytes);
-// The line of the bytes that begins at `at`, without its line end; `at`
-// moves to the next line (to the end after the last one).
-std::string_view NextDataFileLine(std::string_view bytes, std::size_t& at);
+// How many lines the bytes hold.
+std::size_t CountDataFileLines(std::string_view bytes);
+
+// A byte of a cell as a data file's line holds it: '~', CR, LF and NUL, which
+// would cut the cell, the line or make the file unreadable, are blanks.
+constexpr char DataFileChar(char c)
+{
+    return c == '~' || IsLineEnd(c) || c == '\0' ? ' ' : c;
+}
+// The text with each byte as DataFileChar gives it.
+std::string DataFileText(std::string_view text);
 
 // Calls cell(i, text) for each cell of the line, as SplitTildeLine cuts
 // them, until it returns false. False for a line without cells.

@@ -8,6 +8,7 @@
 #include "memories/RadioMemoryFile.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +30,7 @@ void CheckMemoryFile(const std::string& path, bool inFormat, bool nul)
     if (LoadMemoryFile(path, rows, nullptr, &stray) != MemoryLoad::Loaded)
         std::abort();
     for (const std::string& line : stray)
-        if (line.empty() || line.back() == '\r' || line.find('\n') != std::string::npos || IsMemoryLine(line))
+        if (line.empty() || std::any_of(line.begin(), line.end(), IsLineEnd) || IsMemoryLine(line))
             std::abort();
     const std::string text = MemoryFileText(rows, stray);
     if (!SaveMemoryFile(path, rows, nullptr, stray))
@@ -114,6 +115,22 @@ void CheckRadioCsv(std::string_view bytes)
         std::abort();
 }
 
+// The memories and kept lines of a file are the same whatever its line ends
+// (CR LF, LF, CR alone), and the radio's channels too.
+void CheckLineEnds(std::string_view bytes)
+{
+    fuzz::CheckUnreadableByLines(bytes, kTildeDataFile);
+    const std::string lf = fuzz::WithLfLineEnds(bytes);
+    std::vector<std::string> stray, strayLf;
+    if (ParseMemoryFile(bytes, &stray) != ParseMemoryFile(lf, &strayLf) || stray != strayLf)
+        std::abort();
+    RadioMemoryList radio, radioLf;
+    radio.LoadText(bytes);
+    radioLf.LoadText(lf);
+    if (radio.Rows() != radioLf.Rows() || radio.StrayLines() != radioLf.StrayLines())
+        std::abort();
+}
+
 // A file not in the format is set aside whole; any other stays in place.
 // True when the file is in the format.
 bool CheckSetAside(const std::string& path, std::string_view input)
@@ -143,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = fuzz::ScratchFile(".MEM");
     fuzz::WriteScratch(path, data + 1, size - 1);
     const bool inFormat = CheckSetAside(path, bytes);
+    CheckLineEnds(bytes);
     if (radio) {
         CheckRadioMemoryFile(path, inFormat);
         CheckRadioCsv(bytes);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -19,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string path = fuzz::ScratchFile(".Dat");
     static CIni ini(fuzz::ScratchFile(".ini").c_str());
     fuzz::WriteScratch(path, data, size);
+    // The presets and log rows are the same whatever the line ends.
+    const std::string_view input = fuzz::AsText(data, size);
+    fuzz::CheckUnreadableByLines(input, kTildeDataFile);
+    const std::string lf = fuzz::WithLfLineEnds(input);
+    if (ParseScanPresets(input) != ParseScanPresets(lf) || ParseScanLog(input) != ParseScanLog(lf))
+        std::abort();
 
     CScanPresetList presets;
     if (!presets.Load(path, ini))
@@ -29,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (!presets.m_fileCheck.keptAs.empty())
         std::rename(presets.m_fileCheck.keptAs.c_str(), path.c_str());
+    // What is written reads back to the same rows, in the format.
     const std::string text = ScanPresetsText(presets.Rows());
-    if (ScanPresetsText(ParseScanPresets(text)) != text || DataFileUnreadable(text, kTildeDataFile))
+    const std::vector<ScanPresetRow> back = ParseScanPresets(text);
+    if (ScanPresetsText(back) != text || back.size() != presets.Rows().size() ||
+        DataFileUnreadable(text, kTildeDataFile))
         std::abort();
 
     CScanLogList log;

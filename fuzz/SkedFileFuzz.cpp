@@ -25,12 +25,9 @@ void CheckRecord(const std::string& line)
     const std::optional<SkedRecord> record = ParseSkedRecord(line);
     if (!record)
         return;   // listed, but not shown in the editor
-    SkedRecord cleaned = *record;
-    for (char& c : cleaned.description)
-        if (c == '\r' || c == '\n')
-            c = ' ';
+    // A line read holds no line end: its record is written and read back the same.
     const std::optional<SkedRecord> again = ParseSkedRecord(FormatSkedRecord(*record));
-    if (!again || *again != cleaned)
+    if (!again || *again != *record)
         std::abort();
     (void)SkedKeyToTime(record->key);
 }
@@ -54,8 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = fuzz::ScratchFile(".dat");
     static const std::string iniPath = path + ".ini";
     static const CLanguageTable language;
-    const bool unreadable =
-        DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kTildeDataFile);
+    const std::string_view input = fuzz::AsText(data, size);
+    const bool unreadable = DataFileUnreadable(input, kTildeDataFile);
+    // The schedules and kept lines are the same whatever the line ends.
+    fuzz::CheckUnreadableByLines(input, kTildeDataFile);
+    SkedList asRead, withLf;
+    asRead.Parse(std::string(input));
+    withLf.Parse(fuzz::WithLfLineEnds(input));
+    if (asRead.Lines() != withLf.Lines() || asRead.StrayLines() != withLf.StrayLines())
+        std::abort();
     for (const bool dropOld : {false, true}) {
         fuzz::WriteScratch(path, data, size);
         CIni ini(iniPath);

@@ -20,18 +20,16 @@ namespace {
 
 using namespace talvoro;
 
-// A record keeps its values through a save of what the page shows; CR in a
-// description becomes a blank.
+// A record keeps its values through a save of what the page shows (a line
+// read holds no line end).
 void CheckRecord(const std::string& line)
 {
     const std::optional<SplitPreset> preset = ParseSplitRecord(line);
     if (!preset)
         std::abort(); // the list holds records only
     const std::optional<SplitPreset> again = ParseSplitRecord(FormatSplitRecord(*preset));
-    std::string description = preset->description;
-    std::replace(description.begin(), description.end(), '\r', ' ');
-    if (!again || again->description != description || again->split != preset->split || again->mode != preset->mode ||
-        again->narrow != preset->narrow)
+    if (!again || again->description != preset->description || again->split != preset->split ||
+        again->mode != preset->mode || again->narrow != preset->narrow)
         std::abort();
 }
 
@@ -43,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string iniPath = path + ".ini";
     static const CLanguageTable language;
     fuzz::WriteScratch(path, data, size);
+    // The presets and kept lines are the same whatever the line ends.
+    const std::string_view input = fuzz::AsText(data, size);
+    fuzz::CheckUnreadableByLines(input, kTildeDataFile);
+    SplitRecordList asRead, withLf;
+    asRead.Parse(input);
+    withLf.Parse(fuzz::WithLfLineEnds(input));
+    if (asRead.Lines() != withLf.Lines() || asRead.StrayLines() != withLf.StrayLines())
+        std::abort();
 
     CIni ini(iniPath);
     ScriptedPrompter prompter;
@@ -66,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : lines)
         CheckRecord(line);
     for (const std::string& line : stray)
-        if (line.empty() || line.find('\n') != std::string::npos || ParseSplitRecord(line))
+        if (line.empty() || std::any_of(line.begin(), line.end(), IsLineEnd) || ParseSplitRecord(line))
             std::abort();
 
     // The page's save writes every record and stray line back; a second

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -21,7 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return f + "/";
     }();
     using namespace talvoro;
+    // The entries are the same whatever the line ends.
+    const std::string_view input = fuzz::AsText(data, size);
+    fuzz::CheckUnreadableByLines(input, kQuotedDataFile);
+    const std::string lf = fuzz::WithLfLineEnds(input);
+    fuzz::WriteScratch(folder + kStartupFileName, reinterpret_cast<const std::uint8_t*>(lf.data()), lf.size());
+    const std::vector<StartupEntry> withLf = ReadStartupFile(folder + kStartupFileName);
     fuzz::WriteScratch(folder + kStartupFileName, data, size);
+    if (ReadStartupFile(folder + kStartupFileName) != withLf)
+        std::abort();
 
     CLanguageTable language;
     ScriptedPrompter prompter;

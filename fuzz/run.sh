@@ -46,6 +46,7 @@ mkdir -p "$corpus"
 printf '; Talvoro Language File\r\nHELP=Italiano.chm\r\n"Cancel"="Annulla"\r\n"Cancel "="\\"x\\"\\n"\r\n' >"$corpus/translations"
 printf '; Talvoro Language File\n"Scan start out of limits : %%dHz - %%dHz"="Inizio %%dHz - %%dHz"\n"a\\q"=\n' >"$corpus/formats"
 printf 'no marker\n"OK"="Va bene"\n' >"$corpus/no-marker"
+printf '; Talvoro Language File\r"Cancel"="Annulla"\r"OK"="Va bene"\r\n"Yes"="S\xec"\n' >"$corpus/cr-and-mixed"
 
 # Seeds of the settings file fuzzer: sections, quotes, duplicates, LF and CR LF files.
 corpus="$build/corpus/settings_file_fuzz"
@@ -65,6 +66,9 @@ mkdir -p "$corpus"
 printf '20m ~ +1.500 ~ USB ~ ON\r\n40m ~ -600 ~ LSB ~ OFF\r\nAB C ~ -123.456.789 ~ RTTY ~ OFF\r\n' >"$corpus/written"
 printf 'not a record\r\n\r\nab ~ +5.000 ~ CW ~ on\nAb ~ +5.000 ~ CW ~ ON\r\r\n~ ~ ~\n' >"$corpus/stray-and-case"
 printf 'x~+1~FM~ON\n ~ 1234567890 ~ WFM ~ OFF\nCitt\xe0 ~ +600.000 ~ FM ~ OFF\n' >"$corpus/tight-and-long"
+# Lines ended by CR alone (a file from another editor), and a mix of CR LF, LF and CR.
+printf '20m ~ +1.500 ~ USB ~ ON\r40m ~ -600 ~ LSB ~ OFF\rAB C ~ -123.456.789 ~ RTTY ~ OFF\r' >"$corpus/cr-alone"
+printf '20m ~ +1.500 ~ USB ~ ON\r\nodd\r40m ~ -600 ~ LSB ~ OFF\n\r\nab ~ +5.000 ~ CW ~ ON\r\r\n' >"$corpus/mixed"
 
 # Seeds of the schedules fuzzer: a file the program writes, CR LF lines, short
 # lines, keys that are no dates, stray lines and separators without blanks.
@@ -73,6 +77,8 @@ mkdir -p "$corpus"
 printf '202607041300 ~ net ~ 14.250.000 ~ USB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ 1 ~ 5 ~ \n' >"$corpus/written"
 printf '202607041300 ~ a ~ 7.000.000 ~ CW ~ ON ~ 7.010.000 ~ CW ~ ON ~ SPLIT ~ VFO B ~ \r\n2026x7041300 ~ b ~ \r\nstray\r\n\r\n' >"$corpus/crlf-short"
 printf '199901010000~c~1~fm~on~2~wfm~off~split~vfo b~2~-3~\n~~\n99991231235 ~ Citt\xe0 ~ \n' >"$corpus/tight-and-odd"
+printf '202607041300 ~ net ~ 14.250.000 ~ USB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ 1 ~ 5 ~ \r202607041400 ~ dx ~ 7.000.000 ~ CW ~ ON ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ 0 ~ 0 ~ \r' >"$corpus/cr-alone"
+printf '202607041300 ~ a ~ 7.000.000 ~ CW ~ ON ~ 0 ~ CW ~ ON ~ SPLIT ~ VFO B ~ \rstray\n\r\n202607041200 ~ b ~ 1 ~ AM ~ OFF ~ 2 ~ FM ~ OFF ~ NOSPLIT ~ VFO A ~ 2 ~ 1 ~ \r\r\n' >"$corpus/mixed"
 
 # Seeds of the driver version fuzzer: objects with a version section for a
 # 64-bit, a 32-bit and two big-endian machines, then cut short in places.
@@ -101,6 +107,11 @@ printf '\x00|.h\nx~y|1.2|USB|||||||||||||||||||||extra|\n' >"$corpus/csv-pipe"
 printf '\x0105 ~ Repeater ~ 145.600.000 ~ FM ~ OFF ~ 145.000.000 ~ FM ~ OFF ~ NOSPLIT ~ DUP- ~ ON ~ OFF ~ 88,5 ~ \n07 ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-written"
 printf '\x015 ~ +x ~ +7.050.000 ~ CW ~\r\n12~ y ~\n05~ z ~\nnote\n99 ~ a ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \n' >"$corpus/radio-tight"
 printf '\x01Nr;D;\n7;Short;14250000\r\n05;R;145600000;FM;OFF;0;;OFF;NOSPLIT;DUP-;ON;OFF;88,5;\n' >"$corpus/radio-csv"
+# Lines ended by CR alone, and a mix of CR LF, LF and CR, in group, radio and CSV files.
+printf '\x00Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \rForty ~ 7.050.000 ~ LSB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ NODUP ~ DEF ~ ATT ~ ON ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \rodd\r' >"$corpus/cr-alone"
+printf '\x00a ~    +7.050 ~ CW ~ ON ~ \rodd\r\nb ~ 1 ~ 2 ~ 3 ~ \n\r\n ~ c ~ d ~ \r\r\n' >"$corpus/mixed"
+printf '\x00;,H0;H1;\rRome;145750000;FM;OFF;\r\nrome;7050000\rOslo;1;2;\n' >"$corpus/csv-mixed"
+printf '\x0105 ~ Repeater ~ 145.600.000 ~ FM ~ OFF ~ 145.000.000 ~ FM ~ OFF ~ NOSPLIT ~ DUP- ~ ON ~ OFF ~ 88,5 ~ \r07 ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \rnote\r\n12 ~ a ~ b ~ c ~ \n' >"$corpus/radio-cr-and-mixed"
 
 # Seeds of the scan file fuzzer: presets and log lines, short and tight lines, CR LF.
 corpus="$build/corpus/scan_file_fuzz"
@@ -108,6 +119,8 @@ mkdir -p "$corpus"
 printf '20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \n' >"$corpus/written"
 printf 'a~b~~ c ~ \r\n\nno separator\n ~  ~ \xe8 \t ~ \n' >"$corpus/tight"
 printf '10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \n10 ~ 12 ~ 2026 ~ 04:00:00 ~         7 ~  ~ -1 ~ 0 ~ \n' >"$corpus/log"
+printf '20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \r40 m ~ 7.000.000 ~ 7.200.000 ~ LSB ~ OFF ~ 5 KHz ~ \r' >"$corpus/cr-alone"
+printf '10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \rjunk\r\n01 ~ 02 ~ 2027 ~ \n\r\n~ a ~ b ~ \r\r\n' >"$corpus/mixed"
 
 # Seeds of the wave file fuzzer: a short PCM file, one with a "fact" and a
 # LIST chunk and odd data, a compressed one, and one whose data runs past its end.
@@ -127,6 +140,8 @@ corpus="$build/corpus/startup_file_fuzz"
 mkdir -p "$corpus"
 printf '"Log"="/opt/log/log"=" "\r\n"Decoder"="/usr/bin/dec"="-a \"b c\""\r\n"Plug"="/p"=""\r\n' >"$corpus/written"
 printf '"a"="\n"\n""="x"=""\n "b"="c"="d"\n"e"="f"\n"g"="h"="i"' >"$corpus/broken"
+printf '"Log"="/opt/log/log"=" "\r"Plug"="/p"=""\r' >"$corpus/cr-alone"
+printf '"Log"="/opt/log/log"=" "\r\n"a"="\r"\r"Plug"="/p"=""\n\r\n"x"="y"="z"\r\r\n' >"$corpus/mixed"
 
 # Seeds of the plug-in description fuzzer: a file the manager writes, LF
 # lines, one line, a line without its end.
@@ -136,6 +151,8 @@ printf 'Log book\r\n/opt/log/log\r\n' >"$corpus/written"
 printf 'tip\n/p\nmore\n' >"$corpus/lf"
 printf 'one line\r\n' >"$corpus/one-line"
 printf 'no end' >"$corpus/no-end"
+printf 'Log book\r/opt/log/log\r' >"$corpus/cr-alone"
+printf 'Log book\r\r\n/opt/log/log\nmore\r' >"$corpus/mixed"
 
 # Seeds of the remote text fuzzer: the first byte picks the reader (0
 # clipboard, 1 copied data, 2 execute string).

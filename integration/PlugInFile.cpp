@@ -61,18 +61,12 @@ bool ReadHead(const std::string& path, std::string& bytes)
     return ok;
 }
 
-// The next line from pos (its LF or CR LF gone); false when there is none.
+// The next line from pos, without its end; false when there is none.
 bool NextLine(const std::string& bytes, std::size_t& pos, std::string& line)
 {
     if (pos >= bytes.size())
         return false;
-    auto end = bytes.find('\n', pos);
-    if (end == std::string::npos)
-        end = bytes.size();
-    line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    pos = end + 1;
+    line = NextDataFileLine(bytes, pos);
     return true;
 }
 

@@ -42,7 +42,8 @@ bool ReadCapped(const std::string& path, std::string& bytes)
     ::close(fd);
     if (bytes.size() > kMaxStartupFileBytes) {
         bytes.resize(kMaxStartupFileBytes);
-        bytes.resize(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
+        const std::size_t lastEnd = bytes.find_last_of("\r\n");
+        bytes.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
     }
     return ok || !bytes.empty();
 }
@@ -62,10 +63,8 @@ std::string StartupFilePath(const std::string& folder)
 
 std::optional<StartupEntry> ParseStartupLine(std::string_view line)
 {
-    if (line.ends_with('\n'))
-        line.remove_suffix(1);
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
+    std::size_t end = 0;
+    line = NextDataFileLine(line, end);
     if (line.empty() || line.front() != '"' || line.back() != '"')
         return std::nullopt;
     line = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view();
@@ -99,16 +98,9 @@ std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck
         *check = CheckDataFile(path, bytes, kQuotedDataFile);
     else if (DataFileUnreadable(bytes, kQuotedDataFile))
         return entries;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const auto end = bytes.find('\n', start);
-        const std::string_view line(bytes.data() + start, (end == std::string::npos ? bytes.size() : end) - start);
-        if (auto entry = ParseStartupLine(line))
+    for (std::size_t at = 0; at < bytes.size();)
+        if (auto entry = ParseStartupLine(NextDataFileLine(bytes, at)))
             entries.push_back(std::move(*entry));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
     return entries;
 }
 
@@ -151,7 +143,7 @@ bool AppendStartupEntry(const std::string& path, const StartupEntry& entry, std:
     std::string bytes = FormatStartupLine(entry);
     const off_t size = ::lseek(fd, 0, SEEK_END);
     char last = '\n';
-    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n')
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && !IsLineEnd(last))
         bytes.insert(0, kLineEnd);
     const bool ok = WriteAll(fd, bytes);
     const int writeError = errno;

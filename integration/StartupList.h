@@ -30,8 +30,8 @@ struct StartupEntry {
 // The list's path in the folder, in the spelling of an existing file.
 std::string StartupFilePath(const std::string& folder);
 
-// One line (its line end, LF or CR LF, already gone or still there); nothing
-// when the line breaks the rules.
+// One line (its line end already gone or still there); nothing when the line
+// breaks the rules.
 std::optional<StartupEntry> ParseStartupLine(std::string_view line);
 // The line of an entry with its CR LF.
 std::string FormatStartupLine(const StartupEntry& entry);

@@ -89,6 +89,12 @@ void CGestCommand::Configure(EngineTarget* target, UiBridge* bridge, int portKin
     m_nIdleMessage = WM_ENGINE_IDLE;
 }
 
+void CGestCommand::SetDoneObserver(DoneObserver observer)
+{
+    std::lock_guard lock(m_doneMutex);
+    m_onDone = std::move(observer);
+}
+
 void CGestCommand::SetTimings(int replyWaitCount, int idlePeriodMs)
 {
     SetReplyWaitCount(replyWaitCount);
@@ -457,6 +463,13 @@ FrameOutcome CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
         MarkDone(frame.serial, outcome, sendings, outcome == FrameOutcome::Answered || outcome == FrameOutcome::Refused
                                                       ? Now() - firstSend
                                                       : 0);
+        DoneObserver observer;
+        {
+            std::lock_guard lock(m_doneMutex);
+            observer = m_onDone;
+        }
+        if (observer)
+            observer(frame.bytes, frame.length, outcome);
         return outcome;
     };
     auto answered = [](Reply reply) { return reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered; };

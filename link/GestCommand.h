@@ -67,6 +67,10 @@ public:
     void SetDriverSend(DriverSend send) { m_driverSend = std::move(send); }
     // The clock the waits count (the steady clock unless replaced). Set before Start.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // Told on the engine thread of each queued frame done with (benchmarks
+    // compare it with what the radio did). Any thread, at any time.
+    using DoneObserver = std::function<void(const std::uint8_t* frame, int length, FrameOutcome outcome)>;
+    void SetDoneObserver(DoneObserver observer);
     void SetTimings(int replyWaitCount, int idlePeriodMs);
     void SetReplyWaitCount(int count);
     void SetIdlePeriod(int ms);
@@ -277,6 +281,8 @@ private:
     CSerial* m_pSerial = nullptr;
     DriverSend m_driverSend;
     Clock m_clock;
+    std::mutex m_doneMutex;
+    DoneObserver m_onDone;
     std::atomic<long> m_nDataPops{0};
     CTrafficLog* m_pLogFile = nullptr;
     std::atomic<int> m_nRadioAddress{-1};

@@ -13,7 +13,6 @@ namespace talvoro {
 
 namespace {
 
-constexpr std::string_view kFieldSeparator = " ~ ";
 // A line is filled with blanks to this length after each field.
 constexpr std::size_t kMinLineLength = 6;
 constexpr std::string_view kBaseFileName = "MemPC";
@@ -139,8 +138,8 @@ std::string MemoryLineText(const MemoryRecord& record)
     std::string line;
     for (const std::string& cell : record) {
         for (char c : cell)
-            line += (c == '~' || c == '\n' || c == '\0') ? ' ' : c;
-        line += kFieldSeparator;
+            line += DataFileChar(c);
+        line += kTildeSeparator;
         if (line.size() < kMinLineLength)
             line.append(kMinLineLength - line.size(), ' ');
     }
@@ -150,8 +149,6 @@ std::string MemoryLineText(const MemoryRecord& record)
 
 MemoryLineFields::MemoryLineFields(std::string_view line) : m_line(line)
 {
-    if (!m_line.empty() && m_line.back() == '\r')
-        m_line.remove_suffix(1);
     m_at = m_line.find('~');
     if (m_at != std::string_view::npos)
         m_first = m_line.substr(0, m_at > 0 ? m_at - 1 : 0);
@@ -187,9 +184,9 @@ bool ParseMemoryLine(std::string_view line, MemoryRecord& record)
         std::string_view field;
         if (!fields.Next(field))
             break;
-        if (column == kMemVfoA && record[kMemDescription].size() + kFieldSeparator.size() < kMinLineLength) {
+        if (column == kMemVfoA && record[kMemDescription].size() + kTildeSeparator.size() < kMinLineLength) {
             // The writer's filler blanks after a short description.
-            std::size_t filler = kMinLineLength - kFieldSeparator.size() - record[kMemDescription].size();
+            std::size_t filler = kMinLineLength - kTildeSeparator.size() - record[kMemDescription].size();
             while (filler-- > 0 && !field.empty() && field.front() == ' ')
                 field.remove_prefix(1);
         }
@@ -207,8 +204,6 @@ bool IsMemoryLine(std::string_view line)
 
 void KeepStrayLine(std::string_view line, std::vector<std::string>& stray)
 {
-    while (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
     if (!line.empty())
         stray.emplace_back(line);
 }
@@ -225,21 +220,19 @@ void ForEachMemory(std::string_view bytes, const std::function<void(const Memory
                    std::vector<std::string>* stray)
 {
     MemoryRecord record;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        const std::string_view line = bytes.substr(0, end);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view line = NextDataFileLine(bytes, at);
         if (IsMemoryLine(line) && ParseMemoryLine(line, record))
             take(record);
         else if (stray)
             KeepStrayLine(line, *stray);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     }
 }
 
 std::vector<MemoryRecord> ParseMemoryFile(std::string_view bytes, std::vector<std::string>* stray)
 {
     std::vector<MemoryRecord> records;
-    records.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    records.reserve(CountDataFileLines(bytes));
     ForEachMemory(bytes, [&](const MemoryRecord& record) { records.push_back(record); }, stray);
     return records;
 }

@@ -92,9 +92,9 @@ std::uint32_t ReadToneText(std::string_view text);
 
 // The memory line: each of the 20 cells followed by " ~ ", with the filler
 // blanks after a description shorter than 3 bytes, ending in LF. A '~', a
-// line feed or a NUL in a cell is written as a blank.
+// line end or a NUL in a cell is written as a blank (DataFileChar).
 std::string MemoryLineText(const MemoryRecord& record);
-// The cells of one line (without its LF; a final CR is ignored). False for
+// The cells of one line (without its line end). False for
 // a line without '~'. Reads what MemoryLineText wrote back to the same cells:
 // the writer's filler blanks are not part of the VFO-A cell, and VFO-A,
 // VFO-B and the offset lose their leading '+' signs.
@@ -105,16 +105,15 @@ bool ParseMemoryLine(std::string_view line, MemoryRecord& record);
 // the program writes is. A blank line, one without the separators or with
 // one '~' is none: the file keeps it, after the memories.
 bool IsMemoryLine(std::string_view line);
-// Keeps a line that is no memory to be written back: less its final CRs, an
-// empty one dropped.
+// Keeps a line that is no memory to be written back, an empty one dropped.
 void KeepStrayLine(std::string_view line, std::vector<std::string>& stray);
 // The kept lines as the file ends with them, each followed by LF.
 std::string StrayLinesText(const std::vector<std::string>& stray);
 
 // The fields of a " ~ " line of a memory file (the PC's and the radio's), in
 // order: the first is what comes before its separator's blank, each next one
-// what lies between two separators less the blank at each end. A final CR is
-// ignored; a line without '~' has no fields.
+// what lies between two separators less the blank at each end; a line
+// without '~' has no fields.
 class MemoryLineFields {
 public:
     explicit MemoryLineFields(std::string_view line);

@@ -248,7 +248,7 @@ void CPcMemories::LoadMemories()
     case MemoryLoad::Missing:
         return;
     case MemoryLoad::Unreadable:
-        m_strUnreadable = error.empty() ? std::string("?") : error;
+        m_strUnreadable = FileErrorText(m_strFilePath, error);
         return;
     case MemoryLoad::Loaded:
         break;
@@ -437,14 +437,14 @@ void CPcMemories::RowToEditor()
     e.toneValue = ReadToneText(r[kMemToneValue]);
 }
 
-void CPcMemories::EditorToRow(bool overwrite)
+bool CPcMemories::EditorToRow(bool overwrite)
 {
     m_bCapturePending = 1;
     const MemoryEditor& e = m_editor;
     const std::string description = WithoutTilde(e.description);
     if (description.empty()) {
         m_bCapturePending = 0;
-        return;
+        return false;
     }
     int row = FindRow(description);
     if (row >= 0 && !overwrite) {
@@ -452,7 +452,7 @@ void CPcMemories::EditorToRow(bool overwrite)
         if (MessageId(IDS_MEM_REPLACE, MB_YESNO | MB_ICONQUESTION) != IDYES) {
             m_nFocus = IDC_MEM_DESCRIPTION;
             m_bCapturePending = 0;
-            return;
+            return false;
         }
     }
     const auto within = [this](std::int64_t hz) { return hz >= m_nLowerLimit && hz <= m_nUpperLimit; };
@@ -460,7 +460,7 @@ void CPcMemories::EditorToRow(bool overwrite)
     const bool inB = within(e.vfoB);
     if ((!inA && !inB) || (e.split && (!inA || !inB))) {
         m_bCapturePending = 0;
-        return;
+        return false;
     }
     WaitCursor(true);
     if (row < 0)
@@ -495,6 +495,13 @@ void CPcMemories::EditorToRow(bool overwrite)
     m_strRowKey = description;
     ShowRow(m_nRow);
     WaitCursor(false);
+    return true;
+}
+
+void CPcMemories::OnSave()
+{
+    if (EditorToRow(false))
+        SaveMemories();
 }
 
 void CPcMemories::ClearEditor()
@@ -516,11 +523,12 @@ void CPcMemories::DeleteMemory()
         return;
     m_grid.DeleteRow(m_nRow);
     m_nRow = m_nRow > 1 ? m_nRow - 1 : 1;
-    if (!IsDataCell(m_nRow, 0))
-        return;
-    m_strRowKey = m_grid.GetItemText(m_nRow, kMemDescription);
-    ShowRow(m_nRow);
-    RowToEditor();
+    if (IsDataCell(m_nRow, 0)) {
+        m_strRowKey = m_grid.GetItemText(m_nRow, kMemDescription);
+        ShowRow(m_nRow);
+        RowToEditor();
+    }
+    SaveMemories();
 }
 
 void CPcMemories::OnDescriptionKillFocus()

@@ -147,7 +147,11 @@ public:
 
     // The editor's operations.
     void RowToEditor();
-    void EditorToRow(bool overwrite);
+    // Stores the editor as a row; false when nothing was stored.
+    bool EditorToRow(bool overwrite);
+    // "Save" and "Delete": the file is written as soon as the grid changed,
+    // so a memory stored or deleted stays so whatever ends the program.
+    void OnSave();
     void ClearEditor();
     void DeleteMemory();
     void OnDescriptionKillFocus();

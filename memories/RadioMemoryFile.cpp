@@ -15,7 +15,6 @@ namespace talvoro {
 
 namespace {
 
-constexpr std::string_view kFieldSeparator = " ~ ";
 
 bool IsFrequencyColumn(int column)
 {
@@ -59,9 +58,9 @@ std::string RadioMemoryLineText(const RadioMemoryRow& row, int extraFields)
     std::string line;
     auto field = [&line](std::string_view cell) {
         for (char c : cell)
-            line += (c == '~' || c == '\n' || c == '\0') ? ' ' : c;
+            line += DataFileChar(c);
         RightTrim(line);
-        line += kFieldSeparator;
+        line += kTildeSeparator;
     };
     for (const std::string& cell : row)
         field(cell);
@@ -118,9 +117,8 @@ void RadioMemoryList::LoadText(std::string_view bytes)
 {
     ClearAllRows();
     m_stray.clear();
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        const std::string_view line = bytes.substr(0, end);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view line = NextDataFileLine(bytes, at);
         RadioMemoryRow row;
         const int index = IsMemoryLine(line) && ParseRadioMemoryLine(line, row)
                               ? FindRowOfChannel(ReadChannelText(row[kRmChannel]))
@@ -129,7 +127,6 @@ void RadioMemoryList::LoadText(std::string_view bytes)
             m_rows[std::size_t(index)] = std::move(row);
         else
             KeepStrayLine(line, m_stray);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     }
 }
 

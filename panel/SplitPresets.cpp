@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kSection = "Split";
 constexpr const char* kSelectedKey = "Corrente";
-constexpr const char* kSeparator = " ~ ";
 constexpr int kMaxSplitDigits = 9;
 
 // The one order of the presets: description without regard to case, then
@@ -38,13 +37,6 @@ std::string_view Between(std::string_view line, std::size_t from, std::size_t to
     if (from >= to || from > line.size())
         return {};
     return line.substr(from, to - from);
-}
-
-std::string CleanDescription(std::string_view text)
-{
-    std::string clean(text);
-    std::replace_if(clean.begin(), clean.end(), [](char c) { return c == '~' || c == '\r' || c == '\n'; }, ' ');
-    return clean;
 }
 
 // The mode code of a mode name, else 0 (LSB).
@@ -94,8 +86,9 @@ std::int64_t ParseSplitOffset(std::string_view text)
 
 std::string FormatSplitRecord(const SplitPreset& preset)
 {
-    return CleanDescription(preset.description) + kSeparator + FormatSplitOffset(preset.split) + kSeparator
-         + preset.mode + kSeparator + (preset.narrow ? "ON" : "OFF");
+    const std::string separator(kTildeSeparator);
+    return DataFileText(preset.description) + separator + FormatSplitOffset(preset.split) + separator + preset.mode
+         + separator + (preset.narrow ? "ON" : "OFF");
 }
 
 std::optional<SplitPreset> ParseSplitRecord(std::string_view line)
@@ -170,13 +163,8 @@ std::vector<std::string> ReadSplitRecordLines(const std::string& file)
 void SplitRecordList::Parse(std::string_view bytes)
 {
     Clear();
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t end = bytes.find('\n', pos);
-        std::string_view line = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view line = NextDataFileLine(bytes, at);
         if (line.empty())
             continue;
         // A line that is not a record would pair no description with its
@@ -406,7 +394,7 @@ void CSplitPresets::OnDescriptionChange(const std::string& text)
     m_strDescription = text;
     if (text.empty())
         return;
-    const int index = m_records.FindDescriptionPrefix(CleanDescription(text));
+    const int index = m_records.FindDescriptionPrefix(DataFileText(text));
     if (index >= 0)
         m_records.Select(index);
 }

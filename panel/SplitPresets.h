@@ -63,7 +63,7 @@ struct SplitPreset {
     bool narrow = false;
 };
 
-// The record line of a preset. "~", CR and LF of the description become blanks.
+// The record line of a preset. "~", CR, LF and NUL of the description become blanks.
 std::string FormatSplitRecord(const SplitPreset& preset);
 // The preset of a record line; nothing when the line lacks one of its three "~".
 std::optional<SplitPreset> ParseSplitRecord(std::string_view line);
@@ -101,7 +101,7 @@ public:
         std::string line;
     };
 
-    // Parses the file's bytes (CR LF or LF lines); empty lines are dropped.
+    // Parses the file's bytes (CR LF, LF or CR lines); empty lines are dropped.
     void Parse(std::string_view bytes);
     // The file's bytes: every record line, then every kept stray line, each
     // ended by CR LF.

@@ -47,7 +47,7 @@ std::string ScanPresetsText(const std::vector<ScanPresetRow>& rows)
     std::string text;
     for (const ScanPresetRow& row : rows) {
         for (const std::string& cell : row) {
-            text += TrimRight(cell, kWhiteSpace);
+            text += TrimRight(DataFileText(cell), kWhiteSpace);
             text += kTildeSeparator;
         }
         text += '\n';

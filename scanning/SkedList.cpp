@@ -1,5 +1,6 @@
 #include "scanning/SkedList.h"
 
+#include "core/TildeLine.h"
 #include "platform/Text.h"
 #include "scanning/SkedRecord.h"
 
@@ -163,7 +164,7 @@ std::size_t LinesAbout(std::string_view text)
     constexpr std::size_t kSample = 65536;
     constexpr std::size_t kShortestLine = 3;
     const std::string_view sample = text.substr(0, kSample);
-    const auto lines = std::size_t(std::count(sample.begin(), sample.end(), '\n')) + 1;
+    const std::size_t lines = CountDataFileLines(sample) + 1;
     return std::min(lines * text.size() / std::max<std::size_t>(sample.size(), 1) * 5 / 4 + 1,
                     text.size() / kShortestLine + 1);
 }
@@ -230,16 +231,9 @@ void SkedList::Parse(std::string bytes, std::optional<std::time_t> dropBefore)
     std::vector<Item> prefixes;
     Item last{0, 0};
     std::size_t used = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        const std::size_t offset = start;
-        start = end + 1;
-        while (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view line = NextDataFileLine(text, at);
+        const std::size_t offset = std::size_t(line.data() - text.data());
         if (line.empty())
             continue;
         const std::size_t first = line.find('~');

@@ -27,10 +27,10 @@ public:
         std::string ListText() const;
     };
 
-    // Parses the file's bytes (LF or CR LF lines, empty lines dropped), which
-    // the list keeps as its text. With dropBefore, a schedule whose key is a
-    // time before it is left out; a key that is no date then keeps the line
-    // apart.
+    // Parses the file's bytes (lines ending in CR LF, LF or CR, empty lines
+    // dropped), which the list keeps as its text. With dropBefore, a schedule
+    // whose key is a time before it is left out; a key that is no date then
+    // keeps the line apart.
     void Parse(std::string bytes, std::optional<std::time_t> dropBefore = std::nullopt);
     // Every line followed by "\n": the schedules in order, then the kept lines.
     std::string Serialise() const;

@@ -1,5 +1,6 @@
 #include "scanning/SkedRecord.h"
 
+#include "core/TildeLine.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -30,12 +31,6 @@ std::optional<long long> ParseInt(std::string_view s)
         v = v * 10 + (c - '0');
     }
     return negative ? -v : v;
-}
-
-std::string CleanDescription(std::string text)
-{
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '~' || c == '\r' || c == '\n'; }, ' ');
-    return text;
 }
 
 int Digits(std::string_view key, std::size_t from, std::size_t count)
@@ -118,7 +113,7 @@ std::string FormatSkedRecord(const SkedRecord& r)
 {
     const std::string fields[] = {
         r.key,
-        CleanDescription(r.description),
+        r.description,
         FormatSkedFrequency(r.freqA),
         r.modeA,
         r.narrowA ? "ON" : "OFF",
@@ -132,7 +127,7 @@ std::string FormatSkedRecord(const SkedRecord& r)
     };
     std::string line;
     for (const std::string& f : fields)
-        line += f + kSkedFieldEnd;
+        line += DataFileText(f) + kSkedFieldEnd;
     return line;
 }
 

@@ -46,7 +46,7 @@ std::string FormatSkedFrequency(std::int64_t hz);
 // Every '.' removed, then the leading decimal number (0 when there is none).
 std::int64_t ParseSkedFrequency(std::string_view text);
 
-// The record line; '~', CR and LF of the description become blanks.
+// The record line; '~', CR, LF and NUL in a field become blanks (DataFileChar).
 std::string FormatSkedRecord(const SkedRecord& record);
 // The record of a line; nothing when any of the fields up to the VFO in use
 // is missing. Missing record fields read as "No Record" and 0 minutes.

@@ -113,15 +113,26 @@ void CSkedsModel::SetEditorDefaults()
 void CSkedsModel::LoadSkeds()
 {
     m_list.Clear();
+    m_strReadError.clear();
     std::string bytes;
     int error = 0;
     if (!ReadWholeFile(m_strFile, bytes, &error)) {
-        // A file that exists but cannot be read is never written over.
+        // A file that exists but cannot be read is never written over: said
+        // now, and again at each save.
         m_bLoaded = error == ENOENT;
+        if (!m_bLoaded) {
+            m_strReadError = SystemErrorText(error);
+            SaveRefused();
+        }
         SetEditorDefaults();
         return;
     }
     TakeFileBytes(std::move(bytes));
+}
+
+void CSkedsModel::SaveRefused()
+{
+    Message(m_language.FormatString1(IDS_SKEDS_SAVE_FAILED, FileErrorText(m_strFile, m_strReadError)), MB_ICONSTOP);
 }
 
 void CSkedsModel::TakeFileBytes(std::string bytes)
@@ -132,6 +143,7 @@ void CSkedsModel::TakeFileBytes(std::string bytes)
         Message(check.Message(m_strFile, m_language), MB_ICONSTOP);
         if (check.RefuseSave()) {
             m_bLoaded = false;
+            m_strReadError = check.error;
             SetEditorDefaults();
             return;
         }
@@ -149,8 +161,12 @@ void CSkedsModel::TakeFileBytes(std::string bytes)
 
 bool CSkedsModel::SaveSkeds()
 {
-    if (!m_bLoaded)
-        return true;
+    if (!m_bLoaded) {
+        if (m_strReadError.empty())
+            return true;
+        SaveRefused();
+        return false;
+    }
     std::string bytes = m_list.Serialise();
     return WriteSkeds(bytes);
 }
@@ -276,10 +292,7 @@ SkedRecord CSkedsModel::EditorRecord() const
 {
     SkedRecord r;
     r.key = EditorKey();
-    r.description = m_strDescription;
-    for (char& c : r.description)
-        if (c == '~' || c == '\r' || c == '\n')
-            c = ' ';
+    r.description = DataFileText(m_strDescription);
     r.freqA = m_nFreqA;
     r.modeA = ModeText(m_nModeA);
     r.narrowA = m_bNarrowA;
@@ -328,10 +341,13 @@ SkedRecurrence CSkedsModel::EditorRecurrence() const
 
 void CSkedsModel::SaveAndReload()
 {
-    // A list that was never read from its file is not read over. What was
-    // written is read back from memory: the file holds the same bytes.
-    if (!m_bLoaded)
+    // A list that was never read from its file is not read over (the save
+    // says why). What was written is read back from memory: the file holds
+    // the same bytes.
+    if (!m_bLoaded) {
+        SaveSkeds();
         return;
+    }
     std::string bytes = m_list.Serialise();
     if (!WriteSkeds(bytes))
         return;
@@ -366,6 +382,7 @@ void CSkedsModel::OnSave(const CPanelState& state)
         m_list.Remove(sameText);
     }
     m_list.Select(m_list.Add(line));
+    SaveSkeds();
 }
 
 void CSkedsModel::OnDelete()
@@ -380,6 +397,13 @@ void CSkedsModel::OnDelete()
     m_list.Remove(selected);
     m_list.Select(selected < m_list.Count() ? selected : selected - 1);
     SelectionToEditor();
+    SaveSkeds();
+}
+
+void CSkedsModel::OnSkedsDeleted()
+{
+    m_list.Select(0);
+    SaveSkeds();
 }
 
 bool CSkedsModel::FindDueSked(int minute, const std::string& key, bool countdownRunning)

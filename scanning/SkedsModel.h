@@ -130,13 +130,18 @@ public:
     void Init(const CPanelState& state);
 
     void LoadSkeds();
-    // False after a reported failure; nothing is written with no list loaded.
+    // False after a reported failure; nothing is written with no list loaded
+    // (a file that could not be read is said so).
     bool SaveSkeds();
     void SelectionToEditor();
     void OnListSelect(int index);
     void OnNew(const CPanelState& state);
+    // Save and Delete write the file as soon as the list changed, so a
+    // schedule stored or deleted stays so whatever ends the program.
     void OnSave(const CPanelState& state);
     void OnDelete();
+    // After the deletion by dates: the first schedule chosen, the file written.
+    void OnSkedsDeleted();
 
     // The checks before a recurrence: a description, the frequencies and a
     // valid time; false (message shown, focus set) when one fails.
@@ -190,6 +195,9 @@ public:
     int m_nModelSeen = -1;
     SkedList m_list;
     bool m_bLoaded = false;
+    // The file exists but could not be read (the system's reason): it is
+    // never written over.
+    std::string m_strReadError;
 
     // The minute check's state.
     int m_nLastMinute = 0;
@@ -205,6 +213,8 @@ private:
     bool CheckDescription();
     bool CheckTime();
     void SetEditorDefaults();
+    // Says that the file cannot be saved, for the reason it could not be read.
+    void SaveRefused();
     // The schedules file's bytes into the list, as LoadSkeds reads them.
     void TakeFileBytes(std::string bytes);
     // The bytes written as the file, then the position keys; false after a

@@ -33,10 +33,29 @@ speed_t SpeedOf(int baud)
     }
 }
 
+// Keeps a frame in a list of the most recent ones.
+void Keep(std::vector<SimReceivedFrame>& frames, const SimBytes& frame, SimPtyServer::Clock::time_point time)
+{
+    if (frames.size() >= SimPtyServer::kKeptFrames)
+        frames.erase(frames.begin(), frames.begin() + SimPtyServer::kKeptFrames / 2);
+    frames.push_back({frame, time});
+}
+
+// A frame's command, sub-command and data.
+SimBytes Body(const SimBytes& frame)
+{
+    return frame.size() > 5 ? SimBytes(frame.begin() + 4, frame.end() - 1) : SimBytes{};
+}
+
+bool IsRefusal(const std::vector<SimBytes>& answers)
+{
+    return answers.size() == 1 && answers[0].size() > 4 && answers[0][4] == 0xFA;
+}
+
 }  // namespace
 
 SimPtyServer::SimPtyServer(SimPtyOptions options)
-    : m_radio(options.address), m_options(options)
+    : m_radio(options.address), m_options(options), m_random(options.seed)
 {
 }
 
@@ -161,6 +180,14 @@ void SimPtyServer::SetTurnaround(int ms)
 {
     std::lock_guard lock(m_mutex);
     m_options.turnaroundMs = std::max(ms, 0);
+    m_options.turnaroundMaxMs = 0;
+}
+
+void SimPtyServer::SetTurnaround(int minMs, int maxMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_options.turnaroundMs = std::max(minMs, 0);
+    m_options.turnaroundMaxMs = maxMs;
 }
 
 void SimPtyServer::SetFaults(const SimFaults& faults)
@@ -203,6 +230,37 @@ void SimPtyServer::ClearReceived()
     std::lock_guard lock(m_mutex);
     m_received.clear();
     m_receivedCount = 0;
+    m_carriedOut.clear();
+    m_carriedOutCounts.clear();
+}
+
+std::vector<SimReceivedFrame> SimPtyServer::CarriedOut() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_carriedOut;
+}
+
+std::size_t SimPtyServer::CarriedOutCountLocked(const SimBytes& bytes) const
+{
+    const bool whole = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFE;
+    std::size_t count = 0;
+    for (const auto& [frame, times] : m_carriedOutCounts) {
+        if (whole ? frame == bytes : Body(frame) == bytes)
+            count += times;
+    }
+    return count;
+}
+
+std::size_t SimPtyServer::CarriedOutCount(const SimBytes& bytes) const
+{
+    std::lock_guard lock(m_mutex);
+    return CarriedOutCountLocked(bytes);
+}
+
+bool SimPtyServer::WaitForCarriedOut(const SimBytes& bytes, std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return CarriedOutCountLocked(bytes) >= count; });
 }
 
 std::size_t SimPtyServer::AnswersSent() const
@@ -270,45 +328,82 @@ void SimPtyServer::OnBytes(const std::uint8_t* data, std::size_t size, Clock::ti
     }
 }
 
+// Whether the radio hears a frame meant for it: not while silent or busy, nor
+// when the bus loses the frame.
+bool SimPtyServer::Hears(const SimBytes& frame, Clock::time_point now)
+{
+    if (m_faults.silent || frame.size() < static_cast<std::size_t>(m_faults.ignoreShorterThan) || now < m_busyUntil)
+        return false;
+    if (m_faults.silentFrames > 0) {
+        --m_faults.silentFrames;
+        return false;
+    }
+    const bool lost = (m_faults.lose && m_faults.lose(frame)) || Chance(m_faults.losePercent);
+    if (lost)
+        ++m_counts.lost;
+    return !lost;
+}
+
+// The one decision on the answers of a frame the radio heard: lost or not,
+// how long after the frame, and the stray bytes before each.
+SimPtyServer::AnswerPlan SimPtyServer::PlanAnswer(const SimBytes& frame)
+{
+    AnswerPlan plan;
+    const bool counted = m_faults.dropAnswers > 0;
+    if (counted)
+        --m_faults.dropAnswers;
+    plan.drop = counted || (m_faults.dropAnswer && m_faults.dropAnswer(frame)) || Chance(m_faults.dropAnswerPercent);
+
+    int turnaround = m_options.turnaroundMs;
+    if (m_options.turnaroundMaxMs > turnaround)
+        turnaround = std::uniform_int_distribution<int>(turnaround, m_options.turnaroundMaxMs)(m_random);
+    const int late = m_faults.lateMs + (m_faults.lateAnswer && m_faults.lateAnswer(frame) ? m_faults.lateAnswerMs : 0);
+    plan.delay = std::chrono::milliseconds(turnaround + late);
+
+    if (m_faults.overlongBytes > 0) {
+        plan.prefix = {0xFE, 0xFE};
+        plan.prefix.resize(2 + static_cast<std::size_t>(m_faults.overlongBytes), 0x55);
+    }
+    plan.prefix.insert(plan.prefix.end(), m_faults.noise.begin(), m_faults.noise.end());
+    if ((m_faults.strayBefore && m_faults.strayBefore(frame)) || Chance(m_faults.strayPercent))
+        plan.prefix.insert(plan.prefix.end(), m_faults.stray.begin(), m_faults.stray.end());
+    return plan;
+}
+
+bool SimPtyServer::Chance(int percent)
+{
+    return percent > 0 && std::uniform_int_distribution<int>(0, 99)(m_random) < percent;
+}
+
 void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
 {
-    if (m_received.size() >= kKeptFrames)
-        m_received.erase(m_received.begin(), m_received.begin() + kKeptFrames / 2);
-    m_received.push_back({frame, now});
+    Keep(m_received, frame, now);
     ++m_receivedCount;
-    m_changed.notify_all();
+    m_changed.notify_all();  // the waiters look once the frame is wholly handled
     if (!m_radio.IsForMe(frame.data(), frame.size()))
         return;
     ++m_counts.heard;
-    if (m_faults.silent || frame.size() < static_cast<std::size_t>(m_faults.ignoreShorterThan) || now < m_busyUntil)
+    if (!Hears(frame, now))
         return;
-    if (m_faults.silentFrames > 0) {
-        --m_faults.silentFrames;
-        return;
-    }
-    const bool lost = (m_faults.lose && m_faults.lose(frame)) ||
-                      (m_faults.losePercent > 0 &&
-                       std::uniform_int_distribution<int>(0, 99)(m_random) < m_faults.losePercent);
-    if (lost) {
-        ++m_counts.lost;
-        return;
-    }
-    auto answerAt = std::max(now, m_wireFree) + std::chrono::milliseconds(m_options.turnaroundMs + m_faults.lateMs);
+    const AnswerPlan plan = PlanAnswer(frame);
+    auto answerAt = std::max(now, m_wireFree) + plan.delay;
     if (frame.size() > 4 && frame[4] == m_faults.busyCommand) {
         answerAt += std::chrono::milliseconds(m_faults.busyMs);
         m_busyUntil = answerAt;
     }
-    const bool dropAnswer = m_faults.dropAnswers > 0;
-    if (dropAnswer)
-        --m_faults.dropAnswers;
     std::vector<SimBytes> answers;
     if (m_faults.refuseAll) {
         if (frame[2] != SimRadio::kBroadcast)
             answers.push_back(m_radio.Refusal(frame[3]));
     } else {
         answers = m_radio.HandleFrame(frame);
+        if (!IsRefusal(answers)) {
+            Keep(m_carriedOut, frame, now);
+            ++m_carriedOutCounts[frame];
+            ++m_counts.carriedOut;
+        }
     }
-    if (dropAnswer)
+    if (plan.drop)
         answers.clear();
     for (SimBytes& answer : answers) {
         if (m_faults.foreignSource >= 0)
@@ -321,14 +416,8 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
         if (cut > 0)
             answer.resize(answer.size() - std::min<std::size_t>(answer.size() - 1, cut));
         auto at = answerAt;
-        if (m_faults.overlongBytes > 0) {
-            SimBytes junk{0xFE, 0xFE};
-            junk.resize(2 + static_cast<std::size_t>(m_faults.overlongBytes), 0x55);
-            Schedule(junk, at, true);
-            at = m_wireFree;
-        }
-        if (!m_faults.noise.empty()) {
-            Schedule(m_faults.noise, at, true);
+        if (!plan.prefix.empty()) {
+            Schedule(plan.prefix, at, true);
             at = m_wireFree;
         }
         if (m_faults.splitPauseMs >= 0 && answer.size() > 1) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -25,6 +26,10 @@ struct SimPtyOptions {
     int baud = 19200;      // 0: no pacing
     bool echo = true;      // some USB interfaces do not echo
     int turnaroundMs = 5;  // from the end of a request to the start of its answer
+    // Above turnaroundMs: each answer's turnaround is drawn at random in
+    // [turnaroundMs, turnaroundMaxMs].
+    int turnaroundMaxMs = 0;
+    unsigned seed = 0x706;  // of every random choice, so that runs repeat
 };
 
 // Fault injection; every switch applies to answers of frames meant for the radio.
@@ -49,6 +54,16 @@ struct SimFaults {
     // nothing meanwhile and answers that frame at the end.
     int busyCommand = -1;
     int busyMs = 0;
+    // Chosen frames are carried out and their answers lost (beside dropAnswers).
+    std::function<bool(const SimBytes&)> dropAnswer;  // true: this frame's answer is lost
+    int dropAnswerPercent = 0;                         // each answer is lost with this chance
+    // Answers of chosen frames come lateAnswerMs late (beside lateMs for all).
+    std::function<bool(const SimBytes&)> lateAnswer;
+    int lateAnswerMs = 0;
+    // Stray bytes before the answers of chosen frames (beside noise before all).
+    SimBytes stray{0xFE};
+    std::function<bool(const SimBytes&)> strayBefore;
+    int strayPercent = 0;
 };
 
 struct SimReceivedFrame {
@@ -83,6 +98,8 @@ public:
     void SetEcho(bool on);
     void SetBaud(int baud);
     void SetTurnaround(int ms);
+    // Each answer's turnaround drawn at random in [minMs, maxMs].
+    void SetTurnaround(int minMs, int maxMs);
     void SetFaults(const SimFaults& faults);
     SimFaults Faults() const;
 
@@ -95,13 +112,26 @@ public:
     std::vector<SimReceivedFrame> ReceivedFrames() const;
     // Waits until at least `count` frames have been received since the last clear.
     bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Forgets the frames received and carried out.
     void ClearReceived();
+
+    // The frames the radio carried out (acted on, whether its answer went out
+    // or was lost), in order, with the time each was heard; the most recent
+    // ones only. Not carried out: frames lost before the radio heard them,
+    // frames heard while it was busy or silent, and frames it refused (FA).
+    std::vector<SimReceivedFrame> CarriedOut() const;
+    // How often `bytes` was carried out since the last clear: a whole frame
+    // (FE FE ... FD), or the command, sub-command and data ("07 B0") of a
+    // frame to any address.
+    std::size_t CarriedOutCount(const SimBytes& bytes) const;
+    bool WaitForCarriedOut(const SimBytes& bytes, std::size_t count, std::chrono::milliseconds timeout) const;
     // Answers put on the wire so far, and whether the output has been written out.
     std::size_t AnswersSent() const;
-    // Counts of the frames for the radio.
+    // Counts of the frames for the radio, since the server was made.
     struct BusCounts {
         std::size_t heard = 0;   // lost ones included
         std::size_t lost = 0;    // by the faults (lose, losePercent)
+        std::size_t carriedOut = 0;
     };
     BusCounts Counts() const;
     bool WaitOutputIdle(std::chrono::milliseconds timeout) const;
@@ -114,6 +144,15 @@ private:
     void Wake();
     void OnBytes(const std::uint8_t* data, std::size_t size, Clock::time_point now);
     void OnFrame(const SimBytes& frame, Clock::time_point now);
+    bool Hears(const SimBytes& frame, Clock::time_point now);
+    struct AnswerPlan {
+        bool drop = false;
+        Clock::duration delay{};  // turnaround and lateness
+        SimBytes prefix;          // bytes before each answer
+    };
+    AnswerPlan PlanAnswer(const SimBytes& frame);
+    bool Chance(int percent);
+    std::size_t CarriedOutCountLocked(const SimBytes& bytes) const;
     void Schedule(const SimBytes& bytes, Clock::time_point notBefore, bool visible);
     void FlushDue(Clock::time_point now);
     void DropPeer();
@@ -137,11 +176,13 @@ private:
     Clock::time_point m_wireFree{};
     bool m_blocked = false;                              // the last write found no room
     std::vector<SimReceivedFrame> m_received;
+    std::vector<SimReceivedFrame> m_carriedOut;
+    std::map<SimBytes, std::size_t> m_carriedOutCounts;  // by whole frame
     std::size_t m_receivedCount = 0;                     // since the last clear
     std::size_t m_answers = 0;
     BusCounts m_counts;
     Clock::time_point m_busyUntil{};                     // the radio hears nothing before this
-    std::mt19937 m_random{0x706};
+    std::mt19937 m_random;
 };
 
 }  // namespace talvoro

@@ -32,6 +32,21 @@ namespace talvoro {
 
 namespace {
 
+// The characters of a cell's text that are laid out, far wider than a screen:
+// a longer text (a description of megabytes from a file) shows, is measured
+// and tipped as its start and an ellipsis, so no paint lays out all of it.
+constexpr qsizetype kMaxLaidOutChars = 4096;
+
+QString LaidOutText(std::string_view bytes)
+{
+    QString text = DecodeText(bytes);
+    if (text.size() > kMaxLaidOutChars) {
+        text.truncate(kMaxLaidOutChars);
+        text += QChar(0x2026);
+    }
+    return text;
+}
+
 // Measures with the metrics of the last font asked for, and remembers the
 // widths of its texts: a column of many rows holds few different texts.
 class QtMeasurer : public GridTextMeasurer {
@@ -44,13 +59,13 @@ public:
         if (it == m_widths.end()) {
             if (m_widths.size() >= kMaxWidths)
                 m_widths.clear();
-            it = m_widths.emplace(text, fm.horizontalAdvance(DecodeText(text))).first;
+            it = m_widths.emplace(text, fm.horizontalAdvance(LaidOutText(text))).first;
         }
         return {it->second, fm.height()};
     }
     int WrappedHeight(const GridFont& font, const std::string& text, int width) override
     {
-        return Metrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, DecodeText(text)).height();
+        return Metrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, LaidOutText(text)).height();
     }
     // A text's width is nearly the sum of its characters' advances (kerning
     // aside): only the texts whose sums are the largest are laid out.
@@ -262,7 +277,7 @@ bool DrawGridCell(QPainter& p, const CGridCtrl& grid, const CGridCellBase& cell,
     }
 
     const unsigned format = cell.GetFormat();
-    QString str = DecodeText(cell.GetText());
+    QString str = LaidOutText(cell.GetText());
     int flags = int(Alignment(format));
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
         flags |= Qt::TextWordWrap;
@@ -677,7 +692,7 @@ void CGridCtrl::ShowTitleTip(int row, int col, const Rect& textRect, const Rect&
         return;
     const QColor text = m_crTTipTextClr == CLR_DEFAULT ? QColor() : ToQColor(m_crTTipTextClr);
     const QColor back = m_crTTipBackClr == CLR_DEFAULT ? QColor() : ToQColor(m_crTTipBackClr);
-    m_pTitleTip->Show(ToQRect(textRect), DecodeText(cell->GetTipText()), ToQRect(cellRect),
+    m_pTitleTip->Show(ToQRect(textRect), LaidOutText(cell->GetTipText()), ToQRect(cellRect),
                       ToQFont(cell->GetFont()), text, back);
 }
 

@@ -150,8 +150,8 @@ CDlgMem::CDlgMem() : CMemoryWindow(IDD, IDC_MEM_GRID, kMemSection, &CMem::m_btnP
     resize(900, 600);
 
     connect(newMem, &QPushButton::clicked, this, [this] { Run([](CPcMemories& l) { l.ClearEditor(); }); });
-    connect(remove, &QPushButton::clicked, this, [this] { Run([](CPcMemories& l) { l.DeleteMemory(); }); });
-    connect(save, &QPushButton::clicked, this, [this] { EditorToRow(false); });
+    connect(remove, &QPushButton::clicked, this, [this] { RunAndSave([](CPcMemories& l) { l.DeleteMemory(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { RunAndSave([](CPcMemories& l) { l.OnSave(); }); });
     connect(active, &QPushButton::clicked, this, [this] {
         if (!TransferBusy())
             ApplyToRadio();
@@ -302,9 +302,12 @@ void CDlgMem::RowToEditor()
     Run([](CPcMemories& l) { l.RowToEditor(); });
 }
 
-void CDlgMem::EditorToRow(bool overwrite)
+void CDlgMem::RunAndSave(const std::function<void(CPcMemories&)>& operation)
 {
-    Run([overwrite](CPcMemories& l) { l.EditorToRow(overwrite); });
+    Run([&](CPcMemories& l) {
+        l.m_strFilePath = m_strFilePath;
+        RunLong([&](CResponsiveWork&) { operation(l); });
+    });
 }
 
 bool CDlgMem::ApplyToRadio()
@@ -428,7 +431,7 @@ void CDlgMem::SetUpPrint()
 
 void CDlgMem::OnDeleteKey()
 {
-    Run([](CPcMemories& l) { l.DeleteMemory(); });
+    RunAndSave([](CPcMemories& l) { l.DeleteMemory(); });
 }
 
 bool CDlgMem::eventFilter(QObject* watched, QEvent* event)
@@ -463,7 +466,8 @@ void CDlgMem::OnExport()
         work.RunOffThread([&] { written = ReplaceFileAtomically(dlg.m_strPath, bytes, &error); });
     });
     QApplication::restoreOverrideCursor();
-    if (m_pIni)
+    // The path is the last file only when the export was written.
+    if (m_pIni && written)
         m_pIni->WriteString(kMemSection, kMemKeyLastCsv, dlg.m_strPath.c_str());
     if (!m_pPrompter || !m_pTable)
         return;

@@ -43,7 +43,6 @@ public:
     // The main window's Store: the radio's state into the editor.
     void StoreRadioState();
     void RowToEditor();
-    void EditorToRow(bool overwrite);
     bool ApplyToRadio();
 
     // The window's logic (created with the window's first use).
@@ -69,6 +68,9 @@ private:
     // Runs a long operation of the logic (load, save, import, export) with
     // the program's timers and the radio running meanwhile.
     void RunLong(const std::function<void(CResponsiveWork&)>& operation);
+    // An operation that writes the group's file when it changed the grid
+    // ("Save", "Delete"), run as a long one.
+    void RunAndSave(const std::function<void(CPcMemories&)>& operation);
     void OnActiveTransfer();
     void OnExport();
     void OnImport();

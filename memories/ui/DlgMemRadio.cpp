@@ -546,8 +546,6 @@ void CDlgMemRadio::ExportCsv()
     for (int c = 0; c < kRadioMemoryColumns; ++c)
         headings[std::size_t(c)] = m_grid->GetItemText(0, c);
     std::string error;
-    if (CIni* ini = Ini())
-        ini->WriteString(kRmSection, kRmKeyLastCsv, path);
     const CLanguageTable* table = Table();
     std::string text;
     if (!ReplaceFileAtomically(path, ExportRadioMemoriesCsv(headings, Logic().m_list, field, decimal), &error)) {
@@ -556,6 +554,9 @@ void CDlgMemRadio::ExportCsv()
         Ask(text, MB_OK | MB_ICONSTOP);
         return;
     }
+    // The path is the last file only when the export was written.
+    if (CIni* ini = Ini())
+        ini->WriteString(kRmSection, kRmKeyLastCsv, path);
     if (table)
         text = table->LoadTranslatedString(kStrCsvExported);
     if (const auto at = text.find("%s"); at != std::string::npos)

@@ -118,6 +118,7 @@ public:
     bool LastCommandRefused() const override { return m_link.m_sender.LastCommandRefused(); }
     // The link's engine, for its figures.
     const CGestCommand& Engine() const { return m_link.m_gestCommand; }
+    CGestCommand& Engine() { return m_link.m_gestCommand; }
     int BroadcastState(int code, int value) override { return RemoteBroadcasts().BroadcastState(code, value); }
     void UpdateStatusLine() override;
     void UpdateReverseButton() override;

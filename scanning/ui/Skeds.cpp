@@ -453,7 +453,7 @@ void CSkeds::OnDeleteSkeds()
         dialog.m_now = m_now;
     // The editor keeps what it shows; the list chooses its first entry.
     if (dialog.DoModal() != IDCANCEL)
-        m_model->m_list.Select(0);
+        m_model->OnSkedsDeleted();
     Refresh();
 }
 

@@ -48,6 +48,8 @@ TEST(DataFile, AFileWithARecordLineIsReadableAndOneWithoutIsNot)
         {"lines of two fields", "a ~ 1 ~ \nb ~ 2 ~ \n", kTildeDataFile, true},
         {"separators without blanks", "a~b~c~d~e~\n", kTildeDataFile, true},
         {"separators on different lines", "a ~ 1\nb ~ 2\nc ~ 3\n", kTildeDataFile, true},
+        {"separators on lines ended by CR alone", "a ~ 1\rb ~ 2\rc ~ 3\r", kTildeDataFile, true},
+        {"schedules, CR alone", "odd\r" + kSked.substr(0, kSked.size() - 1) + "\r", kTildeDataFile, false},
         {"start-up list without quotes", "a = /bin/a = x\n", kQuotedDataFile, true},
         {"start-up line of two fields", "\"a\"=\"/bin/a\"\r\n", kQuotedDataFile, true},
     };
@@ -115,25 +117,29 @@ TEST(DataFile, ASaveWritesWhatItsReaderTakesBackAndMovesLinesWithoutARecordBesid
         const char* name;
         std::string bytes;
         bool aside;
+        std::string written; // what the save writes, in the file or beside it, when not the bytes
     } cases[] = {
-        {"records and odd lines", kSked + "odd\n", false},
-        {"nothing", "", false},
-        {"blank lines", " \r\n\n", false},
-        {"odd lines only", "odd\na ~ 1 ~ \n", true},
-        {"a record and a NUL", "\0\n"s + kSked, true},
+        {"records and odd lines", kSked + "odd\n", false, {}},
+        {"nothing", "", false, {}},
+        {"blank lines", " \r\n\n", false, {}},
+        {"odd lines only", "odd\na ~ 1 ~ \n", true, {}},
+        // A NUL would make the whole file unreadable: it is written as a blank.
+        {"a record and NULs", "\0\n"s + kSked + "a ~ \0 ~ b ~ \0 ~ \n"s, false, " \n" + kSked + "a ~   ~ b ~   ~ \n"},
+        {"odd lines and a NUL", "odd\0\n"s, true, "odd \n"},
     };
     for (const auto& c : cases) {
         folder.write("Skeds.Dat", kSked);
         const DataFileSave save = SaveDataFile(path, c.bytes, kTildeDataFile);
+        const std::string written = c.written.empty() ? c.bytes : c.written;
         EXPECT_TRUE(save.saved) << c.name;
-        EXPECT_EQ(folder.read("Skeds.Dat"), c.aside ? "" : c.bytes) << c.name;
+        EXPECT_EQ(folder.read("Skeds.Dat"), c.aside ? "" : written) << c.name;
         EXPECT_EQ(save.strayAs, c.aside ? path + ".stray" : "") << c.name;
         EXPECT_EQ(save.Message(path, language), c.aside ? "No record is left in the file " + path +
                                                               ": its other lines were kept in " + path + ".stray."
                                                         : "")
             << c.name;
         if (c.aside)
-            EXPECT_EQ(folder.read("Skeds.Dat.stray"), c.bytes) << c.name;
+            EXPECT_EQ(folder.read("Skeds.Dat.stray"), written) << c.name;
         std::filesystem::remove(path + ".stray");
     }
 

@@ -5,6 +5,8 @@
 namespace talvoro {
 namespace {
 
+using namespace std::string_literals;
+
 using Cells = std::vector<std::string>;
 
 TEST(TildeLine, SplitsCellsAsTheDataFilesWriteThem)
@@ -26,12 +28,32 @@ TEST(TildeLine, SplitsCellsAsTheDataFilesWriteThem)
         EXPECT_EQ(SplitTildeLine(c.line), c.cells) << c.line;
 }
 
-TEST(TildeLine, FileLinesAcceptCrLfAndKeepEmptyLines)
+// A line ends at CR LF, LF or CR alone, so a file from any editor reads whole.
+TEST(TildeLine, FileLinesEndAtCrLfLfOrCrAloneAndKeepEmptyLines)
 {
-    const std::vector<std::string_view> expected{"a ~ ", "", "b ~ ", "c"};
-    EXPECT_EQ(DataFileLines("a ~ \r\n\nb ~ \nc"), expected);
-    EXPECT_EQ(DataFileLines("a ~ \n").size(), 1u);
-    EXPECT_TRUE(DataFileLines("").empty());
+    using Lines = std::vector<std::string_view>;
+    const struct {
+        std::string_view bytes;
+        Lines lines;
+    } cases[] = {
+        {"a ~ \r\n\nb ~ \nc", {"a ~ ", "", "b ~ ", "c"}},
+        {"a ~ \rb ~ \rc ~ \r", {"a ~ ", "b ~ ", "c ~ "}},          // CR alone
+        {"a\rb\r\nc\nd\r\re", {"a", "b", "c", "d", "", "e"}},      // mixed
+        {"a\r\r\nb", {"a", "", "b"}},                               // CR, then CR LF
+        {"a\n\rb", {"a", "", "b"}},                                   // LF, then CR: two ends
+        {"a ~ \n", {"a ~ "}},
+        {"\r", {""}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DataFileLines(c.bytes), c.lines) << c.bytes;
+        EXPECT_EQ(CountDataFileLines(c.bytes), c.lines.size()) << c.bytes;
+    }
+}
+
+TEST(TildeLine, ACellsBytesThatWouldCutALineOrACellAreWrittenAsBlanks)
+{
+    EXPECT_EQ(DataFileText("a~b\rc\nd\0e\xe8\t"s), "a b c d e\xe8\t");
 }
 
 } // namespace

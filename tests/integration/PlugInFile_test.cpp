@@ -28,6 +28,8 @@ TEST(ReadPlugInFile, TakesTheFirstTwoLinesOfAnyLineEnd)
     } cases[] = {
         {"Logger\r\n/opt/log\r\nmore\r\n", 2, "Logger", "/opt/log"},
         {"Logger\n/opt/log", 2, "Logger", "/opt/log"},
+        {"Logger\r/opt/log\rmore\r", 2, "Logger", "/opt/log"},   // CR alone
+        {"Logger\r\r\n/opt/log", 2, "Logger", ""},             // CR, then CR LF: an empty line
         {"Logger\r\n", 1, "Logger", ""},
         {"", 0, "", ""},
         {"\r\n\r\n", 2, "", ""},

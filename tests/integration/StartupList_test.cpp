@@ -47,12 +47,12 @@ TEST(ParseStartupLine, FollowsTheLineRules)
     }
 }
 
-TEST(ReadStartupFile, ReadsLfAndCrLfLinesAndSkipsBadOnes)
+TEST(ReadStartupFile, ReadsLinesOfAnyEndAndSkipsBadOnes)
 {
     TempFolder folder;
-    folder.write("Startup.dat", "\"A\"=\"/a\"=\"1\"\r\nbad line\r\n\"B\"=\"/b\"=\"\"\n\"C\"=\"/c\"=\"3\"");
+    folder.write("Startup.dat", "\"A\"=\"/a\"=\"1\"\r\nbad line\r\n\"B\"=\"/b\"=\"\"\n\"C\"=\"/c\"=\"3\"\r\"D\"=\"/d\"=\"4\"");
     EXPECT_EQ(ReadStartupFile(folder.file("Startup.dat")),
-              (std::vector<StartupEntry>{{"A", "/a", "1"}, {"B", "/b", ""}, {"C", "/c", "3"}}));
+              (std::vector<StartupEntry>{{"A", "/a", "1"}, {"B", "/b", ""}, {"C", "/c", "3"}, {"D", "/d", "4"}}));
     EXPECT_TRUE(ReadStartupFile(folder.file("missing")).empty());
     EXPECT_TRUE(ReadStartupFile(folder.path()).empty());   // a folder
 }

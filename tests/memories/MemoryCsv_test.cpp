@@ -181,9 +181,11 @@ TEST(CsvImport, LinesMergeByDescriptionAndFillOnlyTheirFields)
                             "\n"                             // empty line
                             ";1;2;\n"                        // no description
                             "New~one;abc;AM;ON;;x~y;\n"      // a new memory, '~' as blank
-                            "oslo;;;;;;;;;;;;;;;;;;;1.5;\n"; // the tone's decimal point
+                            "oslo;;;;;;;;;;;;;;;;;;;1.5;\r"  // the tone's decimal point; CR alone
+                            "Paris;1.000;FM\n";
     ASSERT_TRUE(ImportMemoriesCsv(csv, rows, ';', '.'));
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][kMemDescription], "Paris");
 
     MemoryRecord rome = Memory("Rome", 14250000, "88,5");
     rome[kMemModeA] = "USB";

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <tuple>
 
 namespace talvoro {
 namespace {
@@ -167,23 +168,29 @@ TEST(MemoryLine, FieldsAreSlicedAsTheFileFormatSays)
     EXPECT_EQ(tight[kMemVfoB], "e");
     EXPECT_EQ(Parsed("~")[kMemDescription], "");
 
-    // CR LF lines read as LF lines; bytes above 0x7F are kept.
-    const std::string eightBit = "Citt\xe0 \xff ~ 1 ~ ";
-    EXPECT_EQ(Parsed(eightBit + "\r")[kMemDescription], "Citt\xe0 \xff");
-    EXPECT_EQ(Parsed(kRomeLine.substr(0, kRomeLine.size() - 1) + "\r"), Rome());
+    // Bytes above 0x7F are kept.
+    EXPECT_EQ(Parsed("Citt\xe0 \xff ~ 1 ~ ")[kMemDescription], "Citt\xe0 \xff");
 
     MemoryRecord unused;
-    for (std::string_view skipped : {"", "\r", "no separator here"})
+    for (std::string_view skipped : {"", "no separator here"})
         EXPECT_FALSE(ParseMemoryLine(skipped, unused)) << skipped;
 
-    // A '~' or a line feed inside a cell is written as a blank.
-    MemoryRecord tilde = Rome();
-    tilde[kMemDescription] = "a~b";
-    tilde[kMemModeB] = "x\ny";
-    const std::string written = MemoryLineText(tilde);
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
-    EXPECT_EQ(Parsed(written)[kMemDescription], "a b");
-    EXPECT_EQ(Parsed(written)[kMemModeB], "x y");
+    // A '~', a line end or a NUL inside a cell is written as a blank: the
+    // line stays one memory of the same cells.
+    MemoryRecord odd = Rome();
+    odd[kMemDescription] = "a~b";
+    odd[kMemModeB] = "x\ny";
+    odd[kMemDuplex] = "c\rd";
+    odd[kMemAttPre] = std::string("e\0f", 3);
+    const std::string written = MemoryLineText(odd);
+    EXPECT_EQ(std::count_if(written.begin(), written.end(), IsLineEnd), 1);
+    EXPECT_EQ(written.find('\0'), std::string::npos);
+    const MemoryRecord back = Parsed(written);
+    EXPECT_EQ(back[kMemDescription], "a b");
+    EXPECT_EQ(back[kMemModeB], "x y");
+    EXPECT_EQ(back[kMemDuplex], "c d");
+    EXPECT_EQ(back[kMemAttPre], "e f");
+    EXPECT_EQ(back[kMemToneValue], "NO");
 }
 
 TEST(MemoryFile, AFileTheProgramWroteLoadsAndSavesToTheSameBytes)
@@ -228,6 +235,37 @@ TEST(MemoryFile, AFileTheProgramWroteLoadsAndSavesToTheSameBytes)
     // No memories: an empty file.
     ASSERT_TRUE(SaveMemoryFile(path, {}));
     EXPECT_EQ(dir.read("MemPC.Dat"), "");
+}
+
+// A file from another editor: lines ended by CR alone, or by a mix of CR LF,
+// LF and CR, read whole; nothing is lost at the next save, written with LF.
+TEST(MemoryFile, LinesEndedByCrAloneOrAMixReadWholeAndSaveWithLf)
+{
+    test::TempFolder dir;
+    MemoryRecord b = Rome();
+    b[kMemDescription] = "Forty";
+    b[kMemVfoA] = FrequencyText(7050000);
+    MemoryRecord c = Rome();
+    c[kMemDescription] = "Twenty";
+    const std::vector<MemoryRecord> rows{Rome(), b, c};
+    const std::string lf = MemoryFileText(rows);
+    std::string cr = lf;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    std::string mixed = MemoryLineText(Rome());
+    mixed.back() = '\r';
+    mixed += "odd line\r\n" + MemoryLineText(b);
+    mixed += MemoryLineText(c).substr(0, MemoryLineText(c).size() - 1) + "\r\r";
+    for (const auto& [name, bytes, stray] : {std::tuple{"CR alone", cr, std::vector<std::string>{}},
+                                             std::tuple{"mixed", mixed, std::vector<std::string>{"odd line"}}}) {
+        dir.write("MemPC.Dat", bytes);
+        std::vector<MemoryRecord> loaded;
+        std::vector<std::string> kept;
+        ASSERT_EQ(LoadMemoryFile(dir.file("MemPC.Dat"), loaded, nullptr, &kept), MemoryLoad::Loaded) << name;
+        EXPECT_EQ(loaded, rows) << name;
+        EXPECT_EQ(kept, stray) << name;
+        ASSERT_TRUE(SaveMemoryFile(dir.file("MemPC.Dat"), loaded, nullptr, kept)) << name;
+        EXPECT_EQ(dir.read("MemPC.Dat"), lf + (kept.empty() ? "" : "odd line\n")) << name;
+    }
 }
 
 TEST(MemoryFile, MissingUnreadableAndFailedSavesLoseNothing)

@@ -358,8 +358,10 @@ TEST_F(PcMemoriesTest, SaveRefusesWhatItMustAndNewStartsAnEmptyMemory)
         mem.m_editor.vfoA = c.a;
         mem.m_editor.vfoB = c.b;
         mem.m_editor.split = c.split;
-        mem.EditorToRow(false);
+        mem.OnSave();
         EXPECT_EQ(mem.DataRows(), c.rows) << c.description;
+        // A memory stored is in the file at once.
+        EXPECT_EQ(ParseMemoryFile(folder.read("MemPC.Dat")).size(), std::size_t(c.rows)) << c.description;
         EXPECT_FALSE(mem.m_bCapturePending);
     }
     EXPECT_EQ(mem.RowRecord(mem.FindRow("one vfo"))[4], "0");
@@ -369,6 +371,63 @@ TEST_F(PcMemoriesTest, SaveRefusesWhatItMustAndNewStartsAnEmptyMemory)
     grid.DeleteNonFixedRows();
     mem.m_nRow = 1;
     mem.DeleteMemory();
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// "Save" and "Delete" write the group's file at once, with the position
+// keys: a program killed afterwards loses neither.
+TEST_F(PcMemoriesTest, SaveAndDeleteWriteTheFileAtOnce)
+{
+    Load({Record("A", "7.000.000"), Record("B", "14.000.000")});
+    mem.m_editor.description = "C";
+    mem.m_editor.vfoA = 21000000;
+    mem.m_editor.modeA = "USB";
+    mem.OnSave();
+    const auto descriptions = [this] {
+        Lines out;
+        for (const MemoryRecord& r : ParseMemoryFile(folder.read("MemPC.Dat")))
+            out.push_back(r[kMemDescription]);
+        return out;
+    };
+    EXPECT_EQ(descriptions(), (Lines{"A", "B", "C"}));
+    EXPECT_EQ(ini.GetInt(kMemSection, kMemKeyRow, -1), 3);
+
+    Select(1);
+    prompter.answers = {IDYES};
+    mem.DeleteMemory();
+    EXPECT_EQ(descriptions(), (Lines{"B", "C"}));
+    // The last memory deleted: the file is left empty.
+    for (int n = 0; n < 2; ++n) {
+        Select(1);
+        prompter.answers = {IDYES};
+        mem.DeleteMemory();
+    }
+    EXPECT_EQ(folder.read("MemPC.Dat"), "");
+    // A Delete answered No writes nothing.
+    Load({Record("A", "7.000.000")});
+    Select(1);
+    prompter.answers = {IDNO};
+    mem.DeleteMemory();
+    EXPECT_EQ(descriptions(), Lines{"A"});
+    EXPECT_EQ(prompter.shown.size(), 4u);   // the four questions alone
+}
+
+// A group file from another editor, its memories parted by CR alone: every
+// memory is loaded, and the save writes them all back with LF.
+TEST_F(PcMemoriesTest, MemoriesPartedByCrAloneAreAllLoadedAndSaved)
+{
+    std::string cr;
+    for (const char* d : {"Milan", "Rome", "Turin"})
+        cr += MemoryLineText(Record(d, "145.750.000"));
+    const std::string lf = cr;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    folder.write("MemPC.Dat", cr);
+    mem.LoadMemories();
+    EXPECT_EQ(Column(0), (Lines{"Milan", "Rome", "Turin"}));
+    ASSERT_TRUE(mem.SaveMemories());
+    EXPECT_EQ(folder.read("MemPC.Dat"), lf);
+    EXPECT_FALSE(folder.exists("MemPC.Dat.stray"));
+    EXPECT_FALSE(folder.exists("MemPC.Dat.unreadable"));
     EXPECT_TRUE(prompter.shown.empty());
 }
 

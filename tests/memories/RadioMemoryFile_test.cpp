@@ -146,6 +146,15 @@ TEST(RadioMemoryFile, LinesThatAreNoChannelsAreNoneAndAreWrittenBackAfterThem)
     EXPECT_EQ(folder.read("MemRTX.Dat"), list.FileText() + odd);
     ASSERT_TRUE(SaveRadioMemoryFile(path, loaded, kRadioMemorySyncExtraFields));
     EXPECT_EQ(folder.read("MemRTX.Dat"), list.FileText(kRadioMemorySyncExtraFields) + odd);
+
+    // Lines ended by CR alone (a file from another editor) read whole.
+    std::string cr = list.FileText() + odd;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    folder.write("MemRTX.Dat", cr);
+    ASSERT_EQ(LoadRadioMemoryFile(path, loaded), RadioMemoryLoad::Loaded);
+    EXPECT_EQ(loaded.Rows(), list.Rows());
+    ASSERT_TRUE(SaveRadioMemoryFile(path, loaded));
+    EXPECT_EQ(folder.read("MemRTX.Dat"), list.FileText() + odd);
 }
 
 TEST(RadioMemoryFile, AFileNotInTheFormatIsSetAsideAndLoadsAsEmpty)

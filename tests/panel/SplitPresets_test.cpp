@@ -192,12 +192,32 @@ TEST_F(SplitPresetsTest, GoldenFileRoundTripsByteForByteWithItsSelection)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
-TEST_F(SplitPresetsTest, LfLinesAndAnyOrderAreWrittenSortedWithCrLf)
+TEST_F(SplitPresetsTest, LinesOfAnyEndAndAnyOrderAreWrittenSortedWithCrLf)
 {
-    Load("wide ~ +10.000 ~ WFM ~ OFF\nab ~ +5.000 ~ CW ~ ON\n20m ~ +1.500 ~ USB ~ ON");
+    for (const char* file : {"wide ~ +10.000 ~ WFM ~ OFF\nab ~ +5.000 ~ CW ~ ON\n20m ~ +1.500 ~ USB ~ ON",
+                             "wide ~ +10.000 ~ WFM ~ OFF\rab ~ +5.000 ~ CW ~ ON\r20m ~ +1.500 ~ USB ~ ON\r",
+                             "wide ~ +10.000 ~ WFM ~ OFF\rab ~ +5.000 ~ CW ~ ON\r\n\n20m ~ +1.500 ~ USB ~ ON"}) {
+        Load(file);
+        ASSERT_TRUE(presets.SavePresets()) << file;
+        EXPECT_EQ(folder.read("Split.Dat"),
+                  "20m ~ +1.500 ~ USB ~ ON\r\nab ~ +5.000 ~ CW ~ ON\r\nwide ~ +10.000 ~ WFM ~ OFF\r\n")
+            << file;
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A NUL or a line end typed in a description is a blank in the line: the next
+// save keeps every preset.
+TEST_F(SplitPresetsTest, ADescriptionsNulOrLineEndIsWrittenAsABlank)
+{
+    Load(kGolden);
+    SaveAs(std::string("n\0u\rl\nl", 7), 1000);
     ASSERT_TRUE(presets.SavePresets());
-    EXPECT_EQ(folder.read("Split.Dat"),
-              "20m ~ +1.500 ~ USB ~ ON\r\nab ~ +5.000 ~ CW ~ ON\r\nwide ~ +10.000 ~ WFM ~ OFF\r\n");
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_FALSE(folder.exists("Split.Dat.stray"));
+    presets.LoadPresets();
+    EXPECT_EQ(presets.m_records.Count(), 7);
+    EXPECT_EQ(presets.m_records.FindDescription("n u l l"), 5);
 }
 
 TEST_F(SplitPresetsTest, LinesThatAreNotPresetsAreListedNowhereAndWrittenBack)

@@ -45,8 +45,11 @@ TEST(ScanLogFile, LinesAreByteExact)
 
 TEST(ScanLogFile, RowsShowTheValueGroupedAndKeepShortLines)
 {
-    const auto rows = ParseScanLog(ScanLogLine(Opening()) + "no tilde\r\n\n01 ~ 02 ~ 2027 ~ \r\n");
-    ASSERT_EQ(rows.size(), 2u);
+    std::string opening = ScanLogLine(Opening());
+    opening.back() = '\r';   // a line ended by CR alone
+    const auto rows = ParseScanLog(opening + "no tilde\r\n\n01 ~ 02 ~ 2027 ~ \r" + ScanLogLine(Opening()));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2], rows[0]);
     const ScanLogRow expected{"10", "12", "2026", "03:59:07", "14.250.000", "S 9+20", "0", "700"};
     EXPECT_EQ(rows[0], expected);
     EXPECT_EQ(rows[1][kLogYear], "2027");

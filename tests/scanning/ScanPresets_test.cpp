@@ -31,17 +31,23 @@ std::string Descriptions(const CScanPresetList& list)
 
 TEST(ScanPresetFile, ReadsAndWritesTheLinesOfTheFile)
 {
-    // A short line fills the first cells; lines without '~' are skipped; CR LF is read.
+    // A short line fills the first cells; lines without '~' are skipped; CR
+    // LF and CR alone end lines too.
     const auto rows = ParseScanPresets("20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \r\n"
-                                       "junk\n\nshort ~ 7.000.000 ~ 7.100.000 ~ \n");
-    ASSERT_EQ(rows.size(), 2u);
+                                       "junk\n\nshort ~ 7.000.000 ~ 7.100.000 ~ \rjunk\r"
+                                       "40 m ~ 7.000.000 ~ 7.200.000 ~ LSB ~ OFF ~ 1 KHz ~ ");
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][kPresetStep], "1 KHz");
     EXPECT_EQ(rows[1][kPresetEnd], "7.100.000");
     EXPECT_EQ(rows[1][kPresetMode], "");
+    EXPECT_EQ(rows[2][kPresetDescription], "40 m");
     // Written with LF, trailing blanks removed, an empty cell as "~ ~".
     ScanPresetRow row{"a  ", "1", "", "FM", "OFF", "5 KHz"};
     EXPECT_EQ(ScanPresetsText({row}), "a ~ 1 ~  ~ FM ~ OFF ~ 5 KHz ~ \n");
     EXPECT_EQ(ParseScanPresets(ScanPresetsText({row}))[0][kPresetEnd], "");
+    // A '~', a line end or a NUL in a cell is written as a blank.
+    row[kPresetDescription] = std::string("a~b\rc\0d", 7);
+    EXPECT_EQ(ScanPresetsText({row}), "a b c d ~ 1 ~  ~ FM ~ OFF ~ 5 KHz ~ \n");
 }
 
 TEST(ScanPresetFile, RangeChecksGiveTheirMessages)

@@ -89,26 +89,42 @@ protected:
 
 // File ----------------------------------------------------------------------------
 
-TEST_F(SkedsModelTest, CrLfAndLfReadAlikeTheFileIsWrittenWithLfAndOtherLinesAreKept)
+TEST_F(SkedsModelTest, AnyLineEndsReadAlikeTheFileIsWrittenWithLfAndOtherLinesAreKept)
 {
-    const std::string lf = Line("202607050900", "b", "0 ~ 0 ~ ") + "\n" + "a stray line\n" + "\n"
-                         + Line("202607041200", "a", "1 ~ 5 ~ ") + "\n";
-    std::string crlf;
-    for (char c : lf)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    Load(crlf);
-    EXPECT_EQ(Keys(), (Lines{"202607041200", "202607050900"}));
-    // The first entry when "Corrente" is missing: the editor shows it.
-    EXPECT_EQ(model.m_strDescription, "a");
-    EXPECT_EQ(model.m_nRecord, kSkedRecord);
-    EXPECT_EQ(model.m_nMinutes, 5);
-    EXPECT_EQ(model.m_nModeA, 1);
-    EXPECT_EQ(model.m_nHour, 12);
-    ASSERT_TRUE(model.SaveSkeds());
-    EXPECT_EQ(folder.read("Skeds.Dat"), Line("202607041200", "a", "1 ~ 5 ~ ") + "\n"
-                                            + Line("202607050900", "b", "0 ~ 0 ~ ") + "\n" + "a stray line\n");
-    EXPECT_EQ(ini.GetInt("Skeds", "Corrente", -1), 0);
+    const std::string b = Line("202607050900", "b", "0 ~ 0 ~ ");
+    const std::string a = Line("202607041200", "a", "1 ~ 5 ~ ");
+    for (const std::string& file : {b + "\r\na stray line\r\n\r\n" + a + "\r\n",    // CR LF
+                                    b + "\ra stray line\r\r" + a + "\r",                // CR alone
+                                    b + "\ra stray line\n\r\n" + a}) {                  // mixed
+        prompter.shown.clear();
+        Load(file);
+        EXPECT_EQ(Keys(), (Lines{"202607041200", "202607050900"}));
+        // The first entry when "Corrente" is missing: the editor shows it.
+        EXPECT_EQ(model.m_strDescription, "a");
+        EXPECT_EQ(model.m_nRecord, kSkedRecord);
+        EXPECT_EQ(model.m_nMinutes, 5);
+        EXPECT_EQ(model.m_nModeA, 1);
+        EXPECT_EQ(model.m_nHour, 12);
+        ASSERT_TRUE(model.SaveSkeds());
+        EXPECT_EQ(folder.read("Skeds.Dat"), a + "\n" + b + "\n" + "a stray line\n");
+        EXPECT_EQ(ini.GetInt("Skeds", "Corrente", -1), 0);
+        EXPECT_TRUE(prompter.shown.empty());
+        ini.DeleteKey("Skeds", "Corrente");
+    }
+}
+
+// A NUL, CR or LF typed in a description is a blank in the line: the file
+// keeps every schedule.
+TEST_F(SkedsModelTest, ADescriptionsNulOrLineEndIsWrittenAsABlank)
+{
+    Load(Line("202607041300", "net", "0 ~ 0 ~ ") + "\n");
+    Edit("202607041400", std::string("a\0b\rc\nd~e", 9));
+    model.OnSave(panel.state);
     EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_FALSE(folder.exists("Skeds.Dat.stray"));
+    model.LoadSkeds();
+    ASSERT_EQ(model.m_list.Count(), 2);
+    EXPECT_EQ(model.m_list.At(1).description, "a b c d e");
 }
 
 TEST_F(SkedsModelTest, TheStoredPositionIsChosenAndOneBeyondTheEndChoosesTheFirst)
@@ -212,25 +228,68 @@ TEST_F(SkedsModelTest, AFileItWroteAndAnOlderOneWithOddLinesLoadWithoutAWord)
 
 TEST_F(SkedsModelTest, AFileThatCannotBeReadIsNeverWrittenOverAndAFailedSaveIsReported)
 {
+    // A folder in the file's place: said at the start and at every save.
     std::filesystem::create_directory(folder.file("Skeds.Dat"));
     model.Init(panel.state);
     EXPECT_EQ(model.m_list.Count(), 0);
     EXPECT_EQ(model.m_nModeA, 0);   // the defaults
-    EXPECT_TRUE(model.SaveSkeds());
-    EXPECT_TRUE(std::filesystem::is_directory(folder.file("Skeds.Dat")));
-    EXPECT_TRUE(prompter.shown.empty());
-
-    // A missing file loads an empty list; a folder that vanished fails the save.
-    model.SetFile(folder.file("gone/Skeds.Dat"));
-    model.LoadSkeds();
+    const std::string refused =
+        "Impossible to save the skeds : " + folder.file("Skeds.Dat") + ": " + SystemErrorText(EISDIR);
+    EXPECT_EQ(Texts(), Lines{refused});
+    EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
     Edit("202607041300", "x");
     model.OnSave(panel.state);
     EXPECT_FALSE(model.SaveSkeds());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text,
-              "Impossible to save the skeds : " + folder.file("gone/Skeds.Dat") + ": " + SystemErrorText(ENOENT));
+    EXPECT_EQ(Texts(), (Lines{refused, refused, refused}));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("Skeds.Dat")));
+
+    // A missing file loads an empty list; a folder that vanished fails the save.
+    prompter.shown.clear();
+    model.SetFile(folder.file("gone/Skeds.Dat"));
+    model.LoadSkeds();
+    EXPECT_TRUE(prompter.shown.empty());
+    Edit("202607041300", "x");
+    model.OnSave(panel.state);
+    const std::string failed =
+        "Impossible to save the skeds : " + folder.file("gone/Skeds.Dat") + ": " + SystemErrorText(ENOENT);
+    EXPECT_EQ(Texts(), Lines{failed});
     EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
+    EXPECT_FALSE(model.SaveSkeds());
+    EXPECT_EQ(Texts(), (Lines{failed, failed}));
     EXPECT_EQ(model.m_list.Count(), 1);
+}
+
+// A schedule saved or deleted is in the file at once: a program killed later
+// loses nothing.
+TEST_F(SkedsModelTest, SaveDeleteAndTheDeletionByDatesWriteTheFileAtOnce)
+{
+    Load(Line("202607041300", "net", "0 ~ 0 ~ ") + "\n");
+    Edit("202607041400", "dx");
+    model.OnSave(panel.state);
+    const auto onDisk = [this] {
+        CSkedsModel again(ini, language, prompter);
+        again.SetFile(folder.file("Skeds.Dat"));
+        again.LoadSkeds();
+        Lines keys;
+        for (int i = 0; i < again.m_list.Count(); ++i)
+            keys.emplace_back(again.m_list.At(i).key);
+        return keys;
+    };
+    EXPECT_EQ(onDisk(), (Lines{"202607041300", "202607041400"}));
+    EXPECT_EQ(ini.GetInt("Skeds", "Corrente", -1), 1);
+
+    prompter.answers = {IDYES};
+    model.OnListSelect(0);
+    model.OnDelete();
+    EXPECT_EQ(onDisk(), Lines{"202607041400"});
+
+    Edit("202607051400", "later");
+    model.OnSave(panel.state);
+    ASSERT_EQ(DeleteSkedsBetween(model.m_list, *SkedKeyToTime("202607050000"), *SkedKeyToTime("202607052359")), 1);
+    model.OnSkedsDeleted();
+    EXPECT_EQ(onDisk(), Lines{"202607041400"});
+    EXPECT_EQ(model.m_list.Selected(), 0);
+    EXPECT_TRUE(prompter.shown.size() == 1u && prompter.shown[0].flags == (MB_YESNO | MB_ICONEXCLAMATION));
 }
 
 TEST_F(SkedsModelTest, ThousandsOfSchedulesLoadInOrderAndSaveBackUnchanged)

@@ -2,9 +2,15 @@
 
 #include "tools/SimTestHelpers.h"
 
+#include "common/TempFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
+#include <functional>
+#include <random>
 #include <sys/wait.h>
 
 namespace talvoro {
@@ -18,6 +24,13 @@ using Clock = std::chrono::steady_clock;
 
 const SimBytes kReadFrequency = Hex("FE FE 58 E0 03 FD");
 const SimBytes kFrequencyAnswer = Hex("FE FE E0 58 03 00 00 25 14 00 FD");
+const SimBytes kTune = Hex("FE FE 58 E0 05 00 00 10 07 00 FD");   // to 7.1 MHz
+
+// A fault's choice of frames: this one.
+std::function<bool(const SimBytes&)> Is(const SimBytes& wanted)
+{
+    return [wanted](const SimBytes& frame) { return frame == wanted; };
+}
 
 SimPtyOptions Fast(bool echo = true)
 {
@@ -53,7 +66,7 @@ TEST(SimPtyServer, EchoCanBeSwitchedOff)
     SimPtyServer server(Fast(false));
     ASSERT_TRUE(server.Start());
     PtyClient client(server.SlavePath());
-    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 05 00 00 10 07 00 FD")));
+    ASSERT_TRUE(client.Write(kTune));
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
     EXPECT_EQ(server.Radio().Frequency(), 7'100'000u);
     // Frames for other stations are echoed when the echo is on, never answered.
@@ -132,7 +145,7 @@ TEST(SimPtyServer, RefusingRadioChangesNothing)
     server.SetFaults(f);
     ASSERT_TRUE(server.Start());
     PtyClient client(server.SlavePath());
-    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 05 00 00 10 07 00 FD")));
+    ASSERT_TRUE(client.Write(kTune));
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FA FD");
     EXPECT_EQ(server.Radio().Frequency(), 14'250'000u);
 }
@@ -147,7 +160,7 @@ TEST(SimPtyServer, SilenceLateAndSplitAnswers)
     f.silentFrames = 2;
     server.SetFaults(f);
     ASSERT_TRUE(client.Write(kReadFrequency));
-    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 05 00 00 10 07 00 FD")));  // lost: not executed
+    ASSERT_TRUE(client.Write(kTune));  // lost: not executed
     ASSERT_TRUE(server.WaitForFrames(2, 10s));
     EXPECT_TRUE(client.Drain(200ms).empty());
     ASSERT_TRUE(client.Write(kReadFrequency));
@@ -187,12 +200,11 @@ TEST(SimPtyServer, LostFramesDroppedOrCutAnswersAndABusyRadio)
     SimPtyServer server(Fast(false));
     ASSERT_TRUE(server.Start());
     PtyClient client(server.SlavePath());
-    const SimBytes tune = Hex("FE FE 58 E0 05 00 00 10 07 00 FD");
 
     SimFaults f;
-    f.lose = [&](const SimBytes& frame) { return frame == tune; };
+    f.lose = Is(kTune);
     server.SetFaults(f);
-    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kTune));
     ASSERT_TRUE(server.WaitForFrames(1, 10s));
     EXPECT_TRUE(client.Drain(200ms).empty());
     EXPECT_EQ(server.Radio().Frequency(), 14'250'000u);
@@ -201,7 +213,7 @@ TEST(SimPtyServer, LostFramesDroppedOrCutAnswersAndABusyRadio)
     f = {};
     f.dropAnswers = 1;
     server.SetFaults(f);
-    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kTune));
     ASSERT_TRUE(server.WaitForFrames(2, 10s));
     EXPECT_TRUE(client.Drain(200ms).empty());
     EXPECT_EQ(server.Radio().Frequency(), 7'100'000u);
@@ -217,11 +229,196 @@ TEST(SimPtyServer, LostFramesDroppedOrCutAnswersAndABusyRadio)
     f.busyMs = 400;
     server.SetFaults(f);
     const auto start = Clock::now();
-    ASSERT_TRUE(client.Write(tune));
+    ASSERT_TRUE(client.Write(kTune));
     ASSERT_TRUE(client.Write(kReadFrequency));   // not heard: the radio is busy
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
     EXPECT_GE(Clock::now() - start, 390ms);
     EXPECT_TRUE(client.Drain(200ms).empty());
+}
+
+const SimBytes kReadMode = Hex("FE FE 58 E0 04 FD");
+const SimBytes kModeAnswer = Hex("FE FE E0 58 04 01 01 FD");
+const SimBytes kSwapVfos = Hex("FE FE 58 E0 07 B0 FD");
+
+// The radio carries out what it hears, answered or not: the count is the
+// radio's own, by whole frame or by command bytes.
+TEST(SimPtyServer, CountsTheFramesItCarriesOut)
+{
+    SimPtyServer server(Fast(false));
+    ASSERT_TRUE(server.Start());
+    PtyClient client(server.SlavePath());
+
+    SimFaults f;
+    f.dropAnswer = Is(kSwapVfos);
+    server.SetFaults(f);
+    const auto before = Clock::now();
+    ASSERT_TRUE(client.Write(kSwapVfos));
+    ASSERT_TRUE(client.Write(kSwapVfos));
+    ASSERT_TRUE(client.Write(kTune));
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");   // the tune's; the swaps' answers are lost
+    ASSERT_TRUE(server.WaitForCarriedOut(kTune, 1, 10s));
+    EXPECT_EQ(server.CarriedOutCount(kSwapVfos), 2u);
+    EXPECT_EQ(server.CarriedOutCount(Hex("07 B0")), 2u);
+    EXPECT_EQ(server.CarriedOutCount(Hex("05 00 00 10 07 00")), 1u);
+    EXPECT_EQ(server.CarriedOutCount(kReadFrequency), 0u);
+    const std::vector<SimReceivedFrame> done = server.CarriedOut();
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(ToHex(done[0].bytes), ToHex(kSwapVfos));
+    EXPECT_EQ(ToHex(done[2].bytes), ToHex(kTune));
+    EXPECT_GE(done[0].time, before);
+    EXPECT_LE(done[0].time, done[2].time);
+
+    // Not carried out: a frame lost on the bus, one refused, one for another
+    // radio, one heard while the radio is busy.
+    server.ClearReceived();
+    EXPECT_TRUE(server.CarriedOut().empty());
+    f = {};
+    f.lose = Is(kTune);
+    f.busyCommand = 0x07;
+    f.busyMs = 300;
+    server.SetFaults(f);
+    ASSERT_TRUE(client.Write(kTune));
+    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 07 C0 FD")));   // no such VFO command: FA
+    ASSERT_TRUE(client.Write(Hex("FE FE 5E E0 07 B0 FD")));
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FA FD");
+    ASSERT_TRUE(client.Write(kSwapVfos));
+    ASSERT_TRUE(client.Write(kReadFrequency));              // the radio is busy with the swap
+    ASSERT_TRUE(server.WaitForFrames(5, 10s));
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
+    EXPECT_TRUE(client.Drain(200ms).empty());
+    ASSERT_EQ(server.CarriedOut().size(), 1u);
+    EXPECT_EQ(ToHex(server.CarriedOut()[0].bytes), ToHex(kSwapVfos));
+    EXPECT_EQ(server.Counts().carriedOut, 4u);
+}
+
+// dropAnswer, lateAnswer and strayBefore act on the frames they choose and
+// leave the others' answers as they are.
+TEST(SimPtyServer, FaultsOfChosenFrames)
+{
+    SimPtyServer server(Fast(false));
+    ASSERT_TRUE(server.Start());
+    PtyClient client(server.SlavePath());
+
+    SimFaults f;
+    f.dropAnswer = Is(kReadFrequency);
+    server.SetFaults(f);
+    ASSERT_TRUE(client.Write(kReadFrequency));
+    ASSERT_TRUE(client.Write(kReadMode));
+    EXPECT_EQ(ToHex(client.Read(8)), ToHex(kModeAnswer));
+    EXPECT_TRUE(client.Drain(200ms).empty());
+    EXPECT_EQ(server.CarriedOutCount(kReadFrequency), 1u);
+
+    f = {};
+    f.strayBefore = Is(kReadFrequency);
+    server.SetFaults(f);
+    ASSERT_TRUE(client.Write(kReadMode));
+    ASSERT_TRUE(client.Write(kReadFrequency));
+    EXPECT_EQ(ToHex(client.Read(20)), ToHex(Join(kModeAnswer, Join(Hex("FE"), kFrequencyAnswer))));
+    f.stray = Hex("00 13 FD");
+    server.SetFaults(f);
+    ASSERT_TRUE(client.Write(kReadFrequency));
+    EXPECT_EQ(ToHex(client.Read(14)), ToHex(Join(Hex("00 13 FD"), kFrequencyAnswer)));
+    EXPECT_TRUE(client.Drain(200ms).empty());
+
+    // A late answer is no sooner than its lateness; another frame's answer
+    // is not held back by it.
+    constexpr auto kLate = 1000ms;
+    f = {};
+    f.lateAnswer = Is(kReadFrequency);
+    f.lateAnswerMs = static_cast<int>(kLate.count());
+    server.SetFaults(f);
+    auto start = Clock::now();
+    ASSERT_TRUE(client.Write(kReadMode));
+    EXPECT_EQ(ToHex(client.Read(8)), ToHex(kModeAnswer));
+    EXPECT_LT(Clock::now() - start, kLate);
+    start = Clock::now();
+    ASSERT_TRUE(client.Write(kReadFrequency));
+    EXPECT_EQ(ToHex(client.Read(11)), ToHex(kFrequencyAnswer));
+    EXPECT_GE(Clock::now() - start, kLate - 10ms);
+}
+
+// Answers lost or preceded by stray bytes at random: some are and some are
+// not, and the same seed gives the same choices.
+TEST(SimPtyServer, FaultsByChanceRepeatWithTheSeed)
+{
+    constexpr std::size_t kFrames = 40;
+    SimBytes frames;
+    for (std::size_t i = 0; i < kFrames; ++i)
+        frames.insert(frames.end(), kReadFrequency.begin(), kReadFrequency.end());
+    // What reaches the program from 40 frequency reads at once.
+    const auto wire = [&](const SimFaults& faults, unsigned seed) {
+        SimPtyOptions o = Fast(false);
+        o.seed = seed;
+        SimPtyServer server(o);
+        server.SetFaults(faults);
+        EXPECT_TRUE(server.Start());
+        PtyClient client(server.SlavePath());
+        EXPECT_TRUE(client.Write(frames));
+        EXPECT_TRUE(server.WaitForCarriedOut(kReadFrequency, kFrames, 10s));
+        SimBytes got = client.Read(server.AnswersSent() * kFrequencyAnswer.size());
+        const SimBytes more = client.Drain(200ms);
+        got.insert(got.end(), more.begin(), more.end());
+        return got;
+    };
+    SimFaults drop;
+    drop.dropAnswerPercent = 50;
+    SimFaults stray;
+    stray.strayPercent = 50;
+    for (const SimFaults& faults : {drop, stray}) {
+        SCOPED_TRACE(faults.dropAnswerPercent ? "dropAnswerPercent" : "strayPercent");
+        const SimBytes got = wire(faults, 1);
+        const auto frees = std::count(got.begin(), got.end(), 0xFE);
+        const auto answers = std::count(got.begin(), got.end(), 0xFD);
+        if (faults.dropAnswerPercent) {
+            EXPECT_GT(answers, 0);
+            EXPECT_LT(answers, static_cast<long>(kFrames));
+            EXPECT_EQ(frees, 2 * answers);
+        } else {
+            EXPECT_EQ(answers, static_cast<long>(kFrames));
+            EXPECT_GT(frees, 2 * answers);
+            EXPECT_LT(frees, 3 * answers);
+        }
+        EXPECT_EQ(ToHex(wire(faults, 1)), ToHex(got));
+        EXPECT_NE(ToHex(wire(faults, 2)), ToHex(got));
+    }
+}
+
+// A turnaround drawn for each answer between a minimum and a maximum: each
+// answer waits its own draw, the draws of the seed.
+TEST(SimPtyServer, TurnaroundDrawnAtRandomForEachAnswer)
+{
+    constexpr int kMinMs = 20;
+    constexpr int kMaxMs = 1000;
+    constexpr unsigned kSeed = 7;
+    SimPtyOptions o = Fast(false);
+    o.seed = kSeed;
+    SimPtyServer server(o);
+    server.SetTurnaround(kMinMs, kMaxMs);
+    ASSERT_TRUE(server.Start());
+    PtyClient client(server.SlavePath());
+    std::mt19937 random(kSeed);
+    std::vector<int> draws;
+    std::vector<Clock::duration> waited;
+    for (int i = 0; i < 4; ++i) {
+        draws.push_back(std::uniform_int_distribution<int>(kMinMs, kMaxMs)(random));
+        const auto start = Clock::now();
+        ASSERT_TRUE(client.Write(kReadFrequency));
+        ASSERT_EQ(ToHex(client.Read(11)), ToHex(kFrequencyAnswer));
+        waited.push_back(Clock::now() - start);
+        EXPECT_GE(waited.back(), std::chrono::milliseconds(draws.back()) - 2ms) << i;
+    }
+    // The draws differ, and the shortest is answered well before the middle.
+    const auto [shortest, longest] = std::minmax_element(draws.begin(), draws.end());
+    ASSERT_GT(*longest - *shortest, (kMaxMs - kMinMs) / 2);
+    EXPECT_LT(waited[static_cast<std::size_t>(shortest - draws.begin())],
+              std::chrono::milliseconds((kMinMs + kMaxMs) / 2));
+
+    // Back to a fixed turnaround.
+    server.SetTurnaround(0);
+    const auto start = Clock::now();
+    ASSERT_TRUE(client.Write(kReadFrequency));
+    EXPECT_EQ(ToHex(client.Read(11)), ToHex(kFrequencyAnswer));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kMinMs + (kMaxMs - kMinMs) / 2));
 }
 
 TEST(SimPtyServer, SendsUnsolicitedBytes)
@@ -291,45 +488,117 @@ TEST(SimPtyServer, HangUpIsSeenByTheProgramAndReopenServesAgain)
     EXPECT_EQ(ToHex(again.Read(11)), ToHex(kFrequencyAnswer));
 }
 
+// The talvoro-sim program started with `args`; its first line of output.
+struct SimProgram {
+    pid_t pid = -1;
+    std::string line;
+
+    explicit SimProgram(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "talvoro-sim");
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            execv(TALVORO_SIM_PROGRAM, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        char c;
+        while (pid > 0 && read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        close(out[0]);
+    }
+    // Sends `signal` (0: none) and returns the exit status.
+    int End(int signal)
+    {
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+    ~SimProgram()
+    {
+        if (pid > 0)
+            End(SIGKILL);
+    }
+};
+
+std::string LinkTarget(const std::string& path)
+{
+    char buffer[4096];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool AnswersFrequencyRead(const std::string& path)
+{
+    PtyClient client(path);
+    return client.Write(Hex("FE FE 58 E0 03 FD")) && client.Read(17).size() == 17;   // echo and answer
+}
+
 // The talvoro-sim program: prints its slave path, serves it, ends on SIGTERM.
 TEST(SimProgram, ServesUntilTerminated)
 {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        execl(TALVORO_SIM_PROGRAM, "talvoro-sim", "--address", "4E", "--baud", "0", "--echo", "off",
-              "--turnaround", "0", "--ignore-shorter", "6", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    ASSERT_EQ(line.rfind("/dev/pts/", 0), 0u) << line;
+    SimProgram program({"--address", "4E", "--baud", "0", "--echo", "off", "--turnaround", "0",
+                        "--ignore-shorter", "6"});
+    ASSERT_EQ(program.line.rfind("/dev/pts/", 0), 0u) << program.line;
     {
-        PtyClient client(line);
+        PtyClient client(program.line);
         // The bare frame, shorter than six bytes, gets no answer.
         ASSERT_TRUE(client.Write(Hex("FE FE 4E E0 FD")));
         ASSERT_TRUE(client.Write(Hex("FE FE 4E E0 19 00 FD")));
         EXPECT_EQ(ToHex(client.Read(8)), "FE FE E0 4E 19 00 4E FD");
     }
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = program.End(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// --link keeps one path leading to the terminal of the running program, as a
+// serial device's by-id name does: a link left by a run that was killed is
+// replaced, and the program removes its link when it ends.
+TEST(SimProgram, LastingLinkLeadsToTheCurrentTerminal)
+{
+    const test::TempFolder folder;
+    const std::string link = folder.file("icom");
+    {
+        SimProgram killed({"--baud", "0", "--link", link});
+        ASSERT_EQ(LinkTarget(link), killed.line);
+        EXPECT_TRUE(AnswersFrequencyRead(link));
+        killed.End(SIGKILL);
+    }
+    SimProgram program({"--baud", "0", "--turnaround", "10-150", "--link", link});
+    ASSERT_EQ(program.line.rfind("/dev/pts/", 0), 0u) << program.line;
+    EXPECT_EQ(LinkTarget(link), program.line);
+    EXPECT_TRUE(AnswersFrequencyRead(link));
+    int status = program.End(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat st {};
+    ASSERT_NE(lstat(link.c_str(), &st), 0) << "the link outlives the program";
+
+    // Anything but a symbolic link at the path is left alone, and the program does not start.
+    folder.write("icom", "keep");
+    SimProgram refused({"--baud", "0", "--link", link});
+    ASSERT_TRUE(refused.line.empty()) << "it serves beside a file";
+    status = refused.End(0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(folder.read("icom"), "keep");
 }
 
 TEST(SimProgram, RefusesBadOptions)
 {
     for (const char* args :
-         {"--address 1FF", "--baud fast", "--echo maybe", "--turnaround", "--ignore-shorter -1", "--what 1"}) {
+         {"--address 1FF", "--baud fast", "--echo maybe", "--turnaround", "--turnaround 150-10",
+          "--turnaround 10-", "--ignore-shorter -1", "--link", "--what 1"}) {
         const std::string command = std::string(TALVORO_SIM_PROGRAM) + " " + args + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status)) << args;

@@ -132,12 +132,12 @@ TEST_F(DlgMemTest, SortsByHeadingAndEditsACellThroughItsPickList)
     EXPECT_EQ(Grid().GetItemText(2, 2), "CW");
     EXPECT_EQ(FindControl<QComboBox>(&dlg, 1077)->currentText(), QStringLiteral("CW"));
 
-    // The Delete key removes the selected memory after the question.
+    // The Delete key removes the selected memory after the question, from
+    // the file at once.
     Grid().setFocus();
     prompter.answers = {IDYES};
     QTest::keyClick(&Grid(), Qt::Key_Delete);
     EXPECT_EQ(Column(0), (Lines{"Rome rpt", "Forty"}));
-    dlg.SaveMemories();
     const std::string saved = Read("Contest.MEM");
     EXPECT_EQ(saved.rfind("Rome rpt ~ 145.750.000 ~ FM", 0), 0u);
     EXPECT_EQ(saved.find("Twenty"), std::string::npos);
@@ -164,6 +164,14 @@ TEST_F(DlgMemTest, ActiveSendsTheSelectedMemoryAndSaveStoresTheEditor)
     FindControl<QPushButton>(&dlg, 1042)->click();   // Save
     EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Sixty", "Twenty"}));
     EXPECT_EQ(Grid().GetItemText(3, 1), "5.357.000");
+    // In the file at once.
+    EXPECT_NE(Read("Contest.MEM").find("Sixty ~ 5.357.000 ~ "), std::string::npos);
+
+    // The Delete button too.
+    prompter.answers = {IDYES};
+    FindControl<QPushButton>(&dlg, 1074)->click();
+    EXPECT_EQ(Column(0), (Lines{"Forty", "Rome rpt", "Twenty"}));
+    EXPECT_EQ(Read("Contest.MEM").find("Sixty"), std::string::npos);
 }
 
 TEST_F(DlgMemTest, ANumberTooLongForItsEditIsNeverTakenForThePreviousMemorys)
@@ -229,6 +237,39 @@ TEST_F(DlgMemTest, TheDefaultCsvFileIsInTheProgramFolder)
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "Memories exported in " + folder.file("MemIC706pc.csv"));
     EXPECT_EQ(Read("MemIC706pc.csv").rfind("Description;VFO-A;", 0), 0u);
+}
+
+// The last CSV file is the one an export wrote, never one it failed to write.
+TEST_F(DlgMemTest, AFailedExportLeavesTheLastCsvFileAsItWas)
+{
+    ini.WriteString("Memorie", "LastFileCsv", "before.csv");
+    dlg.m_csvOptions = [&](CImportExport& options) {
+        options.m_strPath = folder.file("no such folder/list.csv");
+        options.m_strFieldSep = ";";
+        options.m_strDecimalSep = ",";
+        return IDOK;
+    };
+    FindControl<QPushButton>(&dlg, 1143)->click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text.rfind("Error in export file : ", 0), 0u) << prompter.shown[0].text;
+    EXPECT_EQ(ini.GetString("Memorie", "LastFileCsv", ""), "before.csv");
+}
+
+// A description of megabytes (from a file of another program) is laid out
+// only as far as a screen can show: its column is no wider than that.
+TEST_F(DlgMemTest, AHugeDescriptionIsShownAsItsStartAndTheColumnStaysOfAScreensWidth)
+{
+    const std::string huge(1 << 20, 'x');
+    folder.write("Contest.MEM", huge + " ~ 145.500.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ NODUP ~ 0 ~ "
+                                       "OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \n" + kGroup);
+    dlg.LoadMemories();
+    QApplication::processEvents();
+    ASSERT_EQ(Grid().GetItemText(4, 0), huge);   // the text itself is whole
+    const int oneScreenOfX = QFontMetrics(Grid().font()).horizontalAdvance(QString(5000, QLatin1Char('x')));
+    EXPECT_GT(Grid().GetColumnWidth(0), 0);
+    EXPECT_LT(Grid().GetColumnWidth(0), oneScreenOfX);
+    dlg.SaveMemories();
+    EXPECT_NE(Read("Contest.MEM").find("\n" + huge + " ~ 145.500.000 ~ "), std::string::npos);
 }
 
 TEST_F(DlgMemTest, TypedTextIsTheFilesWindows1252AndACharacterItCannotHoldIsRefused)

@@ -151,8 +151,9 @@ TEST_F(DialogsTest, CsvExportAndImportThroughTheWindow)
     window.m_pPrompter = &prompter;
     window.m_strFile = folder.file("MemRTX.Dat");
     const std::string csv = folder.file("MemIC706.csv");
+    std::string chosen = csv;
     window.m_csvOptions = [&](bool, std::string& path, char& field, char& decimal) {
-        path = csv;
+        path = chosen;
         field = ';';
         decimal = '.';
         return true;
@@ -171,6 +172,11 @@ TEST_F(DialogsTest, CsvExportAndImportThroughTheWindow)
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 100);
     EXPECT_NE(bytes.find("\n05;Rpt;145600000;FM;OFF;;;OFF;NOSPLIT;DUP-;ON;OFF;88.5;\n"), std::string::npos);
     EXPECT_EQ(ini.GetString("MemorieRadio", "LastFileCsv"), csv);
+    // An export that fails leaves the last file as it was.
+    chosen = folder.file("no such folder/MemIC706.csv");
+    window.ExportCsv();
+    EXPECT_EQ(ini.GetString("MemorieRadio", "LastFileCsv"), csv);
+    chosen = csv;
 
     // Imported back over a changed row: the row comes back, the file is saved,
     // and the synchronisation follows unless the link is off line.

@@ -93,7 +93,7 @@ IntegrationServices& CTalvoroDlg::RemoteBroadcasts()
 
 void CTalvoroDlg::StartRemoteService()
 {
-    // Another program's frames wait behind the program's own; the notes its
+    // Another program's frames join its line; the notes its
     // work brings up show once it has been answered.
     using Clock = std::chrono::steady_clock;
     const auto command = [this](int code, int value, Clock::time_point replyDue) {

@@ -298,8 +298,7 @@ void CSatelliteAssembly::CloseWindows()
         pCustomKey->close();
 }
 
-void CSatelliteAssembly::StartRemoteService(CTalvoroDlg& main, std::function<int(int code, int value)> command,
-                                            std::function<bool(const std::vector<std::uint8_t>& body)> sendRaw)
+void CSatelliteAssembly::StartRemoteService(CTalvoroDlg& main, RemoteCall command, RemoteRaw sendRaw)
 {
     m_integration.SetDdeRadio(std::make_unique<WindowForDde>(main));
     CRemoteBus::Handlers handlers;

@@ -27,8 +27,7 @@ public:
     void LoadRecorderSettings() override;
     void HideWindows() override;
     void CloseWindows() override;
-    void StartRemoteService(CTalvoroDlg& main, std::function<int(int code, int value)> command,
-                            std::function<bool(const std::vector<std::uint8_t>& body)> sendRaw) override;
+    void StartRemoteService(CTalvoroDlg& main, RemoteCall command, RemoteRaw sendRaw) override;
     void StopRemoteService() override;
     std::unique_ptr<SetupAudio> MakeSetupAudio() override;
 

@@ -202,11 +202,8 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     m_nLastWaited = serial;
     // Ten reply waits, each as long as the radio has shown it needs.
     const int replyWait = std::max(s.m_Delay, engine.GetLearnedWaitMs());
-    const std::chrono::milliseconds bound(10 * replyWait);
-    // A wait a remote call's time cuts short is no timeout of the command.
-    const bool cut = RemoteTimeLeft(bound) < bound;
-    const auto result = WaitForEngine(bound, queued, m_bRemote);
-    if (result == CGestCommand::IdleWait::TimedOut && !cut)
+    const auto result = WaitForEngine(std::chrono::milliseconds(10 * replyWait), queued, m_bRemote);
+    if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
     // The link lost during the wait stops the engine and sets "OFF LINE":
     // an engine found idle then has answered nothing.
@@ -260,7 +257,7 @@ CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds tim
                                                    bool withRemote)
 {
     return m_link.m_gestCommand.WaitIdle(
-        RemoteTimeLeft(timeout), [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
+        timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
         [this] { return m_ctx.state.m_bClosing != 0; }, withRemote, sinceMs);
 }
 

@@ -91,17 +91,16 @@ public:
     };
 
     // While it lives, the frames sent are another program's: they join its
-    // line, and a wait covers them too. Its waits for the radio
-    // end kRemoteReplyLimit after the outermost scope began, whatever the
-    // radio does, so that the caller has its reply by then.
-    static constexpr std::chrono::milliseconds kRemoteReplyLimit{1500};
+    // line, and a wait covers them too. The caller is answered at
+    // replyDue whatever the code still does; its pauses between commands end
+    // by then (RemoteTimeLeft), its waits for the radio run their course.
     class RemoteScope {
     public:
-        explicit RemoteScope(CFrameSender& sender)
+        RemoteScope(CFrameSender& sender, std::chrono::steady_clock::time_point replyDue)
             : m_sender(sender), m_bWas(sender.m_bRemote), m_deadlineWas(sender.m_remoteDeadline)
         {
-            if (!sender.m_bRemote)
-                sender.m_remoteDeadline = std::chrono::steady_clock::now() + kRemoteReplyLimit;
+            if (!sender.m_bRemote || replyDue < sender.m_remoteDeadline)
+                sender.m_remoteDeadline = replyDue;
             sender.m_bRemote = true;
         }
         ~RemoteScope()
@@ -116,6 +115,29 @@ public:
         CFrameSender& m_sender;
         bool m_bWas;
         std::chrono::steady_clock::time_point m_deadlineWas;
+    };
+    // While it lives, what runs is the program's own, even inside the wait of
+    // a remote call (the window's events a wait runs: the operator's keys,
+    // timers): its frames, pauses and refusals are not the call's.
+    class OwnWork {
+    public:
+        explicit OwnWork(CFrameSender& sender) : m_sender(sender), m_bWas(sender.m_bRemote), m_pWatchWas(sender.m_pWatch)
+        {
+            sender.m_bRemote = false;
+            sender.m_pWatch = nullptr;
+        }
+        ~OwnWork()
+        {
+            m_sender.m_bRemote = m_bWas;
+            m_sender.m_pWatch = m_pWatchWas;
+        }
+        OwnWork(const OwnWork&) = delete;
+        OwnWork& operator=(const OwnWork&) = delete;
+
+    private:
+        CFrameSender& m_sender;
+        bool m_bWas;
+        RefusalWatch* m_pWatchWas;
     };
     // Inside a remote scope, what is left of its time (never below 0);
     // otherwise `wanted` itself. Pauses between a remote code's commands take no more.

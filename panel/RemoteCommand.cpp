@@ -47,6 +47,10 @@ constexpr CodeButton kSwitches[] = {
 constexpr int kSendingCodes[] = {kRcSetFrequency, kRcSetMode,    kRcSetFilter,    kRcSetSplit,
                                  kRcSelectVfoA,   kRcSelectVfoB, kRcEqualizeVfos, kRcSetOffset,
                                  kRcMemoryMode,   kRcCustomKey,  kRcTuneAndMode};
+// The other codes that change something without sending from here.
+constexpr int kOtherActingCodes[] = {kRcClose,     kRcSetPtt,        kRcRecord,          kRcPause,   kRcPlay,
+                                     kRcOpenAuxPort, kRcCloseAuxPort, kRcSetDtr,          kRcSetRts,  kRcShowSMeter,
+                                     kRcShowSql,   kRcSelectChannel, kRcSetPolling,      kRcPhrase};
 
 } // namespace
 
@@ -84,6 +88,16 @@ bool CRemoteCommand::Sends(int code)
         if (code == w.code)
             return true;
     for (int c : kSendingCodes)
+        if (code == c)
+            return true;
+    return false;
+}
+
+bool CRemoteCommand::Acts(int code)
+{
+    if (Sends(code))
+        return true;
+    for (int c : kOtherActingCodes)
         if (code == c)
             return true;
     return false;

@@ -47,6 +47,10 @@ public:
 
     int OnRemoteCommand(int code, int value);
 
+    // Whether the code changes anything (the radio, the panel, a port, the
+    // program): false for the codes that only read and for those not in the table.
+    static bool Acts(int code);
+
     // The value as whole hertz: its digits before any fraction, without sign.
     static std::int64_t WholeHertz(int value);
     // The version text as a number: "2.5.12" 2512, "3.0.0" 3000, no leading digit 0.

@@ -82,6 +82,24 @@ public:
     // asks anything. A message box then shows nothing and gives its safe
     // answer, its text going to standard error; a chooser is cancelled.
     virtual void SetEnding(bool ending) { (void)ending; }
+
+    // A caller waits for the program's answer (another program's call): while
+    // deferred, a box that only tells (OK alone) waits, its messageBox giving
+    // IDOK at once, and shows once the deferral ends; a box that asks shows as
+    // usual. Calls pair up (true, then false) and may nest.
+    virtual void DeferNotes(bool defer) { (void)defer; }
+};
+
+// Defers the prompter's notes while it lives.
+class NotesDeferred {
+public:
+    explicit NotesDeferred(Prompter& prompter) : m_prompter(prompter) { prompter.DeferNotes(true); }
+    ~NotesDeferred() { m_prompter.DeferNotes(false); }
+    NotesDeferred(const NotesDeferred&) = delete;
+    NotesDeferred& operator=(const NotesDeferred&) = delete;
+
+private:
+    Prompter& m_prompter;
 };
 
 } // namespace talvoro

@@ -2,6 +2,7 @@
 
 #include "integration/CopyData.h"
 #include "panel/RemoteCode.h"
+#include "panel/RemoteCommand.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -48,6 +49,11 @@ void CRemoteBus::Stop()
 {
     if (!m_bStarted)
         return;
+    // The calls still waiting for their turn will not have it.
+    for (const auto& call : m_calls)
+        if (!call->answered)
+            Answer(*call, call->notServed);
+    m_calls.clear();
     m_connection.unregisterObject(QString::fromLatin1(kRemotePath));
     delete m_watcher;
     m_watcher = nullptr;
@@ -57,7 +63,7 @@ void CRemoteBus::Stop()
 int CRemoteBus::Command(int code, int value)
 {
     if (!calledFromDBus())
-        return m_handlers.command ? m_handlers.command(code, value) : -1;
+        return RunCommand(code, value, ReplyClock::now() + kReplyLimit);
     if (code == kRcRegister) {
         // The caller's unique name stands for the window handle.
         const QString caller = message().service();
@@ -78,23 +84,80 @@ int CRemoteBus::Command(int code, int value)
         }
         return 0;
     }
-    if (code == kRcClose) {
+    if (!CRemoteCommand::Acts(code))
+        return RunCommand(code, value, ReplyClock::now() + kReplyLimit);
+    Queue([this, code, value](ReplyClock::time_point due) -> QVariant {
+        if (code != kRcClose)
+            return RunCommand(code, value, due);
         // The reply goes out before the program closes.
-        setDelayedReply(true);
-        connection().send(message().createReply(0));
-        QTimer::singleShot(0, this, [this, value] {
-            if (m_handlers.command)
-                m_handlers.command(kRcClose, value);
-        });
+        QTimer::singleShot(0, this, [this, value, due] { RunCommand(kRcClose, value, due); });
         return 0;
-    }
-    return m_handlers.command ? m_handlers.command(code, value) : -1;
+    }, 0, -1);
+    return 0;
 }
 
 bool CRemoteBus::CopyData(uint id, const QString& hex)
 {
     const auto body = ParseCopyData(id, hex.toStdString());
-    return body && m_handlers.sendRaw && m_handlers.sendRaw(*body);
+    if (!body)
+        return false;
+    if (!calledFromDBus())
+        return SendRaw(*body, ReplyClock::now() + kReplyLimit);
+    Queue([this, bytes = *body](ReplyClock::time_point due) -> QVariant { return SendRaw(bytes, due); }, true, false);
+    return false;
+}
+
+int CRemoteBus::RunCommand(int code, int value, ReplyClock::time_point replyDue)
+{
+    return m_handlers.command ? m_handlers.command(code, value, replyDue) : -1;
+}
+
+bool CRemoteBus::SendRaw(const std::vector<std::uint8_t>& body, ReplyClock::time_point replyDue)
+{
+    return m_handlers.sendRaw && m_handlers.sendRaw(body, replyDue);
+}
+
+void CRemoteBus::Queue(std::function<QVariant(ReplyClock::time_point)> work, QVariant underWay, QVariant notServed)
+{
+    setDelayedReply(true);
+    auto call = std::make_shared<Call>();
+    call->message = message();
+    call->work = std::move(work);
+    call->underWay = std::move(underWay);
+    call->notServed = std::move(notServed);
+    call->due = ReplyClock::now() + kReplyLimit;
+    m_calls.push_back(call);
+    // Timers run inside every wait of the window, so the answer goes out in
+    // time even while a call runs.
+    QTimer::singleShot(kReplyLimit, Qt::PreciseTimer, this, [this, call] {
+        if (!call->answered)
+            Answer(*call, call->started ? call->underWay : call->notServed);
+    });
+    ServeQueue();
+}
+
+void CRemoteBus::ServeQueue()
+{
+    if (m_bServing)
+        return;
+    m_bServing = true;
+    while (!m_calls.empty()) {
+        const std::shared_ptr<Call> call = m_calls.front();
+        m_calls.pop_front();
+        if (call->answered)
+            continue;   // its time ran out before its turn: it does nothing
+        call->started = true;
+        const QVariant reply = call->work(call->due);
+        if (!call->answered)
+            Answer(*call, reply);
+    }
+    m_bServing = false;
+}
+
+void CRemoteBus::Answer(Call& call, const QVariant& reply)
+{
+    call.answered = true;
+    m_connection.send(call.message.createReply(reply));
 }
 
 bool CRemoteBus::Broadcast(int code, int value)

@@ -6,6 +6,7 @@
 
 #include "panel/Satellites.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,9 +58,12 @@ public:
     virtual void CloseWindows() = 0;
 
     // The remote commands on the session bus and the DDE service, on the
-    // main window; stopped before the main window goes.
-    virtual void StartRemoteService(CTalvoroDlg& main, std::function<int(int code, int value)> command,
-                                    std::function<bool(const std::vector<std::uint8_t>& body)> sendRaw) = 0;
+    // main window; stopped before the main window goes. A call's work and
+    // reply, and when its caller is answered whatever the work still does.
+    using RemoteCall = std::function<int(int code, int value, std::chrono::steady_clock::time_point replyDue)>;
+    using RemoteRaw =
+        std::function<bool(const std::vector<std::uint8_t>& body, std::chrono::steady_clock::time_point replyDue)>;
+    virtual void StartRemoteService(CTalvoroDlg& main, RemoteCall command, RemoteRaw sendRaw) = 0;
     virtual void StopRemoteService() = 0;
     // The configuration dialog's own engine, only to show the recording format.
     virtual std::unique_ptr<SetupAudio> MakeSetupAudio() = 0;

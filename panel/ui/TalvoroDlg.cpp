@@ -375,13 +375,17 @@ void CTalvoroDlg::OnMenuCommand(int commandId)
         SelectBand(commandId - ID_BAND_FIRST, 0);
 }
 
+// The events a wait runs (the operator's keys, timers, the radio's frames)
+// are the program's own, even inside another program's call.
 void CTalvoroDlg::PumpMessages()
 {
+    const CFrameSender::OwnWork own(m_link.m_sender);
     talvoro::PumpMessages(this);
 }
 
 bool CTalvoroDlg::WaitWithMessages(int ms)
 {
+    const CFrameSender::OwnWork own(m_link.m_sender);
     return talvoro::WaitWithMessages(static_cast<unsigned>(ms < 0 ? 0 : ms));
 }
 
@@ -392,6 +396,7 @@ void CTalvoroDlg::Pause(int ms)
 
 std::chrono::microseconds CTalvoroDlg::WaitForMessage(std::chrono::microseconds max)
 {
+    const CFrameSender::OwnWork own(m_link.m_sender);
     return WaitForEvent(max);
 }
 
@@ -711,6 +716,17 @@ void CTalvoroDlg::EndWindowsForSignal()
         return;
     m_bSignalCloseAsked = true;
     close();
+}
+
+void CTalvoroDlg::DumpPanelSoon()
+{
+    if (m_bDumpPending || qEnvironmentVariableIsEmpty("TALVORO_PANEL_DUMP"))
+        return;
+    m_bDumpPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bDumpPending = false;
+        DumpPanel();
+    });
 }
 
 void CTalvoroDlg::DumpPanel() const

@@ -249,6 +249,9 @@ private:
     void StartLampRefresh();
     void ShowCaption();
     void DumpPanel() const;
+    // The dump once the change at hand is whole (the band button follows a
+    // new frequency after it shows): when control is back in the event loop.
+    void DumpPanelSoon();
     void WatchTermination();
     // A closing signal: the transmitter released, the waits and the open
     // windows ended, then the main window closed.
@@ -294,6 +297,7 @@ private:
     bool m_bSignalCloseAsked = false; // the signal's close was sent to the main window
     bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state
     bool m_bWaitCursor = false;
+    bool m_bDumpPending = false;      // DumpPanelSoon asked for a dump not yet written
     bool m_bLampRefresh = false;      // the lamps were painted less than a refresh period ago
     bool m_bLampsPending = false;     // the lamps changed since they were painted
     int m_nLampsShown = -1;           // what the lamps show, as PaintLinkLamps codes it

@@ -290,14 +290,14 @@ void CTalvoroDlg::ShowFrequency()
 {
     ShowNumber(m_editFrequency, m_state.m_editFrequency);
     m_bFrequencyEdited = false;
-    DumpPanel();
+    DumpPanelSoon();
 }
 
 void CTalvoroDlg::ShowModeText()
 {
     static_cast<CMyBtnST*>(Control(IDC_MODE))
         ->setText(m_state.m_strModeText.empty() ? QStringLiteral("Mode") : DecodeText(m_state.m_strModeText));
-    DumpPanel();
+    DumpPanelSoon();
 }
 
 void CTalvoroDlg::ShowSMeterBar()

@@ -6,6 +6,7 @@
 #include "panel/AuxPort.h"
 #include "panel/FrameSender.h"
 #include "panel/RemoteCommand.h"
+#include "platform/Prompter.h"
 
 namespace talvoro {
 
@@ -35,6 +36,23 @@ private:
     const CFrameSender::RefusalWatch& m_frames;
     bool m_bCanGo;
     std::function<void()> m_shutdown;
+};
+
+// Polling pauses while another program's call is served: the call reads what
+// it changes, and polls taking turns with its frames would only hold its waits.
+class PollingPaused {
+public:
+    explicit PollingPaused(CPanelState& state) : m_state(state), m_was(state.m_bPollingEnabled)
+    {
+        state.m_bPollingEnabled = 0;
+    }
+    ~PollingPaused() { m_state.m_bPollingEnabled = m_was; }
+    PollingPaused(const PollingPaused&) = delete;
+    PollingPaused& operator=(const PollingPaused&) = delete;
+
+private:
+    CPanelState& m_state;
+    decltype(CPanelState::m_bPollingEnabled) m_was;
 };
 
 } // namespace
@@ -75,13 +93,18 @@ IntegrationServices& CTalvoroDlg::RemoteBroadcasts()
 
 void CTalvoroDlg::StartRemoteService()
 {
-    // Another program's frames wait behind the program's own.
-    const auto command = [this](int code, int value) {
-        CFrameSender::RemoteScope remote(m_link.m_sender);
+    // Another program's frames join its line; the notes its
+    // work brings up show once it has been answered.
+    using Clock = std::chrono::steady_clock;
+    const auto command = [this](int code, int value, Clock::time_point replyDue) {
+        CFrameSender::RemoteScope remote(m_link.m_sender, replyDue);
+        const NotesDeferred notes(m_ctx.prompter);
+        const PollingPaused paused(m_state);
         return OnRemoteCommand(code, value);
     };
-    const auto sendRaw = [this](const std::vector<std::uint8_t>& body) {
-        CFrameSender::RemoteScope remote(m_link.m_sender);
+    const auto sendRaw = [this](const std::vector<std::uint8_t>& body, Clock::time_point replyDue) {
+        CFrameSender::RemoteScope remote(m_link.m_sender, replyDue);
+        const NotesDeferred notes(m_ctx.prompter);
         // Its refusal is its own answer, not that of a code it came inside.
         CFrameSender::RefusalWatch frames(m_link.m_sender);
         return m_link.SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -117,6 +118,10 @@ int QtPrompter::messageBoxWithCaption(const std::string& text, const std::string
         TellStandardError(caption, text);
         return safe;
     }
+    if (m_nNotesDeferred > 0 && (flags & MB_TYPEMASK) == MB_OK) {
+        m_notes.push_back({text, caption, flags});
+        return IDOK;
+    }
     QWidget* owner = Owner();
     PromptBox box(IconOf(flags), DecodeText(caption), DecodeText(text), QMessageBox::NoButton, owner);
     // A box draws in its owner's font (a window's font does not pass to the
@@ -140,6 +145,23 @@ int QtPrompter::messageBoxWithCaption(const std::string& text, const std::string
         if (b.button == clicked)
             return b.id;
     return safe;
+}
+
+void QtPrompter::DeferNotes(bool defer)
+{
+    m_nNotesDeferred += defer ? 1 : -1;
+    // Shown from the event loop: the caller that deferred them is answered first.
+    if (m_nNotesDeferred == 0 && !m_notes.empty())
+        QTimer::singleShot(0, &m_showNotes, [this] { ShowDeferredNotes(); });
+}
+
+void QtPrompter::ShowDeferredNotes()
+{
+    while (m_nNotesDeferred == 0 && !m_notes.empty()) {
+        const Note note = m_notes.front();
+        m_notes.pop_front();
+        messageBoxWithCaption(note.text, note.caption, note.flags, 0);
+    }
 }
 
 std::string QtPrompter::QtFilter(const std::string& filter)

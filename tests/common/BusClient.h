@@ -5,6 +5,9 @@
 
 #include "common/PrivateBus.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QString>
@@ -41,6 +44,22 @@ inline ClientResult CallRemote(const QString& method, const QStringList& args)
                   "/com/quenbel/Talvoro/Remote", "--method", "com.quenbel.Talvoro.Remote." + method};
     a += args;
     return RunBusClient("gdbus", a);
+}
+
+// Command(code, value) from a client connection of the test, not waited for.
+inline QDBusPendingCall StartCommand(QDBusConnection& client, int code, int value)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
+                                                    "com.quenbel.Talvoro.Remote", "Command");
+    m << code << value;
+    return client.asyncCall(m);
+}
+
+// What a finished Command answered; -999 for no answer.
+inline int CommandReply(const QDBusPendingCall& call)
+{
+    const QDBusMessage reply = call.reply();
+    return reply.arguments().isEmpty() ? -999 : reply.arguments().at(0).toInt();
 }
 
 } // namespace talvoro::test

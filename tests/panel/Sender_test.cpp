@@ -75,7 +75,7 @@ TEST_F(EngineTest, RemoteFramesQueueApartAndARefusalIsReported)
     bool own = false, offLine = false;
     rig.Ui([&] {
         rig.link->StopEngine(true);   // nothing drains
-        CFrameSender::RemoteScope remote(rig.link->m_sender);
+        CFrameSender::RemoteScope remote(rig.link->m_sender, std::chrono::steady_clock::now());
         while (taken <= CFrameQueue::kCapacity && rig.link->SendCommand(kCmdRaw, 2, body, false))
             ++taken;
         rig.state.m_bOffLine = 1;
@@ -99,7 +99,7 @@ TEST_F(EngineTest, AWatchNotesTheFramesThatFoundNoWayToTheRadio)
     rig.Ui([&] {
         rig.link->StopEngine(true);   // nothing drains
         CFrameSender& sender = rig.link->m_sender;
-        CFrameSender::RemoteScope remote(sender);
+        CFrameSender::RemoteScope remote(sender, std::chrono::steady_clock::now());
         {
             CFrameSender::RefusalWatch watch(sender);
             for (int i = 0; i < CFrameQueue::kCapacity; ++i)

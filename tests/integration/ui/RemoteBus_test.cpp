@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +24,8 @@ namespace talvoro {
 namespace {
 
 using test::CallRemote;
+using test::CommandReply;
+using test::StartCommand;
 using test::RunBusClient;
 using test::StateListener;
 using test::PumpUntil;
@@ -31,15 +36,15 @@ protected:
     {
         ASSERT_FALSE(test::PrivateBus::Address().empty());
         CRemoteBus::Handlers h;
-        h.command = [this](int code, int value) {
+        h.command = [this](int code, int value, CRemoteBus::ReplyClock::time_point) {
             commands.emplace_back(code, value);
-            // Code 77 has another program call code 78 and waits for it,
-            // serving the bus, as an operation waiting for the radio does.
-            if (code == 77)
-                nestedReply = CallRemote("Command", {"78", "1"}).out;
+            // A code that waits serves the bus meanwhile, as an operation
+            // waiting for the radio does.
+            if (whileRunning.count(code))
+                whileRunning.at(code)();
             return code * 10 + value;
         };
-        h.sendRaw = [this](const std::vector<std::uint8_t>& body) {
+        h.sendRaw = [this](const std::vector<std::uint8_t>& body, CRemoteBus::ReplyClock::time_point) {
             raw.push_back(body);
             return !refuseRaw;
         };
@@ -57,13 +62,9 @@ protected:
     // Command from the client connection, waited for while serving the bus.
     int ClientCommand(QDBusConnection& c, int code, int value)
     {
-        QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
-                                                        "com.quenbel.Talvoro.Remote", "Command");
-        m << code << value;
-        QDBusPendingCall call = c.asyncCall(m);
+        QDBusPendingCall call = StartCommand(c, code, value);
         EXPECT_TRUE(PumpUntil([&] { return call.isFinished(); }));
-        QDBusMessage reply = call.reply();
-        return reply.arguments().isEmpty() ? -999 : reply.arguments().at(0).toInt();
+        return CommandReply(call);
     }
 
     std::vector<int> miniPanel;
@@ -71,7 +72,7 @@ protected:
     std::vector<std::pair<int, int>> commands;
     std::vector<std::vector<std::uint8_t>> raw;
     bool refuseRaw = false;   // the window's queue is full
-    QString nestedReply;
+    std::map<int, std::function<void()>> whileRunning;   // what a code does while it runs
 };
 
 TEST_F(RemoteBusTest, CommandsFromOtherProgramsReachTheWindowAndTheReplyComesBack)
@@ -90,11 +91,60 @@ TEST_F(RemoteBusTest, CommandsFromOtherProgramsReachTheWindowAndTheReplyComesBac
     EXPECT_EQ(commands.size(), 3u);
 }
 
-TEST_F(RemoteBusTest, ACommandThatWaitsServesOtherCallsMeanwhile)
+// Code 9 waits (serving the bus) while another program calls code 10, then
+// reads the frequency: the read is answered at once, code 10 runs once code 9
+// has returned.
+TEST_F(RemoteBusTest, ACallThatComesWhileAnotherRunsIsServedAfterIt)
 {
-    EXPECT_EQ(CallRemote("Command", {"77", "0"}).out, "(770,)");
-    EXPECT_EQ(nestedReply, "(781,)");
-    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{77, 0}, {78, 1}}));
+    StateListener listener;
+    QDBusConnection other = Client("other", listener);
+    std::optional<QDBusPendingCall> vfoB, read;
+    whileRunning[9] = [&] {
+        vfoB = StartCommand(other, 10, 0);
+        read = StartCommand(other, 0, 0);
+        // The bus hands one connection's calls over in order: code 10 has come once the read has.
+        EXPECT_TRUE(PumpUntil([&] { return read->isFinished(); }));
+    };
+    EXPECT_EQ(CallRemote("Command", {"9", "0"}).out, "(90,)");
+    ASSERT_TRUE(vfoB && read);
+    ASSERT_TRUE(PumpUntil([&] { return vfoB->isFinished(); }));
+    EXPECT_EQ(CommandReply(*read), 0);
+    EXPECT_EQ(CommandReply(*vfoB), 100);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{9, 0}, {0, 0}, {10, 0}}));
+    QDBusConnection::disconnectFromBus("other");
+}
+
+// Code 9 runs until another program's code 10, waiting behind it, is
+// answered: code 10's turn never came, so it is refused and never runs; code
+// 9, still running at its own reply time, is answered as under way.
+TEST_F(RemoteBusTest, EveryCallIsAnsweredInTimeAndOneWhoseTurnCannotComeNeverRuns)
+{
+    StateListener listener;
+    QDBusConnection caller = Client("caller", listener);
+    QDBusConnection other = Client("other", listener);
+    std::optional<QDBusPendingCall> vfoA, vfoB;
+    whileRunning[9] = [&] {
+        vfoB = StartCommand(other, 10, 0);
+        EXPECT_TRUE(PumpUntil([&] { return vfoB->isFinished() && vfoA && vfoA->isFinished(); }));
+    };
+    vfoA = StartCommand(caller, 9, 0);
+    ASSERT_TRUE(PumpUntil([&] { return vfoA->isFinished() && vfoB && vfoB->isFinished(); }));
+    EXPECT_EQ(CommandReply(*vfoA), 0);
+    EXPECT_EQ(CommandReply(*vfoB), -1);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{9, 0}}));
+    // Copied data waits its turn the same way.
+    whileRunning[9] = [&] {
+        QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
+                                                        "com.quenbel.Talvoro.Remote", "CopyData");
+        m << 109u << QString("0701");
+        QDBusPendingCall copy = other.asyncCall(m);
+        EXPECT_TRUE(PumpUntil([&] { return copy.isFinished(); }));
+        EXPECT_FALSE(copy.reply().arguments().value(0).toBool());
+    };
+    EXPECT_EQ(ClientCommand(caller, 9, 1), 0);
+    EXPECT_TRUE(raw.empty());
+    QDBusConnection::disconnectFromBus("caller");
+    QDBusConnection::disconnectFromBus("other");
 }
 
 TEST_F(RemoteBusTest, CopiedDataIsSentAsARawCommandOnlyWhenWellFormed)

@@ -15,14 +15,21 @@
 #include "panel/FrontPanel.h"
 #include "panel/RemoteCode.h"
 #include "panel/SMeterUnits.h"
+#include "controls/ui/NumEdit.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QApplication>
 #include <QDBusPendingCall>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +38,8 @@ namespace talvoro {
 namespace {
 
 using test::CallRemote;
+using test::CommandReply;
+using test::StartCommand;
 
 class RemoteBusOnSimTest : public test::MainWindowTest {
 protected:
@@ -41,15 +50,39 @@ protected:
         UseSimPty();
     }
 
+    // A client connection of its own, named.
+    static QDBusConnection Connect(const QString& name)
+    {
+        return QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), name);
+    }
+    // Whether the radio has heard a frame of these bytes from the command byte on.
+    bool RadioHeard(std::vector<std::uint8_t> command) const
+    {
+        command.push_back(0xFD);
+        const auto frames = m_sim.ReceivedFrames();
+        return std::any_of(frames.begin(), frames.end(), [&](const SimReceivedFrame& f) {
+            return f.bytes.size() == command.size() + 4 && std::equal(command.begin(), command.end(), f.bytes.begin() + 4);
+        });
+    }
+    // Runs act once, as soon as cond holds, from the event loop: inside the
+    // waits of a call being served too.
+    static void Once(QTimer& timer, std::function<bool()> cond, std::function<void()> act)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [&timer, cond, act] {
+            if (cond()) {
+                timer.stop();
+                act();
+            }
+        });
+        timer.start(1);
+    }
+
     // A client on a connection of its own that registers for the broadcasts.
     QDBusConnection Register(test::StateListener& listener)
     {
-        QDBusConnection c = QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), "client");
+        QDBusConnection c = Connect("client");
         listener.Listen(c);
-        QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
-                                                        "com.quenbel.Talvoro.Remote", "Command");
-        m << 66 << 0;
-        QDBusPendingCall call = c.asyncCall(m);
+        QDBusPendingCall call = StartCommand(c, kRcRegister, 0);
         EXPECT_TRUE(test::PumpUntil([&] { return call.isFinished(); }));
         EXPECT_FALSE(call.isError());
         return c;
@@ -178,6 +211,153 @@ TEST_F(RemoteBusOnSimTest, CodeNinetyEightAnswersTheChannelNinetyNineChoseWhileT
         }
         ASSERT_NE(pDlgMemRadio, nullptr);
         EXPECT_FALSE(pDlgMemRadio->isVisible());
+        QDBusConnection::disconnectFromBus("client");
+    });
+}
+
+// The radio's serial device goes away while another program's call waits for
+// the radio: the call is answered, and only then does the real message box
+// tell that the port does not work; a call made while it is up is answered too.
+TEST_F(RemoteBusOnSimTest, APortLostDuringACallIsToldOnceTheCallIsAnswered)
+{
+    m_app.SetPrompter(nullptr);   // the program's own message boxes
+    m_app.m_ini.WriteInt("Setup", "Latency", 500);
+    struct Box {
+        QString text;
+        bool callAnswered;
+        int laterReply;
+    };
+    std::vector<Box> boxes;
+    std::optional<QDBusPendingCall> call;
+    QDBusConnection client = Connect("client");
+    // Each box is read and answered as it shows, whether the call could be
+    // answered meanwhile noted; a further call is made while the first one is up.
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        boxWatch.stop();
+        // The answer reaches the client while the box is up, not once it is answered.
+        Box seen{box->text(), test::PumpUntil([&] { return call && call->isFinished(); }, std::chrono::seconds(10)),
+                 -999};
+        if (boxes.empty()) {
+            QDBusPendingCall later = StartCommand(client, kRcSetFrequency, 7'050'000);
+            test::PumpUntil([&] { return later.isFinished(); });
+            seen.laterReply = CommandReply(later);
+        }
+        boxes.push_back(seen);
+        box->escapeButton()->click();   // OK, or the answer that acts on nothing
+        boxWatch.start(1);
+    });
+    boxWatch.start(1);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        m_sim.SetTurnaround(400);
+        m_sim.ClearReceived();
+        QTimer hangUp;
+        Once(hangUp, [&] { return RadioHeard({0x07, 0x01}); }, [&] { m_sim.HangUp(); });
+        call = StartCommand(client, kRcSelectVfoB, 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return call->isFinished() && !boxes.empty(); }));
+        EXPECT_EQ(boxes[0].text, "The serial port COM:7 does not work.");
+        EXPECT_TRUE(boxes[0].callAnswered) << "the call waited for the box";
+        EXPECT_EQ(boxes[0].laterReply, -1);   // nothing reaches the radio any more
+        EXPECT_EQ(dlg.m_editFrequency->text(), "OFF LINE");
+    });
+    boxWatch.stop();
+    QDBusConnection::disconnectFromBus("client");
+}
+
+// Two programs overlap on a radio that answers in 400 ms: code 9, and code 10
+// from another program while code 9 waits for the radio. The calls are served
+// one after the other, each answered in time: the panel ends on the VFO the
+// radio is on, showing its frequency.
+TEST_F(RemoteBusOnSimTest, OverlappingCallsLeaveThePanelOnTheRadiosVfo)
+{
+    m_app.m_ini.WriteInt("Setup", "Latency", 500);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        m_sim.SetTurnaround(400);
+        m_sim.ClearReceived();
+        QDBusConnection first = Connect("first");
+        QDBusConnection second = Connect("second");
+        std::optional<QDBusPendingCall> vfoB;
+        QTimer overlap;
+        Once(overlap, [&] { return RadioHeard({0x07, 0x00}); }, [&] { vfoB = StartCommand(second, kRcSelectVfoB, 0); });
+        QDBusPendingCall vfoA = StartCommand(first, kRcSelectVfoA, 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return vfoA.isFinished() && vfoB && vfoB->isFinished(); }, std::chrono::seconds(120)));
+        EXPECT_EQ(CommandReply(vfoA), 0);
+        // Code 10 came while code 9 was under way: it ran after it, or, when
+        // its turn could not come in time, it was refused and did nothing.
+        const int vfoBReply = CommandReply(*vfoB);
+        EXPECT_TRUE(vfoBReply == 0 || vfoBReply == -1) << vfoBReply;
+        if (vfoBReply == -1)
+            EXPECT_FALSE(RadioHeard({0x07, 0x01}));
+        const auto agrees = [&] {
+            const SimRadioState r = m_sim.Radio().State();
+            const bool onB = r.vfo == 1;
+            return dlg.m_state.GetState(PanelButton::VfoA) == !onB && dlg.m_state.GetState(PanelButton::VfoB) == onB
+                   && dlg.m_state.GetFrequency() == (onB ? r.vfoB : r.vfoA).frequency;
+        };
+        EXPECT_TRUE(test::PumpUntil(agrees, std::chrono::seconds(60)));
+        const int onB = m_sim.Radio().State().vfo;
+        EXPECT_EQ(CallRemote("Command", {"75", "0"}).out, onB ? "(2,)" : "(1,)");
+        QDBusConnection::disconnectFromBus("first");
+        QDBusConnection::disconnectFromBus("second");
+    });
+}
+
+// Split on from another program while the radio answers in 800 ms: the call
+// is answered in time, the operation goes on, and once the radio has answered
+// the other VFO's field shows VFO B's frequency, the panel VFO A's.
+TEST_F(RemoteBusOnSimTest, SplitOnWithASlowRadioEndsShowingTheOtherVfo)
+{
+    m_app.m_ini.WriteInt("Setup", "Latency", 1000);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        dlg.SelectVfoA();
+        ASSERT_TRUE(dlg.m_state.GetState(PanelButton::VfoA));
+        m_sim.SetTurnaround(800);
+        QDBusConnection client = Connect("client");
+        QDBusPendingCall split = StartCommand(client, kRcSetSplit, 1);
+        ASSERT_TRUE(test::PumpUntil([&] { return split.isFinished(); }, std::chrono::seconds(120)));
+        EXPECT_EQ(CommandReply(split), 0);
+        EXPECT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 0; }));
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editOtherVfo->text() == "7.050.000"; }, std::chrono::seconds(60)))
+            << dlg.m_editOtherVfo->text().toStdString();
+        EXPECT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        EXPECT_TRUE(dlg.m_state.GetState(PanelButton::VfoA));
+        QDBusConnection::disconnectFromBus("client");
+    });
+}
+
+// The operator switches split on while another program's A=B waits for the
+// radio: the split's own pause between its two VFO selections is the
+// operator's full reply wait, though the call's time has run out meanwhile.
+TEST_F(RemoteBusOnSimTest, AnOperatorsCommandInsideACallsWaitKeepsItsOwnPauses)
+{
+    constexpr int kLatencyMs = 1000, kTurnaroundMs = 300;
+    m_app.m_ini.WriteInt("Setup", "Latency", kLatencyMs);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_state.GetFrequency() == 14250000; }));
+        dlg.SelectVfoA();
+        m_sim.SetTurnaround(kTurnaroundMs);
+        m_sim.ClearReceived();
+        QTimer click;
+        Once(click, [&] { return RadioHeard({0x07, 0xA0}); }, [&] { Click(dlg, IDC_SPLIT); });
+        QDBusConnection client = Connect("client");
+        QDBusPendingCall equalize = StartCommand(client, kRcEqualizeVfos, 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return equalize.isFinished(); }, std::chrono::seconds(120)));
+        EXPECT_EQ(CommandReply(equalize), 0);
+        ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 0; }));
+        // VFO A again once VFO B has been read and the pause is over: the last
+        // read is answered a turnaround after it came.
+        const auto frames = m_sim.ReceivedFrames();
+        const auto backToA = std::find_if(frames.rbegin(), frames.rend(), [](const SimReceivedFrame& f) {
+            return f.bytes.size() == 7 && f.bytes[4] == 0x07 && f.bytes[5] == 0x00;
+        });
+        ASSERT_TRUE(backToA != frames.rend() && std::next(backToA) != frames.rend());
+        EXPECT_GE(backToA->time - std::next(backToA)->time, std::chrono::milliseconds(kTurnaroundMs + kLatencyMs));
         QDBusConnection::disconnectFromBus("client");
     });
 }

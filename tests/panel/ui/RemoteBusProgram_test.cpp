@@ -34,6 +34,8 @@ TEST_F(RemoteBusProgram, AnsweredCloseEndsTheProgramAfterTellingRegisteredClient
     ASSERT_TRUE(test::PumpUntil([] { return CallRemote("Command", {"0", "0"}).out == "(14250000,)"; }));
     EXPECT_EQ(CallRemote("Command", {"1", "7050000"}).out, "(0,)");
     EXPECT_TRUE(Until([&] { return PanelShows("id1000=7.050.000\n"); })) << Panel();
+    // The dump that shows the new frequency shows the band button that followed it.
+    EXPECT_TRUE(PanelShows("id1052=40 mt 7MHz\n")) << Panel();
 
     test::StateListener listener;
     QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), "c");

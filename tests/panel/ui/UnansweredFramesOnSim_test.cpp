@@ -13,12 +13,15 @@
 #include "panel/Tuning.h"
 #include "panel/ui/CustomKey.h"
 
+#include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -178,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Bus, SilenceOnSimTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Echo" : "NoEcho"; });
 
 // "Setup"/"Latency" of 800 ms and a silent radio: the remote codes that wait
-// for the radio still reply at once, not after ten reply waits each.
+// for the radio are answered in time, not after ten reply waits each, made
+// one after the other as each answer comes. The first is still under way
+// when the others come: they wait their turn, which cannot come in time.
 TEST_F(UnansweredFramesOnSimTest, RemoteCallsOnASilentRadioReplyInTime)
 {
     m_app.m_ini.WriteInt("Setup", "Latency", 800);
@@ -187,17 +192,35 @@ TEST_F(UnansweredFramesOnSimTest, RemoteCallsOnASilentRadioReplyInTime)
         silent.silent = true;
         m_sim.SetFaults(silent);
         const std::pair<int, int> calls[] = {{9, 0}, {10, 0}, {11, 0}, {7, 1}, {7, 0}, {1, 7'050'000}, {3, 4}};
-        long long longest = 0;
-        for (const auto& [code, value] : calls) {
+        QDBusConnection client =
+            QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), "client");
+        std::vector<long long> took;
+        std::vector<int> replies;
+        // Each call made once the one before is answered, from inside the
+        // waits of the call under way; then the radio answers again.
+        std::function<void(std::size_t)> make = [&](std::size_t i) {
+            if (i == std::size(calls)) {
+                m_sim.SetFaults({});
+                return;
+            }
             const auto start = Clock::now();
-            const auto reply = CallRemote("Command", {QString::number(code), QString::number(value)});
-            const long long took = MsSince(start);
-            EXPECT_EQ(reply.exitCode, 0) << code << ": " << reply.err.toStdString();
-            longest = std::max(longest, took);
-            std::cout << "code " << code << " replied in " << took << " ms\n";
+            auto* answer = new QDBusPendingCallWatcher(test::StartCommand(client, calls[i].first, calls[i].second));
+            QObject::connect(answer, &QDBusPendingCallWatcher::finished, [&, i, start](QDBusPendingCallWatcher* w) {
+                took.push_back(MsSince(start));
+                replies.push_back(test::CommandReply(*w));
+                w->deleteLater();
+                make(i + 1);
+            });
+        };
+        make(0);
+        ASSERT_TRUE(test::PumpUntil([&] { return took.size() == std::size(calls); }, std::chrono::seconds(300)));
+        for (std::size_t i = 0; i < took.size(); ++i) {
+            std::cout << "code " << calls[i].first << " replied " << replies[i] << " in " << took[i] << " ms\n";
+            EXPECT_EQ(replies[i], i == 0 ? 0 : -1) << calls[i].first;
         }
-        // Two seconds and the bus client's own start.
-        EXPECT_LT(longest, 4000);
+        // Two seconds and a loaded machine's delays.
+        EXPECT_LT(*std::max_element(took.begin(), took.end()), 4000);
+        QDBusConnection::disconnectFromBus("client");
     });
 }
 

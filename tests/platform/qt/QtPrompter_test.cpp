@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace talvoro {
 namespace {
@@ -187,6 +188,38 @@ TEST(QtPrompter, WhileTheProgramEndsNoWindowShowsAndTheTextsGoToStandardError)
                                "Talvoro - ERROR: Impossible to save the memories : /x/MemPC.Dat: File too large\n"
                                "Talvoro: Save?\n"
                                "Talvoro: Reset the window default position ?\n");
+}
+
+// While a caller waits for the program's answer, a note waits and gives OK at
+// once; a question still asks. The notes show, in order, once the last
+// deferral ends and the event loop runs.
+TEST(QtPrompter, DeferredNotesShowOnceTheDeferralEnds)
+{
+    QtPrompter prompter("Talvoro");
+    std::vector<QString> shown;
+    QTimer answer;   // every box is read and answered as it shows
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            shown.push_back(box->text());
+            box->escapeButton()->click();
+        }
+    });
+    answer.start(10);
+    {
+        const NotesDeferred outer(prompter);
+        EXPECT_EQ(prompter.messageBox("first", MB_OK | MB_ICONSTOP, 0), IDOK);
+        {
+            const NotesDeferred inner(prompter);
+            EXPECT_EQ(prompter.messageBox("second", MB_OK, 0), IDOK);
+        }
+        QTest::qWait(50);
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(prompter.messageBox("asked?", MB_YESNO, 0), IDNO);
+        EXPECT_EQ(shown, std::vector<QString>{"asked?"});
+    }
+    EXPECT_EQ(shown.size(), 1u);   // shown from the event loop, not inside the caller
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 3u; }));
+    EXPECT_EQ(shown, (std::vector<QString>{"asked?", "first", "second"}));
 }
 
 TEST(QtPrompter, FilterBecomesQtNameFilters)

@@ -19,8 +19,8 @@ namespace {
 using namespace talvoro;
 
 // The group file loads its memories and keeps its other lines; the save
-// writes both back and reads again to the same (cells that held a NUL read
-// it as a blank), in the format: a file in the format keeps its memories,
+// writes both back and reads again to the same (a NUL is saved as a blank),
+// in the format: a file in the format keeps its memories,
 // and lines without a memory go beside the file. So do they once every
 // memory is deleted.
 void CheckMemoryFile(const std::string& path, bool inFormat, bool nul)
@@ -43,8 +43,21 @@ void CheckMemoryFile(const std::string& path, bool inFormat, bool nul)
     if (LoadMemoryFile(path, again, nullptr, &strayAgain) != MemoryLoad::Loaded)
         std::abort();
     if (aside ? !again.empty() || !strayAgain.empty()
-              : MemoryFileText(again, strayAgain) != text || (!nul && (again != rows || strayAgain != stray)))
+              : !nul && (MemoryFileText(again, strayAgain) != text || again != rows || strayAgain != stray))
         std::abort();
+    if (!aside && nul) {
+        // A NUL is written as a blank, which may make a kept line a memory:
+        // no line is lost, and the next save reads back the same.
+        if (again.size() + strayAgain.size() != rows.size() + stray.size())
+            std::abort();
+        const std::string textAgain = MemoryFileText(again, strayAgain);
+        std::vector<MemoryRecord> third;
+        std::vector<std::string> strayThird;
+        if (!SaveMemoryFile(path, again, nullptr, strayAgain) ||
+            LoadMemoryFile(path, third, nullptr, &strayThird) != MemoryLoad::Loaded ||
+            MemoryFileText(third, strayThird) != textAgain)
+            std::abort();
+    }
     if (!SaveMemoryFile(path, {}, nullptr, strayAgain))
         std::abort();
     fuzz::CheckSaved(path, StrayLinesText(strayAgain));

@@ -111,6 +111,8 @@ printf '\x01Nr;D;\n7;Short;14250000\r\n05;R;145600000;FM;OFF;0;;OFF;NOSPLIT;DUP-
 printf '\x00Rome rpt ~ 145.750.000 ~ FM ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ DUP- ~ 600 ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \rForty ~ 7.050.000 ~ LSB ~ OFF ~ 0 ~ LSB ~ OFF ~ NOSPLIT ~ VFO A ~ NODUP ~ DEF ~ ATT ~ ON ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ OFF ~ NO ~ \rodd\r' >"$corpus/cr-alone"
 printf '\x00a ~    +7.050 ~ CW ~ ON ~ \rodd\r\nb ~ 1 ~ 2 ~ 3 ~ \n\r\n ~ c ~ d ~ \r\r\n' >"$corpus/mixed"
 printf '\x00;,H0;H1;\rRome;145750000;FM;OFF;\r\nrome;7050000\rOslo;1;2;\n' >"$corpus/csv-mixed"
+# A NUL in a memory and in a line that is no memory.
+printf '\x00a\x00 ~ 7.050 ~ CW ~ \nab~c~~ \x01\x00\x00 ~ \nodd\x00\n' >"$corpus/nul"
 printf '\x0105 ~ Repeater ~ 145.600.000 ~ FM ~ OFF ~ 145.000.000 ~ FM ~ OFF ~ NOSPLIT ~ DUP- ~ ON ~ OFF ~ 88,5 ~ \r07 ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ \rnote\r\n12 ~ a ~ b ~ c ~ \n' >"$corpus/radio-cr-and-mixed"
 
 # Seeds of the scan file fuzzer: presets and log lines, short and tight lines, CR LF.

@@ -138,8 +138,9 @@ TEST(DataFile, ASaveWritesWhatItsReaderTakesBackAndMovesLinesWithoutARecordBesid
                                                               ": its other lines were kept in " + path + ".stray."
                                                         : "")
             << c.name;
-        if (c.aside)
+        if (c.aside) {
             EXPECT_EQ(folder.read("Skeds.Dat.stray"), written) << c.name;
+        }
         std::filesystem::remove(path + ".stray");
     }
 

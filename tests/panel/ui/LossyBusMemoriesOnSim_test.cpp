@@ -191,36 +191,21 @@ protected:
         });
     }
 
-};
-
-class LossyBusMemoriesOnSimTest : public MemoriesOnSimTest, public ::testing::WithParamInterface<LossCase> {
-protected:
-    // A frame lost in every channel, and no exchange carried out.
-    void ExpectOneLossAChannel(const LossyBus& bus)
+    // "Read mem." of channels 1 to kLast from the PC memory window, its question answered yes.
+    void ReadMem()
     {
-        EXPECT_EQ(bus.Lost(), kLast);
-        EXPECT_EQ(m_sim.CarriedOutCount(SimBytes{0x07, 0xB0}), 0u);
-    }
-};
-
-TEST_P(LossyBusMemoriesOnSimTest, ReadMemStoresEachChannelAsTheRadioHoldsIt)
-{
-    RunOnVfoA([&](CTalvoroDlg& dlg) {
-        const SimRadioState before = m_sim.Radio().State();
-        dlg.ShowPcMemories(1);
-        ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
         test::OnModal<CLeggiMem>([](CLeggiMem* range) {
             range->FirstEdit()->SetValue(1);
             range->LastEdit()->SetValue(kLast);
             range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
         });
         m_prompter.answers = {IDYES};
-        const LossyBus bus(m_sim.Radio(), GetParam().frame, GetParam().loss);
-        m_sim.SetFaults(bus.Faults());
-        const std::size_t shown = m_prompter.shown.size();
         static_cast<QPushButton*>(pDlgMem->Control(1045))->click();
-        m_sim.SetFaults({});
+    }
 
+    // Each channel as "Read mem." stored it, against what the radio holds.
+    static void ExpectReadMemStoredTheChannels()
+    {
         const std::vector<Cells> expected = {
             {"145.000.000", "FM", "OFF", "145.600.000", "FM", "OFF", "SPLIT"},
             {"7.050.000", "LSB", "OFF", "0", "LSB", "OFF", "NOSPLIT"},
@@ -239,12 +224,38 @@ TEST_P(LossyBusMemoriesOnSimTest, ReadMemStoresEachChannelAsTheRadioHoldsIt)
                              r[kMemSplit]}),
                       expected[std::size_t(n - 1)]);
         }
+    }
+};
+
+class LossyBusMemoriesOnSimTest : public MemoriesOnSimTest, public ::testing::WithParamInterface<LossCase> {
+protected:
+    // A frame lost in every channel, and no exchange carried out.
+    void ExpectOneLossAChannel(const LossyBus& bus)
+    {
+        EXPECT_EQ(bus.Lost(), kLast);
+        EXPECT_EQ(m_sim.CarriedOutCount(SimBytes{0x07, 0xB0}), 0u);
+    }
+};
+
+TEST_P(LossyBusMemoriesOnSimTest, ReadMemStoresEachChannelAsTheRadioHoldsIt)
+{
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
+        const SimRadioState before = m_sim.Radio().State();
+        dlg.ShowPcMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
+        const LossyBus bus(m_sim.Radio(), GetParam().frame, GetParam().loss);
+        m_sim.SetFaults(bus.Faults());
+        const std::size_t shown = m_prompter.shown.size() + 1;   // the question only
+        ReadMem();
+        m_sim.SetFaults({});
+
+        ExpectReadMemStoredTheChannels();
         EXPECT_TRUE(RadioHas([&](const SimRadioState& s) {
             return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo && s.split == before.split
                 && !s.memoryMode;
         }));
         ExpectOneLossAChannel(bus);
-        EXPECT_EQ(m_prompter.shown.size(), shown + 1);   // the question only
+        EXPECT_EQ(m_prompter.shown.size(), shown);
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
     });
 }
@@ -305,12 +316,6 @@ TEST_F(MemoriesOnSimTest, AFrameGivenUpStopsReadMemWithItsMessage)
         const SimRadioState before = m_sim.Radio().State();
         dlg.ShowPcMemories(1);
         ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
-        test::OnModal<CLeggiMem>([](CLeggiMem* range) {
-            range->FirstEdit()->SetValue(1);
-            range->LastEdit()->SetValue(kLast);
-            range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
-        });
-        m_prompter.answers = {IDYES};
         // The channel chosen last, and the sendings ignored.
         auto channel = std::make_shared<std::atomic<int>>(0);
         auto ignored = std::make_shared<std::atomic<int>>(0);
@@ -325,7 +330,7 @@ TEST_F(MemoriesOnSimTest, AFrameGivenUpStopsReadMemWithItsMessage)
             return true;
         };
         m_sim.SetFaults(faults);
-        static_cast<QPushButton*>(pDlgMem->Control(1045))->click();
+        ReadMem();
         m_sim.SetFaults({});
 
         EXPECT_EQ(*ignored, CGestCommand::kMaxSendings);
@@ -340,6 +345,27 @@ TEST_F(MemoriesOnSimTest, AFrameGivenUpStopsReadMemWithItsMessage)
             return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo && !s.memoryMode;
         }));
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
+    });
+}
+
+// At 4800 baud, "Setup"/"Latency" of 20 ms and a radio that answers 200 ms
+// after each request: every frame is answered, so "Read mem." stores every
+// channel and no waited command runs out of time.
+TEST_F(MemoriesOnSimTest, ReadMemOnARadioSlowerThanTheLatencyStoresEveryChannel)
+{
+    m_app.m_ini.WriteInt("Setup", "Latency", 20);
+    m_app.m_ini.WriteInt("Setup", "Baud", 4800);
+    m_app.m_ini.WriteString("Setup", "Log", m_folder.file("traffic.log"));
+    m_sim.SetBaud(4800);
+    m_sim.SetTurnaround(200);
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
+        dlg.ShowPcMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
+        const std::size_t shown = m_prompter.shown.size() + 1;   // the question only
+        ReadMem();
+        ExpectReadMemStoredTheChannels();
+        EXPECT_EQ(m_prompter.shown.size(), shown);
+        EXPECT_EQ(m_folder.read("traffic.log").find("Timeout invio comando"), std::string::npos);
     });
 }
 

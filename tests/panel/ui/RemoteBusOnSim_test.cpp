@@ -291,8 +291,9 @@ TEST_F(RemoteBusOnSimTest, OverlappingCallsLeaveThePanelOnTheRadiosVfo)
         // its turn could not come in time, it was refused and did nothing.
         const int vfoBReply = CommandReply(*vfoB);
         EXPECT_TRUE(vfoBReply == 0 || vfoBReply == -1) << vfoBReply;
-        if (vfoBReply == -1)
+        if (vfoBReply == -1) {
             EXPECT_FALSE(RadioHeard({0x07, 0x01}));
+        }
         const auto agrees = [&] {
             const SimRadioState r = m_sim.Radio().State();
             const bool onB = r.vfo == 1;

@@ -13,8 +13,11 @@
 //     count, listed (the exchange of the VFOs: target 0);
 //   - the settings the engine took as answered that the radio never carried
 //     out: answers taken for the wrong frame (target 0);
-//   - the frequency reads the radio answered per second, the lossy twin's
-//     against the clean twin's (target at least 90 %);
+//   - the latency its speed test measured at start-up (the radios of both
+//     twins draw the same turnarounds, in the same order);
+//   - the polls' frequency reads the radio answered per second (the fence
+//     reads taken out), the lossy twin's against the clean twin's (target at
+//     least 90 %);
 //   - whether the radio ends in every state commanded: VFO, frequency, mode
 //     and split (it must).
 // Then the clean twin's recoveries from one sending lost, one answer lost,
@@ -28,6 +31,7 @@
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
 #include "link/CivFrame.h"
+#include "link/GestCommand.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -186,20 +190,27 @@ std::map<std::string, int> CarriedOutTwice(const std::vector<SimReceivedFrame>& 
     return twice;
 }
 
-// Reads a second over the next `seconds`.
-double ReadRate(SimPtyServer& sim, int seconds)
+// The polls' frequency reads the radio carried out: the fence reads taken out.
+long PollReads(SimPtyServer& sim, const CGestCommand& engine)
 {
-    const int reads = sim.Radio().CommandCount(CIV_READ_FREQ);
+    return sim.Radio().CommandCount(CIV_READ_FREQ) - engine.GetFrequencyFenceCount();
+}
+
+// The polls' reads a second over the next `seconds`.
+double ReadRate(SimPtyServer& sim, const CGestCommand& engine, int seconds)
+{
+    const long reads = PollReads(sim, engine);
     const auto start = Clock::now();
     Wait(seconds * 1000);
-    return (sim.Radio().CommandCount(CIV_READ_FREQ) - reads) / SecondsSince(start);
+    return (PollReads(sim, engine) - reads) / SecondsSince(start);
 }
 
 // The clean twin's recovery from a fault: reads a second before and after.
-void Recover(SimPtyServer& sim, const char* name, const SimFaults& fault, int faultSeconds)
+void Recover(SimPtyServer& sim, const CGestCommand& engine, const char* name, const SimFaults& fault,
+             int faultSeconds)
 {
     Wait(2000);
-    const double before = ReadRate(sim, kRecoverySeconds);
+    const double before = ReadRate(sim, engine, kRecoverySeconds);
     if (faultSeconds > 0)
         sim.SetEcho(false);
     sim.SetFaults(fault);
@@ -211,7 +222,7 @@ void Recover(SimPtyServer& sim, const char* name, const SimFaults& fault, int fa
     // From the radio's first answer after the fault.
     while (sim.AnswersSent() == answers)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const double after = ReadRate(sim, kRecoverySeconds);
+    const double after = ReadRate(sim, engine, kRecoverySeconds);
     sim.SetEcho(true);
     sim.SetFaults({});
     std::printf("recovery %s: %.2f -> %.2f\n", name, before, after);
@@ -231,7 +242,7 @@ int RunTwin(const std::string& name)
         const long sendings = engine.GetSendingCount();
         const long frames = engine.GetFrameCount();
         const std::size_t lost = sim.Counts().lost;
-        const int reads = sim.Radio().CommandCount(CIV_READ_FREQ);
+        const long reads = PollReads(sim, engine);
         const auto start = Clock::now();
         for (int i = 0; i < g_seconds; ++i) {
             const auto next = start + std::chrono::seconds(i + 1);
@@ -242,7 +253,7 @@ int RunTwin(const std::string& name)
         const double seconds = SecondsSince(start);
         const long sent = engine.GetSendingCount() - sendings;
         const long taken = engine.GetFrameCount() - frames;
-        const int answeredReads = sim.Radio().CommandCount(CIV_READ_FREQ) - reads;
+        const long answeredReads = PollReads(sim, engine) - reads;
         sim.SetFaults({});
         Wait(3000);   // the last commands and a few polls
         const SimRadioState r = sim.Radio().State();
@@ -253,9 +264,10 @@ int RunTwin(const std::string& name)
         std::string list;
         for (const auto& [frame, count] : twice)
             list += (list.empty() ? "" : ",") + frame + ":" + std::to_string(count);
-        std::printf("twin %s seconds=%.1f commands=%d sendings=%ld frames=%ld lost=%zu reads=%d wrong=%d "
-                    "exchanges=%zu ends=%d twice=%s\n",
+        std::printf("twin %s seconds=%.1f commands=%d sendings=%ld frames=%ld lost=%zu reads=%ld latency=%d "
+                    "wrong=%d exchanges=%zu ends=%d twice=%s\n",
                     name.c_str(), seconds, commander.sent, sent, taken, sim.Counts().lost - lost, answeredReads,
+                    dlg.m_state.m_Delay,
                     answered.NotCarriedOut(carriedOut),
                     twice.count(Hex(SimBytes{0xFE, 0xFE, kBenchRadio, 0xE0, 0x07, 0xB0, 0xFD})) ? 1ul : 0ul,
                     endsRight ? 1 : 0, list.empty() ? "-" : list.c_str());
@@ -265,16 +277,16 @@ int RunTwin(const std::string& name)
         sim.SetTurnaround(kRecoveryTurnaroundMs);
         SimFaults f;
         f.silentFrames = 1;
-        Recover(sim, "one sending lost", f, 0);
+        Recover(sim, engine, "one sending lost", f, 0);
         f = {};
         f.dropAnswers = 1;
-        Recover(sim, "one answer lost", f, 0);
+        Recover(sim, engine, "one answer lost", f, 0);
         f = {};
         f.cutAnswers = 1;
-        Recover(sim, "one answer cut off", f, 0);
+        Recover(sim, engine, "one answer cut off", f, 0);
         f = {};
         f.silent = true;
-        Recover(sim, "12 s of silence, no bus echo", f, kSilenceSeconds);
+        Recover(sim, engine, "12 s of silence, no bus echo", f, kSilenceSeconds);
         std::fflush(stdout);
     });
     return 0;
@@ -346,7 +358,8 @@ void PrintTwin(const char* title, const Twin& t, const Twin* clean)
     std::printf("  %.0f sendings for %.0f frames: %.3f sendings a frame (target at most %.1f): %s\n",
                 t.Number("sendings"), t.Number("frames"), perFrame, kSendingsTarget,
                 Verdict(perFrame <= kSendingsTarget));
-    std::printf("  frequency reads answered: %.2f a second", t.ReadRate());
+    std::printf("  latency from the start-up's speed test: %.0f ms\n", t.Number("latency"));
+    std::printf("  polls' frequency reads answered: %.2f a second", t.ReadRate());
     if (clean) {
         const double share = clean->ReadRate() > 0 ? t.ReadRate() / clean->ReadRate() : 0;
         std::printf(" = %.1f%% of the clean twin (target at least %.0f%%): %s", 100 * share, 100 * kRateTarget,

@@ -533,6 +533,7 @@ bool CGestCommand::SendFence(const Outgoing& frame, bool watch, Fence& fence, un
             if (n == 1)
                 LearnFromAnswer(Now() - sentAt);
             MarkDone(read.serial, FrameOutcome::Answered, n, Now() - sentAt);
+            m_nFrequencyFences += command == CIV_READ_FREQ;
             return true;
         }
         fence.silent = true;

@@ -96,6 +96,8 @@ public:
     long GetSendingCount() const { return m_nSendings.load(); }
     long GetFrameCount() const { return m_nFrames.load(); }
     long GetDroppedAnswerCount() const { return m_nDroppedAnswers.load(); }
+    // Fence reads of the frequency the radio answered, to tell them from polls.
+    long GetFrequencyFenceCount() const { return m_nFrequencyFences.load(); }
     // The engine's clock (ms), and whether a frame first sent at or after
     // sinceMs of it has been given up.
     long long ClockMs() const { return m_clock(); }
@@ -294,6 +296,7 @@ private:
     std::atomic<long> m_nSendings{0};
     std::atomic<long> m_nFrames{0};
     std::atomic<long> m_nDroppedAnswers{0};
+    std::atomic<long> m_nFrequencyFences{0};
     std::atomic<unsigned> m_nDropGeneration{0};
     std::atomic<int> m_nIdlePeriod{200};
     std::atomic<bool> m_bStop{false};

@@ -55,7 +55,7 @@ bool IsRefusal(const std::vector<SimBytes>& answers)
 }  // namespace
 
 SimPtyServer::SimPtyServer(SimPtyOptions options)
-    : m_radio(options.address), m_options(options), m_random(options.seed)
+    : m_radio(options.address), m_options(options), m_random(options.seed), m_turnaroundRandom(options.seed)
 {
 }
 
@@ -356,7 +356,7 @@ SimPtyServer::AnswerPlan SimPtyServer::PlanAnswer(const SimBytes& frame)
 
     int turnaround = m_options.turnaroundMs;
     if (m_options.turnaroundMaxMs > turnaround)
-        turnaround = std::uniform_int_distribution<int>(turnaround, m_options.turnaroundMaxMs)(m_random);
+        turnaround = std::uniform_int_distribution<int>(turnaround, m_options.turnaroundMaxMs)(m_turnaroundRandom);
     const int late = m_faults.lateMs + (m_faults.lateAnswer && m_faults.lateAnswer(frame) ? m_faults.lateAnswerMs : 0);
     plan.delay = std::chrono::milliseconds(turnaround + late);
 

@@ -183,6 +183,8 @@ private:
     BusCounts m_counts;
     Clock::time_point m_busyUntil{};                     // the radio hears nothing before this
     std::mt19937 m_random;
+    // Apart, so that radios of one seed draw the same turnarounds whatever they lose.
+    std::mt19937 m_turnaroundRandom;
 };
 
 }  // namespace talvoro

@@ -79,6 +79,35 @@ struct Target : EngineTarget {
     }
 };
 
+// A radio behind a gate: each frame sent waits there until it opens, then is
+// noted in the order it passed.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::vector<Bytes> sent;
+
+    void Pass(const std::uint8_t* frame, int length)
+    {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [&] { return open; });
+        sent.emplace_back(frame, frame + length);
+    }
+    void Open()
+    {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    std::vector<Bytes> Sent()
+    {
+        std::lock_guard lock(mutex);
+        return sent;
+    }
+};
+
 struct CountingOwner : SerialOwner {
     std::atomic<int> buffers{0}, errors{0};
     void OnSerialBuffer(const Bytes&) override { ++buffers; }
@@ -515,10 +544,7 @@ TEST(EngineRouting, LinesTakeTurnsAndSettingsGoBeforeReads)
     Target target;
     test::TestBridge bridge;
     target.engine = &engine;
-    std::mutex mutex;
-    std::condition_variable gateChanged;
-    bool gateOpen = false;
-    std::vector<Bytes> sent;
+    Gate gate;
     std::atomic<int> ticksWithBacklog{0};
     using Origin = CGestCommand::Origin;
     target.onIdle = [&] {
@@ -526,11 +552,7 @@ TEST(EngineRouting, LinesTakeTurnsAndSettingsGoBeforeReads)
             ++ticksWithBacklog;
     };
     engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
-        {
-            std::unique_lock lock(mutex);
-            gateChanged.wait(lock, [&] { return gateOpen; });
-            sent.emplace_back(frame, frame + length);
-        }
+        gate.Pass(frame, length);
         std::this_thread::sleep_for(milliseconds(1));   // the radio takes its time
         const Bytes ok = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
         const Bytes frequency = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
@@ -554,15 +576,11 @@ TEST(EngineRouting, LinesTakeTurnsAndSettingsGoBeforeReads)
     const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
     ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0));
     ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
-    {
-        std::lock_guard lock(mutex);
-        gateOpen = true;
-    }
-    gateChanged.notify_all();
+    gate.Open();
     ASSERT_TRUE(WaitFor([&] { return ticksWithBacklog.load() >= 3; }, seconds(10)));
     engine.Stop(true);
 
-    std::lock_guard lock(mutex);
+    const std::vector<Bytes> sent = gate.Sent();
     ASSERT_GE(sent.size(), 4u);
     const auto at = [&](const Bytes& frame) { return std::find(sent.begin(), sent.end(), frame) - sent.begin(); };
     EXPECT_LE(at(bare), 1);                  // behind at most the remote frame already in flight
@@ -580,16 +598,9 @@ TEST(EngineRouting, ASettingNeverOvertakesAnOlderSettingOfTheSameState)
     Target target;
     test::TestBridge bridge;
     target.engine = &engine;
-    std::mutex mutex;
-    std::condition_variable gateChanged;
-    bool gateOpen = false;
-    std::vector<Bytes> sent;
+    Gate gate;
     engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
-        {
-            std::unique_lock lock(mutex);
-            gateChanged.wait(lock, [&] { return gateOpen; });
-            sent.emplace_back(frame, frame + length);
-        }
+        gate.Pass(frame, length);
         const Bytes ok = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
         engine.RouteReceivedFrame(ok.data(), static_cast<int>(ok.size()));
         return 0;
@@ -606,15 +617,10 @@ TEST(EngineRouting, ASettingNeverOvertakesAnOlderSettingOfTheSameState)
     ASSERT_TRUE(engine.QueueCommand(theirTune.data(), 11, 1, Origin::Remote));
     ASSERT_TRUE(engine.QueueCommand(ourTune.data(), 11, 1, Origin::Own));
     ASSERT_TRUE(engine.QueueCommand(theirMode.data(), 8, 1, Origin::Remote));
-    {
-        std::lock_guard lock(mutex);
-        gateOpen = true;
-    }
-    gateChanged.notify_all();
+    gate.Open();
     ASSERT_TRUE(WaitFor([&] { return engine.IsIdleWithRemote(); }));
     engine.Stop(true);
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(sent, (std::vector<Bytes>{split, theirTune, ourTune, theirMode}));
+    EXPECT_EQ(gate.Sent(), (std::vector<Bytes>{split, theirTune, ourTune, theirMode}));
 }
 
 // Polls that take longer than their period: every idle tick finds the

@@ -45,8 +45,6 @@ namespace {
 constexpr std::uint8_t kFunctionSubs[] = {kCivPreamp, kCivAgc, kCivNoiseBlanker, kCivNr, kCivAnf,
                                           kCivTone, kCivToneSquelch, kCivCompressor, kCivVox, kCivBreakIn};
 static_assert(7 + std::size(kFunctionSubs) == kCivStateBits);
-// The data byte of 16, and the sub-command of 11, that make the command a read.
-constexpr std::uint8_t kCivReadMark = 0xFF;
 // A frame of command and sub-command only, and with one data byte.
 constexpr int kSubLength = 7;
 constexpr int kSubDataLength = 8;
@@ -85,9 +83,9 @@ std::uint32_t CivStatesSet(const std::uint8_t* frame, int length)
     case CIV_SPLIT:
         return sub == kCivSplitOff || sub == kCivSplitOn ? kCivStateSplit : kCivStateDuplex;
     case CIV_ATTENUATOR:
-        return length == kSubLength && sub != kCivReadMark ? kCivStateAttenuator : 0;
+        return length == kSubLength && sub != kCmdRead ? std::uint32_t{kCivStateAttenuator} : 0;
     case CIV_FUNCTION:
-        return length == kSubDataLength && frame[kCivPosSubCommand + 1] != kCivReadMark ? FunctionState(sub) : 0;
+        return length == kSubDataLength && frame[kCivPosSubCommand + 1] != kCmdRead ? FunctionState(sub) : 0;
     case CIV_VFO:
     case CIV_MEMORY_MODE:
     case CIV_MEMORY_TO_VFO:

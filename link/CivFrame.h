@@ -61,6 +61,8 @@ constexpr std::uint8_t kCivPreamp = 0x02, kCivAgc = 0x12, kCivNoiseBlanker = 0x2
                        kCivAnf = 0x41, kCivTone = 0x42, kCivToneSquelch = 0x43, kCivCompressor = 0x44,
                        kCivVox = 0x46, kCivBreakIn = 0x47;
 constexpr std::uint8_t kCivReadId = 0x00;
+// Sub-command of 11, or data of 16, that makes the command a read.
+constexpr std::uint8_t kCmdRead = 0xFF;
 
 // Mode codes 0..6 and their names; filter 01 normal, 02 narrow.
 constexpr int kCivModeCount = 7;

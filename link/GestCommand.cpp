@@ -632,8 +632,8 @@ CGestCommand::Reply CGestCommand::WaitReply(const Outgoing& sent, long long wait
         if (watched) {
             // A fence: an acknowledgement, or a frame answering the frame
             // before it, belongs to that frame's sendings, never to the read.
-            if (ack || Answers(watched->bytes, watched->length, watched->tag, received, length)) {
-                const bool itsAnswer = Answers(watched->bytes, watched->length, watched->tag, received, length);
+            const bool itsAnswer = Answers(watched->bytes, watched->length, watched->tag, received, length);
+            if (ack || itsAnswer) {
                 if (late && *late == Reply::None && itsAnswer) {
                     *late = command == kCivNg ? Reply::Refused : Reply::Answered;
                     if (m_pLogFile && ack)

@@ -209,8 +209,8 @@ private:
 
     // Sends the frame until answered, refused, given up or stopped.
     FrameOutcome Deliver(const Outgoing& frame, unsigned generation);
-    // The fence after the frame: a frequency read sent until answered, or
-    // until the engine stops. Answers to the frame that come meanwhile are
+    // The fence after the frame: a read whose answer names itself (03, or 04
+    // after a 03) sent until answered, or until the engine stops. Answers to the frame that come meanwhile are
     // dropped; watched, the first of them is noted (`answer`). silent: the
     // read was not answered at its first sending. False when stopped.
     struct Fence {

@@ -26,8 +26,6 @@ struct CommandFrame {
     bool updateFrequency = false;   // the DDE frequency items take the shown frequency
 };
 
-// Sub-command of 11, or data of 16, that makes the command a read.
-constexpr std::uint8_t kCmdRead = 0xFF;
 // Command argument 46 (VFO mode, sent as 07) and 51 (memory channel, sent as 08).
 constexpr std::uint8_t kCmdVfoMode = 0x46;
 constexpr std::uint8_t kCmdSelectChannel = 0x51;

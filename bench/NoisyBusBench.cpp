@@ -27,6 +27,7 @@
 //   noisy_bus_bench [--seconds=N]   (default 300: 300 commands)
 #include "bench/BenchMain.h"
 #include "bench/BenchProgram.h"
+#include "bench/RunEvents.h"
 
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
@@ -64,13 +65,6 @@ constexpr int kRecoveryTurnaroundMs = 5;
 // Beyond the twins' own time: the start-up, the end and the recoveries.
 constexpr int kTwinExtraSeconds = 300;
 const SimBytes kExchange = {0x07, 0xB0};
-
-void Wait(int ms)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 double SecondsSince(Clock::time_point start)
 {
@@ -201,7 +195,7 @@ double ReadRate(SimPtyServer& sim, const CGestCommand& engine, int seconds)
 {
     const long reads = PollReads(sim, engine);
     const auto start = Clock::now();
-    Wait(seconds * 1000);
+    RunFor(seconds * 1000);
     return (PollReads(sim, engine) - reads) / SecondsSince(start);
 }
 
@@ -209,14 +203,14 @@ double ReadRate(SimPtyServer& sim, const CGestCommand& engine, int seconds)
 void Recover(SimPtyServer& sim, const CGestCommand& engine, const char* name, const SimFaults& fault,
              int faultSeconds)
 {
-    Wait(2000);
+    RunFor(2000);
     const double before = ReadRate(sim, engine, kRecoverySeconds);
     if (faultSeconds > 0)
         sim.SetEcho(false);
     sim.SetFaults(fault);
     const std::size_t answers = sim.AnswersSent();
     if (faultSeconds > 0) {
-        Wait(faultSeconds * 1000);
+        RunFor(faultSeconds * 1000);
         sim.SetFaults({});
     }
     // From the radio's first answer after the fault.
@@ -255,7 +249,7 @@ int RunTwin(const std::string& name)
         const long taken = engine.GetFrameCount() - frames;
         const long answeredReads = PollReads(sim, engine) - reads;
         sim.SetFaults({});
-        Wait(3000);   // the last commands and a few polls
+        RunFor(3000);   // the last commands and a few polls
         const SimRadioState r = sim.Radio().State();
         const bool endsRight = r.vfo == 0 && r.vfoA.frequency == commander.lastHz &&
                                r.vfoA.mode == commander.lastMode && r.split == (commander.split != 0);

@@ -44,16 +44,6 @@ protected:
             m_sim.Radio().SetChannel(n, SimMemoryChannel{});
         m_sim.Radio().SetBlankChannelAnswer(GetParam());
     }
-
-    void RunOnVfoA(const std::function<void(CTalvoroDlg&)>& act)
-    {
-        RunWindow([&](CTalvoroDlg& dlg) {
-            ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
-            dlg.SelectVfoA();
-            ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 0; }));
-            act(dlg);
-        });
-    }
 };
 
 TEST_P(BlankChannelsOnSimTest, ReadMemStoresNothingForABlankChannel)

@@ -180,17 +180,6 @@ protected:
             radio.SetChannel(n, kChannels[std::size_t(n - 1)]);
     }
 
-    // The main window once it shows the radio's frequency, on VFO A.
-    void RunOnVfoA(const std::function<void(CTalvoroDlg&)>& act)
-    {
-        RunWindow([&](CTalvoroDlg& dlg) {
-            ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
-            dlg.SelectVfoA();
-            ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 0; }));
-            act(dlg);
-        });
-    }
-
     // "Read mem." of channels 1 to kLast from the PC memory window, its question answered yes.
     void ReadMem()
     {

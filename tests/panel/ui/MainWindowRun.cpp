@@ -1,6 +1,7 @@
 #include "MainWindowRun.h"
 
 #include "core/Profile.h"
+#include "controls/ui/NumEdit.h"
 #include "panel/ui/TalvoroDlg.h"
 
 #include <QApplication>
@@ -87,6 +88,16 @@ void MainWindowTest::RunWindow(const std::function<void(CTalvoroDlg&)>& act)
 {
     CTalvoroDlg dlg(m_app);
     EXPECT_TRUE(RunMainWindow(m_app, dlg, [&] { act(dlg); }));
+}
+
+void MainWindowTest::RunOnVfoA(const std::function<void(CTalvoroDlg&)>& act)
+{
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        dlg.SelectVfoA();
+        ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfo == 0; }));
+        act(dlg);
+    });
 }
 
 bool MainWindowTest::RadioHas(const std::function<bool(const SimRadioState&)>& pred)

@@ -39,6 +39,9 @@ protected:
 
     // The main window on the radio; act runs once it shows, then it closes.
     void RunWindow(const std::function<void(CTalvoroDlg&)>& act);
+    // The same, act running once the window shows m_sim's frequency
+    // (14.250.000) and the radio is on VFO A.
+    void RunOnVfoA(const std::function<void(CTalvoroDlg&)>& act);
 
     // Whether m_sim's radio comes to meet pred.
     bool RadioHas(const std::function<bool(const SimRadioState&)>& pred);

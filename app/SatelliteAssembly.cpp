@@ -298,12 +298,13 @@ void CSatelliteAssembly::CloseWindows()
         pCustomKey->close();
 }
 
-void CSatelliteAssembly::StartRemoteService(CTalvoroDlg& main, RemoteCall command, RemoteRaw sendRaw)
+void CSatelliteAssembly::StartRemoteService(CTalvoroDlg& main, RemoteService service)
 {
     m_integration.SetDdeRadio(std::make_unique<WindowForDde>(main));
     CRemoteBus::Handlers handlers;
-    handlers.command = std::move(command);
-    handlers.sendRaw = std::move(sendRaw);
+    handlers.command = std::move(service.command);
+    handlers.sendRaw = std::move(service.sendRaw);
+    handlers.canRun = std::move(service.canRun);
     m_integration.StartBus(QDBusConnection::sessionBus(), std::move(handlers));
 }
 

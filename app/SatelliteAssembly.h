@@ -27,7 +27,7 @@ public:
     void LoadRecorderSettings() override;
     void HideWindows() override;
     void CloseWindows() override;
-    void StartRemoteService(CTalvoroDlg& main, RemoteCall command, RemoteRaw sendRaw) override;
+    void StartRemoteService(CTalvoroDlg& main, RemoteService service) override;
     void StopRemoteService() override;
     std::unique_ptr<SetupAudio> MakeSetupAudio() override;
 

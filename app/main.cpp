@@ -3,9 +3,8 @@
 #include "core/ui/TalvoroApp.h"
 #include "panel/ui/TalvoroDlg.h"
 #include "platform/LazyAudioSystem.h"
+#include "platform/qt/QtApplication.h"
 #include "platform/qt/QtUiBridge.h"
-
-#include <QApplication>
 
 #include <memory>
 #include <string>
@@ -14,7 +13,7 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv, argv + argc);
-    QApplication qtApp(argc, argv);
+    talvoro::CQtApplication qtApp(argc, argv);
     // The sound devices of every recording and playback, loaded from the
     // program's folder when sound is first used.
     talvoro::QtUiBridge audioBridge;

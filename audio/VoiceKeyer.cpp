@@ -181,22 +181,29 @@ void CVoiceKeyer::TransmitPhrase(int phrase, int buttonId, bool quiet)
     }
 }
 
+int CVoiceKeyer::StopLoop()
+{
+    Reset(m_nButton, kLoop, IDS_AUTOCQ_TIP_LOOP);
+    Control(m_nButton).checked = false;
+    m_bLooping = false;
+    EnablePhraseButtons(true);
+    return 0;
+}
+
+int CVoiceKeyer::KeyPass(int phrase)
+{
+    KeyPtt(true);
+    const int result = m_recorder.StartStopPlayback(true, PhraseFile(phrase), m_host.DataFolder(), true);
+    if (result == 0)
+        return 0;
+    KeyPtt(false);
+    ReportFailure(phrase, result);
+    StopLoop();
+    return 1;
+}
+
 int CVoiceKeyer::LoopPhrase(bool go, int phrase, int buttonId, int pauseMs)
 {
-    auto stop = [&] {
-        Reset(m_nButton, kLoop, IDS_AUTOCQ_TIP_LOOP);
-        Control(m_nButton).checked = false;
-        m_bLooping = false;
-        EnablePhraseButtons(true);
-        return 0;
-    };
-    auto fail = [&](int result) {
-        KeyPtt(false);
-        ReportFailure(m_nPhrase, result);
-        stop();
-        return 1;
-    };
-
     if (!m_bLooping) {
         if (!ValidPhrase(phrase) || m_bClosed || m_bTransmitting || m_bRecording)
             return 1;
@@ -205,34 +212,17 @@ int CVoiceKeyer::LoopPhrase(bool go, int phrase, int buttonId, int pauseMs)
         m_nPhrase = phrase;
         m_nButton = buttonId;
         m_nLoopPause = pauseMs;
-        KeyPtt(true);
         m_bLooping = true;
-        const int result = m_recorder.StartStopPlayback(true, PhraseFile(phrase), m_host.DataFolder(), true);
-        return result != 0 ? fail(result) : 0;
+        return KeyPass(phrase);
     }
     if (!go) {
         KeyPtt(false);
         m_bLooping = false;
         m_recorder.StartStopPlayback(false, "AUTO", {}, false);
-        return stop();
+        return StopLoop();
     }
-
-    // A pass has ended: the pause runs from the release to the next keying,
-    // the recorder held busy meanwhile.
-    m_recorder.MarkBusy(true);
-    KeyPtt(false);
-    const long long elapsed = m_host.NowMs() - m_nReleaseTime;
-    const long long wait = m_nLoopPause - elapsed;
-    const bool waited = m_host.WaitWithMessages(wait > 0 ? static_cast<unsigned>(wait) : 0);
-    m_recorder.MarkBusy(false);
-    if (!m_bLooping)
-        return 0;
-    // A close requested during the pause ends the loop without keying again.
-    if (!waited || m_bClosed)
-        return stop();
-    KeyPtt(true);
-    const int result = m_recorder.StartStopPlayback(true, PhraseFile(m_nPhrase), m_host.DataFolder(), true);
-    return result != 0 ? fail(result) : 0;
+    EndPass();
+    return NextPass();
 }
 
 int CVoiceKeyer::OnLoopButton(int phrase, bool down)
@@ -245,12 +235,44 @@ int CVoiceKeyer::OnLoopButton(int phrase, bool down)
     return result;
 }
 
+void CVoiceKeyer::EndPass()
+{
+    // The pause runs from the release to the next keying, the recorder held
+    // busy meanwhile.
+    m_recorder.MarkBusy(true);
+    KeyPtt(false);
+}
+
+bool CVoiceKeyer::ReleaseAtPlayEnd()
+{
+    if (m_bTransmitting) {
+        TransmitPhrase(m_nPhrase, m_nButton, false);
+        return false;
+    }
+    if (!m_bLooping)
+        return false;
+    EndPass();
+    return true;
+}
+
+int CVoiceKeyer::NextPass()
+{
+    // The host's wait lets the operations waiting meanwhile run in the pause.
+    const long long wait = m_nLoopPause - (m_host.NowMs() - m_nReleaseTime);
+    const bool waited = m_host.WaitWithMessages(wait > 0 ? static_cast<unsigned>(wait) : 0);
+    m_recorder.MarkBusy(false);
+    if (!m_bLooping)
+        return 0;
+    // A close requested during the pause ends the loop without keying again.
+    if (!waited || m_bClosed)
+        return StopLoop();
+    return KeyPass(m_nPhrase);
+}
+
 void CVoiceKeyer::OnPlayDone()
 {
-    if (m_bTransmitting)
-        TransmitPhrase(m_nPhrase, m_nButton, false);
-    else if (m_bLooping)
-        LoopPhrase(true, m_nPhrase, m_nButton, m_nLoopPause);
+    if (ReleaseAtPlayEnd())
+        NextPass();
 }
 
 void CVoiceKeyer::Close()

@@ -55,7 +55,9 @@ public:
     virtual int PttPort() const = 0;                 // "Setup"/"PTTPorta"
     virtual void SetPtt(bool on) = 0;                // the PTT window's switch
     virtual std::string DataFolder() const = 0;
-    // Runs events for ms; false when a request to close the program ended it.
+    // Runs events for ms, the operations waiting their turn among them (a
+    // loop's pause is a step of a long loop); false when a request to close
+    // the program ended it.
     virtual bool WaitWithMessages(unsigned ms) = 0;
     virtual long long NowMs() const = 0;
     virtual void ControlsChanged() {}
@@ -84,8 +86,14 @@ public:
     void TransmitPhrase(int phrase, int buttonId, bool quiet);
     int LoopPhrase(bool go, int phrase, int buttonId, int pauseMs);
     void KeyPtt(bool on);
-    // WM_AUDIO_PLAY_DONE from the recorder.
+    // WM_AUDIO_PLAY_DONE from the recorder: ReleaseAtPlayEnd, then NextPass
+    // when it says a loop's next pass follows.
     void OnPlayDone();
+    // The playback ended: the transmitter is released at once; true when a
+    // loop's pause and next pass follow (NextPass).
+    bool ReleaseAtPlayEnd();
+    // A loop's pause, then its next keying; 1 when that keying failed.
+    int NextPass();
     // The program closes: a running phrase ends and the transmitter is released.
     void Close();
 
@@ -113,6 +121,11 @@ private:
     void ShowStop(int buttonId, unsigned tip);
     void Reset(int buttonId, const std::string& text, unsigned tip);
     void ReportFailure(int phrase, int result);
+    // A loop's pieces: its end (0), one keying of its phrase (1 when it failed,
+    // the loop then ended), and the release that ends a pass.
+    int StopLoop();
+    int KeyPass(int phrase);
+    void EndPass();
     bool Busy() const { return m_bRecording || m_bTransmitting || m_bLooping; }
     void Changed() { m_host.ControlsChanged(); }
 

@@ -19,6 +19,8 @@
 
 #include "bench/ResidentKb.h"
 
+#include "platform/qt/QtApplication.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
@@ -258,7 +260,7 @@ inline int GapBenchMain(int argc, char** argv, const char* name, int defaultRows
         std::fprintf(stderr, "usage: %s [--rows=N]\n", name);
         return 2;
     }
-    QApplication app(argc, argv);
+    talvoro::CQtApplication app(argc, argv);
     return run(rows);
 }
 

@@ -28,6 +28,8 @@
 #include "scanning/ui/ScanSoft.h"
 
 
+#include "platform/qt/QtApplication.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -318,7 +320,7 @@ void PrintSummary()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    talvoro::CQtApplication app(argc, argv);
     if (!talvoro::TakeCountFlag(argc, argv, "program_bench", "seconds", 3600, talvoro::g_scanSeconds))
         return 1;
     return talvoro::RunBenchmarks(argc, argv, talvoro::PrintSummary);

@@ -17,6 +17,8 @@
 #include "bench/BenchMain.h"
 #include "bench/RunEvents.h"
 
+#include "platform/qt/QtApplication.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -254,6 +256,6 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    talvoro::CQtApplication app(argc, argv);
     return talvoro::RunBenchmarks(argc, argv, talvoro::Summary);
 }

@@ -188,13 +188,15 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
         tell();
         return !wait;
     }
-    using Origin = CGestCommand::Origin;
-    const Origin origin = m_bRemote ? Origin::Remote : Origin::Own;
+    if (!m_bPolling)
+        Operations().Acting();
     const long long queued = engine.ClockMs();
-    const std::uint64_t serial = engine.QueueCommand(frame.bytes, frame.length, frame.tag, origin);
+    const std::uint64_t serial = engine.QueueCommand(frame.bytes, frame.length, frame.tag);
     if (serial == 0)
         return Refuse();
     m_nLastSerial = serial;
+    if (m_pWatch)
+        m_pWatch->m_bQueued = true;
     m_link.m_commandOrder.Note(frame.bytes, frame.length, serial);
     tell();
     if (!wait)
@@ -202,7 +204,7 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     m_nLastWaited = serial;
     // Ten reply waits, each as long as the radio has shown it needs.
     const int replyWait = std::max(s.m_Delay, engine.GetLearnedWaitMs());
-    const auto result = WaitForEngine(std::chrono::milliseconds(10 * replyWait), queued, m_bRemote);
+    const auto result = WaitForEngine(std::chrono::milliseconds(10 * replyWait), queued);
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
     // The link lost during the wait stops the engine and sets "OFF LINE":
@@ -223,8 +225,7 @@ bool CFrameSender::CanTake() const
         return false;
     if (s.m_bOffLine && !s.m_bLatencyTest)
         return true;   // nothing is queued off line: nothing is refused
-    using Origin = CGestCommand::Origin;
-    return !m_link.m_gestCommand.IsLineFull(m_bRemote ? Origin::Remote : Origin::Own, 1);
+    return !m_link.m_gestCommand.IsLineFull(CGestCommand::Origin::Own, 1);
 }
 
 bool CFrameSender::Refuse()
@@ -236,29 +237,25 @@ bool CFrameSender::Refuse()
 
 bool CFrameSender::WaitEngineIdle()
 {
-    const auto result =
-        WaitForEngine(std::chrono::milliseconds(kEngineIdleMs), m_link.m_gestCommand.ClockMs(), m_bRemote);
+    const auto result = WaitForEngine(std::chrono::milliseconds(kEngineIdleMs), m_link.m_gestCommand.ClockMs());
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", kEngineIdleMs));
     // The queue has drained, whether or not every frame was answered.
     return result == CGestCommand::IdleWait::Idle || result == CGestCommand::IdleWait::Unanswered;
 }
 
-std::chrono::milliseconds CFrameSender::RemoteTimeLeft(std::chrono::milliseconds wanted) const
+void CFrameSender::Ending(std::uint64_t mark)
 {
-    if (!m_bRemote)
-        return wanted;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_remoteDeadline - std::chrono::steady_clock::now());
-    return std::clamp(left, std::chrono::milliseconds::zero(), wanted);
+    // The radio is done with the operation's frames before the next one starts.
+    if (m_nLastSerial > mark && m_link.HasLink() && m_link.IsEngineRunning())
+        WaitEngineIdle();
 }
 
-CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs,
-                                                   bool withRemote)
+CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs)
 {
     return m_link.m_gestCommand.WaitIdle(
         timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
-        [this] { return m_ctx.state.m_bClosing != 0; }, withRemote, sinceMs);
+        [this] { return m_ctx.state.m_bClosing != 0; }, false, sinceMs);
 }
 
 } // namespace talvoro

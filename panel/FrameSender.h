@@ -3,6 +3,7 @@
 // sets to the mini panel and the registered windows, queues it on the command
 // engine with its acknowledge tag and, when asked, waits for the engine.
 
+#include "core/Operations.h"
 #include "link/CivFrame.h"
 #include "link/GestCommand.h"
 
@@ -40,7 +41,7 @@ constexpr int kMaxRawBytes = kCivMaxFrame - 5;
 bool BuildCommandFrame(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, std::uint8_t address,
                        std::int64_t shownHz, std::int64_t offsetKHz, CommandFrame& out);
 
-class CFrameSender {
+class CFrameSender : public COperations::Observer {
 public:
     // link: its engine takes the frames, its log the timeouts.
     CFrameSender(PanelContext& context, CRadioLink& link) : m_ctx(context), m_link(link) {}
@@ -48,7 +49,8 @@ public:
     // Does nothing without a port or driver link; off line (outside the speed
     // test) only the broadcasts are made. With wait, runs the window messages
     // until the engine is idle, at most ten reply waits (m_Delay, or the
-    // engine's learnt wait when longer). Without wait, false
+    // engine's learnt wait when longer). A frame that is not a poll is an act
+    // of the operation that runs. Without wait, false
     // when nothing could be sent (no link, no frame, the engine's queue
     // refused it); off line it is true. With wait, true only when the engine,
     // still running on a link that is on line, went idle after it: a command
@@ -80,80 +82,50 @@ public:
         RefusalWatch(const RefusalWatch&) = delete;
         RefusalWatch& operator=(const RefusalWatch&) = delete;
         bool Refused() const { return m_bRefused; }
+        // Whether a frame sent meanwhile went on its way to the radio.
+        bool Queued() const { return m_bQueued; }
 
     private:
         friend class CFrameSender;
         CFrameSender& m_sender;
         RefusalWatch* m_pOuter;
         bool m_bRefused = false;
+        bool m_bQueued = false;
     };
 
-    // While it lives, the frames sent are another program's: they join its
-    // line, and a wait covers them too. The caller is answered at
-    // replyDue whatever the code still does; its pauses between commands end
-    // by then (RemoteTimeLeft), its waits for the radio run their course.
-    class RemoteScope {
+    // While it lives, the frames sent are polls: they go out only while no
+    // operation's frame waits, and sending them is no act of an operation.
+    class PollScope {
     public:
-        RemoteScope(CFrameSender& sender, std::chrono::steady_clock::time_point replyDue)
-            : m_sender(sender), m_bWas(sender.m_bRemote), m_deadlineWas(sender.m_remoteDeadline)
+        explicit PollScope(CFrameSender& sender) : m_sender(sender), m_bWas(sender.m_bPolling)
         {
-            if (!sender.m_bRemote || replyDue < sender.m_remoteDeadline)
-                sender.m_remoteDeadline = replyDue;
-            sender.m_bRemote = true;
+            sender.m_bPolling = true;
         }
-        ~RemoteScope()
-        {
-            m_sender.m_bRemote = m_bWas;
-            m_sender.m_remoteDeadline = m_deadlineWas;
-        }
-        RemoteScope(const RemoteScope&) = delete;
-        RemoteScope& operator=(const RemoteScope&) = delete;
+        ~PollScope() { m_sender.m_bPolling = m_bWas; }
+        PollScope(const PollScope&) = delete;
+        PollScope& operator=(const PollScope&) = delete;
 
     private:
         CFrameSender& m_sender;
         bool m_bWas;
-        std::chrono::steady_clock::time_point m_deadlineWas;
     };
-    // While it lives, what runs is the program's own, even inside the wait of
-    // a remote call (the window's events a wait runs: the operator's keys,
-    // timers): its frames, pauses and refusals are not the call's.
-    class OwnWork {
-    public:
-        explicit OwnWork(CFrameSender& sender) : m_sender(sender), m_bWas(sender.m_bRemote), m_pWatchWas(sender.m_pWatch)
-        {
-            sender.m_bRemote = false;
-            sender.m_pWatch = nullptr;
-        }
-        ~OwnWork()
-        {
-            m_sender.m_bRemote = m_bWas;
-            m_sender.m_pWatch = m_pWatchWas;
-        }
-        OwnWork(const OwnWork&) = delete;
-        OwnWork& operator=(const OwnWork&) = delete;
 
-    private:
-        CFrameSender& m_sender;
-        bool m_bWas;
-        RefusalWatch* m_pWatchWas;
-    };
-    // Inside a remote scope, what is left of its time (never below 0);
-    // otherwise `wanted` itself. Pauses between a remote code's commands take no more.
-    std::chrono::milliseconds RemoteTimeLeft(std::chrono::milliseconds wanted) const;
+    // An operation starts and ends: at its end it waits, still holding its
+    // turn, until the radio is done with the frames it queued.
+    std::uint64_t Started() override { return m_nLastSerial; }
+    void Ending(std::uint64_t mark) override;
 
 private:
     // Runs the window messages until the engine is idle, the time is up, the
     // engine stops or the program closes. sinceMs: on the engine's clock,
-    // before the frames waited for were queued; withRemote: the frames in
-    // another program's line too.
-    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs, bool withRemote);
+    // before the frames waited for were queued.
+    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs);
     // A frame that found no way to the radio: noted by the innermost watch; false.
     bool Refuse();
 
     PanelContext& m_ctx;
     CRadioLink& m_link;
-    bool m_bRemote = false;
-    std::chrono::steady_clock::time_point m_remoteDeadline{};
+    bool m_bPolling = false;
     RefusalWatch* m_pWatch = nullptr;
     std::uint64_t m_nLastWaited = 0;   // serial of the last frame sent with wait
     std::uint64_t m_nLastSerial = 0;

@@ -137,11 +137,11 @@ void CFrontPanel::ToggleSplit()
         // Both VFOs are read once; the panel ends on the VFO it started on.
         if (s.GetState(PanelButton::VfoA)) {
             SelectVfoB();
-            m_ctx.host.Pause(m_link.PauseMs(s.m_Delay));
+            m_ctx.host.Pause(s.m_Delay);
             SelectVfoA();
         } else if (s.GetState(PanelButton::VfoB)) {
             SelectVfoA();
-            m_ctx.host.Pause(m_link.PauseMs(s.m_Delay));
+            m_ctx.host.Pause(s.m_Delay);
             SelectVfoB();
         }
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/Operations.h"
 #include "core/PrivateProfile.h"
 #include "core/Profile.h"
 #include "link/ComSetModel.h"
@@ -25,7 +26,6 @@ namespace {
 const WallClock g_systemClock;
 
 // Minutes of schedule checks held back at most (a day).
-constexpr std::size_t kMaxHeldSkedChecks = 24 * 60;
 
 int AskYesNo(PanelContext& ctx, const std::string& text)
 {
@@ -491,6 +491,8 @@ void CPanelLifecycle::Shutdown()
     const SettingsBatch batch; // the whole end, the windows' closes and the waits' handlers too
     host.SetWaitCursor(true);
     s.m_bClosing = 1;
+    // No operation waiting starts any more.
+    Operations().Close();
     // The keyer first, so no phrase keys the transmitter again during the waits below.
     sat.audio->StopKeyer();
     m_link.EnablePolling(false);
@@ -553,11 +555,6 @@ void CPanelLifecycle::EndStartup()
     m_ctx.satellites.integration->StartOnAir();
 }
 
-bool CPanelLifecycle::SkedChecksHeld() const
-{
-    return !m_bStartupEnded || m_ctx.state.m_bMemoryTransfer;
-}
-
 void CPanelLifecycle::OnTimer(unsigned id)
 {
     CPanelState& s = m_ctx.state;
@@ -578,12 +575,6 @@ void CPanelLifecycle::OnTimer(unsigned id)
                 ReleaseTransmitter();
         }
         m_bDriverWasConnected = connected;
-    }
-    // Schedule checks held back by the start-up or a memory transfer run now.
-    while (!m_heldSkedChecks.empty() && !SkedChecksHeld()) {
-        const auto [minute, key] = m_heldSkedChecks.front();
-        m_heldSkedChecks.erase(m_heldSkedChecks.begin());
-        sat.scan->CheckDueSkeds(minute, key);
     }
     UpdateClocks();
     if (sat.memory->IsRadioMemVisible())
@@ -617,12 +608,12 @@ void CPanelLifecycle::UpdateClocks()
 
     char key[16];
     std::strftime(key, sizeof key, "%Y%m%d%H%M", &utc);
-    if (SkedChecksHeld() || !m_heldSkedChecks.empty()) {
-        if (m_heldSkedChecks.size() < kMaxHeldSkedChecks)
-            m_heldSkedChecks.emplace_back(utc.tm_min, key);
-    } else {
-        m_ctx.satellites.scan->CheckDueSkeds(utc.tm_min, key);
-    }
+    // A schedule acts on the radio: its check takes its turn among the
+    // operations (after the start-up, after a running transfer), each minute once.
+    Operations().Submit(COperations::Line::Own,
+                        [scan = m_ctx.satellites.scan, minute = utc.tm_min, key = std::string(key)] {
+                            scan->CheckDueSkeds(minute, key);
+                        });
 
     const int minutes = m_ctx.ini.GetInt("CurrentSet", "Vita", 0) + 1;
     m_ctx.ini.WriteInt("CurrentSet", "Vita", minutes);

@@ -88,12 +88,7 @@ private:
     CRadioLink& m_link;
     const WallClock* m_pClock;
     bool m_bDriverWasConnected = true;
-    // Schedule checks act on the radio and open a window: none runs before
-    // the start-up has ended or while a memory transfer runs. Each minute
-    // held back meanwhile is checked once, in order, when they may run.
-    bool SkedChecksHeld() const;
     bool m_bStartupEnded = false;
-    std::vector<std::pair<int, std::string>> m_heldSkedChecks;
 };
 
 } // namespace talvoro

@@ -42,8 +42,6 @@ public:
         return m_sender.SendCommand(command, sub, data, wait);
     }
     bool WaitEngineIdle() { return m_sender.WaitEngineIdle(); }
-    // A pause of ms between commands, no longer than a remote code's time left.
-    int PauseMs(int ms) const { return static_cast<int>(m_sender.RemoteTimeLeft(std::chrono::milliseconds(ms)).count()); }
     void EnablePolling(bool on) { m_ctx.state.m_bPollingEnabled = on ? 1 : 0; }
 
     // The link's life.

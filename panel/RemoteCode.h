@@ -6,6 +6,7 @@
 namespace talvoro {
 
 enum RemoteCode : int {
+    kRcCopyData = -1,          // no code: a raw command of copied data, where a call is judged by code
     kRcFrequency = 0,          // query; broadcast of the shown frequency (Hz)
     kRcSetFrequency = 1,
     kRcMode = 2,               // 1 LSB ... 7 WFM

@@ -108,9 +108,12 @@ int CRemoteCommand::OnRemoteCommand(int code, int value)
     if (Sends(code) && !m_window.FramesCanGo())
         return -1;
     const int reply = Run(code, value);
-    // A code that acts has done it only when its frames were queued; the
-    // close is answered before the program ends, whatever its frames.
-    return reply == 0 && code != kRcClose && m_window.FramesRefused() ? -1 : reply;
+    // A code that acts has done nothing when none of its frames was queued
+    // and one was refused; once one went on its way the radio may have
+    // carried it out. The close is answered before the program ends,
+    // whatever its frames.
+    const bool nothingDone = m_window.FramesRefused() && !m_window.FramesQueued();
+    return reply == 0 && code != kRcClose && nothingDone ? -1 : reply;
 }
 
 int CRemoteCommand::Run(int code, int value)

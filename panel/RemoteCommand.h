@@ -36,6 +36,9 @@ public:
     // Whether a frame sent since the code began found no way to the radio
     // (no link, or the engine's queue refused it); off line none does.
     virtual bool FramesRefused() const = 0;
+    // Whether a frame sent since the code began went on its way to the radio
+    // (the radio may have carried it out).
+    virtual bool FramesQueued() const { return false; }
     // Whether a frame sent now would find its way: a link, and room in the
     // queue it waits in (off line nothing is queued, so it does).
     virtual bool FramesCanGo() const { return true; }
@@ -50,6 +53,8 @@ public:
     // Whether the code changes anything (the radio, the panel, a port, the
     // program): false for the codes that only read and for those not in the table.
     static bool Acts(int code);
+    // Whether the code's work is to send to the radio.
+    static bool Sends(int code);
 
     // The value as whole hertz: its digits before any fraction, without sign.
     static std::int64_t WholeHertz(int value);
@@ -59,8 +64,6 @@ public:
 private:
     // The code's own work and reply.
     int Run(int code, int value);
-    // Whether the code's work is to send to the radio.
-    static bool Sends(int code);
     // Sets the button to the state the caller sees, then presses it; the
     // function switches need the radio's extensions.
     int PressSwitch(PanelButton button, bool lit, bool needsExtensions);

@@ -3,6 +3,7 @@
 #include "core/DataFile.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/Operations.h"
 #include "core/PrivateProfile.h"
 #include "link/CivFrame.h"
 #include "panel/PanelCommands.h"
@@ -432,24 +433,21 @@ bool CSkedsModel::RunCountdown(SkedCountdown& window, PanelCommands& panel)
     window.Create();
     const std::string description = m_strDescription;
     window.Beep();
-    // One step: Abort answered Yes or a close of the program ends the countdown.
+    // One step: Abort answered Yes or a close of the program ends the
+    // countdown; the operations waiting meanwhile run between its steps.
     const auto step = [&] {
         if (window.PumpAndTestAbort()
             && Message(m_language.FormatId(IDS_SKEDS_CANCEL_ACTIVATION, description),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
                    == IDYES)
             return false;
-        return window.Wait(m_nCountdownStepMs);
+        if (!window.Wait(m_nCountdownStepMs))
+            return false;
+        Operations().Yield();
+        return true;
     };
     for (int n = kSkedCountdownSeconds; n >= 1; --n) {
         window.SetText(m_language.FormatId(IDS_SKEDS_COUNTDOWN, n, description));
-        if (!step()) {
-            window.Destroy();
-            return false;
-        }
-    }
-    // A memory transfer keeps the radio's VFOs: the schedule waits for its end.
-    while (panel.State().m_bMemoryTransfer) {
         if (!step()) {
             window.Destroy();
             return false;

@@ -1,5 +1,6 @@
 #include "scanning/SoftScan.h"
 
+#include "core/Operations.h"
 #include "link/CivFrame.h"
 #include "panel/FrameSender.h"
 #include "scanning/ScanPresets.h"
@@ -123,6 +124,9 @@ void CSoftScan::StartStopScan(const SoftScanSettings& settings, long long point)
             break;
         const long long next = current + s.stepHz;
         Pump();
+        // What waits for its turn (a click, another program's call) runs
+        // between two steps.
+        Operations().Yield();
         current = next <= s.end ? next : s.start;
     }
     EndScan();

@@ -3,6 +3,7 @@
 #include "audio/ui/AudioRecorder.h"
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
+#include "core/Operations.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
@@ -14,6 +15,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -151,8 +153,13 @@ void CAutoCQ::Close()
 bool CAutoCQ::event(QEvent* e)
 {
     if (e->type() == kAudioPlayDoneEvent) {
-        if (m_keyer)
-            m_keyer->OnPlayDone();
+        // The transmitter is released at once; a loop's pause and next
+        // keying are an operation, which takes its turn.
+        if (m_keyer && m_keyer->ReleaseAtPlayEnd())
+            Operations().Submit(COperations::Line::Own, [self = QPointer<CAutoCQ>(this)] {
+                if (self && self->m_keyer)
+                    self->m_keyer->NextPass();
+            });
         return true;
     }
     return CTabPageSSL::event(e);
@@ -201,7 +208,7 @@ std::string CAutoCQ::DataFolder() const
     return commands ? commands->State().m_strDataFolder : std::string();
 }
 
-bool CAutoCQ::WaitWithMessages(unsigned ms) { return talvoro::WaitWithMessages(ms); }
+bool CAutoCQ::WaitWithMessages(unsigned ms) { return WaitYielding(ms); }
 
 long long CAutoCQ::NowMs() const { return talvoro::NowMs(); }
 

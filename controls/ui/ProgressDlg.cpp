@@ -1,6 +1,7 @@
 #include "controls/ui/ProgressDlg.h"
 
 #include "controls/ui/ControlId.h"
+#include "core/ui/OperationGate.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
@@ -32,6 +33,8 @@ CProgressDlg::CProgressDlg(unsigned captionId)
     m_pAbort->setAutoDefault(false);
     m_pAbort->setDefault(false);
     connect(m_pAbort, &QPushButton::clicked, this, [this] { OnCancel(); });
+    // Abort acts at once, inside the waits of the operation it follows.
+    SetActsAtOnce(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pStatus);
     layout->addWidget(m_pBar);

@@ -5,6 +5,7 @@
 #include "core/VersionInfo.h"
 #include "core/ui/DlgLng.h"
 #include "core/ui/MyFontDialog.h"
+#include "core/ui/OperationGate.h"
 #include "core/ui/PlaceholderDlg.h"
 #include "platform/Files.h"
 #include "platform/qt/Help.h"
@@ -70,12 +71,25 @@ CTalvoroApp::CTalvoroApp(std::vector<std::string> args) : m_args(std::move(args)
     m_pttRelease.setInterval(kPttReleaseDelayMs);
     connect(&m_pttRelease, &QTimer::timeout, this, &CTalvoroApp::ReleasePttByKey);
     qApp->installEventFilter(this);
+    // The operator's input takes its turn among the operations; the PTT hot
+    // key keys and releases at once.
+    m_gate.SetAtOnceKey([this](const QKeyEvent& event) { return IsPttKey(event.key()); });
+    if (auto* app = dynamic_cast<CQtApplication*>(QCoreApplication::instance()))
+        app->SetInputGate(&m_gate);
 }
 
 CTalvoroApp::~CTalvoroApp()
 {
+    if (auto* app = dynamic_cast<CQtApplication*>(QCoreApplication::instance()); app && app->GetInputGate() == &m_gate)
+        app->SetInputGate(nullptr);
     if (theApp == this)
         theApp = nullptr;
+}
+
+bool CTalvoroApp::IsPttKey(int key) const
+{
+    const int pttKey = m_pMainDlg ? QtKeyFromVirtualKey(m_pMainDlg->GetPttKey()) : 0;
+    return pttKey != 0 && key == pttKey;
 }
 
 void CTalvoroApp::SetPrompter(Prompter* prompter)
@@ -186,7 +200,11 @@ bool CTalvoroApp::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        return PreTranslateMessage(static_cast<QKeyEvent*>(event));
+        // Taken where a widget receives it, so that it takes its turn.
+        if (!watched->isWidgetType() || !PreTranslateMessage(static_cast<QKeyEvent*>(event)))
+            return false;
+        event->accept();
+        return true;
     case QEvent::ApplicationDeactivate:
         // The release of the hot key in another program never reaches this
         // one: do not leave the transmitter keyed by it.
@@ -212,8 +230,7 @@ bool CTalvoroApp::PreTranslateMessage(QKeyEvent* event)
     if (!m_pMainDlg)
         return false;
     const int key = event->key();
-    const int pttKey = QtKeyFromVirtualKey(m_pMainDlg->GetPttKey());
-    const bool isPttKey = pttKey != 0 && key == pttKey;
+    const bool isPttKey = IsPttKey(key);
     const bool transmitting = m_pMainDlg->IsTransmitting();
 
     if (isPttKey && event->type() == QEvent::KeyPress && m_pttRelease.isActive()) {

@@ -7,6 +7,7 @@
 #include "core/Profile.h"
 #include "core/Startup.h"
 #include "core/ui/MainWindow.h"
+#include "core/ui/OperationGate.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtUiBridge.h"
 
@@ -103,6 +104,9 @@ private:
     std::array<QPixmap, 3> m_bmpLink;
     // The hot key's release, decided when the key went up while transmitting.
     void ReleasePttByKey();
+    bool IsPttKey(int key) const;
+
+    COperationGate m_gate{Operations()};
 
     bool m_bPttByKey = false; // the hot key keyed the transmitter
     // A release of the hot key waits here briefly: X11 auto-repeat may send a

@@ -1,5 +1,6 @@
 #include "core/ui/WaitWithMessages.h"
 
+#include "core/Operations.h"
 #include "core/ui/MyFontDialog.h"
 #include "core/ui/TalvoroApp.h"
 #include "platform/qt/EndingItsRun.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -152,6 +154,22 @@ bool WaitWithMessages(unsigned ms)
         if (left <= Clock::duration::zero())
             return true;
         WaitForEvent(std::chrono::ceil<std::chrono::microseconds>(left));
+    }
+}
+
+bool WaitYielding(unsigned ms)
+{
+    // A step short enough that a click made during a long pause acts promptly.
+    constexpr unsigned kStepMs = 100;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (!WaitWithMessages(static_cast<unsigned>(std::clamp<long long>(left, 0, kStepMs))))
+            return false;
+        if (left <= kStepMs)
+            return true;
+        Operations().Yield();
     }
 }
 

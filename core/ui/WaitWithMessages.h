@@ -23,6 +23,10 @@ void PumpMessages(QWidget* window);
 // a window is asked to close. Returns false when it ended early.
 bool WaitWithMessages(unsigned ms);
 
+// The same wait in a long loop (a keyer's pause): the operations waiting
+// their turn run meanwhile, between its steps (core/Operations.h).
+bool WaitYielding(unsigned ms);
+
 // Number of waits on the stack (0 outside any wait).
 int WaitDepth();
 

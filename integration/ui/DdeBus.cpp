@@ -19,7 +19,7 @@ CDDEItem* FindServerItem(const CDDEServer& server, const std::string& topic, con
 } // namespace
 
 CDdeBus::CDdeBus(QDBusConnection connection, CDDEServer& server, QObject* parent)
-    : QObject(parent), m_connection(std::move(connection)), m_server(server)
+    : QObject(parent), m_connection(std::move(connection)), m_server(server), m_calls(m_connection)
 {
 }
 
@@ -42,6 +42,7 @@ bool CDdeBus::Start()
 
 void CDdeBus::Stop()
 {
+    m_calls.Stop();
     if (m_bStarted)
         m_connection.unregisterObject(QString::fromLatin1(kDdePath));
     m_bStarted = false;
@@ -86,25 +87,62 @@ QString CDdeBus::Request(const QString& topic, const QString& item)
     return DecodeText(value);
 }
 
+QDBusMessage CDdeBus::NotProcessed(const QDBusMessage& call) const
+{
+    return call.createErrorReply(QString::fromLatin1(kDdeNotProcessed), QStringLiteral("not processed"));
+}
+
+bool CDdeBus::PokeItem(const std::string& topic, const std::string& item, const std::string& value,
+                       const QString& caller)
+{
+    if (value.size() > static_cast<std::size_t>(kMaxPokeBytes) || !m_server.Poke(CF_TEXT, topic, item, value))
+        return false;
+    // The advise loops hear of the poke, unless the server poked itself.
+    if (caller != m_connection.baseService())
+        if (CDDEItem* it = FindServerItem(m_server, topic, item))
+            it->PostAdvise();
+    return true;
+}
+
+void CDdeBus::Serve(std::function<bool()> done)
+{
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    m_calls.Serve([this, call, done = std::move(done)] { return done() ? call.createReply() : NotProcessed(call); },
+                  call.createReply(), NotProcessed(call));
+}
+
 void CDdeBus::Poke(const QString& topic, const QString& item, const QString& value)
 {
-    const std::string bytes = EncodeText(value);
-    const std::string t = EncodeText(topic);
-    const std::string i = EncodeText(item);
-    if (bytes.size() > static_cast<std::size_t>(kMaxPokeBytes) || !m_server.Poke(CF_TEXT, t, i, bytes)) {
+    std::string t = EncodeText(topic);
+    std::string i = EncodeText(item);
+    std::string bytes = EncodeText(value);
+    if (!calledFromDBus()) {
+        PokeItem(t, i, bytes, {});
+        return;
+    }
+    if (!FindServerItem(m_server, t, i) || !CBusCalls::HasRoom()) {
         Refuse();
         return;
     }
-    // The advise loops hear of the poke, unless the server poked itself.
-    if (!calledFromDBus() || message().service() != m_connection.baseService())
-        if (CDDEItem* it = FindServerItem(m_server, t, i))
-            it->PostAdvise();
+    Serve([this, t = std::move(t), i = std::move(i), bytes = std::move(bytes), caller = message().service()] {
+        return PokeItem(t, i, bytes, caller);
+    });
 }
 
 void CDdeBus::Execute(const QString& topic, const QString& command)
 {
-    if (!m_server.Exec(EncodeText(topic), EncodeText(command)))
+    std::string t = EncodeText(topic);
+    std::string c = EncodeText(command);
+    if (!calledFromDBus()) {
+        m_server.Exec(t, c);
+        return;
+    }
+    if (!m_server.FindTopic(t) || !CBusCalls::HasRoom()) {
         Refuse();
+        return;
+    }
+    Serve([this, t = std::move(t), c = std::move(c)] { return m_server.Exec(t, c); });
 }
 
 void CDdeBus::StartAdvise(const QString& topic, const QString& item)

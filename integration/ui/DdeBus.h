@@ -4,7 +4,12 @@
 // the topics, Request, Poke and Execute reach the topics and items, and
 // StartAdvise/StopAdvise check an advise loop, whose values arrive as the
 // signal Advise(topic, item, value). A refusal is the error
-// com.quenbel.Talvoro.Dde.Error.NotProcessed.
+// com.quenbel.Talvoro.Dde.Error.NotProcessed. Execute and Poke act: they are
+// operations of the remote line, answered once they have run or, still
+// waiting or running, within 1.5 s (integration/ui/BusCalls.h); refused at
+// once when too much work waits.
+
+#include "integration/ui/BusCalls.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -48,9 +53,15 @@ Q_SIGNALS:
 
 private:
     void Refuse();
+    QDBusMessage NotProcessed(const QDBusMessage& call) const;
+    // Pokes the item and tells its advise loops, unless the server poked itself.
+    bool PokeItem(const std::string& topic, const std::string& item, const std::string& value, const QString& caller);
+    // A call that acts, served in its turn: done gives whether it was processed.
+    void Serve(std::function<bool()> done);
 
     QDBusConnection m_connection;
     CDDEServer& m_server;
+    CBusCalls m_calls;
     bool m_bStarted = false;
 };
 

@@ -19,7 +19,7 @@ constexpr int kFlushTimeoutMs = 2000;
 } // namespace
 
 CRemoteBus::CRemoteBus(QDBusConnection connection, Handlers handlers, QObject* parent)
-    : QObject(parent), m_connection(std::move(connection)), m_handlers(std::move(handlers))
+    : QObject(parent), m_connection(std::move(connection)), m_handlers(std::move(handlers)), m_calls(m_connection)
 {
 }
 
@@ -50,10 +50,7 @@ void CRemoteBus::Stop()
     if (!m_bStarted)
         return;
     // The calls still waiting for their turn will not have it.
-    for (const auto& call : m_calls)
-        if (!call->answered)
-            Answer(*call, call->notServed);
-    m_calls.clear();
+    m_calls.Stop();
     m_connection.unregisterObject(QString::fromLatin1(kRemotePath));
     delete m_watcher;
     m_watcher = nullptr;
@@ -62,8 +59,9 @@ void CRemoteBus::Stop()
 
 int CRemoteBus::Command(int code, int value)
 {
+    // The program's own calls (the mini panel) are its operator's input.
     if (!calledFromDBus())
-        return RunCommand(code, value, ReplyClock::now() + kReplyLimit);
+        return RunCommand(code, value);
     if (code == kRcRegister) {
         // The caller's unique name stands for the window handle.
         const QString caller = message().service();
@@ -85,14 +83,18 @@ int CRemoteBus::Command(int code, int value)
         return 0;
     }
     if (!CRemoteCommand::Acts(code))
-        return RunCommand(code, value, ReplyClock::now() + kReplyLimit);
-    Queue([this, code, value](ReplyClock::time_point due) -> QVariant {
-        if (code != kRcClose)
-            return RunCommand(code, value, due);
-        // The reply goes out before the program closes.
-        QTimer::singleShot(0, this, [this, value, due] { RunCommand(kRcClose, value, due); });
-        return 0;
-    }, 0, -1);
+        return RunCommand(code, value);
+    if (!CBusCalls::HasRoom() || !CanRun(code))
+        return -1;
+    Serve(
+        [this, code, value]() -> QVariant {
+            if (code != kRcClose)
+                return RunCommand(code, value);
+            // The reply goes out before the program closes.
+            QTimer::singleShot(0, this, [this, value] { RunCommand(kRcClose, value); });
+            return 0;
+        },
+        0, -1);
     return 0;
 }
 
@@ -102,62 +104,29 @@ bool CRemoteBus::CopyData(uint id, const QString& hex)
     if (!body)
         return false;
     if (!calledFromDBus())
-        return SendRaw(*body, ReplyClock::now() + kReplyLimit);
-    Queue([this, bytes = *body](ReplyClock::time_point due) -> QVariant { return SendRaw(bytes, due); }, true, false);
+        return SendRaw(*body);
+    if (!CBusCalls::HasRoom() || !CanRun(kRcCopyData))
+        return false;
+    Serve([this, bytes = *body]() -> QVariant { return SendRaw(bytes); }, true, false);
     return false;
 }
 
-int CRemoteBus::RunCommand(int code, int value, ReplyClock::time_point replyDue)
+int CRemoteBus::RunCommand(int code, int value)
 {
-    return m_handlers.command ? m_handlers.command(code, value, replyDue) : -1;
+    return m_handlers.command ? m_handlers.command(code, value) : -1;
 }
 
-bool CRemoteBus::SendRaw(const std::vector<std::uint8_t>& body, ReplyClock::time_point replyDue)
+bool CRemoteBus::SendRaw(const std::vector<std::uint8_t>& body)
 {
-    return m_handlers.sendRaw && m_handlers.sendRaw(body, replyDue);
+    return m_handlers.sendRaw && m_handlers.sendRaw(body);
 }
 
-void CRemoteBus::Queue(std::function<QVariant(ReplyClock::time_point)> work, QVariant underWay, QVariant notServed)
+void CRemoteBus::Serve(std::function<QVariant()> work, const QVariant& accepted, const QVariant& refused)
 {
     setDelayedReply(true);
-    auto call = std::make_shared<Call>();
-    call->message = message();
-    call->work = std::move(work);
-    call->underWay = std::move(underWay);
-    call->notServed = std::move(notServed);
-    call->due = ReplyClock::now() + kReplyLimit;
-    m_calls.push_back(call);
-    // Timers run inside every wait of the window, so the answer goes out in
-    // time even while a call runs.
-    QTimer::singleShot(kReplyLimit, Qt::PreciseTimer, this, [this, call] {
-        if (!call->answered)
-            Answer(*call, call->started ? call->underWay : call->notServed);
-    });
-    ServeQueue();
-}
-
-void CRemoteBus::ServeQueue()
-{
-    if (m_bServing)
-        return;
-    m_bServing = true;
-    while (!m_calls.empty()) {
-        const std::shared_ptr<Call> call = m_calls.front();
-        m_calls.pop_front();
-        if (call->answered)
-            continue;   // its time ran out before its turn: it does nothing
-        call->started = true;
-        const QVariant reply = call->work(call->due);
-        if (!call->answered)
-            Answer(*call, reply);
-    }
-    m_bServing = false;
-}
-
-void CRemoteBus::Answer(Call& call, const QVariant& reply)
-{
-    call.answered = true;
-    m_connection.send(call.message.createReply(reply));
+    const QDBusMessage call = message();
+    m_calls.Serve([call, work = std::move(work)] { return call.createReply(work()); }, call.createReply(accepted),
+                  call.createReply(refused));
 }
 
 bool CRemoteBus::Broadcast(int code, int value)

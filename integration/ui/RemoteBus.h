@@ -7,14 +7,15 @@
 // StateChanged(code, value) addressed to it, until it leaves the bus.
 // Signals are queued on the connection, so a client that never reads them
 // cannot hold up the window.
-// Calls from the bus that change something are served one at a time, in the
-// order they came: one that comes while another runs (waiting for the radio)
-// is served once that one has returned. Every call is answered within
-// kReplyLimit of its coming: one still running then is answered as under way
-// (0, true) and goes on, one whose turn has not come is answered as refused
-// (-1, false) and never runs. Codes that only read are answered at once.
+// Calls from the bus that change something are operations of the remote
+// line (integration/ui/BusCalls.h): each is answered with its result once it
+// has run, or within kReplyLimit as accepted (0, CopyData true) while it
+// waits or runs, and then runs in its turn. A call that can never run (no
+// way to the radio, too much work waiting) is refused at once (-1, false)
+// and changes nothing. Codes that only read are answered at once.
 
 #include "integration/RemoteClients.h"
+#include "integration/ui/BusCalls.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -22,11 +23,8 @@
 #include <QObject>
 #include <QVariant>
 
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QDBusServiceWatcher;
@@ -41,13 +39,13 @@ class CRemoteBus : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.quenbel.Talvoro.Remote")
 public:
-    using ReplyClock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kReplyLimit{1500};
-    // replyDue: when the caller is answered, whatever the work still does.
     struct Handlers {
-        std::function<int(int code, int value, ReplyClock::time_point replyDue)> command;
+        std::function<int(int code, int value)> command;
         // A copied-data body, sent as a raw command; false when it was refused.
-        std::function<bool(const std::vector<std::uint8_t>& body, ReplyClock::time_point replyDue)> sendRaw;
+        std::function<bool(const std::vector<std::uint8_t>& body)> sendRaw;
+        // Whether a call that acts with this code (kRcCopyData: copied
+        // data) can run now; one that cannot is refused at once.
+        std::function<bool(int code)> canRun;
     };
 
     CRemoteBus(QDBusConnection connection, Handlers handlers, QObject* parent = nullptr);
@@ -73,29 +71,16 @@ Q_SIGNALS:
     Q_SCRIPTABLE void StateChanged(int code, int value);
 
 private:
-    // A call from the bus waiting for its turn, or running.
-    struct Call {
-        QDBusMessage message;
-        std::function<QVariant(ReplyClock::time_point replyDue)> work;   // its reply
-        QVariant underWay;    // the answer when it still runs at its reply time
-        QVariant notServed;   // the answer when its turn had not come by then
-        ReplyClock::time_point due;
-        bool started = false;
-        bool answered = false;
-    };
     void OnClientGone(const QString& name);
-    int RunCommand(int code, int value, ReplyClock::time_point replyDue);
-    bool SendRaw(const std::vector<std::uint8_t>& body, ReplyClock::time_point replyDue);
+    int RunCommand(int code, int value);
+    bool SendRaw(const std::vector<std::uint8_t>& body);
+    bool CanRun(int code) const { return !m_handlers.canRun || m_handlers.canRun(code); }
     // Takes the current bus message for a delayed answer and serves it in turn.
-    void Queue(std::function<QVariant(ReplyClock::time_point)> work, QVariant underWay, QVariant notServed);
-    // Serves the queued calls in order, unless a call is running: it does, once it has returned.
-    void ServeQueue();
-    void Answer(Call& call, const QVariant& reply);
+    void Serve(std::function<QVariant()> work, const QVariant& accepted, const QVariant& refused);
 
     QDBusConnection m_connection;
     Handlers m_handlers;
-    std::deque<std::shared_ptr<Call>> m_calls;
-    bool m_bServing = false;
+    CBusCalls m_calls;
     CRemoteClients m_clients;
     QDBusServiceWatcher* m_watcher = nullptr;
     bool m_bStarted = false;

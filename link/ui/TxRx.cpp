@@ -5,6 +5,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "core/Profile.h"
+#include "core/ui/OperationGate.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "link/DriverApi.h"
@@ -120,6 +121,8 @@ CTxRx::CTxRx(CIni* ini, CProfile* profile, const CLanguageTable* language, Promp
 
     // The click has toggled the check buttons before these run.
     connect(m_btnTx, &QPushButton::clicked, this, [this] { OnTxButton(); });
+    // The transmit switch acts at once, whatever operation runs.
+    SetActsAtOnce(m_btnTx);
     connect(m_btnTune, &QPushButton::clicked, this, [this] { OnTune(); });
     connect(m_btnReset, &QPushButton::clicked, this, [this] { OnResetTimes(); });
     connect(m_btnSetup, &QPushButton::clicked, this, [this] { OnPttSetup(); });
@@ -218,6 +221,8 @@ void CTxRx::OnTune()
     m_switch.OnTune(pressed);
     if (!m_btnTune->GetCheck())
         WatchTuneClose();
+    // A running tune ends at once; a new one takes its turn.
+    SetActsAtOnce(m_btnTune, m_btnTune->GetCheck() != 0);
 }
 
 void CTxRx::EndTune()
@@ -235,6 +240,7 @@ void CTxRx::WatchTuneClose()
     if (!m_btnTune->GetCheck()) {
         m_tuneCloseWatch->stop();
         m_tuneWait.reset();
+        SetActsAtOnce(m_btnTune, false);
     }
 }
 
@@ -285,6 +291,7 @@ void CTxRx::ShowRadioTransmitting(bool on)
 void CTxRx::ShowTuneState(bool down)
 {
     m_btnTune->SetCheck(down ? 1 : 0);
+    SetActsAtOnce(m_btnTune, down);
     if (!down)
         WatchTuneClose();
 }

@@ -59,11 +59,13 @@ public:
 
     // The remote commands on the session bus and the DDE service, on the
     // main window; stopped before the main window goes. A call's work and
-    // reply, and when its caller is answered whatever the work still does.
-    using RemoteCall = std::function<int(int code, int value, std::chrono::steady_clock::time_point replyDue)>;
-    using RemoteRaw =
-        std::function<bool(const std::vector<std::uint8_t>& body, std::chrono::steady_clock::time_point replyDue)>;
-    virtual void StartRemoteService(CTalvoroDlg& main, RemoteCall command, RemoteRaw sendRaw) = 0;
+    // reply; whether a call of a code that acts (-1: copied data) can run now.
+    struct RemoteService {
+        std::function<int(int code, int value)> command;
+        std::function<bool(const std::vector<std::uint8_t>& body)> sendRaw;
+        std::function<bool(int code)> canRun;
+    };
+    virtual void StartRemoteService(CTalvoroDlg& main, RemoteService service) = 0;
     virtual void StopRemoteService() = 0;
     // The configuration dialog's own engine, only to show the recording format.
     virtual std::unique_ptr<SetupAudio> MakeSetupAudio() = 0;

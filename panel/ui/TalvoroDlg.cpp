@@ -8,6 +8,7 @@
 #include "controls/ui/ProgressDlg.h"
 #include "controls/ui/TabCtrlSSL.h"
 #include "controls/ui/ZipSliderCtl.h"
+#include "core/Operations.h"
 #include "core/PrivateProfile.h"
 #include "core/Restart.h"
 #include "core/ui/TalvoroApp.h"
@@ -132,6 +133,9 @@ CTalvoroDlg::CTalvoroDlg(CTalvoroApp& app)
 
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_lifecycle.OnTimer(m_state.m_nTimerId); });
+    // Each operation ends once the radio is done with the frames it queued.
+    Operations().Reset();
+    Operations().SetObserver(&m_link.m_sender);
     StartRemoteService();
 }
 
@@ -139,6 +143,9 @@ CTalvoroDlg::~CTalvoroDlg()
 {
     // No other program reaches the window from here on.
     m_services.StopRemoteService();
+    Operations().SetObserver(nullptr);
+    Operations().Close();
+    m_startup.reset();
     m_timer.stop();
     m_state.SetObserver(nullptr);
     m_state.SetLinkCheck({});
@@ -221,6 +228,7 @@ void CTalvoroDlg::FitLayout()
 
 bool CTalvoroDlg::OnInitDialog()
 {
+    m_startup.emplace(Operations(), true);
     // A closing signal is taken in order from here on, through the settings
     // load and its questions too.
     WatchTermination();
@@ -228,6 +236,7 @@ bool CTalvoroDlg::OnInitDialog()
     m_state.m_strDataFolder = m_app.m_strAppFolder;
 
     if (!m_lifecycle.InitialSettings()) {
+        m_startup.reset();
         CMyFontDialog::EndDialog(IDCANCEL);
         return false;
     }
@@ -294,6 +303,7 @@ bool CTalvoroDlg::OnInitDialog()
     RefreshAll();
 
     if (!m_lifecycle.StartupSpeedTest()) {
+        m_startup.reset();
         CMyFontDialog::EndDialog(IDCANCEL);
         return false;
     }
@@ -309,6 +319,7 @@ bool CTalvoroDlg::OnInitDialog()
             PlaceSatellites();
         DumpPanel();
         m_bStarted = true;
+        m_startup.reset();
         if (m_bCloseRequested)
             close();
     });
@@ -375,17 +386,13 @@ void CTalvoroDlg::OnMenuCommand(int commandId)
         SelectBand(commandId - ID_BAND_FIRST, 0);
 }
 
-// The events a wait runs (the operator's keys, timers, the radio's frames)
-// are the program's own, even inside another program's call.
 void CTalvoroDlg::PumpMessages()
 {
-    const CFrameSender::OwnWork own(m_link.m_sender);
     talvoro::PumpMessages(this);
 }
 
 bool CTalvoroDlg::WaitWithMessages(int ms)
 {
-    const CFrameSender::OwnWork own(m_link.m_sender);
     return talvoro::WaitWithMessages(static_cast<unsigned>(ms < 0 ? 0 : ms));
 }
 
@@ -396,7 +403,6 @@ void CTalvoroDlg::Pause(int ms)
 
 std::chrono::microseconds CTalvoroDlg::WaitForMessage(std::chrono::microseconds max)
 {
-    const CFrameSender::OwnWork own(m_link.m_sender);
     return WaitForEvent(max);
 }
 

@@ -3,6 +3,7 @@
 // the user's actions to the panel's logic, hosts the tab pages and creates the
 // separate windows; the logic asks it for waits, dialogs and window chores.
 
+#include "core/Operations.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/MyFontDialog.h"
 #include "link/PttLink.h"
@@ -26,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -293,6 +295,9 @@ private:
     QPointer<QSocketNotifier> m_pTermNotifier;
     bool m_bCloseRequested = false;   // closed before the window showed
     bool m_bStarted = false;          // the start-up has ended and the window shows
+    // The start-up is an operation, until the window shows: what comes
+    // meanwhile (another program's call, a schedule, a click) runs after it.
+    std::optional<COperations::Scope> m_startup;
     QTimer m_endWindows;              // a closing signal came: the windows on top are ended
     bool m_bSignalCloseAsked = false; // the signal's close was sent to the main window
     bool m_bFrequencyEdited = false;  // the operator typed into the display since it last showed the state

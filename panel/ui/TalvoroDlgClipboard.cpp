@@ -3,6 +3,7 @@
 #include "panel/ui/TalvoroDlg.h"
 
 #include "core/Ini.h"
+#include "core/Operations.h"
 #include "core/ui/TalvoroApp.h"
 #include "panel/ClipboardInput.h"
 #include "platform/qt/TextCodec.h"
@@ -50,6 +51,7 @@ void CTalvoroDlg::ProcessClipboard()
     settings.upper = m_state.m_nUpperLimit;
     const ClipboardAction action = ReadClipboardText(EncodeText(clipboard->text()), settings);
     switch (action.kind) {
+    // The transmitter switches at once, as by its hot key.
     case ClipboardAction::PttOn:
         SetPtt(true);
         break;
@@ -57,7 +59,8 @@ void CTalvoroDlg::ProcessClipboard()
         SetPtt(false);
         break;
     case ClipboardAction::Tune:
-        SetFrequencyFromText(*this, action.hz);
+        // A tune is an operation: it takes its turn.
+        Operations().Submit(COperations::Line::Own, [this, hz = action.hz] { SetFrequencyFromText(*this, hz); });
         break;
     case ClipboardAction::Ignore:
         break;

@@ -11,6 +11,7 @@
 #include "controls/ui/PeakMeterCtrl.h"
 #include "controls/ui/TabCtrlSSL.h"
 #include "controls/ui/ZipSliderCtl.h"
+#include "core/ui/OperationGate.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/ToolTipLoc.h"
 #include "panel/ui/TalvoroDlgIds.h"
@@ -101,6 +102,8 @@ void CTalvoroDlg::BuildControls()
                 [this, id] { OnFrontPanelButton(id); });
     connect(static_cast<CMyBtnST*>(Control(IDC_SYNC)), &QPushButton::clicked, this, [this] { m_lifecycle.OnSync(); });
     connect(static_cast<CMyBtnST*>(Control(IDC_EXIT)), &QPushButton::clicked, this, [this] { m_lifecycle.OnExit(); });
+    // Exit acts at once, whatever operation runs.
+    SetActsAtOnce(Control(IDC_EXIT));
     connect(static_cast<CMyBtnST*>(Control(IDC_HELP)), &QPushButton::clicked, this, [] {
         if (theApp)
             theApp->HtmlHelp(100);

@@ -5,6 +5,7 @@
 #include "core/VersionInfo.h"
 #include "panel/AuxPort.h"
 #include "panel/FrameSender.h"
+#include "panel/RemoteCode.h"
 #include "panel/RemoteCommand.h"
 #include "platform/Prompter.h"
 
@@ -28,6 +29,7 @@ public:
     int SetAuxRts(int value) override { return m_aux.SetRts(value); }
     std::string VersionString() const override { return GetProgramVersionString(); }
     bool FramesRefused() const override { return m_frames.Refused(); }
+    bool FramesQueued() const override { return m_frames.Queued(); }
     bool FramesCanGo() const override { return m_bCanGo; }
 
 private:
@@ -36,23 +38,6 @@ private:
     const CFrameSender::RefusalWatch& m_frames;
     bool m_bCanGo;
     std::function<void()> m_shutdown;
-};
-
-// Polling pauses while another program's call is served: the call reads what
-// it changes, and polls taking turns with its frames would only hold its waits.
-class PollingPaused {
-public:
-    explicit PollingPaused(CPanelState& state) : m_state(state), m_was(state.m_bPollingEnabled)
-    {
-        state.m_bPollingEnabled = 0;
-    }
-    ~PollingPaused() { m_state.m_bPollingEnabled = m_was; }
-    PollingPaused(const PollingPaused&) = delete;
-    PollingPaused& operator=(const PollingPaused&) = delete;
-
-private:
-    CPanelState& m_state;
-    decltype(CPanelState::m_bPollingEnabled) m_was;
 };
 
 } // namespace
@@ -93,23 +78,16 @@ IntegrationServices& CTalvoroDlg::RemoteBroadcasts()
 
 void CTalvoroDlg::StartRemoteService()
 {
-    // Another program's frames join its line; the notes its
-    // work brings up show once it has been answered.
-    using Clock = std::chrono::steady_clock;
-    const auto command = [this](int code, int value, Clock::time_point replyDue) {
-        CFrameSender::RemoteScope remote(m_link.m_sender, replyDue);
-        const NotesDeferred notes(m_ctx.prompter);
-        const PollingPaused paused(m_state);
-        return OnRemoteCommand(code, value);
-    };
-    const auto sendRaw = [this](const std::vector<std::uint8_t>& body, Clock::time_point replyDue) {
-        CFrameSender::RemoteScope remote(m_link.m_sender, replyDue);
-        const NotesDeferred notes(m_ctx.prompter);
-        // Its refusal is its own answer, not that of a code it came inside.
-        CFrameSender::RefusalWatch frames(m_link.m_sender);
+    SatelliteWindows::RemoteService service;
+    service.command = [this](int code, int value) { return OnRemoteCommand(code, value); };
+    service.sendRaw = [this](const std::vector<std::uint8_t>& body) {
         return m_link.SendCommand(kCmdRaw, static_cast<std::uint8_t>(body.size()), body.data(), false);
     };
-    m_services.StartRemoteService(*this, command, sendRaw);
+    // A call whose frames would find no way to the radio is refused at once.
+    service.canRun = [this](int code) {
+        return (code != kRcCopyData && !CRemoteCommand::Sends(code)) || m_link.m_sender.CanTake();
+    };
+    m_services.StartRemoteService(*this, std::move(service));
 }
 
 void CTalvoroDlg::PressButton(PanelButton button)

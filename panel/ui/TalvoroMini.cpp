@@ -5,6 +5,7 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/NumEdit.h"
 #include "core/Ini.h"
+#include "core/ui/OperationGate.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "panel/PanelCommands.h"
@@ -95,6 +96,7 @@ CTalvoroMini::CTalvoroMini() : CMyFontDialog(IDD), m_state(CPanelState().m_arrMo
         connect(Button(id), &QPushButton::clicked, this, [this, which = which] { OnButton(which); });
     connect(Button(IDC_FULL), &QPushButton::clicked, this, &CTalvoroMini::OnFull);
     connect(Button(IDC_EXIT), &QPushButton::clicked, this, &CTalvoroMini::OnExitButton);
+    SetActsAtOnce(Button(IDC_EXIT));
     connect(Button(IDC_TOP), &QPushButton::clicked, this, &CTalvoroMini::OnTop);
     connect(Button(IDC_MODE), &CButtonST::menuCommand, this, [this](int id) {
         if (const auto message = CMiniPanelState::ModeChoice(id - kCmdModeFirst))

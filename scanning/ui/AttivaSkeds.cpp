@@ -1,6 +1,7 @@
 #include "scanning/ui/AttivaSkeds.h"
 
 #include "controls/ui/ControlId.h"
+#include "core/ui/OperationGate.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/TranslateDialog.h"
 #include "core/ui/WaitWithMessages.h"
@@ -27,6 +28,8 @@ CAttivaSkeds::CAttivaSkeds(QWidget* parent) : CMyFontDialog(IDD), m_pParent(pare
     m_pText->setAlignment(Qt::AlignCenter);
     auto* abort = MakeIdButton("Abort", 2);
     connect(abort, &QPushButton::clicked, this, &CAttivaSkeds::OnAbort);
+    // Abort acts at once, whatever runs.
+    SetActsAtOnce(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);

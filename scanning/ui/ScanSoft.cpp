@@ -5,6 +5,7 @@
 #include "controls/ui/NumEdit.h"
 #include "core/DataFile.h"
 #include "core/LanguageTable.h"
+#include "core/ui/OperationGate.h"
 #include "core/ui/WaitWithMessages.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelLifecycle.h"
@@ -476,8 +477,10 @@ void CScanSoft::ScanRunning(bool running)
                    IDC_SOFT_RESUME, IDC_SOFT_PAUSE1, IDC_SOFT_PAUSE2, IDC_SOFT_LOG, IDC_SOFT_VIEW_LOG,
                    IDC_SOFT_RECORD, IDC_SOFT_MEMORY_MODE})
         Control(id)->setEnabled(!running);
-    static_cast<QPushButton*>(Control(IDC_SOFT_SCANNING))
-        ->setText(DecodeText(m_pTable->LoadTranslatedString(running ? kStrStop : kStrScanning)));
+    auto* scanning = static_cast<QPushButton*>(Control(IDC_SOFT_SCANNING));
+    scanning->setText(DecodeText(m_pTable->LoadTranslatedString(running ? kStrStop : kStrScanning)));
+    // Stop acts at once, inside the scan's waits.
+    SetActsAtOnce(scanning, running);
     if (running)
         return;
     EnableExtensionControls();

@@ -5,6 +5,7 @@
 #include "controls/ui/ControlId.h"
 #include "controls/ui/MaskEdit.h"
 #include "controls/ui/NumEdit.h"
+#include "core/Operations.h"
 #include "core/ui/DataTextEdit.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/WaitWithMessages.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -405,9 +407,17 @@ bool CSkeds::CheckDueSkeds(int utcMinute, const std::string& key)
     if (!m_model->FindDueSked(utcMinute, key, busy))
         return false;
     Refresh();
-    // The countdown runs after the tick has returned.
+    // The countdown runs after the tick has returned, as an operation in its turn.
     m_bCountdownQueued = true;
-    QMetaObject::invokeMethod(this, &CSkeds::RunDueCountdown, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<CSkeds>(this)] {
+            Operations().Submit(COperations::Line::Own, [self] {
+                if (self)
+                    self->RunDueCountdown();
+            });
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

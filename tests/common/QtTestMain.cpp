@@ -1,5 +1,7 @@
 // Entry point of the window tests: one QApplication for the whole run, on the
 // offscreen platform unless the caller chose another.
+#include "platform/qt/QtApplication.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    talvoro::CQtApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

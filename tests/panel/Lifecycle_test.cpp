@@ -1,5 +1,6 @@
 #include "PanelTestSupport.h"
 
+#include "core/Operations.h"
 #include "core/VersionInfo.h"
 #include "link/Serial.h"
 #include "link/SerialPort.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@ namespace {
 
 class LifecycleTest : public ::testing::Test {
 protected:
+    LifecycleTest() { Operations().Reset(); }
+
     int Load(int argument = 0)
     {
         int result = -9;
@@ -733,15 +737,18 @@ TEST_F(LifecycleTest, TheMinuteWorkHappensOncePerMinute)
     EXPECT_EQ(rig.log.Count("CheckDueSkeds 17 202403010217"), 1);
     EXPECT_EQ(rig.ini.GetInt("CurrentSet", "Vita", 0), 3);
 
-    // During a memory transfer the schedules wait; the first tick after it checks them.
-    rig.state.m_bMemoryTransfer = 1;
-    clock.local = Time(2024, 3, 1, 10, 18);
-    clock.utc = Time(2024, 3, 1, 2, 18);
-    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
-    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
-    EXPECT_EQ(rig.log.Count("CheckDueSkeds 18 202403010218"), 0);
-    rig.state.m_bMemoryTransfer = 0;
-    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
+    // While an operation holds the radio (a memory transfer) the schedules
+    // wait; the check runs, once, as the operation ends.
+    rig.Ui([&] {
+        std::optional<COperations::Scope> transfer(std::in_place, Operations(), true);
+        clock.local = Time(2024, 3, 1, 10, 18);
+        clock.utc = Time(2024, 3, 1, 2, 18);
+        rig.lifecycle->OnTimer(1);
+        rig.lifecycle->OnTimer(1);
+        EXPECT_EQ(rig.log.Count("CheckDueSkeds 18 202403010218"), 0);
+        transfer.reset();
+        EXPECT_EQ(rig.log.Count("CheckDueSkeds 18 202403010218"), 1);
+    });
     rig.Ui([&] { rig.lifecycle->OnTimer(1); });
     EXPECT_EQ(rig.log.Count("CheckDueSkeds 18 202403010218"), 1);
 
@@ -759,21 +766,24 @@ TEST_F(LifecycleTest, NoScheduleIsCheckedBeforeTheStartUpHasEnded)
     rig.lifecycle->SetClock(&clock);
     rig.state.m_nTimerId = 1;
     rig.state.m_nUtcOffset = 0;
-    // Ticks of a start-up that spans two minutes: the clocks run, nothing is checked.
-    for (int minute : {30, 30, 31}) {
-        clock.local = Time(2026, 7, 4, 12, minute);
-        rig.Ui([&] { rig.lifecycle->OnTimer(1); });
-    }
-    EXPECT_EQ(rig.state.m_strLocalClock, "Local --> 12:31  -  04/07/2026");
-    EXPECT_EQ(rig.log.Count("CheckDueSkeds 30 202607041230"), 0);
-    EXPECT_EQ(rig.log.Count("CheckDueSkeds 31 202607041231"), 0);
-    EXPECT_EQ(rig.log.Count("StartOnAir"), 0);
-    // Then each minute held back is checked once, in order, at the next tick;
-    // the on-air timer starts.
-    rig.lifecycle->EndStartup();
+    // Ticks of a start-up (an operation) that spans two minutes: the clocks
+    // run, nothing is checked.
+    rig.Ui([&] {
+        std::optional<COperations::Scope> startup(std::in_place, Operations(), true);
+        for (int minute : {30, 30, 31}) {
+            clock.local = Time(2026, 7, 4, 12, minute);
+            rig.lifecycle->OnTimer(1);
+        }
+        EXPECT_EQ(rig.state.m_strLocalClock, "Local --> 12:31  -  04/07/2026");
+        EXPECT_EQ(rig.log.Count("CheckDueSkeds 30 202607041230"), 0);
+        EXPECT_EQ(rig.log.Count("CheckDueSkeds 31 202607041231"), 0);
+        EXPECT_EQ(rig.log.Count("StartOnAir"), 0);
+        // Then each minute held back is checked once, in order, as it ends;
+        // the on-air timer starts.
+        rig.lifecycle->EndStartup();
+        startup.reset();
+    });
     EXPECT_EQ(rig.log.Count("StartOnAir"), 1);
-    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
-    rig.Ui([&] { rig.lifecycle->OnTimer(1); });
     EXPECT_EQ(rig.log.Count("CheckDueSkeds 30 202607041230"), 1);
     EXPECT_EQ(rig.log.Count("CheckDueSkeds 31 202607041231"), 1);
     EXPECT_LT(rig.log.IndexOf("CheckDueSkeds 30 202607041230"), rig.log.IndexOf("CheckDueSkeds 31 202607041231"));

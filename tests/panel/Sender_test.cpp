@@ -66,30 +66,6 @@ TEST_F(EngineTest, OffLineKeepsFramesOffTheEngineButNotTheirBroadcasts)
     EXPECT_TRUE(rig.integration.Broadcasts().empty());
 }
 
-// Frames sent for another program go to the engine's remote queue; the
-// sender says whether each was taken, off line included.
-TEST_F(EngineTest, RemoteFramesQueueApartAndARefusalIsReported)
-{
-    const std::uint8_t body[] = {0x0F, 0x00};
-    int taken = 0;
-    bool own = false, offLine = false;
-    rig.Ui([&] {
-        rig.link->StopEngine(true);   // nothing drains
-        CFrameSender::RemoteScope remote(rig.link->m_sender, std::chrono::steady_clock::now());
-        while (taken <= CFrameQueue::kCapacity && rig.link->SendCommand(kCmdRaw, 2, body, false))
-            ++taken;
-        rig.state.m_bOffLine = 1;
-        offLine = rig.link->SendCommand(kCmdRaw, 2, body, false);
-        rig.state.m_bOffLine = 0;
-    });
-    EXPECT_EQ(taken, CFrameQueue::kCapacity);
-    EXPECT_TRUE(offLine);   // not queued, as nothing is off line, but not refused
-    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Remote), CFrameQueue::kCapacity);
-    rig.Ui([&] { own = rig.link->SendCommand(kCmdRaw, 2, body, false); });
-    EXPECT_TRUE(own);
-    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 1);
-}
-
 // A watch notes the frames that found no way to the radio while it lives:
 // a full queue or no link, not off line; an inner watch keeps its own.
 TEST_F(EngineTest, AWatchNotesTheFramesThatFoundNoWayToTheRadio)
@@ -99,7 +75,6 @@ TEST_F(EngineTest, AWatchNotesTheFramesThatFoundNoWayToTheRadio)
     rig.Ui([&] {
         rig.link->StopEngine(true);   // nothing drains
         CFrameSender& sender = rig.link->m_sender;
-        CFrameSender::RemoteScope remote(sender, std::chrono::steady_clock::now());
         {
             CFrameSender::RefusalWatch watch(sender);
             for (int i = 0; i < CFrameQueue::kCapacity; ++i)

@@ -4,6 +4,7 @@
 #include "common/TempFolder.h"
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "core/Operations.h"
 #include "panel/PanelState.h"
 #include "panel/RecordingPanelCommands.h"
 #include "panel/Satellites.h"
@@ -515,20 +516,25 @@ TEST_F(SkedsModelTest, TheCountdownCountsFromThirtyAndAbortAsksBeforeCancelling)
     }
     EXPECT_EQ(model.m_list.Count(), 1);   // the schedule stays
 
-    // A memory transfer running when the countdown ends: the execution waits for its end.
+    // What waits for its turn meanwhile (another program's call, a memory
+    // transfer) runs between two steps, before the schedule is applied.
+    Operations().Reset();
     panel.frames.clear();
-    panel.state.m_bMemoryTransfer = 1;
-    ScriptedCountdown waiting;
-    int waits = 0;
-    waiting.onWait = [&] {
-        if (++waits == 35) {
-            EXPECT_TRUE(panel.frames.empty());
-            panel.state.m_bMemoryTransfer = 0;
-        }
+    ScriptedCountdown yielding;
+    int waits = 0, ranAt = 0;
+    yielding.onWait = [&] {
+        if (++waits == 10)
+            Operations().Submit(COperations::Line::Remote, [&] {
+                ranAt = waits;
+                EXPECT_TRUE(panel.frames.empty());
+            });
     };
-    EXPECT_TRUE(model.RunCountdown(waiting, panel));
-    EXPECT_EQ(waits, 35);
-    EXPECT_EQ(waiting.texts.size(), 30u);
+    {
+        const COperations::Scope countdown(Operations(), true);
+        EXPECT_TRUE(model.RunCountdown(yielding, panel));
+    }
+    EXPECT_EQ(ranAt, 10);
+    EXPECT_EQ(waits, 30);
     EXPECT_FALSE(panel.frames.empty());
 }
 

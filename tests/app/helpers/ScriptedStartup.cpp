@@ -10,6 +10,8 @@
 #include "core/ui/TalvoroApp.h"
 #include "platform/Prompter.h"
 
+#include "platform/qt/QtApplication.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -66,7 +68,7 @@ private:
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv, argv + argc);
-    QApplication qtApp(argc, argv);
+    talvoro::CQtApplication qtApp(argc, argv);
     LoggingPrompter prompter;
     CTalvoroApp app(args);
     app.SetPrompter(&prompter);

@@ -3,7 +3,9 @@
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
 #include "common/StateListener.h"
+#include "core/Operations.h"
 #include "core/ui/UiTestSupport.h"
+#include "panel/RemoteCode.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,8 +39,9 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(test::PrivateBus::Address().empty());
+        Operations().Reset();
         CRemoteBus::Handlers h;
-        h.command = [this](int code, int value, CRemoteBus::ReplyClock::time_point) {
+        h.command = [this](int code, int value) {
             commands.emplace_back(code, value);
             // A code that waits serves the bus meanwhile, as an operation
             // waiting for the radio does.
@@ -44,10 +49,11 @@ protected:
                 whileRunning.at(code)();
             return code * 10 + value;
         };
-        h.sendRaw = [this](const std::vector<std::uint8_t>& body, CRemoteBus::ReplyClock::time_point) {
+        h.sendRaw = [this](const std::vector<std::uint8_t>& body) {
             raw.push_back(body);
             return !refuseRaw;
         };
+        h.canRun = [this](int code) { return !noWay.count(code); };
         ASSERT_TRUE(link.StartBus(QDBusConnection::sessionBus(), h));
     }
 
@@ -73,6 +79,7 @@ protected:
     std::vector<std::vector<std::uint8_t>> raw;
     bool refuseRaw = false;   // the window's queue is full
     std::map<int, std::function<void()>> whileRunning;   // what a code does while it runs
+    std::set<int> noWay;   // codes (kRcCopyData included) whose frames would find no way to the radio
 };
 
 TEST_F(RemoteBusTest, CommandsFromOtherProgramsReachTheWindowAndTheReplyComesBack)
@@ -114,36 +121,79 @@ TEST_F(RemoteBusTest, ACallThatComesWhileAnotherRunsIsServedAfterIt)
     QDBusConnection::disconnectFromBus("other");
 }
 
-// Code 9 runs until another program's code 10, waiting behind it, is
-// answered: code 10's turn never came, so it is refused and never runs; code
-// 9, still running at its own reply time, is answered as under way.
-TEST_F(RemoteBusTest, EveryCallIsAnsweredInTimeAndOneWhoseTurnCannotComeNeverRuns)
+// Code 9 runs until another program's code 10 and copied data, waiting
+// behind it, are answered: each is answered within its reply time as
+// accepted (0, true), code 9 as under way, and both then run in their turn,
+// in the order they came.
+TEST_F(RemoteBusTest, EveryCallIsAnsweredInTimeAndAnAcceptedOneRunsInItsTurn)
 {
     StateListener listener;
     QDBusConnection caller = Client("caller", listener);
     QDBusConnection other = Client("other", listener);
-    std::optional<QDBusPendingCall> vfoA, vfoB;
+    std::optional<QDBusPendingCall> vfoA, vfoB, copy;
     whileRunning[9] = [&] {
         vfoB = StartCommand(other, 10, 0);
-        EXPECT_TRUE(PumpUntil([&] { return vfoB->isFinished() && vfoA && vfoA->isFinished(); }));
+        QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
+                                                        "com.quenbel.Talvoro.Remote", "CopyData");
+        m << 109u << QString("0701");
+        copy = other.asyncCall(m);
+        EXPECT_TRUE(PumpUntil([&] { return vfoB->isFinished() && copy->isFinished() && vfoA && vfoA->isFinished(); }));
+        EXPECT_EQ(commands.size(), 1u);   // nothing ran inside code 9
+        EXPECT_TRUE(raw.empty());
     };
     vfoA = StartCommand(caller, 9, 0);
     ASSERT_TRUE(PumpUntil([&] { return vfoA->isFinished() && vfoB && vfoB->isFinished(); }));
     EXPECT_EQ(CommandReply(*vfoA), 0);
-    EXPECT_EQ(CommandReply(*vfoB), -1);
-    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{9, 0}}));
-    // Copied data waits its turn the same way.
-    whileRunning[9] = [&] {
-        QDBusMessage m = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
-                                                        "com.quenbel.Talvoro.Remote", "CopyData");
-        m << 109u << QString("0701");
-        QDBusPendingCall copy = other.asyncCall(m);
-        EXPECT_TRUE(PumpUntil([&] { return copy.isFinished(); }));
-        EXPECT_FALSE(copy.reply().arguments().value(0).toBool());
-    };
-    EXPECT_EQ(ClientCommand(caller, 9, 1), 0);
-    EXPECT_TRUE(raw.empty());
+    EXPECT_EQ(CommandReply(*vfoB), 0);
+    EXPECT_TRUE(copy->reply().arguments().value(0).toBool());
+    ASSERT_TRUE(PumpUntil([&] { return commands.size() == 2 && raw.size() == 1; }));
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{9, 0}, {10, 0}}));
+    EXPECT_EQ(raw[0], (std::vector<std::uint8_t>{0x07, 0x01}));
     QDBusConnection::disconnectFromBus("caller");
+    QDBusConnection::disconnectFromBus("other");
+}
+
+// A call that can never run is refused at once and changes nothing: its
+// frames would find no way to the radio, or the calls waiting already hold
+// more work than the bound; the calls accepted all run, in order.
+TEST_F(RemoteBusTest, ACallThatCanNeverRunIsRefusedAtOnceAndTheAcceptedOnesAllRun)
+{
+    noWay = {1, kRcCopyData};
+    EXPECT_EQ(CallRemote("Command", {"1", "7050000"}).out, "(-1,)");
+    EXPECT_EQ(CallRemote("CopyData", {"109", "'03'"}).out, "(false,)");
+    EXPECT_EQ(CallRemote("Command", {"2", "0"}).out, "(20,)");   // a read is answered
+    EXPECT_TRUE(commands.size() == 1 && raw.empty());
+    noWay.clear();
+    commands.clear();
+
+    StateListener listener;
+    QDBusConnection other = Client("other", listener);
+    std::vector<QDBusPendingCall> flood;
+    whileRunning[9] = [&] {
+        // Far more than the waiting work may hold, each asked without waiting.
+        for (int i = 0; i < 200; ++i)
+            flood.push_back(StartCommand(other, 1, i));
+        EXPECT_TRUE(PumpUntil([&] {
+            return std::all_of(flood.begin(), flood.end(), [](const QDBusPendingCall& c) { return c.isFinished(); });
+        }));
+    };
+    EXPECT_EQ(CallRemote("Command", {"9", "0"}).out, "(0,)");
+    std::vector<int> accepted;
+    int refused = 0;
+    for (int i = 0; i < 200; ++i) {
+        const int reply = CommandReply(flood[static_cast<std::size_t>(i)]);
+        if (reply == -1)
+            ++refused;
+        else
+            accepted.push_back(i);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(accepted.size(), 10u);
+    ASSERT_TRUE(PumpUntil([&] { return commands.size() == accepted.size() + 1; }));
+    std::vector<std::pair<int, int>> expected{{9, 0}};
+    for (int i : accepted)
+        expected.emplace_back(1, i);
+    EXPECT_EQ(commands, expected);
     QDBusConnection::disconnectFromBus("other");
 }
 

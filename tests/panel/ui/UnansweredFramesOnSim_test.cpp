@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Bus, SilenceOnSimTest, ::testing::Bool(),
 // "Setup"/"Latency" of 800 ms and a silent radio: the remote codes that wait
 // for the radio are answered in time, not after ten reply waits each, made
 // one after the other as each answer comes. The first is still under way
-// when the others come: they wait their turn, which cannot come in time.
+// when the others come: they are accepted, wait their turn and reach the
+// radio once it answers again.
 TEST_F(UnansweredFramesOnSimTest, RemoteCallsOnASilentRadioReplyInTime)
 {
     m_app.m_ini.WriteInt("Setup", "Latency", 800);
@@ -214,12 +215,19 @@ TEST_F(UnansweredFramesOnSimTest, RemoteCallsOnASilentRadioReplyInTime)
         };
         make(0);
         ASSERT_TRUE(test::PumpUntil([&] { return took.size() == std::size(calls); }, std::chrono::seconds(300)));
+        // Each is accepted: it runs in its turn.
         for (std::size_t i = 0; i < took.size(); ++i) {
             std::cout << "code " << calls[i].first << " replied " << replies[i] << " in " << took[i] << " ms\n";
-            EXPECT_EQ(replies[i], i == 0 ? 0 : -1) << calls[i].first;
+            EXPECT_EQ(replies[i], 0) << calls[i].first;
         }
         // Two seconds and a loaded machine's delays.
         EXPECT_LT(*std::max_element(took.begin(), took.end()), 4000);
+        // Once the radio answers again, the calls accepted reach it, in order:
+        // VFO B takes A's frequency, then 7.050.000 in CW, split off.
+        EXPECT_TRUE(test::PumpUntil([&] {
+            const SimRadioState r = m_sim.Radio().State();
+            return r.vfo == 1 && r.vfoB.frequency == 7'050'000 && r.vfoB.mode == 0x03 && !r.split;
+        }, std::chrono::seconds(300)));
         QDBusConnection::disconnectFromBus("client");
     });
 }

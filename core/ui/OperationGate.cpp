@@ -39,7 +39,7 @@ bool COperationGate::ActsAtOnce(QWidget* widget, QEvent* event) const
     if (const QWidget* popup = QApplication::activePopupWidget(); popup && IsInside(widget, popup))
         return true;
     const QWidget* modal = QApplication::activeModalWidget();
-    return modal && IsInside(widget, modal);
+    return modal && !(m_programWindow && modal == m_programWindow()) && IsInside(widget, modal);
 }
 
 void COperationGate::Defer(QWidget* widget, const QEvent& event)

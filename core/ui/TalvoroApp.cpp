@@ -74,6 +74,7 @@ CTalvoroApp::CTalvoroApp(std::vector<std::string> args) : m_args(std::move(args)
     // The operator's input takes its turn among the operations; the PTT hot
     // key keys and releases at once.
     m_gate.SetAtOnceKey([this](const QKeyEvent& event) { return IsPttKey(event.key()); });
+    m_gate.SetProgramWindow([this] { return GetMainWindowWidget(); });
     if (auto* app = dynamic_cast<CQtApplication*>(QCoreApplication::instance()))
         app->SetInputGate(&m_gate);
 }

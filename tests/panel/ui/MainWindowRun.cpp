@@ -1,5 +1,6 @@
 #include "MainWindowRun.h"
 
+#include "core/Operations.h"
 #include "core/Profile.h"
 #include "controls/ui/NumEdit.h"
 #include "panel/ui/TalvoroDlg.h"
@@ -28,7 +29,9 @@ bool RunMainWindow(CTalvoroApp& app, CTalvoroDlg& dlg, const std::function<void(
     bool ran = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &dlg, [&] {
-        if (ran || QApplication::activeModalWidget() != &dlg || !dlg.isVisible())
+        // As the operator would: once the window shows and no operation (the
+        // start-up) runs.
+        if (ran || QApplication::activeModalWidget() != &dlg || !dlg.isVisible() || Operations().Busy())
             return;
         ran = true;
         timer.stop();

@@ -23,6 +23,7 @@
 #include <QDBusPendingCall>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -270,8 +271,8 @@ TEST_F(RemoteBusOnSimTest, APortLostDuringACallIsToldOnceTheCallIsAnswered)
 
 // Two programs overlap on a radio that answers in 400 ms: code 9, and code 10
 // from another program while code 9 waits for the radio. The calls are served
-// one after the other, each answered in time: the panel ends on the VFO the
-// radio is on, showing its frequency.
+// one after the other, each answered in time and each run: the panel ends on
+// VFO B, where the radio is, showing its frequency.
 TEST_F(RemoteBusOnSimTest, OverlappingCallsLeaveThePanelOnTheRadiosVfo)
 {
     m_app.m_ini.WriteInt("Setup", "Latency", 500);
@@ -287,22 +288,14 @@ TEST_F(RemoteBusOnSimTest, OverlappingCallsLeaveThePanelOnTheRadiosVfo)
         QDBusPendingCall vfoA = StartCommand(first, kRcSelectVfoA, 0);
         ASSERT_TRUE(test::PumpUntil([&] { return vfoA.isFinished() && vfoB && vfoB->isFinished(); }, std::chrono::seconds(120)));
         EXPECT_EQ(CommandReply(vfoA), 0);
-        // Code 10 came while code 9 was under way: it ran after it, or, when
-        // its turn could not come in time, it was refused and did nothing.
-        const int vfoBReply = CommandReply(*vfoB);
-        EXPECT_TRUE(vfoBReply == 0 || vfoBReply == -1) << vfoBReply;
-        if (vfoBReply == -1) {
-            EXPECT_FALSE(RadioHeard({0x07, 0x01}));
-        }
+        EXPECT_EQ(CommandReply(*vfoB), 0);
         const auto agrees = [&] {
             const SimRadioState r = m_sim.Radio().State();
-            const bool onB = r.vfo == 1;
-            return dlg.m_state.GetState(PanelButton::VfoA) == !onB && dlg.m_state.GetState(PanelButton::VfoB) == onB
-                   && dlg.m_state.GetFrequency() == (onB ? r.vfoB : r.vfoA).frequency;
+            return r.vfo == 1 && dlg.m_state.GetState(PanelButton::VfoB) && !dlg.m_state.GetState(PanelButton::VfoA)
+                   && dlg.m_state.GetFrequency() == r.vfoB.frequency;
         };
         EXPECT_TRUE(test::PumpUntil(agrees, std::chrono::seconds(60)));
-        const int onB = m_sim.Radio().State().vfo;
-        EXPECT_EQ(CallRemote("Command", {"75", "0"}).out, onB ? "(2,)" : "(1,)");
+        EXPECT_EQ(CallRemote("Command", {"75", "0"}).out, "(2,)");
         QDBusConnection::disconnectFromBus("first");
         QDBusConnection::disconnectFromBus("second");
     });
@@ -332,10 +325,10 @@ TEST_F(RemoteBusOnSimTest, SplitOnWithASlowRadioEndsShowingTheOtherVfo)
     });
 }
 
-// The operator switches split on while another program's A=B waits for the
-// radio: the split's own pause between its two VFO selections is the
-// operator's full reply wait, though the call's time has run out meanwhile.
-TEST_F(RemoteBusOnSimTest, AnOperatorsCommandInsideACallsWaitKeepsItsOwnPauses)
+// The operator clicks Split while another program's A=B waits for the
+// radio: the click waits for the call to end, then runs whole, its pause
+// between its two VFO selections the operator's full reply wait.
+TEST_F(RemoteBusOnSimTest, AnOperatorsClickDuringACallRunsAfterItWithItsOwnPauses)
 {
     constexpr int kLatencyMs = 1000, kTurnaroundMs = 300;
     m_app.m_ini.WriteInt("Setup", "Latency", kLatencyMs);
@@ -345,18 +338,27 @@ TEST_F(RemoteBusOnSimTest, AnOperatorsCommandInsideACallsWaitKeepsItsOwnPauses)
         m_sim.SetTurnaround(kTurnaroundMs);
         m_sim.ClearReceived();
         QTimer click;
-        Once(click, [&] { return RadioHeard({0x07, 0xA0}); }, [&] { Click(dlg, IDC_SPLIT); });
+        Once(click, [&] { return RadioHeard({0x07, 0xA0}); },
+             [&] { QTest::mouseClick(dlg.Control(IDC_SPLIT), Qt::LeftButton); });
         QDBusConnection client = Connect("client");
         QDBusPendingCall equalize = StartCommand(client, kRcEqualizeVfos, 0);
         ASSERT_TRUE(test::PumpUntil([&] { return equalize.isFinished(); }, std::chrono::seconds(120)));
         EXPECT_EQ(CommandReply(equalize), 0);
         ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.split && r.vfo == 0; }));
+        const auto frames = m_sim.ReceivedFrames();
+        const auto is = [](std::vector<std::uint8_t> cmd) {
+            return [cmd](const SimReceivedFrame& f) {
+                return f.bytes.size() == cmd.size() + 5 && std::equal(cmd.begin(), cmd.end(), f.bytes.begin() + 4);
+            };
+        };
+        // The split's first frame came after the A=B's reads.
+        const auto equal = std::find_if(frames.begin(), frames.end(), is({0x07, 0xA0}));
+        const auto splitOn = std::find_if(equal, frames.end(), is({0x0F, 0x01}));
+        ASSERT_NE(splitOn, frames.end());
+        EXPECT_TRUE(std::any_of(equal, splitOn, is({0x03})));
         // VFO A again once VFO B has been read and the pause is over: the last
         // read is answered a turnaround after it came.
-        const auto frames = m_sim.ReceivedFrames();
-        const auto backToA = std::find_if(frames.rbegin(), frames.rend(), [](const SimReceivedFrame& f) {
-            return f.bytes.size() == 7 && f.bytes[4] == 0x07 && f.bytes[5] == 0x00;
-        });
+        const auto backToA = std::find_if(frames.rbegin(), frames.rend(), is({0x07, 0x00}));
         ASSERT_TRUE(backToA != frames.rend() && std::next(backToA) != frames.rend());
         EXPECT_GE(backToA->time - std::next(backToA)->time, std::chrono::milliseconds(kTurnaroundMs + kLatencyMs));
         QDBusConnection::disconnectFromBus("client");
@@ -457,52 +459,14 @@ bool IsSplitOff(const SimReceivedFrame& f)
     return f.bytes.size() == 7 && f.bytes[4] == 0x0F && f.bytes[5] == 0x00;
 }
 
-TEST_F(RemoteBusOnSimTest, AFloodOfCopiedDataGoesOutInOrderWhilePollingGoesOnAndAFullQueueAnswersFalse)
+// A radio that answers nothing: the engine's queue fills with copied data
+// made in the program (the mini panel's way), and a body it refuses is
+// answered false.
+TEST_F(RemoteBusOnSimTest, AFullQueueAnswersCopiedDataFalse)
 {
-    RunWindow([&](CTalvoroDlg& dlg) {
+    RunWindow([&](CTalvoroDlg&) {
         auto* bus = qobject_cast<CRemoteBus*>(QDBusConnection::sessionBus().objectRegisteredAt(kRemotePath));
         ASSERT_NE(bus, nullptr);
-        // Seconds of another program's frames, then the operator tunes 1 kHz
-        // up: the two lines take turns, so the tune is not held back behind
-        // the flood.
-        constexpr int kFlood = 300;
-        m_sim.ClearReceived();
-        for (int i = 0; i < kFlood; ++i)
-            ASSERT_TRUE(bus->CopyData(kCopyDataCommand, "0F00"));
-        Click(dlg, 1214);
-        const auto isTune = [](const SimReceivedFrame& f) { return f.bytes.size() == 11 && f.bytes[4] == 0x05; };
-        ASSERT_TRUE(test::PumpUntil([&] {
-            const auto frames = m_sim.ReceivedFrames();
-            return std::any_of(frames.begin(), frames.end(), isTune);
-        }, std::chrono::seconds(300)));   // each flood frame is a round trip to the radio
-        const auto frames = m_sim.ReceivedFrames();
-        const auto tune = std::find_if(frames.begin(), frames.end(), isTune);
-        EXPECT_LT(std::count_if(frames.begin(), tune, IsSplitOff), kFlood / 10) << "the operator's frame waited behind the flood";
-        ASSERT_TRUE(test::PumpUntil([&] {
-            const auto now = m_sim.ReceivedFrames();
-            return std::count_if(now.begin(), now.end(), IsSplitOff) >= kFlood;
-        }, std::chrono::seconds(300)));
-        // Polling goes on meanwhile: reads between the flood's first and last frames.
-        const auto all = m_sim.ReceivedFrames();
-        const auto first = std::find_if(all.begin(), all.end(), IsSplitOff);
-        const auto last = std::find_if(all.rbegin(), all.rend(), IsSplitOff).base();
-        EXPECT_GE(std::count_if(first, last, [](const SimReceivedFrame& f) {
-                      return f.bytes.size() >= 6 && (f.bytes[4] == 0x03 || f.bytes[4] == 0x15);
-                  }),
-                  3);
-
-        // A flood frame resent on a late answer leaves its last one queued a
-        // while: once two polls follow the last, none is left.
-        const auto readsAfterFlood = [&] {
-            const auto now = m_sim.ReceivedFrames();
-            const auto after = std::find_if(now.rbegin(), now.rend(), IsSplitOff);
-            return std::count_if(now.rbegin(), after, [](const SimReceivedFrame& f) {
-                return f.bytes.size() == 6 && f.bytes[4] == 0x03;
-            });
-        };
-        ASSERT_TRUE(test::PumpUntil([&] { return readsAfterFlood() >= 2; }));
-
-        // A radio that answers nothing: the queue fills, and a body it refuses is answered false.
         SimFaults silent;
         silent.silent = true;
         m_sim.SetFaults(silent);

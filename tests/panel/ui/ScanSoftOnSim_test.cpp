@@ -53,6 +53,22 @@ protected:
         return qobject_cast<W*>(pScanSoft->Control(id));
     }
 
+    // The page shown, set to scan 14.250 to 14.260 MHz in 5 kHz steps with
+    // Log ticked, the squelch opening on 14.255 MHz.
+    void ShowScanOfOneOpening(CTalvoroDlg& dlg)
+    {
+        m_sim.Radio().SetSquelchScript({{14'255'000}});
+        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
+        ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
+        Get<CNumEdit>(IDC_SOFT_START)->SetValue(14'250'000);
+        Get<CNumEdit>(IDC_SOFT_END)->SetValue(14'260'000);
+        Get<QComboBox>(IDC_SOFT_STEP)->setCurrentIndex(3); // 5 KHz
+        Get<CNumEdit>(IDC_SOFT_PAUSE)->SetValue(300);
+        Get<CNumEdit>(IDC_SOFT_PAUSE1)->SetValue(200);
+        Get<CButtonST>(IDC_SOFT_LOG)->setChecked(false);
+        Get<CButtonST>(IDC_SOFT_LOG)->click(); // ticked: its handler enables Record
+    }
+
     int LogLines() const
     {
         const std::string log = m_folder.read("LogSQL.Dat");
@@ -67,16 +83,8 @@ TEST_F(ScanSoftOnSimTest, OpeningsAreLoggedRecordedAndPlayedFromTheLog)
     RunWindow([&](CTalvoroDlg& dlg) {
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
         ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->Engine().IsInitialized(); }));
-        m_sim.Radio().SetSquelchScript({{14'255'000}});
-        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
-        ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
-        Get<CNumEdit>(IDC_SOFT_START)->SetValue(14'250'000);
-        Get<CNumEdit>(IDC_SOFT_END)->SetValue(14'260'000);
-        Get<QComboBox>(IDC_SOFT_STEP)->setCurrentIndex(3); // 5 KHz
-        Get<CNumEdit>(IDC_SOFT_PAUSE)->SetValue(300);
-        Get<CNumEdit>(IDC_SOFT_PAUSE1)->SetValue(200);
-        Get<CButtonST>(IDC_SOFT_LOG)->setChecked(false);
-        Get<CButtonST>(IDC_SOFT_LOG)->click(); // ticked: its handler enables Record
+        ShowScanOfOneOpening(dlg);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Get<CButtonST>(IDC_SOFT_RECORD)->isEnabled());
         Get<CButtonST>(IDC_SOFT_RECORD)->setChecked(true);
 
@@ -133,16 +141,8 @@ TEST_F(ScanSoftOnSimTest, AResumedLogNeverJoinsItsFirstNewLineToAnUnendedLastOne
     m_folder.write("LogSQL.Dat", old);
     RunWindow([&](CTalvoroDlg& dlg) {
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
-        m_sim.Radio().SetSquelchScript({{14'255'000}});
-        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
-        ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
-        Get<CNumEdit>(IDC_SOFT_START)->SetValue(14'250'000);
-        Get<CNumEdit>(IDC_SOFT_END)->SetValue(14'260'000);
-        Get<QComboBox>(IDC_SOFT_STEP)->setCurrentIndex(3); // 5 KHz
-        Get<CNumEdit>(IDC_SOFT_PAUSE)->SetValue(300);
-        Get<CNumEdit>(IDC_SOFT_PAUSE1)->SetValue(200);
-        Get<CButtonST>(IDC_SOFT_LOG)->setChecked(false);
-        Get<CButtonST>(IDC_SOFT_LOG)->click();
+        ShowScanOfOneOpening(dlg);
+        ASSERT_FALSE(HasFatalFailure());
         Get<CButtonST>(IDC_SOFT_RECORD)->setChecked(false);
 
         QTimer stop;

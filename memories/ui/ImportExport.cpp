@@ -151,7 +151,8 @@ void CImportExport::OnStart()
     }
     const std::string chosen = NormalizePath();
     std::string error;
-    switch (const unsigned check = CheckCsvStart(m_bImport, m_strFieldSep, m_strDecimalSep, chosen, &error, m_strFolder)) {
+    const unsigned check = CheckCsvStart(m_bImport, m_strFieldSep, m_strDecimalSep, chosen, &error, m_strFolder);
+    switch (check) {
     case 0:
         EndDialog(IDOK);
         return;

@@ -25,7 +25,7 @@ bool FileExists(const std::string& path)
 
 } // namespace
 
-std::string RecorderHost::AutoFileName() const { return MakeAutoFileName(); }
+std::time_t RecorderHost::Now() const { return std::time(nullptr); }
 
 CAudioRecorderModel::CAudioRecorderModel(RecorderHost& host, AudioSystem* system, CIni& ini, CProfile& profile,
                                          const CLanguageTable& language, Prompter& prompter)
@@ -77,6 +77,18 @@ void CAudioRecorderModel::LoadSettings()
 
 void CAudioRecorderModel::SaveSettings() { m_ini.WriteInt(kSection, "RecSQL", m_bSquelchBox ? 1 : 0); }
 
+std::string CAudioRecorderModel::NewAutoName(const std::string& folder)
+{
+    std::string name = NewAutoFileName(folder.empty() ? m_host.DataFolder() : folder, m_host.Now());
+    m_autoNames.insert(name);
+    return name;
+}
+
+bool CAudioRecorderModel::FileIsAutomatic() const
+{
+    return IsAutoFileName(m_strFile) || m_autoNames.count(m_strFile) != 0;
+}
+
 void CAudioRecorderModel::ShowIdle()
 {
     m_nSliderPos = 0;
@@ -111,7 +123,7 @@ int CAudioRecorderModel::StartStopRecording(bool start, std::string file, std::s
         return kRecorderAlreadyPlaying;
     m_strTime = kRecorderTimeZero;
     if (IsAutoFileName(file)) {
-        file = m_host.AutoFileName();
+        file = NewAutoName(folder);
         m_strEdit = file;
     }
     if (folder.empty())
@@ -241,8 +253,10 @@ void CAudioRecorderModel::OnRecordButton()
         StartStopRecording(false, kAutoFileName, {}, false, false);
         return;
     }
-    if (IsAutoFileName(m_strFile)) {
-        m_strFile = m_host.AutoFileName();
+    // Every Record on an automatic name makes a new file; a name the
+    // operator typed or chose is recorded over.
+    if (FileIsAutomatic()) {
+        m_strFile = NewAutoName(m_strFolder);
         m_strEdit = m_strFile;
     }
     if (StartStopRecording(true, m_strFile, m_strFolder, false, false) != 0)
@@ -273,6 +287,7 @@ void CAudioRecorderModel::OnPlayButton()
         const std::filesystem::path path(*chosen);
         m_strFile = path.filename().string();
         m_strEdit = m_strFile;
+        m_autoNames.erase(m_strFile);
         m_strFolder = path.parent_path().string();
     }
     if (StartStopPlayback(true, m_strFile, m_strFolder, 0, 0, nullptr) != 0)
@@ -292,7 +307,10 @@ void CAudioRecorderModel::OnPauseButton()
 
 void CAudioRecorderModel::OnFileKillFocus(const std::string& text)
 {
+    const bool typed = text != m_strEdit;
     m_strFile = NormaliseFileField(text);
+    if (typed)
+        m_autoNames.erase(m_strFile);
     m_strEdit = m_strFile;
     Changed();
 }

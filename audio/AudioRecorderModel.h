@@ -8,7 +8,9 @@
 #include "audio/AudioEngine.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace talvoro {
@@ -63,8 +65,8 @@ public:
                               bool appendOnlyIfPresent) = 0;
     virtual bool DrvSupportMainRecording() = 0;
     virtual void DrvAudioPause(bool pause) = 0;
-    // The automatic name of a new recording.
-    virtual std::string AutoFileName() const;
+    // The time automatic names are made from.
+    virtual std::time_t Now() const;
     virtual void Changed() {}
 };
 
@@ -123,7 +125,8 @@ public:
     RecorderButton m_settings;
     int m_nPauseBitmap = kPauseBitmap;
     // The file field: "AUTO", a name the operator typed or chose to play, or
-    // the automatic name Record gave; a playback of another part leaves it.
+    // an automatic name, which Record replaces by a new one; a playback of
+    // another part leaves it.
     std::string m_strFile = "AUTO";
     std::string m_strFolder;          // of the file field; empty: the data folder
     std::string m_strEdit = "AUTO";   // what the file edit shows
@@ -139,6 +142,11 @@ public:
     bool m_bSeeking = false;
 
 private:
+    // A new automatic name for the folder (empty: the data folder).
+    std::string NewAutoName(const std::string& folder);
+    // Whether the file field names no file of the operator's choice.
+    bool FileIsAutomatic() const;
+
     void OnAudioRecordClosed(int code) override;
     std::string m_strRecordPath;   // the file of the recording under way
     void OnAudioPlayDone() override;
@@ -153,6 +161,8 @@ private:
     Prompter& m_prompter;
     std::function<void()> m_notify;
     int m_nBlink = 0;
+    // The automatic names made in this run, but one the operator typed or chose.
+    std::set<std::string> m_autoNames;
 };
 
 } // namespace talvoro

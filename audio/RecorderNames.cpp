@@ -3,8 +3,17 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <filesystem>
 
 namespace talvoro {
+
+namespace {
+
+// How many seconds on a new automatic name is looked for; a folder full to
+// there gets the last one.
+constexpr std::time_t kMaxAutoNameSteps = 3600;
+
+} // namespace
 
 std::string MakeAutoFileName(const std::tm& local)
 {
@@ -13,12 +22,18 @@ std::string MakeAutoFileName(const std::tm& local)
     return std::string(text.data(), n);
 }
 
-std::string MakeAutoFileName()
+std::string NewAutoFileName(const std::string& folder, std::time_t now)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return MakeAutoFileName(local);
+    std::string name;
+    for (std::time_t t = now; t < now + kMaxAutoNameSteps; ++t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        name = MakeAutoFileName(local);
+        std::error_code ec;
+        if (!std::filesystem::exists(JoinFolder(folder, name), ec))
+            break;
+    }
+    return name;
 }
 
 bool IsAutoFileName(const std::string& name) { return EqualNoCase(name, kAutoFileName); }

@@ -12,8 +12,10 @@ inline constexpr const char* kAutoFileName = "AUTO";
 
 // "QEL%y%m%d%H%M%S.WAV" of the given local time.
 std::string MakeAutoFileName(const std::tm& local);
-// The same for the current local time.
-std::string MakeAutoFileName();
+// The automatic name of a new recording in the folder: that of the local
+// time now, or of the first second after it whose file the folder lacks, so a
+// recording never writes over another (two within one second included).
+std::string NewAutoFileName(const std::string& folder, std::time_t now);
 // The file field says "AUTO" (any case).
 bool IsAutoFileName(const std::string& name);
 // What the file field keeps of a typed text: empty becomes "AUTO"; a name

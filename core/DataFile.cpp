@@ -59,8 +59,6 @@ bool IsRecordLine(std::string_view line, const DataFileForm& form)
 
 bool DataFileUnreadable(std::string_view bytes, const DataFileForm& form)
 {
-    if (bytes.find('\0') != std::string_view::npos)
-        return true;
     // One record line is enough: 4 KB of random bytes hold one about once in
     // 5 000 billion (" ~ ") or 140 million ('"="'). A record line may hold
     // control bytes and be of any length: a description from a CSV file can.
@@ -73,13 +71,25 @@ bool DataFileUnreadable(std::string_view bytes, const DataFileForm& form)
     return !blank;
 }
 
+bool TakeDataFile(std::string& bytes, const DataFileForm& form, bool* nulFound)
+{
+    if (DataFileUnreadable(bytes, form)) {
+        bytes.clear();
+        return false;
+    }
+    const auto nul = std::find(bytes.begin(), bytes.end(), '\0');
+    if (nulFound)
+        *nulFound = nul != bytes.end();
+    std::replace(nul, bytes.end(), '\0', ' ');
+    return true;
+}
+
 DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, const DataFileForm& form)
 {
     DataFileCheck check;
-    if (!DataFileUnreadable(bytes, form))
+    if (TakeDataFile(bytes, form, &check.nulRead))
         return check;
     check.unreadable = true;
-    bytes.clear();
     int error = 0;
     check.keptAs = RenameToFreeName(path, path, kUnreadableSuffix, error);
     if (check.keptAs.empty())
@@ -90,7 +100,7 @@ DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, const D
 std::string DataFileCheck::Message(const std::string& path, const CLanguageTable& language) const
 {
     if (!unreadable)
-        return {};
+        return nulRead ? language.FormatMessageId(IDS_DATA_FILE_NUL, path) : std::string();
     return RefuseSave() ? language.FormatMessageId(IDS_DATA_FILE_KEPT, path, error)
                         : language.FormatMessageId(IDS_DATA_FILE_SET_ASIDE, path, keptAs);
 }
@@ -135,6 +145,23 @@ DataFileSave SaveDataFile(const std::string& path, std::string_view bytes, const
         save.strayAs.clear();
     }
     return save;
+}
+
+int OpenDataFileToAppend(const std::string& path, std::string_view lineEnd, bool create)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    if (fd < 0)
+        return -1;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    char last = '\n';
+    if (size < 0 || (size > 0 && ::pread(fd, &last, 1, size - 1) != 1) ||
+        (!IsLineEnd(last) && !WriteAll(fd, lineEnd))) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 std::string DataFileSave::Message(const std::string& path, const CLanguageTable& language) const

@@ -3,6 +3,8 @@
 // never written over. The file is set aside beside itself and the reader
 // goes on with an empty list; when it cannot be set aside, the reader keeps
 // the file and refuses to save over it. A save never writes such a file.
+// A NUL byte in a file of the format is read as a blank, and said once. A
+// line added at a file's end never joins its unended last line.
 
 #include "core/TildeLine.h"
 
@@ -16,6 +18,7 @@ class CLanguageTable;
 inline constexpr unsigned IDS_DATA_FILE_SET_ASIDE = 9701;
 inline constexpr unsigned IDS_DATA_FILE_KEPT = 9702;
 inline constexpr unsigned IDS_DATA_FILE_STRAY = 9704;
+inline constexpr unsigned IDS_DATA_FILE_NUL = 9705;
 // What a set-aside file's name gets.
 inline constexpr std::string_view kUnreadableSuffix = ".unreadable";
 // What the name of a file of lines a save could not keep in its data file gets.
@@ -35,25 +38,32 @@ inline constexpr DataFileForm kQuotedDataFile{"\"=\"", 2};
 // Whether the line (without its line end) is a record line of that form.
 bool IsRecordLine(std::string_view line, const DataFileForm& form);
 
-// Whether the bytes cannot be a data file of that form: they hold a NUL byte
-// (UTF-16, binary), or they are not blank and none of their lines is a record
-// line (random bytes, text of another kind). Other lines beside a record line
-// (blank, odd, control characters, 8-bit text) are the reader's to skip.
+// Whether the bytes cannot be a data file of that form: they are not blank
+// and none of their lines is a record line (UTF-16 text, whose separators'
+// bytes lie apart, binary, random bytes, text of another kind). Other lines
+// beside a record line (blank, odd, control characters, NULs, 8-bit text)
+// are the reader's to skip.
 bool DataFileUnreadable(std::string_view bytes, const DataFileForm& form);
+
+// The bytes as every reader takes them: false, with the bytes cleared, when
+// they cannot be of the form; otherwise true, each NUL turned into a blank
+// (nulFound, when given, says whether there was one).
+bool TakeDataFile(std::string& bytes, const DataFileForm& form, bool* nulFound = nullptr);
 
 struct DataFileCheck {
     bool unreadable = false;
+    bool nulRead = false; // a NUL of the file was read as a blank
     std::string keptAs;   // where the file was set aside
     std::string error;    // why it could not be set aside
     // The file stayed in place: never write over it.
     bool RefuseSave() const { return unreadable && keptAs.empty(); }
-    // The text to show once about the file (empty when it could be read).
+    // The text to show once about the file (empty when it was read as it is).
     std::string Message(const std::string& path, const CLanguageTable& language) const;
 };
 
-// Checks the bytes read from path. A file that cannot be its format is
-// renamed "<name>.unreadable" (".unreadable-2" and on when taken) and bytes
-// are cleared, so its reader goes on with an empty list.
+// Checks the bytes read from path and takes them (TakeDataFile). A file that
+// cannot be its format is renamed "<name>.unreadable" (".unreadable-2" and on
+// when taken) and bytes are cleared, so its reader goes on with an empty list.
 DataFileCheck CheckDataFile(const std::string& path, std::string& bytes, const DataFileForm& form);
 
 struct DataFileSave {
@@ -74,5 +84,10 @@ std::string DataFileContent(std::string_view bytes);
 // "<name>.stray" beside it (".stray-2" and on, never over another file) and
 // the file is written blank. On failure nothing changed.
 DataFileSave SaveDataFile(const std::string& path, std::string_view bytes, const DataFileForm& form);
+
+// Opens the file for adding lines at its end (made when missing, with
+// create): when its last line has no line end, lineEnd is added first, so a
+// new line never joins it. The descriptor; -1 with errno set on failure.
+int OpenDataFileToAppend(const std::string& path, std::string_view lineEnd, bool create);
 
 } // namespace talvoro

@@ -22,27 +22,27 @@ struct Line {
     std::string_view text; // without its line end
 };
 
-// The file's lines (the CRs ending each dropped) and its line end.
+// The file's lines without their line ends, and the line end of its first
+// line (CR LF for a file of one line). A line ends at LF, at CRs before a LF
+// (one line end), or at a CR alone, so a file of any editor reads whole and
+// a rewritten file keeps its lines as they were read.
 std::vector<std::string_view> SplitLines(std::string_view bytes, std::string& eol)
 {
     std::vector<std::string_view> lines;
     eol = "\r\n";
     bool first = true;
     while (!bytes.empty()) {
-        std::size_t lf = bytes.find('\n');
-        std::string_view line = bytes.substr(0, lf);
-        bool hadLf = lf != std::string_view::npos;
-        // CRs ending a line belong to its line end, the last line's too: a
-        // rewritten file keeps the lines as they were read.
-        const bool cr = !line.empty() && line.back() == '\r';
-        while (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!cr && hadLf && first)
-            eol = "\n";
-        if (hadLf)
-            first = false;
-        lines.push_back(line);
-        bytes = hadLf ? bytes.substr(lf + 1) : std::string_view();
+        const std::size_t end = bytes.find_first_of("\r\n");
+        lines.push_back(bytes.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        std::size_t next = bytes.find_first_not_of('\r', end);
+        const bool lf = next != std::string_view::npos && bytes[next] == '\n';
+        next = lf ? next + 1 : end + 1;
+        if (first)
+            eol = !lf ? "\r" : next - end == 1 ? "\n" : "\r\n";
+        first = false;
+        bytes.remove_prefix(next);
     }
     return lines;
 }

@@ -510,6 +510,7 @@ constexpr StringEntry kStrings[] = {
     {9702, "The file %1 is not in the format of the program and will not be written over (%2)."},
     {9703, "The character \"%1\" cannot be written in the data files, which hold the Windows-1252 characters only."},
     {9704, "No record is left in the file %1: its other lines were kept in %2."},
+    {9705, "The file %1 holds NUL bytes: they were read as blanks, and are saved as blanks."},
     {9710, "No help file is installed."},
     {9711, "The help file %1 cannot be opened."},
     {9800, "The name <%s> cannot be used for a Plug-In."},

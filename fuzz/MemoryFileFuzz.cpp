@@ -144,8 +144,8 @@ void CheckLineEnds(std::string_view bytes)
         std::abort();
 }
 
-// A file not in the format is set aside whole; any other stays in place.
-// True when the file is in the format.
+// A file not in the format is set aside whole; any other stays in place and
+// is read with its NULs as blanks. True when the file is in the format.
 bool CheckSetAside(const std::string& path, std::string_view input)
 {
     std::string bytes(input);
@@ -153,7 +153,8 @@ bool CheckSetAside(const std::string& path, std::string_view input)
     std::string aside;
     if (check.unreadable != (check.keptAs == path + ".unreadable") ||
         (check.unreadable && (!bytes.empty() || !ReadWholeFile(check.keptAs, aside) || aside != input)) ||
-        (!check.unreadable && bytes != input))
+        (!check.unreadable && (bytes != DataFileContent(input) ||
+                               check.nulRead != (input.find('\0') != std::string_view::npos))))
         std::abort();
     if (check.unreadable)
         std::rename(check.keptAs.c_str(), path.c_str());

@@ -20,11 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string path = fuzz::ScratchFile(".Dat");
     static CIni ini(fuzz::ScratchFile(".ini").c_str());
     fuzz::WriteScratch(path, data, size);
-    // The presets and log rows are the same whatever the line ends.
+    // The presets, the other lines and log rows are the same whatever the line ends.
     const std::string_view input = fuzz::AsText(data, size);
     fuzz::CheckUnreadableByLines(input, kTildeDataFile);
     const std::string lf = fuzz::WithLfLineEnds(input);
-    if (ParseScanPresets(input) != ParseScanPresets(lf) || ParseScanLog(input) != ParseScanLog(lf))
+    std::vector<std::string> kept, keptWithLf;
+    if (ParseScanPresets(input, &kept) != ParseScanPresets(lf, &keptWithLf) || kept != keptWithLf ||
+        ParseScanLog(input) != ParseScanLog(lf))
         std::abort();
 
     CScanPresetList presets;
@@ -32,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const bool inFormat =
         !DataFileUnreadable(std::string_view(reinterpret_cast<const char*>(data), size), kTildeDataFile);
-    if (presets.m_fileCheck.unreadable == inFormat || (!inFormat && !presets.Rows().empty()))
+    const bool nul = input.find('\0') != std::string_view::npos;
+    if (presets.m_fileCheck.unreadable == inFormat || (!inFormat && !presets.Rows().empty()) ||
+        presets.m_fileCheck.nulRead != (inFormat && nul))
         std::abort();
     if (!presets.m_fileCheck.keptAs.empty())
         std::rename(presets.m_fileCheck.keptAs.c_str(), path.c_str());
@@ -42,6 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ScanPresetsText(back) != text || back.size() != presets.Rows().size() ||
         DataFileUnreadable(text, kTildeDataFile))
         std::abort();
+    // The list's save keeps the other lines after the presets (beside the
+    // file when they alone are left), a NUL as a blank; read again, it
+    // loads what it wrote and writes the same file.
+    kept.clear();
+    if (inFormat)
+        ParseScanPresets(DataFileContent(input), &kept);
+    static const std::string copy = fuzz::ScratchFile(".copy.Dat");
+    if (!presets.Write(copy, ini).saved)
+        std::abort();
+    if (!fuzz::CheckSaved(copy, ScanPresetsText(presets.Rows(), kept))) {
+        CScanPresetList again;
+        std::string first, second;
+        if (!ReadWholeFile(copy, first) || !again.Load(copy, ini) || again.Rows() != ParseScanPresets(first) ||
+            !again.Write(copy, ini).saved || !ReadWholeFile(copy, second) || first != second)
+            std::abort();
+    }
 
     CScanLogList log;
     log.Load(path);

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a settings file, read key by key and
-// section by section, then written and read again, as the settings store does;
-// and writes in a batch during which another program rewrites the file.
+// section by section (the same whatever its line ends, CR alone included),
+// then written and read again, as the settings store does; and writes in a
+// batch during which another program rewrites the file.
 #include "FileFuzz.h"
 #include "core/PrivateProfile.h"
 #include "platform/Files.h"
@@ -17,7 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A section and a key taken from the input, and the usual ones.
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string section = text.substr(0, text.find_first_of("\r\n=]"));
+    const std::string lf = fuzz::WithLfLineEnds(text);
     for (const std::string& s : {section, std::string("Setup"), std::string("")}) {
+        fuzz::WriteScratch(path, reinterpret_cast<const std::uint8_t*>(lf.data()), lf.size());
+        const auto withLf = ReadProfileSection(path, s);
+        fuzz::WriteScratch(path, data, size);
+        if (ReadProfileSection(path, s) != withLf)
+            std::abort();
         ReadProfileValue(path, s, "Language");
         ReadProfileValue(path, s, section);
         for (const auto& [key, value] : ReadProfileSection(path, s))

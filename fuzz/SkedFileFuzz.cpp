@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::remove((path + std::string(kUnreadableSuffix)).c_str());
             continue;
         }
-        if (!page.m_bLoaded || !prompter.shown.empty())
+        // Read without a message, but for its NULs (read as blanks).
+        const std::size_t told = input.find('\0') == std::string_view::npos ? 0 : 1;
+        if (!page.m_bLoaded || prompter.shown.size() != told)
             std::abort();
         if (!InOrder(page.m_list))
             std::abort();
@@ -95,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!page.SaveSkeds())
             std::abort();
         const bool aside = fuzz::CheckSaved(path, first);
-        if (prompter.shown.size() != (aside ? 1u : 0u) || (aside && (page.m_list.Count() != 0 ||
+        if (prompter.shown.size() != told + (aside ? 1u : 0u) || (aside && (page.m_list.Count() != 0 ||
                                                                    !page.m_list.StrayLines().empty())))
             std::abort();
         if (!dropOld && aside)

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as the split presets file, loaded by the
 // split page, saved back by it and read again: no line is lost on the way,
 // and what is saved is in the format, also once every preset is deleted. A
-// file not in the format is set aside with one message.
+// file not in the format is set aside with one message; one with a NUL is
+// read with the NUL as a blank, with one message.
 #include "FileFuzz.h"
 #include "core/DataFile.h"
 #include "core/Ini.h"
@@ -63,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::remove((path + std::string(kUnreadableSuffix)).c_str());
         return 0;
     }
-    if (!page.m_bLoaded || !page.m_strReadError.empty() || !prompter.shown.empty())
-        std::abort(); // a file in the format is read without a message
+    // A file in the format is read without a message, but for its NULs.
+    const std::size_t told = input.find('\0') == std::string_view::npos ? 0 : 1;
+    if (!page.m_bLoaded || !page.m_strReadError.empty() || prompter.shown.size() != told)
+        std::abort();
     const std::vector<std::string> lines = page.m_records.Lines();
     const std::vector<std::string> stray = page.m_records.StrayLines();
     if (ReadSplitRecordLines(path) != lines)
@@ -77,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The page's save writes every record and stray line back; a second
     // read and save changes nothing more.
-    if (!page.SavePresets() || !prompter.shown.empty())
+    if (!page.SavePresets() || prompter.shown.size() != told)
         std::abort();
     std::string saved;
     SplitRecordList again;
@@ -94,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!page.SavePresets())
         std::abort();
     const bool aside = fuzz::CheckSaved(path, rest);
-    if (prompter.shown.size() != (aside ? 1u : 0u) || (aside && !page.m_records.StrayLines().empty()))
+    if (prompter.shown.size() != told + (aside ? 1u : 0u) || (aside && !page.m_records.StrayLines().empty()))
         std::abort();
     return 0;
 }

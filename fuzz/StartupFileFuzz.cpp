@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as the start-up programs list, read by the
-// editor, written back and read again: the entries come through unchanged,
-// and the file written is in the format.
+// editor, written back and read again: the entries and the other lines come
+// through unchanged (a NUL as a blank, said once), and the file written is
+// in the format.
 #include "FileFuzz.h"
 #include "core/DataFile.h"
 #include "core/LanguageTable.h"
@@ -53,13 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!again || *again != e)
             std::abort();
     }
-    std::string written;
-    if (!list.WriteList() || !prompter.shown.empty() || !ReadWholeFile(folder + kStartupFileName, written) ||
-        DataFileUnreadable(written, kQuotedDataFile))
+    const std::size_t told = input.find('\0') == std::string_view::npos ? 0 : 1;
+    std::string written, again;
+    if (prompter.shown.size() != told || !list.WriteList() || prompter.shown.size() != told ||
+        !ReadWholeFile(folder + kStartupFileName, written) || DataFileUnreadable(written, kQuotedDataFile) ||
+        written.find('\0') != std::string::npos)
         std::abort();
     CStartupList reread(folder, language);
     reread.ReadList();
-    if (reread.Entries() != entries)
+    if (reread.Entries() != entries || !reread.WriteList() || prompter.shown.size() != told ||
+        !ReadWholeFile(folder + kStartupFileName, again) || again != written)
         std::abort();
     return 0;
 }

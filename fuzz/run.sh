@@ -53,6 +53,9 @@ corpus="$build/corpus/settings_file_fuzz"
 mkdir -p "$corpus"
 printf '[Setup]\r\nLanguage=English.lng\r\n Porta = "3" \r\n[setup]\r\nLanguage=dup\r\n[Banda]\r\nB0=1800000\r\n' >"$corpus/crlf"
 printf '[Setup\nFuzz=old\n=empty key\n[ ]\nx\n[Last]\nk=\x27q\x27\n' >"$corpus/odd-lines"
+# Lines ended by CR alone, and a CR run before a LF.
+printf '[Setup]\rLanguage=English.lng\rPorta=3\r\r[Banda]\r70_freq=435500000\r' >"$corpus/cr-alone"
+printf '[Setup]\r\r\nLanguage=x\r[Last]\nk=1\r\r' >"$corpus/cr-mixed"
 
 # Seeds of the archive fuzzer: archives it writes itself on its first start.
 corpus="$build/corpus/backup_archive_fuzz"
@@ -69,6 +72,8 @@ printf 'x~+1~FM~ON\n ~ 1234567890 ~ WFM ~ OFF\nCitt\xe0 ~ +600.000 ~ FM ~ OFF\n'
 # Lines ended by CR alone (a file from another editor), and a mix of CR LF, LF and CR.
 printf '20m ~ +1.500 ~ USB ~ ON\r40m ~ -600 ~ LSB ~ OFF\rAB C ~ -123.456.789 ~ RTTY ~ OFF\r' >"$corpus/cr-alone"
 printf '20m ~ +1.500 ~ USB ~ ON\r\nodd\r40m ~ -600 ~ LSB ~ OFF\n\r\nab ~ +5.000 ~ CW ~ ON\r\r\n' >"$corpus/mixed"
+# NULs in a preset and in a line that is none.
+printf '2\x000m ~ +1.500 ~ USB ~ ON\r\nodd\x00\r\n' >"$corpus/nul"
 
 # Seeds of the schedules fuzzer: a file the program writes, CR LF lines, short
 # lines, keys that are no dates, stray lines and separators without blanks.
@@ -123,6 +128,8 @@ printf 'a~b~~ c ~ \r\n\nno separator\n ~  ~ \xe8 \t ~ \n' >"$corpus/tight"
 printf '10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \n10 ~ 12 ~ 2026 ~ 04:00:00 ~         7 ~  ~ -1 ~ 0 ~ \n' >"$corpus/log"
 printf '20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \r40 m ~ 7.000.000 ~ 7.200.000 ~ LSB ~ OFF ~ 5 KHz ~ \r' >"$corpus/cr-alone"
 printf '10 ~ 12 ~ 2026 ~ 03:59:07 ~  14250000 ~ S 9+20 ~ 0 ~ 700 ~ \rjunk\r\n01 ~ 02 ~ 2027 ~ \n\r\n~ a ~ b ~ \r\r\n' >"$corpus/mixed"
+# Lines that are no preset, a NUL, and a last line without its end.
+printf '20 m ~ 14.000.000 ~ 14.350.000 ~ USB ~ ON ~ 1 KHz ~ \nanother ~ odd line\nn\x00te\n40 m ~ 7.000.000 ~ 7.2' >"$corpus/kept-and-nul"
 
 # Seeds of the wave file fuzzer: a short PCM file, one with a "fact" and a
 # LIST chunk and odd data, a compressed one, and one whose data runs past its end.
@@ -144,6 +151,8 @@ printf '"Log"="/opt/log/log"=" "\r\n"Decoder"="/usr/bin/dec"="-a \"b c\""\r\n"Pl
 printf '"a"="\n"\n""="x"=""\n "b"="c"="d"\n"e"="f"\n"g"="h"="i"' >"$corpus/broken"
 printf '"Log"="/opt/log/log"=" "\r"Plug"="/p"=""\r' >"$corpus/cr-alone"
 printf '"Log"="/opt/log/log"=" "\r\n"a"="\r"\r"Plug"="/p"=""\n\r\n"x"="y"="z"\r\r\n' >"$corpus/mixed"
+# A NUL in an entry and in a line that is none.
+printf '"Lo\x00g"="/opt/log/log"=" "\r\nn\x00te\r\n' >"$corpus/nul"
 
 # Seeds of the plug-in description fuzzer: a file the manager writes, LF
 # lines, one line, a line without its end.

@@ -88,7 +88,8 @@ std::string FormatStartupLine(const StartupEntry& entry)
            std::string(kLineEnd);
 }
 
-std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck* check)
+std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck* check,
+                                          std::vector<std::string>* kept)
 {
     std::vector<StartupEntry> entries;
     std::string bytes;
@@ -96,11 +97,15 @@ std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck
         return entries;
     if (check)
         *check = CheckDataFile(path, bytes, kQuotedDataFile);
-    else if (DataFileUnreadable(bytes, kQuotedDataFile))
-        return entries;
-    for (std::size_t at = 0; at < bytes.size();)
-        if (auto entry = ParseStartupLine(NextDataFileLine(bytes, at)))
+    else
+        TakeDataFile(bytes, kQuotedDataFile);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view line = NextDataFileLine(bytes, at);
+        if (auto entry = ParseStartupLine(line))
             entries.push_back(std::move(*entry));
+        else if (kept && !line.empty())
+            kept->emplace_back(line);
+    }
     return entries;
 }
 
@@ -134,18 +139,12 @@ bool AppendStartupEntry(const std::string& path, const StartupEntry& entry, std:
         error = FileErrorText(path, checked.error);
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = OpenDataFileToAppend(path, kLineEnd, true);
     if (fd < 0) {
         error = SystemErrorText(errno);
         return false;
     }
-    // A last line without its end gets one, so the entry stands on its own line.
-    std::string bytes = FormatStartupLine(entry);
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    char last = '\n';
-    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && !IsLineEnd(last))
-        bytes.insert(0, kLineEnd);
-    const bool ok = WriteAll(fd, bytes);
+    const bool ok = WriteAll(fd, FormatStartupLine(entry));
     const int writeError = errno;
     if (::close(fd) != 0 || !ok) {
         error = SystemErrorText(ok ? errno : writeError);
@@ -165,9 +164,11 @@ void CStartupList::ReadList()
 {
     const std::string path = StartupFilePath(m_strFolder);
     m_fileCheck = {};
-    m_entries = ReadStartupFile(path, &m_fileCheck);
-    if (Prompter* prompter = m_language.GetPrompter(); prompter && m_fileCheck.unreadable)
-        prompter->messageBox(m_fileCheck.Message(path, m_language), MB_OK | MB_ICONSTOP, 0);
+    m_kept.clear();
+    m_entries = ReadStartupFile(path, &m_fileCheck, &m_kept);
+    if (Prompter* prompter = m_language.GetPrompter())
+        if (const std::string text = m_fileCheck.Message(path, m_language); !text.empty())
+            prompter->messageBox(text, MB_OK | MB_ICONSTOP, 0);
     for (auto& entry : m_entries)
         if (entry.arguments.empty())
             entry.arguments = " ";
@@ -180,12 +181,22 @@ bool CStartupList::WriteList()
     for (const auto& entry : m_entries)
         if (!entry.description.empty())
             bytes += FormatStartupLine(entry);
-    std::string error = m_fileCheck.error;
-    if (!m_fileCheck.RefuseSave() && ReplaceFileAtomically(StartupFilePath(m_strFolder), bytes, &error))
+    for (const std::string& line : m_kept)
+        bytes += line + std::string(kLineEnd);
+    const std::string path = StartupFilePath(m_strFolder);
+    Prompter* prompter = m_language.GetPrompter();
+    DataFileSave save{false, {}, m_fileCheck.error};
+    if (!m_fileCheck.RefuseSave())
+        save = SaveDataFile(path, bytes, kQuotedDataFile);
+    if (save.saved) {
+        if (!save.strayAs.empty())
+            m_kept.clear();
+        if (const std::string text = save.Message(path, m_language); prompter && !text.empty())
+            prompter->messageBox(text, MB_OK | MB_ICONINFORMATION, 0);
         return true;
-    if (Prompter* prompter = m_language.GetPrompter())
-        prompter->messageBox(m_language.FormatId(1309, FileErrorText(StartupFilePath(m_strFolder), error)),
-                             MB_OK | MB_ICONSTOP, 0);
+    }
+    if (prompter)
+        prompter->messageBox(m_language.FormatId(1309, FileErrorText(path, save.error)), MB_OK | MB_ICONSTOP, 0);
     return false;
 }
 

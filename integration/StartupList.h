@@ -37,7 +37,9 @@ std::optional<StartupEntry> ParseStartupLine(std::string_view line);
 std::string FormatStartupLine(const StartupEntry& entry);
 // The entries of the file in order; none when it cannot be read or is not in
 // the format. With check, such a file is also set aside (check says so).
-std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck* check = nullptr);
+// The file's lines that are no entry go to kept, empty ones dropped.
+std::vector<StartupEntry> ReadStartupFile(const std::string& path, DataFileCheck* check = nullptr,
+                                          std::vector<std::string>* kept = nullptr);
 
 // The start of one entry's program: the folder part of the program path
 // (ending in "/", empty when the path has none) is its current folder, and
@@ -63,8 +65,9 @@ public:
     // Reads the file anew; an empty arguments field becomes " ". Selects the
     // first entry when there is one.
     void ReadList();
-    // Writes the entries with a description; string 1309 when it cannot. The
-    // file is replaced whole, never emptied first.
+    // Writes the entries with a description, then the file's lines that are
+    // no entry; string 1309 when it cannot. The file is replaced whole, never
+    // emptied first (SaveDataFile: kept lines left without an entry go beside it).
     bool WriteList();
 
     // The edit fields: the selected entry's texts, or empty ones.
@@ -96,6 +99,7 @@ private:
     std::string m_strFolder;
     const CLanguageTable& m_language;
     std::vector<StartupEntry> m_entries;
+    std::vector<std::string> m_kept;   // the file's lines that are no entry
     int m_nSelected = -1;
     DataFileCheck m_fileCheck;   // what the last read found of the file
 };

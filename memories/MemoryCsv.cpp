@@ -120,7 +120,7 @@ unsigned CheckCsvStart(bool import, std::string_view fieldSep, std::string_view 
     if (error != 0) {
         if (errorText)
             *errorText = SystemErrorText(error);
-        return kStrCsvImportFailed;
+        return import ? kStrCsvImportFailed : kStrCsvExportFailed;
     }
     return import ? 0 : kStrCsvOverwrite;
 }

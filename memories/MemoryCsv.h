@@ -61,9 +61,10 @@ std::string CsvFileInFolder(const std::string& path, const std::string& folder);
 // The checks of the options' Start, in order, on the normalised path as
 // chosen: the separators (1378), the path's length (186), then the file it
 // names in the folder: for an import it must open for reading (187 when
-// missing), for an export an existing file asks for overwriting (188). 184
-// with errorText when the check cannot open it for another reason (a folder
-// too). 0 when the choice is usable.
+// missing), for an export an existing file asks for overwriting (188). When
+// the check cannot open it for another reason (a folder too), the failure of
+// the direction with errorText: 184 for an import, 181 for an export. 0 when
+// the choice is usable.
 unsigned CheckCsvStart(bool import, std::string_view fieldSep, std::string_view decimalSep, const std::string& path,
                        std::string* errorText = nullptr, const std::string& folder = {});
 

@@ -253,8 +253,10 @@ void CPcMemories::LoadMemories()
     case MemoryLoad::Loaded:
         break;
     }
-    if (const DataFileCheck check = CheckDataFile(m_strFilePath, bytes, kTildeDataFile); check.unreadable) {
-        Message(check.Message(m_strFilePath, m_language), MB_ICONSTOP);
+    const DataFileCheck check = CheckDataFile(m_strFilePath, bytes, kTildeDataFile);
+    if (const std::string text = check.Message(m_strFilePath, m_language); !text.empty())
+        Message(text, MB_ICONSTOP);
+    if (check.unreadable) {
         if (check.RefuseSave())
             m_strUnreadable = FileErrorText(m_strFilePath, check.error);
         return;

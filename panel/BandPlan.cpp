@@ -12,7 +12,6 @@ const char* const kBandNames[kBandCount] = {"160", "80", "40", "30", "20", "17",
 namespace {
 
 constexpr const char* kSection = "Banda";
-constexpr std::int32_t kHighestHz = 470000000;   // the "General" row's upper limit
 constexpr int kLastMode = 6;
 
 // Built-in defaults: upper, lower, frequency, mode, then the sub-ranges as
@@ -35,7 +34,7 @@ constexpr DefaultRow kDefaults[kBandCount] = {
     {54000000, 50000000, 50500000, 1, {50100000, 50000000}, {0, 0}, {54000000, 50100001}, {0, 0}, {0, 0}},
     {148000000, 144000000, 144300000, 1, {144100000, 144000000}, {0, 0}, {145000000, 144100001}, {148000000, 145000001}, {0, 0}},
     {440000000, 430000000, 435500000, 5, {0, 0}, {0, 0}, {0, 0}, {440000000, 430000000}, {0, 0}},
-    {470000000, 30000, 15100000, 2, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+    {kBandPlanHighestHz, 30000, 15100000, 2, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
 };
 
 // The int fields of a row that hold frequencies, with their key suffixes.
@@ -106,11 +105,11 @@ void CBandPlan::Load(const CIni& ini)
         const BandPlanEntry& d = m_bandDefaults[band].values;
         BandPlanEntry& e = m_bandPlan[band];
         for (const FieldKey& k : kFrequencyKeys)
-            e.*k.field = ReadChecked(ini, Key(band, k.suffix), d.*k.field, 0, kHighestHz);
+            e.*k.field = ReadChecked(ini, Key(band, k.suffix), d.*k.field, 0, kBandPlanHighestHz);
         e.mode = ReadChecked(ini, Key(band, "_modo"), d.mode, 0, kLastMode);
         e.filter = ReadChecked(ini, Key(band, "_filtro"), 2, 1, 2);
         for (int reg = 1; reg <= kBandStackCount; ++reg) {
-            e.stackFreq[reg - 1] = ReadChecked(ini, StackKey(band, reg, "freq"), 0, 0, kHighestHz);
+            e.stackFreq[reg - 1] = ReadChecked(ini, StackKey(band, reg, "freq"), 0, 0, kBandPlanHighestHz);
             e.stackMode[reg - 1] = ReadChecked(ini, StackKey(band, reg, "modo"), 0, 0, kLastMode);
         }
     }

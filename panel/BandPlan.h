@@ -17,6 +17,10 @@ constexpr int kBandCount = 13;
 constexpr int kAmateurBandCount = 12;   // rows 0..11; row 12 is "General"
 constexpr int kGeneralBand = 12;
 constexpr int kBandStackCount = 3;
+// The highest frequency of the band plan, the "General" row's upper limit,
+// one hertz above the family's highest: a stored frequency above it is out
+// of range.
+constexpr std::int32_t kBandPlanHighestHz = 470000000;
 
 // One row of the working plan; the field order is the slot order.
 struct BandPlanEntry {

@@ -175,6 +175,10 @@ int CLimitiModel::StoreBand()
     for (const Check& c : kChecks)
         if (GetEdit(c.lower) > GetEdit(c.upper))
             return c.focus;
+    // The band plan's reader takes nothing higher: it would read another value back.
+    for (const Field& f : kFields)
+        if (GetEdit(f.edit) > kBandPlanHighestHz)
+            return f.edit;
     for (const Field& f : kFields)
         m_working[m_nCurrentRow][f.slot] = ToHz(GetEdit(f.edit));
     return 0;

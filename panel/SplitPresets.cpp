@@ -145,8 +145,8 @@ bool ReadSplitFile(const std::string& file, SplitRecordList& list, int* error, D
         return false;
     if (check)
         *check = CheckDataFile(path, bytes, kTildeDataFile);
-    else if (DataFileUnreadable(bytes, kTildeDataFile))
-        bytes.clear();
+    else
+        TakeDataFile(bytes, kTildeDataFile);
     list.Parse(bytes);
     return true;
 }
@@ -315,8 +315,8 @@ void CSplitPresets::LoadPresets()
     int error = 0;
     DataFileCheck check;
     const bool read = ReadSplitFile(m_strFile, m_records, &error, &check);
-    if (check.unreadable)
-        m_prompter.messageBox(check.Message(path, m_language), MB_ICONSTOP, 0);
+    if (const std::string text = check.Message(path, m_language); !text.empty())
+        m_prompter.messageBox(text, MB_ICONSTOP, 0);
     if (!read || check.unreadable) {
         // No file, or one set aside: no presets. A file that cannot be read
         // or set aside is never written over.
@@ -432,6 +432,7 @@ void CSplitPresets::OnSaveSplit()
         m_records.Remove(existing);
     }
     m_records.Select(m_records.Add(line));
+    SavePresets();
 }
 
 void CSplitPresets::OnDeleteSplit()
@@ -441,6 +442,7 @@ void CSplitPresets::OnDeleteSplit()
     if (Message(IDS_SPLIT_DELETE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
     m_records.RemoveSelected();
+    SavePresets();
 }
 
 void CSplitPresets::OnActiveSplit(PanelCommands& panel)

@@ -164,6 +164,7 @@ public:
     // an empty text leaves the selection. The fields are not reloaded.
     void OnDescriptionChange(const std::string& text);
     void OnNewSplit();
+    // Save Split and Delete Split write the file at once when they change the list.
     void OnSaveSplit();
     void OnDeleteSplit();
     // Tunes the VFO not in use to the shown frequency + split with the

@@ -40,7 +40,8 @@ std::string ScanLogLineHead(const ScanLogEntry& e)
 
 std::string ScanLogLine(const ScanLogEntry& e)
 {
-    return fmt::format("{}{} ~ {} ~ {} ~ \n", ScanLogLineHead(e), e.signal, e.audioOffset, e.audioLength);
+    return fmt::format("{}{} ~ {} ~ {} ~ {}", ScanLogLineHead(e), e.signal, e.audioOffset, e.audioLength,
+                       kScanLogLineEnd);
 }
 
 bool ParseScanLogLine(std::string_view line, ScanLogRow& row)
@@ -83,8 +84,9 @@ void CScanLogList::Open(const std::string& path)
 {
     m_grid.DeleteNonFixedRows();
     m_nNextLine = 0;
-    if (!ReadWholeFile(path, m_strPending) || DataFileUnreadable(m_strPending, kTildeDataFile))
+    if (!ReadWholeFile(path, m_strPending))
         m_strPending.clear();
+    TakeDataFile(m_strPending, kTildeDataFile);
 }
 
 std::size_t CScanLogList::LoadMore(std::size_t rows)

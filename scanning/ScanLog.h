@@ -17,6 +17,8 @@ class GridModel;
 
 inline constexpr const char* kScanLogFile = "LogSQL.Dat";
 inline constexpr const char* kScanLogWave = "LogScan.Wav";
+// What ends each line of the log.
+inline constexpr std::string_view kScanLogLineEnd = "\n";
 // The last byte position the player can reach.
 inline constexpr long long kMaxAudioPosition = std::numeric_limits<std::uint32_t>::max();
 

@@ -13,6 +13,9 @@ namespace talvoro {
 
 namespace {
 
+// A line holding fewer '~' is no preset.
+constexpr std::ptrdiff_t kPresetLineTildes = 3;
+
 bool IsIntegerColumn(int column)
 {
     return column == kPresetStart || column == kPresetEnd || column == kPresetStep;
@@ -37,12 +40,21 @@ long long CellNumber(std::string_view cell)
 
 } // namespace
 
-std::vector<ScanPresetRow> ParseScanPresets(std::string_view bytes)
+std::vector<ScanPresetRow> ParseScanPresets(std::string_view bytes, std::vector<std::string>* kept)
 {
-    return TildeRows<kPresetColumns>(bytes);
+    std::vector<ScanPresetRow> rows;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view line = NextDataFileLine(bytes, at);
+        if (std::count(line.begin(), line.end(), '~') >= kPresetLineTildes) {
+            TildeRow(line, rows.emplace_back());
+        } else if (kept && !line.empty()) {
+            kept->emplace_back(line);
+        }
+    }
+    return rows;
 }
 
-std::string ScanPresetsText(const std::vector<ScanPresetRow>& rows)
+std::string ScanPresetsText(const std::vector<ScanPresetRow>& rows, const std::vector<std::string>& kept)
 {
     std::string text;
     for (const ScanPresetRow& row : rows) {
@@ -52,6 +64,8 @@ std::string ScanPresetsText(const std::vector<ScanPresetRow>& rows)
         }
         text += '\n';
     }
+    for (const std::string& line : kept)
+        text += line + '\n';
     return text;
 }
 
@@ -69,32 +83,31 @@ unsigned CheckScanRange(long long start, long long end, long long lower, long lo
 bool CScanPresetList::Load(const std::string& path, const CIni& ini)
 {
     m_rows.clear();
+    m_kept.clear();
     std::string bytes;
     m_fileCheck = {};
     if (!ReadWholeFile(path, bytes))
         return false;
     m_fileCheck = CheckDataFile(path, bytes, kTildeDataFile);
-    m_rows = ParseScanPresets(bytes);
+    m_rows = ParseScanPresets(bytes, &m_kept);
     m_nSortColumn = ini.GetInt(kScannerSection, kPresetSortColumnKey, kPresetStart);
     m_bSortAscending = ini.GetInt(kScannerSection, kPresetSortAscendingKey, 1) != 0;
     Sort(m_nSortColumn, m_bSortAscending ? 1 : 0);
     return true;
 }
 
-bool CScanPresetList::Write(const std::string& path, CIni& ini, std::string* error) const
+DataFileSave CScanPresetList::Write(const std::string& path, CIni& ini)
 {
-    if (m_fileCheck.RefuseSave()) {
-        if (error)
-            *error = m_fileCheck.error;
-        return false;
-    }
-    if (!ReplaceFileAtomically(path, ScanPresetsText(m_rows), error))
-        return false;
-    if (!m_rows.empty()) {
+    if (m_fileCheck.RefuseSave())
+        return {false, {}, m_fileCheck.error};
+    const DataFileSave save = SaveDataFile(path, ScanPresetsText(m_rows, m_kept), kTildeDataFile);
+    if (!save.strayAs.empty())
+        m_kept.clear();
+    if (save.saved && !m_rows.empty()) {
         ini.WriteInt(kScannerSection, kPresetSortColumnKey, m_nSortColumn);
         ini.WriteInt(kScannerSection, kPresetSortAscendingKey, m_bSortAscending ? 1 : 0);
     }
-    return true;
+    return save;
 }
 
 void CScanPresetList::Sort(int column, int direction)

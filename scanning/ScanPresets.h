@@ -38,11 +38,13 @@ inline constexpr unsigned kStrScanEndNotAboveStart = 1139; // "The end scan must
 inline constexpr unsigned kStrDescriptionNotValid = 1340;  // "Description not valid."
 inline constexpr unsigned kStrUnableToSave = 193;          // "Unable to save the file : %1"
 
-// The rows of the file's bytes: lines without '~' are skipped; missing cells stay empty.
-std::vector<ScanPresetRow> ParseScanPresets(std::string_view bytes);
+// The rows of the file's bytes: a preset's line holds three '~' at least
+// (missing cells stay empty); the file's other lines go to kept as they are,
+// empty ones dropped.
+std::vector<ScanPresetRow> ParseScanPresets(std::string_view bytes, std::vector<std::string>* kept = nullptr);
 // The file's bytes: each cell less its trailing white space and followed by
-// " ~ ", each line ended by a line feed.
-std::string ScanPresetsText(const std::vector<ScanPresetRow>& rows);
+// " ~ ", each line ended by a line feed; then the kept lines, ended so.
+std::string ScanPresetsText(const std::vector<ScanPresetRow>& rows, const std::vector<std::string>& kept = {});
 
 // Start and end frequencies checked against the radio's limits, the end
 // above the start. 0 when they pass, else the message's string id.
@@ -68,9 +70,10 @@ public:
     // The sort settings are then read from the ini and applied.
     // A file not in the format is set aside (m_fileCheck says so).
     bool Load(const std::string& path, const CIni& ini);
-    // Writes the file whole (a temporary file renamed over it) and, when it
-    // holds a preset, the sort settings. False with the error's text set.
-    bool Write(const std::string& path, CIni& ini, std::string* error) const;
+    // Writes the file whole (SaveDataFile: kept lines left without a preset
+    // go beside it and leave the list) and, when it holds a preset, the sort
+    // settings. A file the load could not take is never written.
+    DataFileSave Write(const std::string& path, CIni& ini);
 
     // Sorts by the column: direction 1 ascending, 0 descending, -1 a heading
     // click. The column and the resulting order become the sort settings.
@@ -99,6 +102,7 @@ public:
 
 private:
     std::vector<ScanPresetRow> m_rows;
+    std::vector<std::string> m_kept;   // the file's lines that are no preset
     int m_nSortColumn = 0;
     bool m_bSortAscending = false;
 };

@@ -40,7 +40,7 @@ void AudioSkedRecorder::StopRecording()
 std::vector<std::string> ReadSkedRecordLines(const std::string& file)
 {
     std::string bytes;
-    if (!ReadWholeFile(file, bytes) || DataFileUnreadable(bytes, kTildeDataFile))
+    if (!ReadWholeFile(file, bytes) || !TakeDataFile(bytes, kTildeDataFile))
         return {};
     SkedList list;
     list.Parse(std::move(bytes));
@@ -140,14 +140,14 @@ void CSkedsModel::TakeFileBytes(std::string bytes)
 {
     // The limit is the present minute of the system's UTC clock.
     const std::time_t limit = m_now() / 60 * 60;
-    if (const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeDataFile); check.unreadable) {
-        Message(check.Message(m_strFile, m_language), MB_ICONSTOP);
-        if (check.RefuseSave()) {
-            m_bLoaded = false;
-            m_strReadError = check.error;
-            SetEditorDefaults();
-            return;
-        }
+    const DataFileCheck check = CheckDataFile(m_strFile, bytes, kTildeDataFile);
+    if (const std::string text = check.Message(m_strFile, m_language); !text.empty())
+        Message(text, MB_ICONSTOP);
+    if (check.RefuseSave()) {
+        m_bLoaded = false;
+        m_strReadError = check.error;
+        SetEditorDefaults();
+        return;
     }
     m_list.Parse(std::move(bytes), m_bAutoDeleteOld ? std::optional<std::time_t>(limit) : std::nullopt);
     m_bLoaded = true;

@@ -7,6 +7,7 @@
 #include "platform/qt/TextCodec.h"
 
 #include <QBitmap>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -213,6 +214,11 @@ void CZipSliderCtl::mouseReleaseEvent(QMouseEvent* e)
     if (wasDragging)
         setSliderDown(false);
     update();
+}
+
+void CZipSliderCtl::contextMenuEvent(QContextMenuEvent* e)
+{
+    e->setAccepted(m_bNotifyMouse);
 }
 
 void CZipSliderCtl::keyPressEvent(QKeyEvent* e)

@@ -65,6 +65,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A right click it reports is its own: no window above opens a menu for it.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     // Builds the background and the thumb geometry for the present size.

@@ -265,8 +265,9 @@ void CDlgMemRadio::LoadMemories()
                        get(kRmKeySortAscending, 1));
     Refresh();
     m_grid->AutoSize();
-    if (const CLanguageTable* table = Table(); table && logic.m_fileCheck.unreadable)
-        Ask(logic.m_fileCheck.Message(m_strFile, *table), MB_OK | MB_ICONSTOP);
+    if (const CLanguageTable* table = Table())
+        if (const std::string text = logic.m_fileCheck.Message(m_strFile, *table); !text.empty())
+            Ask(text, MB_OK | MB_ICONSTOP);
 }
 
 void CDlgMemRadio::SaveMemories()

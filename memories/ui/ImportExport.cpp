@@ -151,7 +151,8 @@ void CImportExport::OnStart()
     }
     const std::string chosen = NormalizePath();
     std::string error;
-    switch (CheckCsvStart(m_bImport, m_strFieldSep, m_strDecimalSep, chosen, &error, m_strFolder)) {
+    const unsigned check = CheckCsvStart(m_bImport, m_strFieldSep, m_strDecimalSep, chosen, &error, m_strFolder);
+    switch (check) {
     case 0:
         EndDialog(IDOK);
         return;
@@ -168,7 +169,7 @@ void CImportExport::OnStart()
         Message(table.FormatId(kStrCsvFileMissing, m_strPath), MB_ICONSTOP);
         break;
     default:
-        Message(table.FormatString1(kStrCsvImportFailed, error), MB_ICONSTOP);
+        Message(table.FormatString1(check, error), MB_ICONSTOP);
         break;
     }
     m_editPath->setFocus();

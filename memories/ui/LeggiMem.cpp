@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -57,13 +58,17 @@ CLeggiMem::CLeggiMem(bool pttAvailable, QWidget* parent) : CMyFontDialog(IDD, pa
     layout->addWidget(m_range.First(), 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("to :")), 1, 2);
     layout->addWidget(m_range.Last(), 1, 3);
-    layout->addWidget(m_chkUsePtt, 2, 0, 1, 4);
-    layout->addWidget(m_labelDefault, 3, 0, 1, 2);
-    layout->addWidget(m_btnDupPlus, 3, 2);
-    layout->addWidget(m_btnDupMinus, 3, 3);
-    layout->addWidget(m_labelWarning, 4, 0, 1, 4);
-    layout->addWidget(read, 5, 2);
-    layout->addWidget(cancel, 5, 3);
+    // The duplex controls, in their group.
+    auto* extensions = new QGroupBox(QStringLiteral("G Extensions"));
+    auto* duplex = new QGridLayout(extensions);
+    duplex->addWidget(m_chkUsePtt, 0, 0, 1, 4);
+    duplex->addWidget(m_labelDefault, 1, 0, 1, 2);
+    duplex->addWidget(m_btnDupPlus, 1, 2);
+    duplex->addWidget(m_btnDupMinus, 1, 3);
+    duplex->addWidget(m_labelWarning, 2, 0, 1, 4);
+    layout->addWidget(extensions, 2, 0, 1, 4);
+    layout->addWidget(read, 3, 2);
+    layout->addWidget(cancel, 3, 3);
 
     connect(read, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });

@@ -97,6 +97,11 @@ CIni* CSincronizzaMem::Ini() const
     return m_pIni ? m_pIni : theApp ? &theApp->m_ini : nullptr;
 }
 
+const CLanguageTable* CSincronizzaMem::Table() const
+{
+    return m_pTable ? m_pTable : theApp ? &theApp->m_languageTable : nullptr;
+}
+
 std::string CSincronizzaMem::Text(unsigned id) const
 {
     return m_radio.Text(id);
@@ -110,8 +115,16 @@ void CSincronizzaMem::Message(unsigned id)
 
 bool CSincronizzaMem::OnInitDialog()
 {
-    if (theApp)
-        TranslateDialog(this, theApp->m_languageTable);
+    if (const CLanguageTable* table = Table()) {
+        TranslateDialog(this, *table);
+        m_toolTip.Create(this, table);
+        const std::pair<QWidget*, unsigned> tips[] = {
+            {m_range.First(), 1225},       {m_range.Last(), 1226},          {m_cbAction, 1360},
+            {m_chkDeleteFromRadio, 1361},  {m_chkDeleteFromList, 1425},     {m_chkUsePtt, 1251},
+            {FindControl(this, 1057), 1366}, {FindControl(this, IDCANCEL), 1049}};
+        for (const auto& [widget, id] : tips)
+            m_toolTip.AddToolId(widget, id);
+    }
     for (unsigned id : {kStrSyncNothing, kStrSyncOverwriteList, kStrSyncOverwriteRadio})
         m_cbAction->addItem(DecodeText(Text(id)));
     CIni* ini = Ini();

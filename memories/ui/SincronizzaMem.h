@@ -4,6 +4,7 @@
 // and the duplex measurement; Start runs CMemorySync, Abort leaves.
 
 #include "core/ui/MyFontDialog.h"
+#include "core/ui/ToolTipLoc.h"
 #include "memories/ui/ChannelRangeEdits.h"
 
 #include <string>
@@ -14,6 +15,7 @@ class QComboBox;
 namespace talvoro {
 
 class CIni;
+class CLanguageTable;
 class CNumEdit;
 class MemoryRadio;
 
@@ -30,6 +32,7 @@ public:
     int m_nLast = 99;
     bool m_bUsePtt = false;
     CIni* m_pIni = nullptr;
+    const CLanguageTable* m_pTable = nullptr; // unset: the application's
 
     void OnStart();
     QCheckBox* DeleteFromRadio() const { return m_chkDeleteFromRadio; }
@@ -38,6 +41,7 @@ public:
     QCheckBox* UsePtt() const { return m_chkUsePtt; }
     CNumEdit* FirstEdit() const { return m_range.First(); }
     CNumEdit* LastEdit() const { return m_range.Last(); }
+    const CToolTipLoc& ToolTips() const { return m_toolTip; }
 
 protected:
     bool OnInitDialog() override;
@@ -45,6 +49,7 @@ protected:
 
 private:
     CIni* Ini() const;
+    const CLanguageTable* Table() const;
     std::string Text(unsigned id) const;
     void Message(unsigned id);
 
@@ -54,6 +59,7 @@ private:
     QCheckBox* m_chkDeleteFromRadio;
     QCheckBox* m_chkDeleteFromList;
     QCheckBox* m_chkUsePtt;
+    CToolTipLoc m_toolTip;
 };
 
 // Runs the dialog modally on the radio memory file; false when it ended with Abort.

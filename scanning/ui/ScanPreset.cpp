@@ -128,8 +128,8 @@ bool CScanPreset::OnInitDialog()
         m_range.mode->addItem(DecodeText(mode));
     OnNew();
     m_list.Load(m_strPath, m_ini);
-    if (m_list.m_fileCheck.unreadable)
-        m_prompter.messageBox(m_list.m_fileCheck.Message(m_strPath, m_language), MB_ICONSTOP, 0);
+    if (const std::string text = m_list.m_fileCheck.Message(m_strPath, m_language); !text.empty())
+        m_prompter.messageBox(text, MB_ICONSTOP, 0);
     FillGrid();
     if (!m_list.Rows().empty()) {
         SelectRow(0);
@@ -230,10 +230,14 @@ void CScanPreset::OnDelete()
 
 bool CScanPreset::Write()
 {
-    std::string error;
-    if (m_list.Write(m_strPath, m_ini, &error))
+    const DataFileSave save = m_list.Write(m_strPath, m_ini);
+    if (save.saved) {
+        if (const std::string text = save.Message(m_strPath, m_language); !text.empty())
+            m_prompter.messageBox(text, MB_ICONINFORMATION, 0);
         return true;
-    m_prompter.messageBox(m_language.FormatString1(kStrUnableToSave, FileErrorText(m_strPath, error)), MB_ICONSTOP, 0);
+    }
+    m_prompter.messageBox(m_language.FormatString1(kStrUnableToSave, FileErrorText(m_strPath, save.error)),
+                          MB_ICONSTOP, 0);
     return false;
 }
 

@@ -29,6 +29,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <utility>
 
 namespace talvoro {
@@ -407,8 +408,7 @@ void CScanSoft::SetRecordOnlyOnSquelch(bool on)
 
 bool CScanSoft::OpenLog(bool append)
 {
-    if (m_log)
-        std::fclose(m_log);
+    CloseLog();
     if (append) {
         // Lines are never added to a file that is not a scan log.
         std::string bytes;
@@ -421,9 +421,15 @@ bool CScanSoft::OpenLog(bool append)
             }
         }
     }
-    m_log = std::fopen(m_strFile.c_str(), append ? "r+b" : "wb");
-    if (m_log && append)
-        std::fseek(m_log, 0, SEEK_END);
+    if (!append) {
+        m_log = std::fopen(m_strFile.c_str(), "wb");
+        return m_log != nullptr;
+    }
+    // An existing log only; its first new line never joins an unended last one.
+    const int fd = OpenDataFileToAppend(m_strFile, kScanLogLineEnd, false);
+    m_log = fd < 0 ? nullptr : ::fdopen(fd, "ab");
+    if (fd >= 0 && !m_log)
+        ::close(fd);
     return m_log != nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "audio/AudioRecorderModel.h"
 
 #include "audio/FakeAudioSystem.h"
+#include "audio/RecorderNames.h"
 #include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
 #include "core/Ini.h"
@@ -32,7 +33,15 @@ public:
     }
     bool DrvSupportMainRecording() override { return supportMain; }
     void DrvAudioPause(bool pause) override { calls.push_back(pause ? "DrvAudioPause 1" : "DrvAudioPause 0"); }
-    std::string AutoFileName() const override { return "QEL250324140509.WAV"; }
+    std::time_t Now() const override { return now; }
+    // The automatic name of now.
+    std::string AutoFileName() const { return MakeAutoFileName(LocalTime(now)); }
+    static std::tm LocalTime(std::time_t t)
+    {
+        std::tm local{};
+        localtime_r(&t, &local);
+        return local;
+    }
 
     bool driverLink = false;
     bool driverAudio = false;
@@ -43,6 +52,11 @@ public:
     bool supportMain = true;
     std::string folder;
     std::vector<std::string> calls;
+    std::time_t now = [] {
+        std::tm t{};
+        t.tm_year = 125, t.tm_mon = 2, t.tm_mday = 24, t.tm_hour = 14, t.tm_min = 5, t.tm_sec = 9, t.tm_isdst = -1;
+        return std::mktime(&t);
+    }();
 };
 
 struct RecorderTest : ::testing::Test {
@@ -90,7 +104,7 @@ struct RecorderTest : ::testing::Test {
     const std::vector<std::uint8_t> sound = std::vector<std::uint8_t>(5000, 0x55);
 };
 
-TEST_F(RecorderTest, RecordWithAutoNamesTheFilePlayPlaysItRecordAgainReplacesIt)
+TEST_F(RecorderTest, RecordWithAutoNamesTheFilePlayPlaysItRecordAgainMakesANewOne)
 {
     PressRecord(true);
     EXPECT_TRUE(recorder.IsRecording());
@@ -122,15 +136,38 @@ TEST_F(RecorderTest, RecordWithAutoNamesTheFilePlayPlaysItRecordAgainReplacesIt)
     EXPECT_EQ(recorder.m_strTime, "0:00:00");
     EXPECT_EQ(system.played, sound);
 
-    // The same name again: the recording replaces the file.
-    PressRecord(true);
-    system.Input()->Capture(std::vector<std::uint8_t>(100, 0x11));
-    PressRecord(false);
-    system.played.clear();
-    PressPlay(true);
-    system.Output()->PlayAll();
-    system.DeliverPending();
-    EXPECT_EQ(system.played, std::vector<std::uint8_t>(100, 0x11));
+    // Record again, within the same second: a new file, which the field
+    // shows and Play plays; the first keeps its sound. So does a third one,
+    // the time gone on, and a fourth after a schedule recorded on "AUTO".
+    const std::string first = folder.read("QEL250324140509.WAV");
+    const struct {
+        std::time_t after;
+        const char* name;
+        bool otherRecordedFirst;
+    } steps[] = {{0, "QEL250324140510.WAV", false},
+                 {62, "QEL250324140611.WAV", false},
+                 {1, "QEL250324140613.WAV", true}};
+    std::uint8_t byte = 0x11;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        host.now += step.after;
+        if (step.otherRecordedFirst) {
+            Record("AUTO", sound);
+            EXPECT_EQ(recorder.m_strEdit, "QEL250324140612.WAV");
+            recorder.OnFileKillFocus(recorder.m_strEdit);   // a focus left without typing
+        }
+        PressRecord(true);
+        EXPECT_EQ(recorder.m_strEdit, step.name);
+        system.Input()->Capture(std::vector<std::uint8_t>(100, ++byte));
+        PressRecord(false);
+        system.played.clear();
+        PressPlay(true);
+        system.Output()->PlayAll();
+        system.DeliverPending();
+        EXPECT_EQ(system.played, std::vector<std::uint8_t>(100, byte));
+        EXPECT_EQ(folder.read("QEL250324140509.WAV"), first);
+    }
+    EXPECT_EQ(folder.read("QEL250324140612.WAV").size(), first.size());
 }
 
 // The input device opens with the recorder's settings, not at the press (a
@@ -201,6 +238,26 @@ TEST_F(RecorderTest, PlayWithAutoAsksForTheFileAndCancelReleasesPlay)
     system.DeliverPending();
     EXPECT_EQ(folder.read("a.wav").size(), header + 100);
     EXPECT_FALSE(folder.exists(host.AutoFileName()));
+
+    // So is a name typed, even one the program made before.
+    r.OnFileKillFocus("");
+    r.m_record.down = true;
+    r.OnRecordButton();
+    r.m_record.down = false;
+    r.OnRecordButton();
+    system.DeliverPending();
+    ASSERT_EQ(r.m_strEdit, host.AutoFileName());
+    r.OnFileKillFocus("x");
+    r.OnFileKillFocus(host.AutoFileName());
+    const std::size_t size = folder.read(host.AutoFileName()).size();
+    r.m_record.down = true;
+    r.OnRecordButton();
+    EXPECT_EQ(r.m_strEdit, host.AutoFileName());
+    system.Input()->Capture(std::vector<std::uint8_t>(100, 0x11));
+    r.m_record.down = false;
+    r.OnRecordButton();
+    system.DeliverPending();
+    EXPECT_EQ(folder.read(host.AutoFileName()).size(), size + 100);
 }
 
 // A file another part of the program played (a keyer phrase, the scan log, a

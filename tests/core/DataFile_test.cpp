@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace talvoro {
 namespace {
@@ -43,7 +44,11 @@ TEST(DataFile, AFileWithARecordLineIsReadableAndOneWithoutIsNot)
          "\r\nnot a record\r\n\x0c\r\na~b~~ c ~ d\r\n" + kSked + "x ~ y ~ \r\n\x1a", kTildeDataFile, false},
         {"start-up list", "\"Log\"=\"/opt/log\"=\" \"\r\n", kQuotedDataFile, false},
         {"UTF-16", "\xff\xfe" "a\0 \0~\0 \0b\0 \0~\0 \0c\0 \0~\0 \0"s, kTildeDataFile, true},
-        {"binary", "\x7f" "ELF\x02\x01\x01\0\0\0"s + kSked, kTildeDataFile, true},
+        {"binary", "\x7f" "ELF\x02\x01\x01\0\0\0"s + kSked.substr(0, 20), kTildeDataFile, true},
+        {"records with NULs, a block of them too", std::string(4096, '\0') + "\n" + kSked + "a\0 ~ \0 ~  ~ \0\n"s,
+         kTildeDataFile, false},
+        {"only NULs", std::string(4096, '\0'), kTildeDataFile, true},
+        {"start-up list with a NUL", "\"Lo\0g\"=\"/opt/log\"=\" \"\r\n"s, kQuotedDataFile, false},
         {"text of another kind", "Dear diary,\nno tilde here.\n", kTildeDataFile, true},
         {"lines of two fields", "a ~ 1 ~ \nb ~ 2 ~ \n", kTildeDataFile, true},
         {"separators without blanks", "a~b~c~d~e~\n", kTildeDataFile, true},
@@ -55,6 +60,69 @@ TEST(DataFile, AFileWithARecordLineIsReadableAndOneWithoutIsNot)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DataFileUnreadable(c.bytes, c.form), c.unreadable) << c.name;
+}
+
+// A NUL is read as a blank, and said once; a file set aside says that alone.
+TEST(DataFile, ANulIsReadAsABlankAndSaid)
+{
+    test::TempFolder folder;
+    const std::string path = folder.file("Skeds.Dat");
+    CLanguageTable language;
+    std::string bytes = "\0\n"s + kSked + "a\0 ~ b ~ c ~ \n"s;
+    folder.write("Skeds.Dat", bytes);
+    DataFileCheck check = CheckDataFile(path, bytes, kTildeDataFile);
+    EXPECT_FALSE(check.unreadable);
+    EXPECT_TRUE(check.nulRead);
+    EXPECT_EQ(bytes, " \n" + kSked + "a  ~ b ~ c ~ \n");
+    EXPECT_EQ(check.Message(path, language),
+              "The file " + path + " holds NUL bytes: they were read as blanks, and are saved as blanks.");
+    EXPECT_TRUE(folder.exists("Skeds.Dat"));
+
+    bytes = "\xff\xfe" "a\0 \0~\0 \0"s;
+    check = CheckDataFile(path, bytes, kTildeDataFile);
+    EXPECT_TRUE(check.unreadable);
+    EXPECT_EQ(check.Message(path, language).rfind("The file " + path + " is not in the format", 0), 0u);
+
+    // The readers that never write take the blanks too, and nothing of a file not in the format.
+    bytes = kSked + "\0"s;
+    bool nul = false;
+    EXPECT_TRUE(TakeDataFile(bytes, kTildeDataFile, &nul));
+    EXPECT_TRUE(nul);
+    EXPECT_EQ(bytes, kSked + " ");
+    bytes = "odd\0"s;
+    EXPECT_FALSE(TakeDataFile(bytes, kTildeDataFile));
+    EXPECT_TRUE(bytes.empty());
+}
+
+// A line added at the end of a file never joins its last line: an unended
+// one gets its line end first.
+TEST(DataFile, AnAppendEndsAnUnendedLastLineFirst)
+{
+    test::TempFolder folder;
+    const std::string path = folder.file("LogSQL.Dat");
+    const struct {
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"", "new\n"},
+        {"a ~ b ~ c ~ \n", "a ~ b ~ c ~ \nnew\n"},
+        {"a ~ b ~ c ~ ", "a ~ b ~ c ~ \nnew\n"},
+        {"a ~ b ~ c ~ \r", "a ~ b ~ c ~ \rnew\n"},
+    };
+    for (const auto& c : cases) {
+        folder.write("LogSQL.Dat", c.before);
+        const int fd = OpenDataFileToAppend(path, "\n", false);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "new\n", 4), 4);
+        ::close(fd);
+        EXPECT_EQ(folder.read("LogSQL.Dat"), c.after) << c.before;
+    }
+    EXPECT_LT(OpenDataFileToAppend(folder.file("missing"), "\n", false), 0);
+    EXPECT_FALSE(folder.exists("missing"));
+    const int fd = OpenDataFileToAppend(folder.file("made"), "\r\n", true);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(folder.read("made"), "");
 }
 
 TEST(DataFile, RandomBytesWithoutANulAreUnreadable)

@@ -264,3 +264,16 @@ TEST_F(IniFixture, CarriageReturnsEndingALineAreItsLineEnd)
         EXPECT_EQ(ini.GetString("A", "k", "none"), "1") << text;
     }
 }
+
+// A file whose lines end in CR alone (as an old editor writes) is read line
+// by line, and a write keeps its line ends.
+TEST_F(IniFixture, ACrAloneEndsALine)
+{
+    dir.write("Talvoro.ini", "[Setup]\rLanguage=English.lng\rPorta=3\r\r[Banda]\r70_freq=435500000\r");
+    EXPECT_EQ(ini.GetString("Setup", "Language", ""), "English.lng");
+    EXPECT_EQ(ini.GetInt("Setup", "Porta", 0), 3);
+    EXPECT_EQ(ini.GetInt("Banda", "70_freq", 0), 435500000);
+    value("Setup", "Porta", "4");
+    EXPECT_EQ(dir.read("Talvoro.ini"), "[Setup]\rLanguage=English.lng\rPorta=4\r\r[Banda]\r70_freq=435500000\r");
+    EXPECT_EQ(ReadProfileSection(dir.file("Talvoro.ini"), "banda").size(), 1u);
+}

@@ -63,7 +63,7 @@ TEST(ReadStartupFile, AListNotInTheFormatGivesNoEntryAndStaysInPlace)
     using namespace std::string_literals;
     TempFolder folder;
     const std::vector<std::string> files =
-        test::WithRandomFiles({FormatStartupLine({"A", "/a", "1"}) + "\x7f" "ELF\0\0"s});
+        test::WithRandomFiles({"\xff\xfe\"\0A\0\"\0=\0\"\0/\0a\0\"\0=\0\"\0\"\0"s});
     for (const std::string& bytes : files) {
         folder.write("Startup.dat", bytes);
         EXPECT_TRUE(ReadStartupFile(folder.file("Startup.dat")).empty());
@@ -115,6 +115,35 @@ TEST(LaunchStartupPrograms, StartsEachProgramFromItsFolder)
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
+// A NUL byte in the list is read as a blank: the programs still start, the
+// editor says so once and writes the blank.
+TEST(LaunchStartupPrograms, ANulInTheListIsReadAsABlank)
+{
+    using namespace std::string_literals;
+    TempFolder folder;
+    const auto logBook = folder.root() / "logbook";
+    test::InstallStub(logBook);
+    folder.write("Startup.dat", "\0\r\n"s + FormatStartupLine({"Log\0"s, logBook.string(), "-v"}));
+    LaunchStartupPrograms(folder.path());
+    const auto log = test::WaitForStub(logBook);
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->argv, (std::vector<std::string>{folder.path(), "-v"}));
+
+    CLanguageTable language;
+    ScriptedPrompter prompter;
+    language.SetPrompter(&prompter);
+    CStartupList list(folder.path(), language);
+    list.ReadList();
+    EXPECT_EQ(list.Descriptions(), (std::vector<std::string>{"Log "}));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "The file " + folder.file("Startup.dat") +
+                                          " holds NUL bytes: they were read as blanks, and are saved as blanks.");
+    ASSERT_TRUE(list.WriteList());
+    EXPECT_EQ(folder.read("Startup.dat"), FormatStartupLine({"Log ", logBook.string(), "-v"}) + " \r\n");
+    list.ReadList();
+    EXPECT_EQ(prompter.shown.size(), 1u);
+}
+
 TEST(LaunchStartupPrograms, NoListStartsNothing)
 {
     TempFolder folder;
@@ -155,15 +184,30 @@ protected:
     ScriptedPrompter m_prompter;
 };
 
-TEST_F(StartupEditor, EmptyArgumentsShowAsABlankAndAreWrittenBackSoWithoutTheBadLines)
+// Lines that are no entry are kept as they are, after the entries.
+TEST_F(StartupEditor, EmptyArgumentsShowAsABlankAndAreWrittenBackSoWithTheOtherLinesAfter)
 {
-    m_folder.write("Startup.dat", "\"A\"=\"/a\"=\"\"\r\nnot a line\r\n\"\"=\"/x\"=\"\"\r\n\"B\"=\"/b\"=\"-q\"\r\n");
+    m_folder.write("Startup.dat",
+                   "\"A\"=\"/a\"=\"\"\r\nnot a line\r\n\r\n\"\"=\"/x\"=\"\"\n\"B\"=\"/b\"=\"-q\"\rlast ~ odd");
     auto list = Editor();
     list.ReadList();
     EXPECT_EQ(list.GetCurSel(), 0);
     EXPECT_EQ(list.Selected(), (StartupEntry{"A", "/a", " "}));
     ASSERT_TRUE(list.WriteList());
-    EXPECT_EQ(m_folder.read("Startup.dat"), "\"A\"=\"/a\"=\" \"\r\n\"B\"=\"/b\"=\"-q\"\r\n");
+    EXPECT_EQ(m_folder.read("Startup.dat"), "\"A\"=\"/a\"=\" \"\r\n\"B\"=\"/b\"=\"-q\"\r\n"
+                                            "not a line\r\n\"\"=\"/x\"=\"\"\r\nlast ~ odd\r\n");
+
+    // With every entry deleted they go beside the file, never lost.
+    m_folder.write("Startup.dat", "\"A\"=\"/a\"=\"\"\r\nnot a line\r\nlast ~ odd");
+    list.ReadList();
+    m_prompter.answers = {IDYES};
+    list.DeleteEntry("A");
+    ASSERT_TRUE(list.WriteList());
+    EXPECT_EQ(m_folder.read("Startup.dat"), "");
+    EXPECT_EQ(m_folder.read("Startup.dat.stray"), "not a line\r\nlast ~ odd\r\n");
+    EXPECT_EQ(m_prompter.shown.back().text, "No record is left in the file " + m_folder.file("Startup.dat") +
+                                                ": its other lines were kept in " +
+                                                m_folder.file("Startup.dat.stray") + ".");
 }
 
 TEST_F(StartupEditor, SaveRemovesEveryEntryItsDescriptionBegins)

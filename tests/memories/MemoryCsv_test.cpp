@@ -121,12 +121,13 @@ TEST(CsvOptions, StartChecksSeparatorsPathAndFileInOrder)
         {false, ";", ",", missing, 0},
         {false, ";", ",", there, kStrCsvOverwrite},
         {true, ";", ",", dir.file("folder.csv"), kStrCsvImportFailed},
-        {false, ";", ",", dir.file("folder.csv"), kStrCsvImportFailed},
+        {false, ";", ",", dir.file("folder.csv"), kStrCsvExportFailed},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(CheckCsvStart(c.import, c.field, c.decimal, c.path, &error), c.message) << c.path;
-        EXPECT_EQ(error, c.message == kStrCsvImportFailed ? SystemErrorText(EISDIR) : "");
+        const bool failed = c.message == kStrCsvImportFailed || c.message == kStrCsvExportFailed;
+        EXPECT_EQ(error, failed ? SystemErrorText(EISDIR) : "");
     }
 }
 

@@ -113,7 +113,11 @@ TEST_F(LimitiTest, TheFirstFailingCheckInOrderNamesTheEdit)
         {"band lower equal to the general lower", {{IDC_LIMITI_BAND_LOWER, 30000}}, 0},
         {"band lower above band upper", {{IDC_LIMITI_BAND_LOWER, 2000001}}, IDC_LIMITI_BAND_UPPER},
         {"band lower equal to band upper", {{IDC_LIMITI_BAND_LOWER, 2000000}}, 0},
-        {"band upper above the general upper", {{IDC_LIMITI_BAND_UPPER, 999999999}}, 0},
+        {"band upper above the general upper", {{IDC_LIMITI_BAND_UPPER, 470000000}}, 0},
+        {"band upper above the band plan's range", {{IDC_LIMITI_BAND_UPPER, 470000001}}, IDC_LIMITI_BAND_UPPER},
+        {"sub-range above the band plan's range", {{IDC_LIMITI_CW_UPPER, 480000000}}, IDC_LIMITI_CW_UPPER},
+        {"both FM limits above it", {{IDC_LIMITI_FM_LOWER, 999999999}, {IDC_LIMITI_FM_UPPER, 999999999}},
+         IDC_LIMITI_FM_LOWER},
         {"CW", {{IDC_LIMITI_CW_LOWER, 1838001}}, IDC_LIMITI_CW_UPPER},
         {"LSB", {{IDC_LIMITI_LSB_LOWER, 2000001}}, IDC_LIMITI_LSB_UPPER},
         {"USB", {{IDC_LIMITI_USB_LOWER, 1}}, IDC_LIMITI_USB_UPPER},
@@ -122,7 +126,7 @@ TEST_F(LimitiTest, TheFirstFailingCheckInOrderNamesTheEdit)
         {"band and FM both fail", {{IDC_LIMITI_FM_LOWER, 1}, {IDC_LIMITI_BAND_LOWER, 2000001}}, IDC_LIMITI_BAND_UPPER},
         {"RTTY and LSB both fail", {{IDC_LIMITI_RTTY_LOWER, 1834001}, {IDC_LIMITI_LSB_LOWER, 2000001}},
          IDC_LIMITI_LSB_UPPER},
-        {"sub-range outside the band", {{IDC_LIMITI_CW_LOWER, 100}, {IDC_LIMITI_CW_UPPER, 900000000}}, 0},
+        {"sub-range outside the band", {{IDC_LIMITI_CW_LOWER, 100}, {IDC_LIMITI_CW_UPPER, 470000000}}, 0},
     };
     for (const Case& c : cases) {
         model.OnInitDialog();
@@ -179,6 +183,30 @@ TEST_F(LimitiTest, SaveWritesEveryBandKeyAndTheCoverage)
     EXPECT_EQ(ini.GetInt("Setup", "LimiteSuperiore", 0), 469999999);
     EXPECT_EQ(state.m_nLowerLimit, 30000);   // takes effect at the next model set-up
     EXPECT_EQ(radio.stateReads, 1);
+}
+
+// What Save writes, the next start reads back: a limit above the band
+// plan's range, which the reader would take as its default, is refused.
+TEST_F(LimitiTest, ASavedBandLimitReadsBack)
+{
+    constexpr int k70cm = 11;
+    model.OnBandSelected(k70cm);
+    model.SetEdit(IDC_LIMITI_BAND_UPPER, 480000000);
+    prompter.answers = {IDYES};
+    EXPECT_FALSE(model.OnOK());
+    EXPECT_EQ(model.TakeFocus(), IDC_LIMITI_BAND_UPPER);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Save these settings?", "The new value is not valid"}));
+    EXPECT_FALSE(folder.exists("Talvoro.ini"));
+
+    model.SetEdit(IDC_LIMITI_BAND_UPPER, kBandPlanHighestHz);
+    model.SetEdit(IDC_LIMITI_FM_UPPER, kBandPlanHighestHz);
+    prompter.answers = {IDYES};
+    EXPECT_TRUE(model.OnOK());
+    CBandPlan next;
+    next.Load(ini);
+    EXPECT_EQ(next.m_bandPlan[k70cm], bands.m_bandPlan[k70cm]);
+    EXPECT_EQ(next.m_bandPlan[k70cm].upper, kBandPlanHighestHz);
+    EXPECT_EQ(next.m_bandPlan[k70cm].fmUpper, kBandPlanHighestHz);
 }
 
 TEST_F(LimitiTest, SaveRefusedWritesNothing)

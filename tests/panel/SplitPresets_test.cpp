@@ -249,12 +249,10 @@ TEST_F(SplitPresetsTest, WithEveryPresetDeletedTheOtherLinesGoBesideABlankFileTh
     presets.m_records.Select(0);
     prompter.answers = {IDYES};
     presets.OnDeleteSplit();
-    prompter.shown.clear();
-    ASSERT_TRUE(presets.SavePresets());
     EXPECT_EQ(folder.read("Split.Dat"), "");
     EXPECT_EQ(folder.read("Split.Dat.stray"), "no separators here\r\nhalf ~ +2 ~ USB\r\n");
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, "No record is left in the file " + folder.file("Split.Dat") +
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, "No record is left in the file " + folder.file("Split.Dat") +
                                           ": its other lines were kept in " + folder.file("Split.Dat.stray") + ".");
     EXPECT_TRUE(presets.m_records.StrayLines().empty());
 
@@ -328,12 +326,16 @@ TEST_F(SplitPresetsTest, AFileThatCannotBeReadIsNeverWrittenOver)
     presets.LoadPresets();
     EXPECT_EQ(presets.m_records.Count(), 0);
     EXPECT_TRUE(prompter.shown.empty());
+    // Save Split says so at once, and every later save again.
     SaveAs("new", 100);
-    EXPECT_FALSE(presets.SavePresets());
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text.rfind("Impossible to save the split : ", 0), 0u) << prompter.shown[0].text;
-    EXPECT_GT(prompter.shown[0].text.size(), std::string("Impossible to save the split : ").size());
-    EXPECT_EQ(prompter.shown[0].flags, MB_ICONSTOP);
+    EXPECT_FALSE(presets.SavePresets());
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    for (const auto& shown : prompter.shown) {
+        EXPECT_EQ(shown.text.rfind("Impossible to save the split : ", 0), 0u) << shown.text;
+        EXPECT_GT(shown.text.size(), std::string("Impossible to save the split : ").size());
+        EXPECT_EQ(shown.flags, MB_ICONSTOP);
+    }
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("Split.Dat")));
 }
 
@@ -369,9 +371,9 @@ TEST_F(SplitPresetsTest, AFileNotInTheFormatIsSetAsideOnceAndTheSaveStartsANewOn
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_NE(prompter.shown[0].text.find("will not be written over"), std::string::npos) << prompter.shown[0].text;
     SaveAs("20m", 1500);
-    EXPECT_FALSE(presets.SavePresets());
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[1].text.rfind("Impossible to save the split : ", 0), 0u) << prompter.shown[1].text;
+    EXPECT_FALSE(presets.SavePresets());
     EXPECT_EQ(folder.read("Split.Dat"), files.back());
 }
 
@@ -491,6 +493,28 @@ TEST_F(SplitPresetsTest, DeleteSelectsTheNextOrTheNewLastAndNothingWhenEmpty)
     const std::size_t asked = prompter.shown.size();
     presets.OnDeleteSplit();   // empty list: no question
     EXPECT_EQ(prompter.shown.size(), asked);
+}
+
+// What Save Split and Delete Split change is on disk at once (a program
+// killed next keeps it), as the whole new file; a refused question writes nothing.
+TEST_F(SplitPresetsTest, SaveAndDeleteWriteTheFileAtOnce)
+{
+    Load("b ~ +2 ~ USB ~ OFF\r\nnote\r\n");
+    SaveAs("a", 1000, 0, true);
+    EXPECT_EQ(folder.read("Split.Dat"), "a ~ +1.000 ~ LSB ~ ON\r\nb ~ +2 ~ USB ~ OFF\r\nnote\r\n");
+    EXPECT_EQ(ini.GetInt("Split", "Corrente", -1), 0);
+    prompter.answers = {IDNO};
+    SaveAs("a", 3000);
+    EXPECT_EQ(folder.read("Split.Dat"), "a ~ +1.000 ~ LSB ~ ON\r\nb ~ +2 ~ USB ~ OFF\r\nnote\r\n");
+
+    presets.m_records.Select(1);
+    prompter.answers = {IDNO};
+    presets.OnDeleteSplit();
+    EXPECT_EQ(folder.read("Split.Dat"), "a ~ +1.000 ~ LSB ~ ON\r\nb ~ +2 ~ USB ~ OFF\r\nnote\r\n");
+    prompter.answers = {IDYES};
+    presets.OnDeleteSplit();
+    EXPECT_EQ(folder.read("Split.Dat"), "a ~ +1.000 ~ LSB ~ ON\r\nnote\r\n");
+    EXPECT_EQ(prompter.shown.size(), 3u);   // the three questions only
 }
 
 TEST_F(SplitPresetsTest, DeleteWithoutASelectionNeitherAsksNorDeletes)

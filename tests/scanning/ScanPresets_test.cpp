@@ -121,8 +121,8 @@ TEST(ScanPresetList, WrittenFileAndSortSurviveAReload)
     list.Save(Editor("a", 14'000'000, 14'100'000), kLower, kUpper);
     list.Save(Editor("b", 9'000'000, 9'100'000), kLower, kUpper);
     list.Sort(kPresetStart, 0);
-    std::string error;
-    ASSERT_TRUE(list.Write(path, ini, &error)) << error;
+    const DataFileSave saved = list.Write(path, ini);
+    ASSERT_TRUE(saved.saved) << saved.error;
 
     CScanPresetList again;
     ASSERT_TRUE(again.Load(path, ini));
@@ -133,8 +133,40 @@ TEST(ScanPresetList, WrittenFileAndSortSurviveAReload)
     EXPECT_TRUE(CScanPresetList::EditorOf(again.Rows()[1]).narrow);
 
     // A file that cannot be written: an error text for the message.
-    EXPECT_FALSE(again.Write(folder.path() + "missing/ScanPreset.Dat", ini, &error));
-    EXPECT_FALSE(error.empty());
+    const DataFileSave failed = again.Write(folder.path() + "missing/ScanPreset.Dat", ini);
+    EXPECT_FALSE(failed.saved);
+    EXPECT_FALSE(failed.error.empty());
+}
+
+// Lines of the file that are no preset (fewer than three '~') are kept as
+// they are after the presets; with every preset deleted they go beside the
+// file, never lost.
+TEST(ScanPresetList, LinesThatAreNoPresetAreWrittenBackAfterThePresets)
+{
+    test::TempFolder folder;
+    const std::string path = folder.path() + "ScanPreset.Dat";
+    CIni ini((folder.path() + "Talvoro.ini").c_str());
+    folder.write("ScanPreset.Dat", "b ~ 7.000.000 ~ 7.100.000 ~ LSB ~ OFF ~ 1 KHz ~ \r\n"
+                                   "another ~ odd line\r\n\r\nnotes\rc ~ 1 ~ 2 ~ \r\n");
+    CScanPresetList list;
+    ASSERT_TRUE(list.Load(path, ini));
+    EXPECT_EQ(Descriptions(list), "c|b|");
+    list.Save(Editor("a", 14'000'000, 14'100'000), kLower, kUpper);
+    ASSERT_TRUE(list.Write(path, ini).saved);
+    const std::string kept = "another ~ odd line\nnotes\n";
+    EXPECT_EQ(folder.read("ScanPreset.Dat"), "c ~ 1 ~ 2 ~  ~  ~  ~ \n"
+                                             "b ~ 7.000.000 ~ 7.100.000 ~ LSB ~ OFF ~ 1 KHz ~ \n"
+                                             "a ~ 14.000.000 ~ 14.100.000 ~ USB ~ ON ~ 1 KHz ~ \n" + kept);
+
+    ASSERT_TRUE(list.Load(path, ini));
+    for (const char* name : {"a", "b", "c"})
+        list.Delete(name);
+    const DataFileSave save = list.Write(path, ini);
+    ASSERT_TRUE(save.saved);
+    EXPECT_EQ(save.strayAs, path + ".stray");
+    EXPECT_EQ(folder.read("ScanPreset.Dat"), "");
+    EXPECT_EQ(folder.read("ScanPreset.Dat.stray"), kept);
+    ASSERT_TRUE(list.Write(path, ini).strayAs.empty());
 }
 
 TEST(ScanSteps, PositionIsTheStepCode)
@@ -161,8 +193,8 @@ TEST(ScanPresetList, AFileNotInTheFormatIsSetAsideAndANewOneWritten)
         EXPECT_TRUE(list.Rows().empty());
         EXPECT_EQ(list.m_fileCheck.keptAs, path + ".unreadable");
         list.Save(Editor("a", 14'000'000, 14'100'000), kLower, kUpper);
-        std::string error;
-        ASSERT_TRUE(list.Write(path, ini, &error)) << error;
+        const DataFileSave saved = list.Write(path, ini);
+        ASSERT_TRUE(saved.saved) << saved.error;
         EXPECT_EQ(folder.read("ScanPreset.Dat.unreadable"), bytes);
         CScanPresetList again;
         ASSERT_TRUE(again.Load(path, ini));

@@ -60,7 +60,8 @@ TEST_F(StartupDialog, AnEntryTypedAndSavedIsWrittenOnOk)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(folder.read("Startup.dat"), FormatStartupLine({"Logger", "/opt/logger", " "}) +
-                                              FormatStartupLine({"Decoder", "/opt/decoder", "-a \"b c\""}));
+                                              FormatStartupLine({"Decoder", "/opt/decoder", "-a \"b c\""}) +
+                                              "broken\r\n");
     EXPECT_TRUE(prompter.shown.empty());
 }
 

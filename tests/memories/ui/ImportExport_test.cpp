@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace talvoro {
 namespace {
 
@@ -54,6 +56,8 @@ TEST_F(ImportExportTest, StartChecksSeparatorsPathAndFile)
 {
     const std::string present = folder.file("present.csv");
     const std::string missing = folder.file("missing");
+    const std::string directory = folder.file("dir.csv");
+    std::filesystem::create_directory(directory);
     const struct {
         bool import;
         const char* field;
@@ -72,6 +76,9 @@ TEST_F(ImportExportTest, StartChecksSeparatorsPathAndFile)
         {false, "\t", ".", present, IDNO, 0, "The file <" + present + "> exist.\n\nOverwrite ?"},
         {false, "\t", ".", present, IDYES, IDOK, "The file <" + present + "> exist.\n\nOverwrite ?"},
         {false, ";", ",", missing, 0, IDOK, ""},
+        // A folder: the failure of the direction asked for.
+        {true, ";", ",", directory, 0, 0, "Error in import memory from the file : Is a directory"},
+        {false, ";", ",", directory, 0, 0, "Error in export file : Is a directory"},
     };
     for (const auto& c : cases) {
         Options dlg;

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -107,6 +108,44 @@ TEST_F(DialogsTest, TheReadingRangeIsCheckedAndKept)
     ptt.OnCancel();
     EXPECT_EQ(ptt.m_nFirst, 0);
     EXPECT_EQ(ptt.m_nLast, 0);
+}
+
+// The synchronisation dialog's controls carry their tips; the reading range
+// dialog holds its duplex controls in the group "G Extensions".
+TEST_F(DialogsTest, TheDialogsCarryTheirTipsAndGroup)
+{
+    CLanguageTable language;
+    test::FakeMemoryRadio radio;
+    Sync sync(radio);
+    sync.m_pIni = &ini;
+    sync.m_pTable = &language;
+    sync.OnInitDialog();
+    const std::pair<QWidget*, const char*> tips[] = {
+        {sync.FirstEdit(), "Memory number to begin reading from (from 1 to 99)"},
+        {sync.LastEdit(), "Number of the last memory to read (from 1 to 99)"},
+        {sync.Actions(), "Action to be performed if the memory exists both in the database and in the RTX"},
+        {sync.DeleteFromRadio(), "If the memory in database is blank the memory in RTX will be deleted"},
+        {sync.DeleteFromList(), "If the memory in RTX is blank the memory in database will be deleted"},
+        {sync.UsePtt(), "Use the PTT to calculate the value of the DUP"},
+        {FindControl(&sync, 1057), "Start the synchronization"},
+        {FindControl(&sync, 2), "Abort operation"},
+    };
+    for (const auto& [widget, text] : tips) {
+        ASSERT_NE(widget, nullptr) << text;
+        EXPECT_EQ(sync.ToolTips().GetToolText(widget), text);
+    }
+
+    Range range(true);
+    range.m_pIni = &ini;
+    range.m_pTable = &language;
+    range.OnInitDialog();
+    const auto groups = range.findChildren<QGroupBox*>();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0]->title(), "G Extensions");
+    for (QWidget* duplex : {static_cast<QWidget*>(range.UsePtt()), static_cast<QWidget*>(range.DupPlus()),
+                            static_cast<QWidget*>(range.DupMinus()), static_cast<QWidget*>(range.Warning())})
+        EXPECT_TRUE(groups[0]->isAncestorOf(duplex)) << duplex->objectName().toStdString();
+    EXPECT_FALSE(groups[0]->isAncestorOf(range.FirstEdit()));
 }
 
 TEST_F(DialogsTest, AfterAnImportTheSynchronisationOverwritesTheRadio)

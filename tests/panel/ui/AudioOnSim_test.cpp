@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -183,6 +184,45 @@ TEST_F(AudioOnSimTest, RemoteRecordingsNeverReplaceAPhraseThatPlayed)
             pAudioRecorder->Model().OnFileKillFocus("");
             pAudioRecorder->Refresh();
         }
+    });
+    EXPECT_TRUE(ran);
+}
+
+// A program that records each contact with code 16 keeps every recording:
+// each Record on an automatic name makes a new file, which the field shows so
+// that Play plays the newest (three within one second too).
+TEST_F(AudioOnSimTest, EveryRemoteRecordingHasItsOwnFile)
+{
+    UseRecorderAndDriverPtt();
+    ASSERT_FALSE(HasFatalFailure());
+    CTalvoroDlg dlg(m_app);
+    const bool ran = test::RunMainWindow(m_app, dlg, [&] {
+        ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->isVisible(); }));
+        // About a second of sound; an even length, so no pad byte follows it.
+        constexpr std::size_t kSecond = 11000;
+        for (const std::uint8_t seconds : {2, 3, 4}) {
+            EXPECT_EQ(dlg.OnRemoteCommand(kRcRecord, 1), 0);
+            ASSERT_TRUE(pAudioRecorder->IsRecordDown());
+            ASSERT_EQ(m_audio.Input()->Capture(std::vector<std::uint8_t>(seconds * kSecond, seconds)),
+                      seconds * kSecond);
+            EXPECT_EQ(dlg.OnRemoteCommand(kRcRecord, 0), 0);
+            ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->Engine().IsDeviceOpen(); }));
+        }
+        std::multiset<int> kept;
+        for (const std::string& name : WaveFiles()) {
+            const std::string bytes = m_folder.read(name);
+            const std::uint8_t seconds = static_cast<std::uint8_t>(bytes.back());
+            kept.insert(seconds);
+            EXPECT_EQ(bytes.substr(bytes.size() - seconds * kSecond), std::string(seconds * kSecond, char(seconds)))
+                << name;
+        }
+        EXPECT_EQ(kept, (std::multiset<int>{2, 3, 4}));
+
+        Click(IDC_RECORDER_PLAY);
+        ASSERT_TRUE(pAudioRecorder->IsPlayDown());
+        m_audio.Output()->PlayAll();
+        ASSERT_TRUE(DeliverUntil([] { return !pAudioRecorder->IsPlayDown(); }));
+        EXPECT_EQ(m_audio.played, std::vector<std::uint8_t>(4 * kSecond, 4));
     });
     EXPECT_TRUE(ran);
 }

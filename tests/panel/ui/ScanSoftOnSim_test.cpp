@@ -53,6 +53,22 @@ protected:
         return qobject_cast<W*>(pScanSoft->Control(id));
     }
 
+    // The page shown, set to scan 14.250 to 14.260 MHz in 5 kHz steps with
+    // Log ticked, the squelch opening on 14.255 MHz.
+    void ShowScanOfOneOpening(CTalvoroDlg& dlg)
+    {
+        m_sim.Radio().SetSquelchScript({{14'255'000}});
+        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
+        ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
+        Get<CNumEdit>(IDC_SOFT_START)->SetValue(14'250'000);
+        Get<CNumEdit>(IDC_SOFT_END)->SetValue(14'260'000);
+        Get<QComboBox>(IDC_SOFT_STEP)->setCurrentIndex(3); // 5 KHz
+        Get<CNumEdit>(IDC_SOFT_PAUSE)->SetValue(300);
+        Get<CNumEdit>(IDC_SOFT_PAUSE1)->SetValue(200);
+        Get<CButtonST>(IDC_SOFT_LOG)->setChecked(false);
+        Get<CButtonST>(IDC_SOFT_LOG)->click(); // ticked: its handler enables Record
+    }
+
     int LogLines() const
     {
         const std::string log = m_folder.read("LogSQL.Dat");
@@ -67,16 +83,8 @@ TEST_F(ScanSoftOnSimTest, OpeningsAreLoggedRecordedAndPlayedFromTheLog)
     RunWindow([&](CTalvoroDlg& dlg) {
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
         ASSERT_TRUE(test::PumpUntil([] { return pAudioRecorder->Engine().IsInitialized(); }));
-        m_sim.Radio().SetSquelchScript({{14'255'000}});
-        dlg.m_tabCtrl->ActivatePage(kSoftScannerTab);
-        ASSERT_TRUE(test::PumpUntil([] { return pScanSoft->isVisible(); }));
-        Get<CNumEdit>(IDC_SOFT_START)->SetValue(14'250'000);
-        Get<CNumEdit>(IDC_SOFT_END)->SetValue(14'260'000);
-        Get<QComboBox>(IDC_SOFT_STEP)->setCurrentIndex(3); // 5 KHz
-        Get<CNumEdit>(IDC_SOFT_PAUSE)->SetValue(300);
-        Get<CNumEdit>(IDC_SOFT_PAUSE1)->SetValue(200);
-        Get<CButtonST>(IDC_SOFT_LOG)->setChecked(false);
-        Get<CButtonST>(IDC_SOFT_LOG)->click(); // ticked: its handler enables Record
+        ShowScanOfOneOpening(dlg);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Get<CButtonST>(IDC_SOFT_RECORD)->isEnabled());
         Get<CButtonST>(IDC_SOFT_RECORD)->setChecked(true);
 
@@ -121,6 +129,36 @@ TEST_F(ScanSoftOnSimTest, OpeningsAreLoggedRecordedAndPlayedFromTheLog)
         Get<QPushButton>(IDC_SOFT_VIEW_LOG)->click();
         EXPECT_TRUE(played);
         EXPECT_FALSE(m_audio.played.empty());
+    });
+}
+
+// A log whose last line has no line end (another editor's), resumed with Log
+// ticked: the first new line stands on its own, the old one kept whole.
+TEST_F(ScanSoftOnSimTest, AResumedLogNeverJoinsItsFirstNewLineToAnUnendedLastOne)
+{
+    const std::string old = "10 ~ 12 ~ 2026 ~ 10:59:50 ~  14255000 ~ S 5 ~ -1 ~ 0 ~ \n"
+                            "10 ~ 12 ~ 2026 ~ 10:59:51 ~  14255000 ~ S 7 ~ -1 ~ 0 ~ ";
+    m_folder.write("LogSQL.Dat", old);
+    RunWindow([&](CTalvoroDlg& dlg) {
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+        ShowScanOfOneOpening(dlg);
+        ASSERT_FALSE(HasFatalFailure());
+        Get<CButtonST>(IDC_SOFT_RECORD)->setChecked(false);
+
+        QTimer stop;
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            if (LogLines() >= 3 && pScanSoft->IsScanning())
+                Get<QPushButton>(IDC_SOFT_SCANNING)->click();
+        });
+        stop.start(20);
+        Get<QPushButton>(IDC_SOFT_RESUME)->click();
+        stop.stop();
+        EXPECT_TRUE(m_prompter.shown.empty()) << m_prompter.shown.front().text;
+
+        const std::string log = m_folder.read("LogSQL.Dat");
+        EXPECT_EQ(log.substr(0, old.size() + 1), old + "\n") << log;
+        EXPECT_EQ(int(ParseScanLog(log).size()), LogLines()) << log;
+        EXPECT_EQ(log.back(), '\n') << log;
     });
 }
 

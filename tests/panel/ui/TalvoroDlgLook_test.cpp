@@ -25,10 +25,12 @@
 #include "MainWindowRun.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -386,6 +388,19 @@ TEST_F(TalvoroDlgLookTest, SliderReleaseTakesItsPositionAndRightClickAsksInHertz
     slider->setValue(7050000);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(m_dlg->m_state.GetFrequency(), slider->value());
+
+    // The right press's menu event (which the system sends with it) opens
+    // no menu over the slider: the click is the manual entry's.
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(1, 1), slider->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(slider, &menuEvent);
+    EXPECT_FALSE(menuShown);
 
     QString label;
     test::OnModal<CManualInput>([&](CManualInput* dlg) {

@@ -66,6 +66,7 @@ public:
     int SetAuxRts(int value) override { Log("Rts " + std::to_string(value)); return auxReply; }
     std::string VersionString() const override { return version; }
     bool FramesRefused() const override { return refused; }
+    bool FramesQueued() const override { return queued; }
     bool FramesCanGo() const override { return canGo; }
 
     bool IsMemoryModeDown() const override { return memoryMode; }
@@ -92,6 +93,7 @@ public:
 
     int auxReply = 0;
     bool refused = false;
+    bool queued = false;   // a frame of the code went on its way
     bool canGo = true;
     std::string version = "2.5.12";
     bool memoryMode = false;
@@ -430,8 +432,12 @@ TEST_F(RemoteCommandTest, ACodeWhoseFramesFoundNoWayToTheRadioRepliesMinusOne)
     EXPECT_EQ(Send(60, 3), 4);
     EXPECT_EQ(Send(12, 0), 0);
     EXPECT_EQ(Send(113, 0), -1);
-    // Queued: 0 as before.
+    // Queued: 0 as before; also when a later frame of the code was refused
+    // (the radio lost during its reads): the radio may have carried out the first.
     window.refused = false;
+    for (const auto& [code, value] : acting)
+        EXPECT_EQ(Send(code, value), 0) << code;
+    window.refused = window.queued = true;
     for (const auto& [code, value] : acting)
         EXPECT_EQ(Send(code, value), 0) << code;
 }

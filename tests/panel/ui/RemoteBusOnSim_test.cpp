@@ -262,6 +262,8 @@ TEST_F(RemoteBusOnSimTest, APortLostDuringACallIsToldOnceTheCallIsAnswered)
         ASSERT_TRUE(test::PumpUntil([&] { return call->isFinished() && !boxes.empty(); }));
         EXPECT_EQ(boxes[0].text, "The serial port COM:7 does not work.");
         EXPECT_TRUE(boxes[0].callAnswered) << "the call waited for the box";
+        // 07 01 went out, and the radio may have carried it out: not -1.
+        EXPECT_EQ(CommandReply(*call), 0);
         EXPECT_EQ(boxes[0].laterReply, -1);   // nothing reaches the radio any more
         EXPECT_EQ(dlg.m_editFrequency->text(), "OFF LINE");
     });

@@ -186,7 +186,7 @@ protected:
         CIntegrationLink l([](int, int) {});
         link = &l;
         CRemoteBus::Handlers h;
-        h.command = [&](int code, int value, CRemoteBus::ReplyClock::time_point) {
+        h.command = [&](int code, int value) {
             if (code == 1) {
                 shown = value;
                 g_shownAt = Clock::now().time_since_epoch().count();

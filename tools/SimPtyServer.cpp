@@ -1,6 +1,7 @@
 #include "tools/SimPtyServer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -392,6 +393,8 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
         m_busyUntil = answerAt;
     }
     std::vector<SimBytes> answers;
+    const auto shown = [this] { return std::array{m_radio.FrequencyBroadcast(), m_radio.ModeBroadcast()}; };
+    const auto before = m_broadcastCommandChanges ? shown() : std::array<SimBytes, 2>{};
     if (m_faults.refuseAll) {
         if (frame[2] != SimRadio::kBroadcast)
             answers.push_back(m_radio.Refusal(frame[3]));
@@ -430,6 +433,40 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
         }
         ++m_answers;
     }
+    if (m_broadcastCommandChanges) {
+        const auto after = shown();
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                Schedule(after[i], answerAt, true);
+    }
+}
+
+void SimPtyServer::TurnKnob(std::uint32_t hz)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_radio.SetFrequency(hz);
+        if (m_running)
+            Schedule(m_radio.FrequencyBroadcast(), Clock::now(), true);
+    }
+    Wake();
+}
+
+void SimPtyServer::PressModeKey(std::uint8_t mode, std::uint8_t filter)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_radio.SetMode(mode, filter);
+        if (m_running)
+            Schedule(m_radio.ModeBroadcast(), Clock::now(), true);
+    }
+    Wake();
+}
+
+void SimPtyServer::SetBroadcastCommandChanges(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_broadcastCommandChanges = on;
 }
 
 // Writes every byte whose time has come, in one write.

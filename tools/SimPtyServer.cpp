@@ -393,8 +393,17 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
         m_busyUntil = answerAt;
     }
     std::vector<SimBytes> answers;
-    const auto shown = [this] { return std::array{m_radio.FrequencyBroadcast(), m_radio.ModeBroadcast()}; };
-    const auto before = m_broadcastCommandChanges ? shown() : std::array<SimBytes, 2>{};
+    // The radio's broadcasts of what changed between two looks at it.
+    using Shown = std::array<SimBytes, 2>;
+    const auto shown = [this] { return Shown{m_radio.FrequencyBroadcast(), m_radio.ModeBroadcast()}; };
+    std::vector<SimBytes> changes;
+    const auto changed = [&](const Shown& before) {
+        const Shown after = shown();
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changes.push_back(after[i]);
+    };
+    const Shown before = m_broadcastCommandChanges ? shown() : Shown{};
     if (m_faults.refuseAll) {
         if (frame[2] != SimRadio::kBroadcast)
             answers.push_back(m_radio.Refusal(frame[3]));
@@ -404,6 +413,14 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
             Keep(m_carriedOut, frame, now);
             ++m_carriedOutCounts[frame];
             ++m_counts.carriedOut;
+            if (m_broadcastCommandChanges)
+                changed(before);
+            if (m_hand && m_handAfter(frame)) {
+                const Shown untouched = shown();
+                m_hand(m_radio);
+                m_hand = nullptr;
+                changed(untouched);
+            }
         }
     }
     if (plan.drop)
@@ -433,12 +450,8 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
         }
         ++m_answers;
     }
-    if (m_broadcastCommandChanges) {
-        const auto after = shown();
-        for (std::size_t i = 0; i < after.size(); ++i)
-            if (after[i] != before[i])
-                Schedule(after[i], answerAt, true);
-    }
+    for (const SimBytes& change : changes)
+        Schedule(change, answerAt, true);
 }
 
 void SimPtyServer::TurnKnob(std::uint32_t hz)
@@ -467,6 +480,13 @@ void SimPtyServer::SetBroadcastCommandChanges(bool on)
 {
     std::lock_guard lock(m_mutex);
     m_broadcastCommandChanges = on;
+}
+
+void SimPtyServer::OnceAfter(std::function<bool(const SimBytes&)> which, std::function<void(SimRadio&)> act)
+{
+    std::lock_guard lock(m_mutex);
+    m_handAfter = std::move(which);
+    m_hand = std::move(act);
 }
 
 // Writes every byte whose time has come, in one write.

@@ -147,6 +147,10 @@ public:
     // Whether the radio also broadcasts the frequency and the mode that a
     // command it carried out changed, after its answer (off at the start).
     void SetBroadcastCommandChanges(bool on);
+    // The operator's hand, once: right after the radio carried out a frame
+    // that `which` picks, `act` changes the radio (the knob, a mode key), and
+    // the radio broadcasts the frequency or mode it changed, after its answer.
+    void OnceAfter(std::function<bool(const SimBytes&)> which, std::function<void(SimRadio&)> act);
 
 private:
     void Serve();
@@ -195,6 +199,8 @@ private:
     // Apart, so that radios of one seed draw the same turnarounds whatever they lose.
     std::mt19937 m_turnaroundRandom;
     bool m_broadcastCommandChanges = false;
+    std::function<bool(const SimBytes&)> m_handAfter;
+    std::function<void(SimRadio&)> m_hand;
 };
 
 }  // namespace talvoro

@@ -459,6 +459,17 @@ TEST(SimPtyServer, TransceiveBroadcastsTheKnobTheModeKeyAndCommandChanges)
     ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 07 00 FD")));   // VFO A again: no change
     EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
     EXPECT_TRUE(client.Drain(100ms).empty());
+
+    // The operator's hand right after a chosen frame, once.
+    server.SetBroadcastCommandChanges(false);
+    server.OnceAfter([&](const SimBytes& f) { return f == toUsb; }, [](SimRadio& r) { r.SetFrequency(7'000'000); });
+    ASSERT_TRUE(client.Write(kTune));
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
+    EXPECT_TRUE(client.Drain(100ms).empty());
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(client.Write(toUsb));
+    EXPECT_EQ(ToHex(client.Read(23)), "FE FE E0 58 FB FD FE FE 00 58 00 00 00 00 07 00 FD FE FE E0 58 FB FD");
+    EXPECT_TRUE(client.Drain(100ms).empty());
 }
 
 // Whatever the program sends, the radio keeps going and answers the next good frame.

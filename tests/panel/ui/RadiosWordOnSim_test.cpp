@@ -4,7 +4,6 @@
 #include "panel/ui/TalvoroDlg.h"
 
 #include "common/PrivateBus.h"
-#include "common/StateListener.h"
 
 #include "MainWindowRun.h"
 #include "controls/ui/ButtonST.h"
@@ -14,8 +13,6 @@
 #include "panel/Tuning.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,14 +95,7 @@ TEST_F(RadiosWordOnSimTest, ADeafSpellDuringATuneNeverShowsTheOldFrequencyAgain)
     ASSERT_FALSE(test::PrivateBus::Address().empty());
     test::StateListener listener;
     RunOnVfoA([&](CTalvoroDlg& dlg) {
-        QDBusConnection client =
-            QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()), "client");
-        listener.Listen(client);
-        QDBusMessage reg = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
-                                                          "com.quenbel.Talvoro.Remote", "Command");
-        reg << int(kRcRegister) << 0;
-        QDBusPendingCall registered = client.asyncCall(reg);
-        ASSERT_TRUE(test::PumpUntil([&] { return registered.isFinished(); }));
+        ASSERT_TRUE(RegisterListener(listener, "client"));
 
         SimFaults deaf;
         deaf.silent = true;

@@ -1,6 +1,7 @@
 #include "panel/RadioLink.h"
 
 #include "core/LanguageTable.h"
+#include "core/Operations.h"
 #include "core/VersionInfo.h"
 #include "link/CivFrame.h"
 #include "link/FrameListener.h"
@@ -272,6 +273,13 @@ void CRadioLink::OnEngineFrame()
     }
     if (m_bLogging)
         Log("RX:" + CivHex(frame, length) + "\r\n");
+}
+
+void CRadioLink::OnEngineIdle()
+{
+    if (!Operations().Busy())
+        EndOfOperation();
+    m_poller.OnPollTick();
 }
 
 void CRadioLink::TakeOutcomes()

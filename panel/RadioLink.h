@@ -82,13 +82,9 @@ public:
 
     // Receive path.
     void OnEngineFrame() override;
-    // Until every operation ends through EndOfOperation, each idle tick of
-    // the engine ends one.
-    void OnEngineIdle() override
-    {
-        EndOfOperation();
-        m_poller.OnPollTick();
-    }
+    // An idle tick of the engine while no operation holds the radio ends
+    // the one before (what never acted, too: a setting shown off line).
+    void OnEngineIdle() override;
     void OnSerialBuffer(const std::vector<std::uint8_t>& frame) override;
     void OnSerialError(int error, int port) override;
     void OnDriverBuffer(const std::uint8_t* bytes, int count);

@@ -167,8 +167,6 @@ void CTuning::UpdateBandDisplay()
         s.SetCaption(IDC_BAND_BUTTON, kBandMenuItems[kGeneralBand]);
         return;
     }
-    // The row remembers the frequency and mode once the radio holds them
-    // (CRadioLink::RememberBand).
     const BandPlanEntry& e = m_ctx.bands.m_bandPlan[band];
     s.SetCaption(IDC_BAND_BUTTON, kBandMenuItems[band]);
     UpdateFrequencyScale(e.lower, e.upper, f);

@@ -144,21 +144,17 @@ int CBandPlan::FindBand(std::int64_t hz) const
     return -1;
 }
 
-void CBandPlan::NoteUnconfirmed(int band, const BandPlanEntry& before, std::uint64_t serial)
+void CBandPlan::Remember(std::int64_t hz, int mode, bool narrow)
 {
-    if (band < 0 || band >= kBandCount)
+    const int band = FindBand(hz);
+    if (band < 0)
         return;
-    if (m_unconfirmed.size() == kMostChanges)
-        m_unconfirmed.pop_front();
-    m_unconfirmed.push_back({band, before, serial});
-}
-
-void CBandPlan::RestoreUnconfirmed(const std::function<bool(std::uint64_t serial)>& held)
-{
-    for (auto it = m_unconfirmed.rbegin(); it != m_unconfirmed.rend(); ++it)
-        if (!held(it->serial))
-            m_bandPlan[it->band] = it->before;
-    m_unconfirmed.clear();
+    BandPlanEntry& e = m_bandPlan[band];
+    e.freq = static_cast<std::int32_t>(hz);   // inside the band's limits
+    if (mode >= 0 && mode <= kLastMode) {
+        e.mode = mode;
+        e.filter = narrow ? 2 : 1;
+    }
 }
 
 } // namespace talvoro

@@ -5,8 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <string>
 
 namespace talvoro {
@@ -65,27 +63,12 @@ public:
     // The ini key of a row's field: the band name followed by the suffix.
     static std::string Key(int band, const char* suffix);
 
-    // A row changed to follow a command whose frame (serial) the radio has
-    // not answered yet; `before` is the row as it was.
-    void NoteUnconfirmed(int band, const BandPlanEntry& before, std::uint64_t serial);
-    // The radio holds what the panel shows: no change is to be undone.
-    void Confirmed() { m_unconfirmed.clear(); }
-    // Puts back, newest first, the rows changed for commands whose frame the
-    // radio did not carry out (held false), so that what is saved is what
-    // the radio was last known to hold.
-    void RestoreUnconfirmed(const std::function<bool(std::uint64_t serial)>& held);
+    // The row of hz, when it lies in a band, remembers it as its last
+    // frequency, and the mode (0..6, else none) and filter with it.
+    void Remember(std::int64_t hz, int mode, bool narrow);
 
     BandPlanEntry m_bandPlan[kBandCount];
     BandDefaultEntry m_bandDefaults[kBandCount];
-
-private:
-    struct Change {
-        int band;
-        BandPlanEntry before;
-        std::uint64_t serial;
-    };
-    static constexpr std::size_t kMostChanges = 256;
-    std::deque<Change> m_unconfirmed;
 };
 
 // The row names in order: "160", "80", ..., "70", "General".

@@ -4,6 +4,7 @@
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
 #include "link/CivFrame.h"
+#include "panel/CommandOrder.h"
 #include "panel/PanelContext.h"
 #include "panel/PanelHost.h"
 #include "panel/RadioLink.h"
@@ -18,6 +19,12 @@ namespace {
 
 constexpr int kModeFm = 5;
 constexpr int kAttenuatorWaitMs = 100;
+
+// The attenuator and the preamplifier exclude each other: a press shows both.
+std::uint32_t AttenuatorAndPreamp()
+{
+    return kCivStateAttenuator | FunctionStateOf(kCivPreamp);
+}
 
 // Broadcast code of the VFO in use: 1 VFO A, 2 VFO B.
 
@@ -51,6 +58,20 @@ bool CFrontPanel::Toggle(PanelButton button)
     return lit;
 }
 
+void CFrontPanel::OtherVfoTakesShown()
+{
+    CPanelState& s = m_ctx.state;
+    if (s.HasFrequency())
+        ShowOtherVfo(s.GetFrequency());
+    s.m_strOtherVfoMode = s.m_strModeText;
+    s.m_bOtherVfoNarrow = s.GetState(PanelButton::Filter) ? 1 : 0;
+}
+
+void CFrontPanel::Mark(std::uint32_t states)
+{
+    m_link.m_commandOrder.MarkPending(states);
+}
+
 void CFrontPanel::ShowOtherVfo(std::int64_t hz)
 {
     PanelNumber& other = m_ctx.state.m_editOtherVfo;
@@ -70,8 +91,10 @@ void CFrontPanel::ApplyFrequency()
     s.m_bSettingFrequency = 1;
     std::uint8_t bcd[5];
     // Only a frequency the display shows is sent, never one behind "OFF LINE".
-    if (!s.m_editFrequency.HasText() && FrequencyToBcd(s.GetFrequency(), s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0)
+    if (!s.m_editFrequency.HasText() && FrequencyToBcd(s.GetFrequency(), s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0) {
+        Mark(kCivStateFrequency);
         m_link.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+    }
     m_ctx.panel.UpdateBandDisplay();
     s.m_bSettingFrequency = 0;
 }
@@ -89,16 +112,10 @@ void CFrontPanel::SelectVfo(int vfo)
     if (s.LinkLost())
         return;
     // Leaving the other VFO: its frequency, mode and filter are remembered.
-    if (s.m_nVfo == 1 - vfo) {
-        if (s.HasFrequency())
-            ShowOtherVfo(s.GetFrequency());
-        s.m_strOtherVfoMode = s.m_strModeText;
-        s.m_bOtherVfoNarrow = s.GetState(PanelButton::Filter) ? 1 : 0;
-    }
+    if (s.m_nVfo == 1 - vfo)
+        OtherVfoTakesShown();
     m_link.SendCommand(CIV_VFO, vfo == 0 ? kCivVfoA : kCivVfoB, nullptr, true);
-    s.SetState(PanelButton::VfoA, vfo == 0);
-    s.SetState(PanelButton::VfoB, vfo == 1);
-    s.m_nVfo = vfo;
+    s.ShowVfo(vfo);
     m_ctx.satellites.integration->UpdateVfo(vfo == 0);
     m_ctx.satellites.integration->BroadcastState(kRcVfo, vfo + 1);
     m_link.ReadRadioState(true);
@@ -118,8 +135,8 @@ void CFrontPanel::EqualizeVfos()
 {
     if (m_ctx.state.LinkLost())
         return;
-    if (m_ctx.state.HasFrequency())
-        ShowOtherVfo(m_ctx.state.GetFrequency());
+    // The other VFO takes the one in use whole: frequency, mode and filter.
+    OtherVfoTakesShown();
     m_link.SendCommand(CIV_VFO, kCivVfoEqual, nullptr, true);
     m_link.ReadRadioState(false);
 }
@@ -180,6 +197,7 @@ void CFrontPanel::OnFilter()
     CPanelState& s = m_ctx.state;
     if (s.LinkLost())
         return;
+    Mark(kCivStateMode);
     if (s.m_nMode == kCivModeWfm)
         s.SetState(PanelButton::Filter, false);   // WFM has no narrow filter
     else
@@ -200,6 +218,7 @@ void CFrontPanel::ToggleFunction(PanelButton button, std::uint8_t sub)
 {
     if (m_ctx.state.LinkLost())
         return;
+    Mark(FunctionStateOf(sub));
     SendFunction(sub, Toggle(button));
 }
 
@@ -207,6 +226,8 @@ void CFrontPanel::OnAttenuator()
 {
     if (m_ctx.state.LinkLost())
         return;
+    // Both are shown at once, the attenuator before the pause.
+    Mark(AttenuatorAndPreamp());
     if (Toggle(PanelButton::Att)) {
         // The attenuator and the preamplifier exclude each other.
         m_ctx.state.SetState(PanelButton::Pre, false);
@@ -222,6 +243,7 @@ void CFrontPanel::OnPreamp()
 {
     if (m_ctx.state.LinkLost())
         return;
+    Mark(AttenuatorAndPreamp());
     if (Toggle(PanelButton::Pre)) {
         m_ctx.state.SetState(PanelButton::Att, false);
         m_link.SendCommand(CIV_ATTENUATOR, kCivAttOff, nullptr, false);
@@ -236,6 +258,7 @@ void CFrontPanel::OnAgc()
     if (m_ctx.state.LinkLost())
         return;
     // Lit is fast (01), unlit slow (02).
+    Mark(FunctionStateOf(kCivAgc));
     const std::uint8_t speed = Toggle(PanelButton::Agc) ? 0x01 : 0x02;
     m_link.SendCommand(CIV_FUNCTION, kCivAgc, &speed, false);
 }
@@ -323,6 +346,7 @@ bool CFrontPanel::SetDuplexOffset(int kHz)
     std::uint8_t bcd[3];
     if (kHz < kMinOffsetKHz || kHz > kMaxOffsetKHz || !OffsetToBcd(kHz, bcd))
         return false;
+    Mark(kCivStateOffset);
     m_link.SendCommand(CIV_SET_OFFSET, bcd[0], bcd + 1, false);
     return true;
 }
@@ -343,6 +367,7 @@ void CFrontPanel::OnReverse()
     std::uint8_t bcd[5];
     // A result the radio cannot take is neither shown nor sent.
     if (FrequencyToBcd(hz, s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0) {
+        Mark(kCivStateFrequency);
         s.ShowFrequency(hz);
         ShowOtherVfo(hz);
         m_link.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);

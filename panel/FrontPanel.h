@@ -96,6 +96,10 @@ private:
     void ToggleFunction(PanelButton button, std::uint8_t sub);
     void OnDuplex(PanelButton button);
     void ShowOtherVfo(std::int64_t hz);
+    // The other VFO's memo takes the VFO shown: frequency, mode and filter.
+    void OtherVfoTakesShown();
+    // The panel shows a setting of these states before it is sent.
+    void Mark(std::uint32_t states);
     void SetFunctionControls(bool enabled);
 
     PanelContext& m_ctx;

@@ -515,10 +515,8 @@ void CPanelLifecycle::Shutdown()
             sat.audio->StopPlayback();
     }
 
-    // What is saved is what the radio was last known to hold.
-    m_ctx.bands.RestoreUnconfirmed([this](std::uint64_t serial) {
-        return m_link.m_gestCommand.Record(serial).outcome == FrameOutcome::Answered;
-    });
+    // The band rows hold what the radio acknowledged, to the last answer.
+    m_link.TakeOutcomes();
     SaveSettings();
 
     s.m_bExiting = 1;

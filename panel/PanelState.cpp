@@ -72,6 +72,24 @@ void CPanelState::ShowOffset(std::int64_t kHz)
     Changed(IDC_OFFSET);
 }
 
+void CPanelState::ShowMode(std::uint8_t mode)
+{
+    m_nMode = mode;
+    SetText(m_strModeText, m_arrModeNames.at(mode), IDC_MODE);
+}
+
+bool CPanelState::ShowsMode(std::uint8_t mode) const
+{
+    return m_nMode == mode && m_strModeText == m_arrModeNames.at(mode);
+}
+
+void CPanelState::ShowVfo(int vfo)
+{
+    m_nVfo = vfo;
+    SetState(PanelButton::VfoA, vfo == 0);
+    SetState(PanelButton::VfoB, vfo == 1);
+}
+
 void CPanelState::SetText(std::string& member, const std::string& text, int controlId)
 {
     member = text;

@@ -153,6 +153,12 @@ public:
     void ShowFrequency(std::int64_t hz);
     void ShowFrequencyText(const std::string& text);
     void ShowOffset(std::int64_t kHz);
+    // The mode (0..6) shows: the mode and the Mode caption (its name) together.
+    void ShowMode(std::uint8_t mode);
+    // Whether the panel shows that mode, caption included.
+    bool ShowsMode(std::uint8_t mode) const;
+    // The VFO in use (0 A, 1 B) shows: the VFO and both lamps together.
+    void ShowVfo(int vfo);
     void SetText(std::string& member, const std::string& text, int controlId);
 
     // Showing, enabling, titling a control; each tells the observer.

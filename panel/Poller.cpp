@@ -1,10 +1,12 @@
 #include "panel/Poller.h"
 
 #include "link/CivFrame.h"
+#include "panel/CommandOrder.h"
 #include "panel/FrameSender.h"
 #include "panel/PanelContext.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
+#include "panel/RadioModel.h"
 
 namespace talvoro {
 
@@ -113,6 +115,29 @@ void CPoller::ReadFunctionStates(bool wait)
     m_sender.SendCommand(CIV_READ_OFFSET, 0, nullptr, wait);
     s.m_bPollingEnabled = polling;
     s.m_bSettingFrequency = 0;
+}
+
+void CPoller::ReadStates(std::uint32_t states)
+{
+    if (states & kCivStateFrequency)
+        m_sender.SendCommand(CIV_READ_FREQ, 0, nullptr, false);
+    if (states & kCivStateMode)
+        m_sender.SendCommand(CIV_READ_MODE, 0, nullptr, false);
+    if (!m_ctx.state.m_bExtensions)
+        return;
+    if (states & kCivStateAttenuator)
+        m_sender.SendCommand(CIV_ATTENUATOR, kCmdRead, nullptr, false);
+    // The model's switches: the IC-718 has NR and ANF in the places of tone and tone squelch.
+    const RadioModel& model = RadioModelOf(m_ctx.state.m_nModel);
+    for (std::uint8_t sub : kFunctionReads) {
+        const std::uint8_t own = sub == kCivTone         ? model.tone.civCode
+                                 : sub == kCivToneSquelch ? model.toneSquelch.civCode
+                                                          : sub;
+        if (states & FunctionStateOf(own))
+            ReadFunction(own, false);
+    }
+    if (states & kCivStateOffset)
+        m_sender.SendCommand(CIV_READ_OFFSET, 0, nullptr, false);
 }
 
 void CPoller::ReadRadioState(bool wait)

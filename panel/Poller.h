@@ -23,6 +23,9 @@ public:
     void ReadFunctionStates(bool wait);
     // Reads frequency, mode and every switch; the answers go through the dispatcher.
     void ReadRadioState(bool wait);
+    // Reads these states (bits of CivStatesReported) without waiting; the
+    // offset, the attenuator and the switches only with the extensions.
+    void ReadStates(std::uint32_t states);
 
     int m_nPollPhase = 0;   // which reads the next ticked step adds, 0..4
 

@@ -1,12 +1,14 @@
 #include "panel/RadioLink.h"
 
 #include "core/LanguageTable.h"
+#include "core/Operations.h"
 #include "core/VersionInfo.h"
 #include "link/CivFrame.h"
 #include "link/FrameListener.h"
 #include "link/Serial.h"
 #include "link/SerialPort.h"
 #include "link/TransmitSwitch.h"
+#include "panel/BandPlan.h"
 #include "panel/DriverLink.h"
 #include "panel/PanelHost.h"
 #include "panel/PanelState.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr int kMaxDriverAudio = 32768;
 constexpr int kWaveFormatBase = 18;   // a wave format block before its extra bytes
 constexpr unsigned kStrPortFailed = 1248;   // "The serial port COM:%1 does not work."
+// The states a band row remembers.
+constexpr std::uint32_t kBandStates = kCivStateFrequency | kCivStateMode;
 
 } // namespace
 
@@ -260,11 +264,49 @@ void CRadioLink::OnEngineFrame()
     SwapLamps();
     if (!popped || length <= kCivPosSource || frame[kCivPosSource] != m_ctx.state.m_nCivAddress)
         return;
-    // A report cut short, or one older than a command since, shows nothing.
-    if (IsWellFormedReport(frame, length) && m_commandOrder.MayShow(frame, length, stamp, m_gestCommand))
+    TakeOutcomes();
+    // A report cut short, or one the radio's later word overrides, shows nothing.
+    if (IsWellFormedReport(frame, length) && m_commandOrder.MayShow(frame, length, stamp)) {
         DispatchReply(frame, length);
+        if (CivStatesReported(frame, length) & kBandStates)
+            RememberBand();
+    }
     if (m_bLogging)
         Log("RX:" + CivHex(frame, length) + "\r\n");
+}
+
+void CRadioLink::OnEngineIdle()
+{
+    if (!Operations().Busy())
+        EndOfOperation();
+    m_poller.OnPollTick();
+}
+
+void CRadioLink::TakeOutcomes()
+{
+    const std::uint32_t unconfirmed = m_commandOrder.Unconfirmed();
+    m_commandOrder.TakeOutcomes();
+    if (unconfirmed & ~m_commandOrder.Unconfirmed() & kBandStates)
+        RememberBand();
+}
+
+void CRadioLink::RememberBand()
+{
+    const CPanelState& s = m_ctx.state;
+    const std::uint32_t unconfirmed = m_commandOrder.Unconfirmed();
+    if (unconfirmed & kCivStateFrequency)
+        return;
+    const int mode = unconfirmed & kCivStateMode ? -1 : s.m_nMode;
+    m_ctx.bands.Remember(s.GetFrequency(), mode, s.GetState(PanelButton::Filter));
+}
+
+void CRadioLink::EndOfOperation()
+{
+    m_commandOrder.DropUnqueuedMarks();
+    TakeOutcomes();
+    const CPanelState& s = m_ctx.state;
+    if (!s.m_bInitialising && !s.m_bClosing && !s.m_bLatencyTest && !s.m_bMemoryTransfer)
+        m_poller.ReadStates(m_commandOrder.StatesToRead());
 }
 
 void CRadioLink::OnSerialBuffer(const std::vector<std::uint8_t>& bytes)

@@ -82,7 +82,9 @@ public:
 
     // Receive path.
     void OnEngineFrame() override;
-    void OnEngineIdle() override { m_poller.OnPollTick(); }
+    // An idle tick of the engine while no operation holds the radio ends
+    // the one before (what never acted, too: a setting shown off line).
+    void OnEngineIdle() override;
     void OnSerialBuffer(const std::vector<std::uint8_t>& frame) override;
     void OnSerialError(int error, int port) override;
     void OnDriverBuffer(const std::uint8_t* bytes, int count);
@@ -90,14 +92,24 @@ public:
     void DispatchReply(const std::uint8_t* f, int n) { m_dispatcher.DispatchReply(f, n); }
     void ClearFunctionStateFlags() { m_dispatcher.ClearFunctionStateFlags(); }
 
+    // The end of an operation, for the panel: the marks of settings never
+    // queued end, and the states the panel does not know to be the radio's
+    // word are read again (not while the panel starts or closes, nor during
+    // a memory transfer, which reads what it needs).
+    void EndOfOperation();
+    // Takes what the engine did with the settings queued; the band row
+    // follows a frequency and mode that became the radio's word.
+    void TakeOutcomes();
+
     // The poller.
     void PollStep() { m_poller.PollStep(); }
     void ReadFunctionStates(bool wait) { m_poller.ReadFunctionStates(wait); }
     void ReadRadioState(bool wait) { m_poller.ReadRadioState(wait); }
 
     CGestCommand m_gestCommand;
-    // What the radio was last told, by state: older answers do not undo it.
-    CCommandOrder m_commandOrder;
+    EngineRecords m_engineRecords{m_gestCommand};
+    // Which of the radio's reports the panel shows.
+    CCommandOrder m_commandOrder{m_engineRecords};
     bool m_bEnding = false;
     std::unique_ptr<CSerialPort> m_pSerialPort;
     std::unique_ptr<CSerialEx> m_pSerialEx;
@@ -121,6 +133,9 @@ private:
     void OnPortGone(int port);
     void BadBuffer();
     void SwapLamps();
+    // The band row of the shown frequency remembers it, and the mode and
+    // filter shown, as far as they are the radio's word.
+    void RememberBand();
 
     PanelContext& m_ctx;
 };

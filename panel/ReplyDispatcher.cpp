@@ -140,9 +140,9 @@ void CReplyDispatcher::OnMode(const std::uint8_t* f, int n)
     const int mode = f[n - 3];
     if (mode >= kCivModeCount)
         return;
-    if (mode != s.m_nMode || s.m_strModeText.empty()) {
-        s.m_nMode = static_cast<std::uint8_t>(mode);
-        s.SetText(s.m_strModeText, s.m_arrModeNames[mode], IDC_MODE);
+    // Compared with what the panel shows: a caption set apart is put right too.
+    if (!s.ShowsMode(static_cast<std::uint8_t>(mode))) {
+        s.ShowMode(static_cast<std::uint8_t>(mode));
         m_ctx.satellites.integration->UpdateMode(s.m_strModeText);
         Broadcast(kRcMode, mode + 1);
         if (mode == kCivModeFm) {

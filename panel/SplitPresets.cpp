@@ -488,8 +488,9 @@ void CSplitPresets::OnActiveSplit(PanelCommands& panel)
     panel.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
     panel.SendCommand(CIV_SET_MODE, code, &filter, false);
 
+    // The other VFO holds the preset's mode; the Mode caption stays the
+    // VFO in use's, which the reads below confirm.
     state.m_nVfo = vfo;
-    state.SetText(state.m_strModeText, mode, IDC_MODE);
     state.m_strOtherVfoMode = mode;
     state.m_bOtherVfoNarrow = narrow ? 1 : 0;
     panel.SendCommand(CIV_VFO, inUse, nullptr, false);

@@ -97,6 +97,7 @@ void CTuning::StepFrequency(int hz)
     // Polled and answered frequencies must not overwrite the display meanwhile.
     s.m_bTuningStep = 1;
     const std::int64_t f = std::clamp<std::int64_t>(s.GetFrequency() + hz, s.m_nLowerLimit, s.m_nUpperLimit);
+    m_link.m_commandOrder.MarkPending(kCivStateFrequency);
     s.ShowFrequency(f);
     SendFrequency(f);
     UpdateBandDisplay();
@@ -116,8 +117,8 @@ void CTuning::SetMode(int index)
     CPanelState& s = m_ctx.state;
     if (!IsMode(index) || s.LinkLost())
         return;
-    s.m_nMode = static_cast<std::uint8_t>(index);
-    s.SetText(s.m_strModeText, s.m_arrModeNames[static_cast<std::size_t>(index)], IDC_MODE);
+    m_link.m_commandOrder.MarkPending(kCivStateMode);
+    s.ShowMode(static_cast<std::uint8_t>(index));
     m_ctx.satellites.integration->UpdateMode(s.m_strModeText);
     if (index == kModeFm) {
         m_ctx.panel.RestoreDuplexButtons();
@@ -140,6 +141,7 @@ void CTuning::SelectBand(int row, std::int64_t hz)
     const BandPlanEntry& e = m_ctx.bands.m_bandPlan[row];
     s.m_bBandDisplay = 0;
     const std::int64_t f = hz >= e.lower && hz <= e.upper ? hz : e.freq;
+    m_link.m_commandOrder.MarkPending(kCivStateFrequency);
     s.ShowFrequency(f);
     SendFrequency(f);
     // A mode the radio does not know is not sent.
@@ -165,19 +167,8 @@ void CTuning::UpdateBandDisplay()
         s.SetCaption(IDC_BAND_BUTTON, kBandMenuItems[kGeneralBand]);
         return;
     }
-    BandPlanEntry& e = m_ctx.bands.m_bandPlan[band];
+    const BandPlanEntry& e = m_ctx.bands.m_bandPlan[band];
     s.SetCaption(IDC_BAND_BUTTON, kBandMenuItems[band]);
-    // What follows a command the radio has not answered yet may have to be
-    // undone at the end; what follows the radio's own report may not.
-    const std::uint64_t tuning = m_link.m_commandOrder.LastTuning();
-    if (tuning != 0 && m_link.m_gestCommand.Record(tuning).outcome == FrameOutcome::Pending)
-        m_ctx.bands.NoteUnconfirmed(band, e, tuning);
-    else
-        m_ctx.bands.Confirmed();
-    e.freq = static_cast<std::int32_t>(f);   // inside the band's limits
-    if (IsMode(s.m_nMode))
-        e.mode = s.m_nMode;
-    e.filter = s.GetState(PanelButton::Filter) ? 2 : 1;
     UpdateFrequencyScale(e.lower, e.upper, f);
 }
 
@@ -256,6 +247,7 @@ void CTuning::RecallBandStack(int n)
     // An empty register holds 0, below every radio's limits.
     if (f < s.m_nLowerLimit || f > s.m_nUpperLimit)
         return;
+    m_link.m_commandOrder.MarkPending(kCivStateFrequency);
     s.ShowFrequency(f);
     SendFrequency(f);
     SetMode(mode);

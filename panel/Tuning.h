@@ -88,7 +88,8 @@ public:
     // Band-plan row 0..12; hz is used when it lies in the row, otherwise the
     // row's last frequency.
     void SelectBand(int row, std::int64_t hz);
-    // The band of the shown frequency: Band button, the row's last values, scale.
+    // The band of the shown frequency: the Band button and the scale (the
+    // row remembers the frequency once the radio confirmed it: CRadioLink).
     void UpdateBandDisplay();
     // The scale range for a band (lower, upper) or, with -1, the moving 1 MHz
     // window around hz.

@@ -1,6 +1,7 @@
 #include "tools/SimPtyServer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -392,6 +393,17 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
         m_busyUntil = answerAt;
     }
     std::vector<SimBytes> answers;
+    // The radio's broadcasts of what changed between two looks at it.
+    using Shown = std::array<SimBytes, 2>;
+    const auto shown = [this] { return Shown{m_radio.FrequencyBroadcast(), m_radio.ModeBroadcast()}; };
+    std::vector<SimBytes> changes;
+    const auto changed = [&](const Shown& before) {
+        const Shown after = shown();
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changes.push_back(after[i]);
+    };
+    const Shown before = m_broadcastCommandChanges ? shown() : Shown{};
     if (m_faults.refuseAll) {
         if (frame[2] != SimRadio::kBroadcast)
             answers.push_back(m_radio.Refusal(frame[3]));
@@ -401,6 +413,14 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
             Keep(m_carriedOut, frame, now);
             ++m_carriedOutCounts[frame];
             ++m_counts.carriedOut;
+            if (m_broadcastCommandChanges)
+                changed(before);
+            if (m_hand && m_handAfter(frame)) {
+                const Shown untouched = shown();
+                m_hand(m_radio);
+                m_hand = nullptr;
+                changed(untouched);
+            }
         }
     }
     if (plan.drop)
@@ -430,6 +450,43 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
         }
         ++m_answers;
     }
+    for (const SimBytes& change : changes)
+        Schedule(change, answerAt, true);
+}
+
+void SimPtyServer::TurnKnob(std::uint32_t hz)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_radio.SetFrequency(hz);
+        if (m_running)
+            Schedule(m_radio.FrequencyBroadcast(), Clock::now(), true);
+    }
+    Wake();
+}
+
+void SimPtyServer::PressModeKey(std::uint8_t mode, std::uint8_t filter)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_radio.SetMode(mode, filter);
+        if (m_running)
+            Schedule(m_radio.ModeBroadcast(), Clock::now(), true);
+    }
+    Wake();
+}
+
+void SimPtyServer::SetBroadcastCommandChanges(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_broadcastCommandChanges = on;
+}
+
+void SimPtyServer::OnceAfter(std::function<bool(const SimBytes&)> which, std::function<void(SimRadio&)> act)
+{
+    std::lock_guard lock(m_mutex);
+    m_handAfter = std::move(which);
+    m_hand = std::move(act);
 }
 
 // Writes every byte whose time has come, in one write.

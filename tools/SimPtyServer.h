@@ -139,6 +139,19 @@ public:
     // The time one byte takes at `baud` (8 data bits, no parity, 1 stop bit).
     static Clock::duration ByteTime(int baud);
 
+    // The radio with CI-V transceive on: the operator turns the tuning knob
+    // or presses a mode key, and the radio broadcasts the change
+    // (FE FE 00 <radio> 00 <frequency> FD, FE FE 00 <radio> 01 <mode> <filter> FD).
+    void TurnKnob(std::uint32_t hz);
+    void PressModeKey(std::uint8_t mode, std::uint8_t filter = 0x01);
+    // Whether the radio also broadcasts the frequency and the mode that a
+    // command it carried out changed, after its answer (off at the start).
+    void SetBroadcastCommandChanges(bool on);
+    // The operator's hand, once: right after the radio carried out a frame
+    // that `which` picks, `act` changes the radio (the knob, a mode key), and
+    // the radio broadcasts the frequency or mode it changed, after its answer.
+    void OnceAfter(std::function<bool(const SimBytes&)> which, std::function<void(SimRadio&)> act);
+
 private:
     void Serve();
     void Wake();
@@ -185,6 +198,9 @@ private:
     std::mt19937 m_random;
     // Apart, so that radios of one seed draw the same turnarounds whatever they lose.
     std::mt19937 m_turnaroundRandom;
+    bool m_broadcastCommandChanges = false;
+    std::function<bool(const SimBytes&)> m_handAfter;
+    std::function<void(SimRadio&)> m_hand;
 };
 
 }  // namespace talvoro

@@ -402,6 +402,15 @@ void SimRadio::SetFrequency(std::uint32_t hz)
         Working().frequency = hz;
 }
 
+void SimRadio::SetMode(std::uint8_t mode, std::uint8_t filter)
+{
+    std::lock_guard lock(m_mutex);
+    if (!WorkingBlank()) {
+        Working().mode = mode;
+        Working().filter = filter;
+    }
+}
+
 SimMemoryChannel SimRadio::Channel(int number) const
 {
     std::lock_guard lock(m_mutex);

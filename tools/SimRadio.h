@@ -131,6 +131,9 @@ public:
     // Frames handled that were meant for the radio, by command byte.
     int CommandCount(std::uint8_t command) const;
 
+    // The mode key: the active VFO or memory takes the mode and filter.
+    void SetMode(std::uint8_t mode, std::uint8_t filter);
+
 private:
     using Clock = std::chrono::steady_clock;
 

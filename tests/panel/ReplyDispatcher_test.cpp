@@ -341,7 +341,8 @@ TEST_F(DispatchTest, EngineFramesFromTheRadioAreDispatchedLoggedAndSwapTheLamps)
     std::vector<int> lamps;   // the lamp toggle after each frame
     const std::string text = Logged([&] {
         ListenAs(0x58);
-        const Bytes answer = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+        // The radio's own broadcast: no read of the program's to answer.
+        const Bytes answer = {0xFE, 0xFE, 0x00, 0x58, 0x00, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
         rig.link->m_gestCommand.RouteReceivedFrame(answer.data(), static_cast<int>(answer.size()));
         // Queued while the engine listened to another address.
         ListenAs(0x5E);
@@ -356,7 +357,7 @@ TEST_F(DispatchTest, EngineFramesFromTheRadioAreDispatchedLoggedAndSwapTheLamps)
     EXPECT_EQ(rig.integration.Broadcasts(), (Casts{{kRcFrequency, 14250000}}));
     EXPECT_EQ(lamps, (std::vector<int>{1, 0, 1}));
     EXPECT_FALSE(rig.state.m_bLampsBoth);
-    EXPECT_NE(text.find("RX:FEFEE058030000251400FD\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("RX:FEFE0058000000251400FD\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("RX:", text.find("RX:") + 1), std::string::npos) << text;
     EXPECT_EQ(text.find("5E"), std::string::npos);
 }

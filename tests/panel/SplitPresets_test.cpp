@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/LanguageTable.h"
+#include "link/CivFrame.h"
 #include "common/RandomBytes.h"
 #include "common/TempFolder.h"
 #include "panel/PanelState.h"
@@ -605,6 +606,7 @@ TEST_F(SplitPresetsTest, ActiveSplitSendsItsFramesInOrder)
         radio.state.m_nVfo = c.vfo;
         radio.state.ShowFrequency(c.frequency);
         radio.state.SetState(PanelButton::Split, false);
+        radio.state.ShowMode(kCivModeAm);
         presets.m_nSplit = c.split;
         presets.m_nModeIndex = c.mode;
         presets.m_bNarrow = c.narrow;
@@ -621,7 +623,8 @@ TEST_F(SplitPresetsTest, ActiveSplitSendsItsFramesInOrder)
         EXPECT_EQ(radio.state.m_nVfo, c.vfo);
         EXPECT_TRUE(radio.state.GetState(PanelButton::Split));
         EXPECT_EQ(radio.state.m_strOtherVfoMode, presets.ModeText());
-        EXPECT_EQ(radio.state.m_strModeText, presets.ModeText());
+        // The VFO in use keeps its mode: the Mode caption says so.
+        EXPECT_EQ(radio.state.m_strModeText, "AM");
         EXPECT_EQ(radio.state.m_bOtherVfoNarrow, c.frames[3].back() == '2' ? 1 : 0);
     }
     EXPECT_TRUE(prompter.shown.empty());

@@ -292,7 +292,8 @@ TEST_F(TuningTest, TheEndSavesTheBandRowsTheRadioHolds)
     const std::int32_t fortyBefore = rig.bands.m_bandPlan[2].freq;
     rig.driver.answering = false;
     Ui([&] { tuning.SelectBand(2, 7123000); });
-    EXPECT_EQ(rig.bands.m_bandPlan[2].freq, 7123000);   // shown as told
+    EXPECT_EQ(View(IDC_BAND_BUTTON).caption, "40 mt 7MHz");   // shown as told
+    EXPECT_EQ(rig.bands.m_bandPlan[2].freq, fortyBefore);     // not yet the radio's
     Ui([&] { rig.lifecycle->Shutdown(); });
     EXPECT_EQ(rig.ini.GetInt("Banda", "40_freq", -1), fortyBefore);
     EXPECT_EQ(rig.ini.GetInt("Banda", "20_freq", -1), 14250000);
@@ -313,10 +314,6 @@ TEST_F(TuningTest, TheBandDisplayRemembersTheBandAndSpansItsScale)
     Ui([&] { tuning.UpdateBandDisplay(); });
     EXPECT_EQ(rig.state.m_nBand, 1);
     EXPECT_EQ(View(IDC_BAND_BUTTON).caption, "80 mt 3.5MHz");
-    const BandPlanEntry& row = rig.bands.m_bandPlan[1];
-    EXPECT_EQ(row.freq, 3700000);
-    EXPECT_EQ(row.mode, 0);
-    EXPECT_EQ(row.filter, 1);
     EXPECT_EQ(rig.state.m_nScaleStart, 3500000);
     EXPECT_EQ(rig.state.m_nScaleEnd, 4000000);
     EXPECT_EQ(rig.state.m_nScaleFrequency, 3700000);
@@ -329,7 +326,31 @@ TEST_F(TuningTest, TheBandDisplayRemembersTheBandAndSpansItsScale)
     Show(7100000);
     Ui([&] { tuning.UpdateBandDisplay(); });
     EXPECT_EQ(rig.state.m_nBand, 1);
-    EXPECT_EQ(rig.bands.m_bandPlan[2].freq, 7050000);
+}
+
+// A band row remembers the frequency and mode the radio reports or
+// acknowledged, never one it has not confirmed: a step while the radio is
+// deaf changes its row only once the radio takes it.
+TEST_F(TuningTest, TheBandRowsRememberOnlyWhatTheRadioConfirmed)
+{
+    Ui([&] { rig.link->ReadRadioState(false); });
+    Sent();
+    const BandPlanEntry& twenty = rig.bands.m_bandPlan[4];
+    EXPECT_EQ(twenty.freq, 14250000);
+    EXPECT_EQ(twenty.mode, 1);
+    EXPECT_EQ(twenty.filter, 1);
+
+    rig.driver.answering = false;
+    Ui([&] { tuning.StepFrequency(-10000); });
+    Ui([&] { rig.link->EndOfOperation(); });
+    EXPECT_EQ(rig.state.GetFrequency(), 14240000);
+    EXPECT_EQ(twenty.freq, 14250000);
+
+    rig.driver.answering = true;
+    ASSERT_TRUE(WaitFor([&] { return rig.driver.radio.Frequency() == 14240000; }));
+    Settle();
+    Ui([&] { rig.link->EndOfOperation(); });
+    EXPECT_EQ(twenty.freq, 14240000);
 }
 
 TEST_F(TuningTest, OutsideTheBandsTheGeneralScaleMovesInWholeMegahertz)
@@ -385,6 +406,7 @@ TEST_F(TuningTest, BandStackingSavesAndRecallsTheRegistersOfTheBand)
     Show(14200000);
     Ui([&] { tuning.RecallBandStack(1); });
     EXPECT_EQ(Sent(), (Commands{SetFrequency(14025000), "060301"}));
+    Ui([&] { rig.link->EndOfOperation(); });
     EXPECT_EQ(rig.state.GetFrequency(), 14025000);
     EXPECT_EQ(rig.state.m_strModeText, "CW");
     EXPECT_EQ(rig.bands.m_bandPlan[4].mode, 3);

@@ -431,6 +431,47 @@ TEST(SimPtyServer, SendsUnsolicitedBytes)
     EXPECT_EQ(ToHex(client.Read(11)), "FE FE 00 58 00 00 40 07 07 00 FD");
 }
 
+// With CI-V transceive on, the knob and the mode key broadcast what they
+// change; a command the radio carried out broadcasts the frequency or mode
+// it changed after its answer, only when asked, and a refused one nothing.
+TEST(SimPtyServer, TransceiveBroadcastsTheKnobTheModeKeyAndCommandChanges)
+{
+    SimPtyServer server(Fast(false));
+    ASSERT_TRUE(server.Start());
+    PtyClient client(server.SlavePath());
+    server.TurnKnob(7'074'000);
+    EXPECT_EQ(ToHex(client.Read(11)), "FE FE 00 58 00 00 40 07 07 00 FD");
+    server.PressModeKey(0x03, 0x02);
+    EXPECT_EQ(ToHex(client.Read(8)), "FE FE 00 58 01 03 02 FD");
+    EXPECT_EQ(server.Radio().State().vfoA, (SimVfo{7'074'000, 0x03, 0x02}));
+
+    const SimBytes toUsb = Hex("FE FE 58 E0 06 01 01 FD");
+    ASSERT_TRUE(client.Write(kTune));
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
+    EXPECT_TRUE(client.Drain(100ms).empty());
+    server.SetBroadcastCommandChanges(true);
+    ASSERT_TRUE(client.Write(toUsb));
+    EXPECT_EQ(ToHex(client.Read(14)), "FE FE E0 58 FB FD FE FE 00 58 01 01 01 FD");
+    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 07 B0 FD")));   // both VFOs swapped: both change
+    EXPECT_EQ(ToHex(client.Read(25)), "FE FE E0 58 FB FD FE FE 00 58 00 00 00 05 07 00 FD FE FE 00 58 01 00 01 FD");
+    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 05 00 00 00 00 05 FD")));   // 500 MHz: refused
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FA FD");
+    ASSERT_TRUE(client.Write(Hex("FE FE 58 E0 07 00 FD")));   // VFO A again: no change
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
+    EXPECT_TRUE(client.Drain(100ms).empty());
+
+    // The operator's hand right after a chosen frame, once.
+    server.SetBroadcastCommandChanges(false);
+    server.OnceAfter([&](const SimBytes& f) { return f == toUsb; }, [](SimRadio& r) { r.SetFrequency(7'000'000); });
+    ASSERT_TRUE(client.Write(kTune));
+    EXPECT_EQ(ToHex(client.Read(6)), "FE FE E0 58 FB FD");
+    EXPECT_TRUE(client.Drain(100ms).empty());
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(client.Write(toUsb));
+    EXPECT_EQ(ToHex(client.Read(23)), "FE FE E0 58 FB FD FE FE 00 58 00 00 00 00 07 00 FD FE FE E0 58 FB FD");
+    EXPECT_TRUE(client.Drain(100ms).empty());
+}
+
 // Whatever the program sends, the radio keeps going and answers the next good frame.
 TEST(SimPtyServer, SurvivesMalformedInputFromTheProgram)
 {

@@ -1,11 +1,16 @@
 #include "MainWindowRun.h"
 
+#include "common/PrivateBus.h"
 #include "core/Operations.h"
 #include "core/Profile.h"
 #include "controls/ui/NumEdit.h"
+#include "panel/RemoteCode.h"
 #include "panel/ui/TalvoroDlg.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QPushButton>
 #include <QTimer>
 
@@ -106,6 +111,17 @@ void MainWindowTest::RunOnVfoA(const std::function<void(CTalvoroDlg&)>& act)
 bool MainWindowTest::RadioHas(const std::function<bool(const SimRadioState&)>& pred)
 {
     return PumpUntil([&] { return pred(m_sim.Radio().State()); });
+}
+
+bool MainWindowTest::RegisterListener(StateListener& listener, const QString& name)
+{
+    QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(PrivateBus::Address()), name);
+    listener.Listen(client);
+    QDBusMessage reg = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
+                                                      "com.quenbel.Talvoro.Remote", "Command");
+    reg << int(kRcRegister) << 0;
+    QDBusPendingCall registered = client.asyncCall(reg);
+    return PumpUntil([&] { return registered.isFinished(); });
 }
 
 void MainWindowTest::Click(CTalvoroDlg& dlg, int id)

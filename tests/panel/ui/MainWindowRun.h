@@ -3,6 +3,7 @@
 // MainWindowTest is the fixture of the tests that run it in a folder of their
 // own, on the simulated radio's driver library or on a pseudo-terminal.
 
+#include "common/StateListener.h"
 #include "core/ui/TalvoroApp.h"
 #include "core/ui/UiTestSupport.h"
 #include "platform/DynamicLibrary.h"
@@ -46,6 +47,11 @@ protected:
     // Whether m_sim's radio comes to meet pred.
     bool RadioHas(const std::function<bool(const SimRadioState&)>& pred);
     static void Click(CTalvoroDlg& dlg, int id);
+    // While the window runs: a client connection `name` to the test's
+    // private bus, registered (code 66) for the state broadcasts, which
+    // listener hears; false when the registration never came back. The test
+    // ends it with QDBusConnection::disconnectFromBus(name).
+    static bool RegisterListener(StateListener& listener, const QString& name);
 
     TempFolder m_folder;
     ScriptedPrompter m_prompter;

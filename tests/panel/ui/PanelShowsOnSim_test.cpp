@@ -25,8 +25,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -153,14 +151,7 @@ TEST_F(PanelShowsOnSimTest, ACodeTheFullQueueRefusesChangesNothingOnThePanel)
     RunWindow([&](CTalvoroDlg& dlg) {
         auto* bus = qobject_cast<CRemoteBus*>(QDBusConnection::sessionBus().objectRegisteredAt(kRemotePath));
         ASSERT_NE(bus, nullptr);
-        QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(test::PrivateBus::Address()),
-                                                               "client");
-        listener.Listen(client);
-        QDBusMessage reg = QDBusMessage::createMethodCall("com.quenbel.Talvoro", "/com/quenbel/Talvoro/Remote",
-                                                          "com.quenbel.Talvoro.Remote", "Command");
-        reg << int(kRcRegister) << 0;
-        QDBusPendingCall registered = client.asyncCall(reg);
-        ASSERT_TRUE(test::PumpUntil([&] { return registered.isFinished(); }));
+        ASSERT_TRUE(RegisterListener(listener, "client"));
         ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
         ASSERT_TRUE(test::PumpUntil([&] { return Text(dlg, IDC_MODE) == "USB"; }));
         ExpectBandOfShownFrequency(dlg);

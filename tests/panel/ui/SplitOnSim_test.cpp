@@ -59,6 +59,11 @@ TEST_F(SplitOnSimTest, APresetSavedAndAppliedChangesTheOtherVfoModeAndSplitAndIs
         }));
         EXPECT_EQ(m_sim.Radio().State().vfoA, (SimVfo{14250000, 0x01, 0x01}));
         EXPECT_TRUE(dlg.m_state.GetState(PanelButton::Split));
+        // Once the state is read again, the Mode caption is VFO A's; the
+        // other VFO's memo holds the preset's mode.
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.Engine().IsIdle(); }));
+        EXPECT_EQ(static_cast<QPushButton*>(dlg.Control(IDC_MODE))->text(), "USB");
+        EXPECT_EQ(dlg.m_state.m_strOtherVfoMode, "CW");
         EXPECT_TRUE(m_prompter.shown.empty()) << m_prompter.shown.front().text;
     });
     // The shutdown wrote the presets file.

@@ -249,6 +249,8 @@ void CFrameSender::Ending(std::uint64_t mark)
     // The radio is done with the operation's frames before the next one starts.
     if (m_nLastSerial > mark && m_link.HasLink() && m_link.IsEngineRunning())
         WaitEngineIdle();
+    // What the panel shows of what it set is the radio's word.
+    m_link.EndOfOperation();
 }
 
 CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs)

@@ -110,7 +110,10 @@ TEST_F(TuningUiTest, StepButtonsTheWheelAndTheFunctionKeysTuneTheRadio)
 
         // The wheel over the 100 Hz digit turned down, then over 10 MHz up.
         WheelOverDigit(dlg, StepButtonId(100), -120);
-        EXPECT_EQ(dlg.m_state.m_nPollSkip, 10);
+        // Ten poll steps held back; one may have passed while the turn, an
+        // operation, waited for the radio's answer before it ended.
+        EXPECT_GE(dlg.m_state.m_nPollSkip, 9);
+        EXPECT_LE(dlg.m_state.m_nPollSkip, 10);
         EXPECT_EQ(dlg.m_editFrequency->text(), QStringLiteral("13.250.900"));
         EXPECT_TRUE(RadioAt(13250900));
         WheelOverDigit(dlg, StepButtonId(10000000), 120);

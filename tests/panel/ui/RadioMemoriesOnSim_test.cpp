@@ -152,11 +152,10 @@ private:
 
 TEST_F(RadioMemoriesOnSimTest, ChannelsReadEditedAndWrittenBack)
 {
-    RunWindow([&](CTalvoroDlg& dlg) {
-        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
         CMemoryRadioLink link(&dlg);
         pDlgMemRadio->m_runSynchronization = [&](bool) {
-            CMemorySync sync(link, m_folder.file("MemRTX.Dat"));
+            CMemorySync sync(link, CMemoryRadioLink::Snapshots(), m_folder.file("MemRTX.Dat"));
             sync.m_nFirst = 1;
             sync.m_nLast = 10;
             return sync.Synchronize(kSyncOverwriteList, false, false) == TransferEnd::Done;
@@ -324,8 +323,7 @@ TEST_F(RadioMemoriesOnSimTest, AbortEscAndTheMainWindowsCloseStopASynchronisatio
     ASSERT_FALSE(HasFatalFailure());
     enum class Way { AbortButton, Esc, MainWindowClose };
     std::uint32_t base = 145'000'000;
-    RunWindow([&](CTalvoroDlg& dlg) {
-        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
         dlg.ShowRadioMemories(1);
         ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
         WindowSystemClose mainClose(&dlg);
@@ -380,8 +378,7 @@ TEST_F(RadioMemoriesOnSimTest, ALinkLostMidSynchronisationKeepsTheFileByteForByt
     TuneThirtyChannels(145'000'000);
     WriteThirtyRows();
     ASSERT_FALSE(HasFatalFailure());
-    RunWindow([&](CTalvoroDlg& dlg) {
-        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
         dlg.ShowRadioMemories(1);
         ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
         QTimer lose;

@@ -196,16 +196,30 @@ std::optional<TransferEnd> CMemorySync::Refusal() const
 
 TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool deleteFromList)
 {
-    CPanelState& s = m_radio.State();
     m_unwritten = {};
     m_strWriteError.clear();
     if (const auto refusal = Refusal())
         return *refusal;
-    TransferScope scope(m_radio, m_snapshots);
-    if (!scope.Acquired())
-        return TransferEnd::Busy;
-    LoadTable();
-    m_radio.OpenProgress(m_strCaption, m_radio.Text(kStrMem), m_nFirst, m_nLast, true);
+    TransferEnd end = TransferEnd::Busy;
+    {
+        TransferScope scope(m_radio, m_snapshots);
+        if (!scope.Acquired())
+            return end;
+        LoadTable();
+        m_radio.OpenProgress(m_strCaption, m_radio.Text(kStrMem), m_nFirst, m_nLast, true);
+        end = RunChannels(action, deleteFromRadio, deleteFromList);
+    }
+    // The file after the restore: a close of the program held back during the
+    // run may come in the restore's waits, and its save of the radio memory
+    // window's list must not stand over the run's.
+    if (end != TransferEnd::NoAnswer)
+        WriteTable(&m_strWriteError);
+    return end;
+}
+
+TransferEnd CMemorySync::RunChannels(int action, bool deleteFromRadio, bool deleteFromList)
+{
+    CPanelState& s = m_radio.State();
     TransferEnd end = TransferEnd::Done;
     // The step before left VFO A chosen and answered: the next channel need not choose it.
     bool vfoAChosen = false;
@@ -262,9 +276,6 @@ TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool dele
         if (step == ChannelStep::Again)
             --n;   // the channel again
     }
-    // A radio gone silent, or a link lost, leaves the file as it was.
-    if (end != TransferEnd::NoAnswer)
-        WriteTable(&m_strWriteError);
     return end;
 }
 

@@ -76,6 +76,11 @@ public:
     UnwrittenChannels m_unwritten;
 
 private:
+    // The channels m_nFirst to m_nLast, the table changed as they are handled;
+    // how the loop ended (a radio gone silent, or a link lost: NoAnswer, and
+    // then the file is left as it was).
+    TransferEnd RunChannels(int action, bool deleteFromRadio, bool deleteFromList);
+
     MemoryRadio& m_radio;
     CVfoSnapshots& m_snapshots;
     std::string m_strFilePath;

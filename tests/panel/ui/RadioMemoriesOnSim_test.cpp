@@ -189,6 +189,30 @@ TEST_F(RadioMemoriesOnSimTest, ChannelsReadEditedAndWrittenBack)
     EXPECT_EQ(list.Rows()[4][kRmVfoA], "7.074.000");
 }
 
+// Save and Delete write the radio memory file at once, before the radio is
+// asked, so that a program killed right after them keeps the names and tones.
+TEST_F(RadioMemoriesOnSimTest, SaveAndDeleteReachTheFileAtOnce)
+{
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
+        dlg.ShowRadioMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
+        auto* channels = Get<QComboBox>(1287);
+        channels->setCurrentIndex(6);
+        emit channels->activated(6);
+        Get<QLineEdit>(1075)->setText(QStringLiteral("Seven"));
+        Get<CNumEdit>(1076)->SetValue(145'500'000);
+        Get<QComboBox>(1077)->setCurrentIndex(5);   // FM
+        Get<QPushButton>(1042)->click();
+        EXPECT_EQ(ReadList().Rows()[6][kRmDescription], "Seven");
+        EXPECT_TRUE(test::PumpUntil([&] { return m_sim.Radio().Channel(7).a.frequency == 145'500'000; }));
+
+        m_prompter.answers = {IDYES};
+        Get<QPushButton>(1074)->click();
+        EXPECT_EQ(ReadList().Rows()[6][kRmDescription], "");
+        EXPECT_TRUE(test::PumpUntil([&] { return m_sim.Radio().Channel(7).blank; }));
+    });
+}
+
 TEST_F(RadioMemoriesOnSimTest, AnAbortMidReadRestoresTheVfosAndKeysNothing)
 {
     RunWindow([&](CTalvoroDlg& dlg) {

@@ -245,15 +245,17 @@ protected:
         }));
     }
 
-    // Each channel as "Read mem." stored it, against what the radio holds.
-    static void ExpectReadMemStoredTheChannels(const std::vector<Cells>& expected = kReadMemCells)
+    // Each channel as "Read mem." stored it, against what the radio holds;
+    // with all false, a channel not stored is no fault.
+    static void ExpectReadMemStoredTheChannels(const std::vector<Cells>& expected = kReadMemCells, bool all = true)
     {
         CPcMemories& logic = pDlgMem->Logic();
         for (int n = 1; n <= int(expected.size()); ++n) {
             SCOPED_TRACE(n);
             const int row = logic.FindRow("Mem. 0" + std::to_string(n));
             if (row <= 0) {
-                ADD_FAILURE() << "not stored";
+                if (all)
+                    ADD_FAILURE() << "not stored";
                 continue;
             }
             const MemoryRecord r = logic.RowRecord(row);
@@ -385,19 +387,10 @@ TEST_P(TenthLostOnSimTest, ReadMemAndTheSynchronisationStopOnlyForAFrameGivenUp)
         long givenUp = engine.GetGivenUpCount();
         std::size_t shown = m_prompter.shown.size() + 1;   // the question only
         ReadMem(kFive);
-        if (engine.GetGivenUpCount() == givenUp) {
-            ExpectReadMemStoredTheChannels(read);
+        const bool readAll = engine.GetGivenUpCount() == givenUp;
+        ExpectReadMemStoredTheChannels(read, readAll);
+        if (readAll)
             EXPECT_EQ(m_prompter.shown.size(), shown);
-        } else {
-            CPcMemories& logic = pDlgMem->Logic();
-            for (int n = 1; n <= kFive; ++n)
-                if (const int row = logic.FindRow("Mem. 0" + std::to_string(n)); row > 0) {
-                    const MemoryRecord r = logic.RowRecord(row);
-                    EXPECT_EQ((Cells{r[kMemVfoA], r[kMemModeA], r[kMemFilterA], r[kMemVfoB], r[kMemModeB],
-                                     r[kMemFilterB], r[kMemSplit]}),
-                              read[std::size_t(n - 1)]);
-                }
-        }
         ExpectVfosAsBefore(before);
 
         dlg.ShowRadioMemories(1);

@@ -520,6 +520,11 @@ constexpr StringEntry kStrings[] = {
     {9903, "Abort the writing of memories ?"},
     {9904, "Read the memories from %d to %d using the PTT?"},
     {9905, "The radio does not answer: the reading of the memories stopped; the memories read before are kept."},
+    {9906, "The radio refused a setting, so these memories were not written in the radio and keep what they held there: %1"},
+    {9907, "The radio does not answer: memory %1 was not written, the synchronization stopped and the memories file was left as it was."},
+    {9908, "The radio does not answer: memory %1 was not written and the writing of the memories stopped."},
+    {9909, "The radio does not answer: the writing of the memories stopped."},
+    {9910, "The radio does not answer: memory %1 was not written in the radio."},
     {9950, "Enter a valid UTC time (hh:mm) for the sked"},
     {9951, "Stop deleting the skeds?"},
 };

@@ -5,6 +5,8 @@
 // main window's adapter implements it; tests use a recording fake or the real
 // panel on the simulated radio.
 
+#include "link/GestCommand.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,9 +23,10 @@ public:
     // SendCommand of the main window. With wait: false when the radio did not
     // answer within the reply wait (nothing is known then of what it did).
     virtual bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
-    // The radio answered the frame of the last waited SendCommand with FA (a
-    // radio that cannot tell refuses nothing).
-    virtual bool LastCommandRefused() const { return false; }
+    // The serial of the last frame SendCommand queued (0: a radio that cannot
+    // tell its frames apart), and what the engine made of a queued frame.
+    virtual std::uint64_t LastSerial() const { return 0; }
+    virtual FrameOutcome Outcome(std::uint64_t serial) const { (void)serial; return FrameOutcome::Unknown; }
     virtual void SelectVfoA() = 0;
     virtual void SelectVfoB() = 0;
     // 0 when the operator chose no VFO.

@@ -105,18 +105,16 @@ ChannelStep CMemorySync::ReadChannelIntoRow(int row, int channel, std::int64_t r
     return ChannelStep::Done;
 }
 
-bool CMemorySync::WriteRowToRadio(int row)
+ChannelStep CMemorySync::WriteRowToRadio(int row)
 {
     CPanelState& s = m_radio.State();
     const RadioMemoryRow& r = m_table.Rows()[std::size_t(row)];
+    const int channel = ReadChannelText(r[kRmChannel]);
     const std::int64_t vfoA = CellFrequency(r[kRmVfoA]), vfoB = CellFrequency(r[kRmVfoB]);
     auto inside = [&](std::int64_t f) { return f >= s.m_nLowerLimit && f <= s.m_nUpperLimit; };
     int mode = 0;
-    bool answered = true;
-    auto waited = [&](std::uint8_t command, std::uint8_t sub) {
-        answered = m_radio.SendCommand(command, sub, nullptr, true) && answered;
-    };
-    m_radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
+    SentFrames setup(m_radio);
+    setup.Send(CIV_VFO, kCivVfoA, nullptr, false);
     auto tune = [&](int index, std::int64_t hz, const std::string& modeText, const std::string& filterText) {
         const PanelButton on = index == 0 ? PanelButton::VfoA : PanelButton::VfoB;
         const PanelButton off = index == 0 ? PanelButton::VfoB : PanelButton::VfoA;
@@ -124,25 +122,25 @@ bool CMemorySync::WriteRowToRadio(int row)
             s.SetState(on, false);
             return false;
         }
-        waited(CIV_VFO, index == 0 ? kCivVfoA : kCivVfoB);
+        setup.Send(CIV_VFO, index == 0 ? kCivVfoA : kCivVfoB, nullptr, true);
         s.SetState(off, false);
         s.SetState(on, true);
         FollowTunedVfo(s, index, hz);
         std::uint8_t bcd[5];
         if (FrequencyToBcd(hz, s.m_nLowerLimit, s.m_nUpperLimit, bcd) != 0)
-            m_radio.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+            setup.Send(CIV_SET_FREQ, bcd[0], bcd + 1, false);
         if (const int m = ReadModeText(modeText); m >= 0)
             mode = m;
         const std::uint8_t filter = CivFilterByte(EqualNoCase(filterText, "ON"), mode);
-        m_radio.SendCommand(CIV_SET_MODE, static_cast<std::uint8_t>(mode), &filter, false);
+        setup.Send(CIV_SET_MODE, static_cast<std::uint8_t>(mode), &filter, false);
         return true;
     };
     const bool setB = tune(1, vfoB, r[kRmModeB], r[kRmFilterB]);
     const bool setA = tune(0, vfoA, r[kRmModeA], r[kRmFilterA]);
     const bool split = EqualNoCase(r[kRmSplit], "SPLIT");
     s.SetState(PanelButton::Split, split);
-    m_radio.SendCommand(CIV_SPLIT, split ? kCivSplitOn : kCivSplitOff, nullptr, false);
-    waited(CIV_VFO, kCivVfoA);
+    setup.Send(CIV_SPLIT, split ? kCivSplitOn : kCivSplitOff, nullptr, false);
+    setup.Send(CIV_VFO, kCivVfoA, nullptr, true);
     s.SetState(PanelButton::VfoB, false);
     s.SetState(PanelButton::VfoA, true);
     if (s.m_bExtensions) {
@@ -152,28 +150,38 @@ bool CMemorySync::WriteRowToRadio(int row)
             const std::uint8_t sub = duplex == MemoryDuplex::Plus    ? kCivDuplexPlus
                                      : duplex == MemoryDuplex::Minus ? kCivDuplexMinus
                                                                      : kCivSimplex;
-            m_radio.SendCommand(CIV_SPLIT, sub, nullptr, false);
+            setup.Send(CIV_SPLIT, sub, nullptr, false);
             s.m_bDupPlus = sub == kCivDuplexPlus ? 1 : 0;
             s.m_bDupMinus = sub == kCivDuplexMinus ? 1 : 0;
         }
         const std::uint8_t tone = EqualNoCase(r[kRmTone], "ON") ? 1 : 0;
         const std::uint8_t tsql = EqualNoCase(r[kRmTsql], "ON") ? 1 : 0;
-        m_radio.SendCommand(CIV_FUNCTION, model.tone.civCode, &tone, false);
-        m_radio.SendCommand(CIV_FUNCTION, model.toneSquelch.civCode, &tsql, false);
+        setup.Send(CIV_FUNCTION, model.tone.civCode, &tone, false);
+        setup.Send(CIV_FUNCTION, model.toneSquelch.civCode, &tsql, false);
     }
+    ChannelStep step = setup.Settle();
+    if (step == ChannelStep::Unanswered)
+        m_unwritten.unanswered = channel;
     // A row that sets no VFO would store what the VFO still holds.
-    if (setA || setB)
-        waited(CIV_MEMORY_WRITE, 0);
-    return answered;
+    if (step == ChannelStep::Done && (setA || setB)) {
+        const FrameOutcome written = SendWaited(m_radio, CIV_MEMORY_WRITE);
+        step = !IsAnswer(written)                    ? ChannelStep::Unanswered
+               : written == FrameOutcome::Refused ? ChannelStep::Refused
+                                                  : ChannelStep::Done;
+    }
+    if (step == ChannelStep::Refused)
+        m_unwritten.refused.push_back(channel);
+    return step;
 }
 
 bool CMemorySync::ClearRadioChannel(int channel)
 {
     const std::uint8_t byte = ChannelByte(channel);
-    const bool answered = m_radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, true);
-    m_radio.SendCommand(kCmdSelectChannel, 0x00, &byte, false);
-    m_radio.SendCommand(CIV_MEMORY_CLEAR, 0, nullptr, false);
-    return answered;
+    SentFrames clear(m_radio);
+    clear.Send(CIV_MEMORY_MODE, 0, nullptr, true);
+    clear.Send(kCmdSelectChannel, 0x00, &byte, false);
+    clear.Send(CIV_MEMORY_CLEAR, 0, nullptr, false);
+    return clear.Settle() != ChannelStep::Unanswered;
 }
 
 std::optional<TransferEnd> CMemorySync::Refusal() const
@@ -188,18 +196,33 @@ std::optional<TransferEnd> CMemorySync::Refusal() const
 
 TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool deleteFromList)
 {
-    CPanelState& s = m_radio.State();
+    m_unwritten = {};
+    m_strWriteError.clear();
     if (const auto refusal = Refusal())
         return *refusal;
-    MemoryTransferGuard guard(s);
-    LoadTable();
-    m_radio.OpenProgress(m_strCaption, m_radio.Text(kStrMem), m_nFirst, m_nLast, true);
-    m_radio.EnablePolling(false);
-    // A wait cut short by a close of the program is no silent radio.
-    auto unanswered = [&] {
-        return s.m_bClosing || m_radio.CloseRequested() ? TransferEnd::Closing : TransferEnd::NoAnswer;
-    };
+    TransferEnd end = TransferEnd::Busy;
+    {
+        TransferScope scope(m_radio, m_snapshots);
+        if (!scope.Acquired())
+            return end;
+        LoadTable();
+        m_radio.OpenProgress(m_strCaption, m_radio.Text(kStrMem), m_nFirst, m_nLast, true);
+        end = RunChannels(action, deleteFromRadio, deleteFromList);
+    }
+    // The file after the restore: a close of the program held back during the
+    // run may come in the restore's waits, and its save of the radio memory
+    // window's list must not stand over the run's.
+    if (end != TransferEnd::NoAnswer)
+        WriteTable(&m_strWriteError);
+    return end;
+}
+
+TransferEnd CMemorySync::RunChannels(int action, bool deleteFromRadio, bool deleteFromList)
+{
+    CPanelState& s = m_radio.State();
     TransferEnd end = TransferEnd::Done;
+    // The step before left VFO A chosen and answered: the next channel need not choose it.
+    bool vfoAChosen = false;
     for (int n = m_nFirst; n <= m_nLast; ++n) {
         if (s.m_bClosing || m_radio.CloseRequested()) {
             end = TransferEnd::Closing;
@@ -211,11 +234,12 @@ TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool dele
             break;
         }
         s.m_bRxError = 0;
-        ChannelStep step = RecallChannel(m_radio, n);
+        ChannelStep step = RecallChannel(m_radio, n, vfoAChosen);
         if (step == ChannelStep::Unanswered) {
-            end = unanswered();
+            end = UnansweredEnd(m_radio);
             break;
         }
+        vfoAChosen = true;
         if (step == ChannelStep::Again) {
             --n;   // the channel again
             continue;
@@ -229,34 +253,29 @@ TransferEnd CMemorySync::Synchronize(int action, bool deleteFromRadio, bool dele
             bool answered = true;
             radioFrequency = ReadFrequency(m_radio, answered);
             if (!answered) {
-                end = unanswered();
+                end = UnansweredEnd(m_radio);
                 break;
             }
         }
         const bool rowBlank = RadioMemoryList::IsBlank(m_table.Rows()[std::size_t(row)], s.m_nLowerLimit);
         switch (SyncDecision(radioFrequency == 0, rowBlank, action, deleteFromRadio, deleteFromList)) {
         case SyncStep::Drop: DropRow(row); break;
-        case SyncStep::WriteRow: step = WriteRowToRadio(row) ? ChannelStep::Done : ChannelStep::Unanswered; break;
+        case SyncStep::WriteRow:
+            step = WriteRowToRadio(row);
+            // Its setting up chose VFO B and then VFO A again.
+            vfoAChosen = step == ChannelStep::Done;
+            break;
         case SyncStep::ClearRadio: step = ClearRadioChannel(n) ? ChannelStep::Done : ChannelStep::Unanswered; break;
         case SyncStep::ReadChannel: step = ReadChannelIntoRow(row, n, radioFrequency); break;
         case SyncStep::Nothing: break;
         }
         if (step == ChannelStep::Unanswered) {
-            end = unanswered();
+            end = UnansweredEnd(m_radio);
             break;
         }
         if (step == ChannelStep::Again)
             --n;   // the channel again
     }
-    // Each channel was read with VFO A in use: the panel shows it so.
-    if (end != TransferEnd::NoAnswer && end != TransferEnd::Closing && s.m_nVfo != 0)
-        m_radio.SelectVfoA();
-    m_strWriteError.clear();
-    // A radio gone silent, or a link lost, leaves the file as it was.
-    if (end != TransferEnd::NoAnswer)
-        WriteTable(&m_strWriteError);
-    m_radio.CloseProgress();
-    m_radio.EnablePolling(true);
     return end;
 }
 

@@ -15,6 +15,7 @@
 
 namespace talvoro {
 
+class CVfoSnapshots;
 class MemoryRadio;
 
 // What to do with a channel present in both.
@@ -30,15 +31,22 @@ SyncStep SyncDecision(bool radioBlank, bool rowBlank, int action, bool deleteFro
 
 class CMemorySync {
 public:
-    CMemorySync(MemoryRadio& radio, std::string filePath) : m_radio(radio), m_strFilePath(std::move(filePath)) {}
+    // snapshots: the VFOs saved before a run and restored after it.
+    CMemorySync(MemoryRadio& radio, CVfoSnapshots& snapshots, std::string filePath)
+        : m_radio(radio), m_snapshots(snapshots), m_strFilePath(std::move(filePath))
+    {
+    }
 
     // Why a run cannot start now: Refused while off line, Busy while another
     // transfer runs; nothing when it can.
     std::optional<TransferEnd> Refusal() const;
-    // The run over m_nFirst to m_nLast. Stops when the radio leaves a waited
-    // command unanswered (the link lost included), and then the file is kept
-    // as it was; otherwise the file is written whenever the loop ran, without
-    // the channel a close of the program cut short.
+    // The run over m_nFirst to m_nLast, with both VFOs, the VFO in use and
+    // split saved before it and restored at its end, whatever way it ends.
+    // Stops when the radio leaves a frame unanswered (the link lost
+    // included), and then the file is kept as it was; otherwise the file is
+    // written whenever the loop ran, without the channel a close of the
+    // program cut short. A row whose writing the radio refused leaves its
+    // channel as it was and the run goes on (m_unwritten says which).
     TransferEnd Synchronize(int action, bool deleteFromRadio, bool deleteFromList);
 
     // Its steps, on the working table. Those that talk to the radio give false
@@ -51,8 +59,10 @@ public:
     // Again (unusable data came meanwhile) or Unanswered (a command
     // unanswered, the link lost or a close asked meanwhile).
     ChannelStep ReadChannelIntoRow(int row, int channel, std::int64_t radioFrequency);
-    // A row that sets neither VFO is not stored in the channel (no 09).
-    bool WriteRowToRadio(int row);
+    // A row that sets neither VFO is not stored in the channel (no 09), nor
+    // one whose setting up the radio did not acknowledge whole: Refused
+    // (m_unwritten.refused) or Unanswered (m_unwritten.unanswered).
+    ChannelStep WriteRowToRadio(int row);
     bool ClearRadioChannel(int channel);
 
     RadioMemoryList m_table;
@@ -62,9 +72,17 @@ public:
     std::string m_strCaption;   // of the progress window
     // The file could not be written at the end (string 113 with this text).
     std::string m_strWriteError;
+    // The channels the last run's writes left as they were.
+    UnwrittenChannels m_unwritten;
 
 private:
+    // The channels m_nFirst to m_nLast, the table changed as they are handled;
+    // how the loop ended (a radio gone silent, or a link lost: NoAnswer, and
+    // then the file is left as it was).
+    TransferEnd RunChannels(int action, bool deleteFromRadio, bool deleteFromList);
+
     MemoryRadio& m_radio;
+    CVfoSnapshots& m_snapshots;
     std::string m_strFilePath;
     DataFileCheck m_fileCheck;   // what LoadTable found of the file
 };

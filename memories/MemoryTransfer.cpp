@@ -2,9 +2,11 @@
 
 #include "link/CivFrame.h"
 #include "memories/MemoryRadio.h"
+#include "memories/VfoSnapshot.h"
 #include "panel/FrameSender.h"
 #include "panel/PanelState.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace talvoro {
@@ -40,19 +42,113 @@ void KeyedTransmitter::Release()
     m_radio.EndKeyedStretch(std::exchange(m_nStretch, 0));
 }
 
-ChannelStep RecallChannel(MemoryRadio& radio, int channel)
+TransferEnd UnansweredEnd(MemoryRadio& radio)
+{
+    return radio.State().m_bClosing || radio.CloseRequested() ? TransferEnd::Closing : TransferEnd::NoAnswer;
+}
+
+TransferScope::TransferScope(MemoryRadio& radio, CVfoSnapshots& snapshots)
+    : m_radio(radio), m_snapshots(snapshots), m_guard(radio.State())
+{
+    if (!m_guard.Acquired())
+        return;
+    m_snapshots.SaveVfoSnapshot(m_radio);
+    m_radio.EnablePolling(false);
+}
+
+TransferScope::~TransferScope()
+{
+    if (!m_guard.Acquired())
+        return;
+    m_radio.CloseProgress();
+    m_snapshots.RestoreVfoSnapshot(m_radio);
+    m_radio.EnablePolling(true);
+}
+
+bool IsAnswer(FrameOutcome outcome)
+{
+    return outcome == FrameOutcome::Answered || outcome == FrameOutcome::Refused;
+}
+
+FrameOutcome SendWaited(MemoryRadio& radio, std::uint8_t command, std::uint8_t sub, const std::uint8_t* data)
+{
+    return SentFrames(radio).Send(command, sub, data, true);
+}
+
+FrameOutcome SentFrames::Send(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait)
+{
+    const std::uint64_t before = m_radio.LastSerial();
+    const bool sent = m_radio.SendCommand(command, sub, data, wait);
+    const std::uint64_t serial = Note(before, sent);
+    // A wait a close of the program cut short answers nothing.
+    if (wait && m_radio.CloseRequested()) {
+        m_bLost = true;
+        return FrameOutcome::Dropped;
+    }
+    if (serial != 0)
+        return m_radio.Outcome(serial);
+    if (m_radio.LastSerial() != 0)
+        return FrameOutcome::Dropped;   // never queued
+    // A radio that cannot tell its frames apart: the sender's word.
+    return !sent ? FrameOutcome::GivenUp : wait ? FrameOutcome::Answered : FrameOutcome::Pending;
+}
+
+void SentFrames::SetDuplexOffset(int kHz)
+{
+    const std::uint64_t before = m_radio.LastSerial();
+    m_radio.SetDuplexOffset(kHz);
+    if (m_radio.LastSerial() != before)
+        Note(before, true);
+}
+
+std::uint64_t SentFrames::Note(std::uint64_t before, bool sent)
+{
+    const std::uint64_t serial = m_radio.LastSerial();
+    if (serial == 0) {
+        m_bLost |= !sent;   // a radio that cannot tell its frames apart: the sender's word
+        return 0;
+    }
+    if (serial == before) {
+        m_bLost = true;     // never queued: no link, a full line, or off line
+        return 0;
+    }
+    m_serials.push_back(serial);
+    return serial;
+}
+
+ChannelStep SentFrames::Settle()
+{
+    const auto pending = [this](std::uint64_t serial) { return m_radio.Outcome(serial) == FrameOutcome::Pending; };
+    if (!m_bLost && std::any_of(m_serials.begin(), m_serials.end(), pending))
+        m_radio.WaitEngineIdle();
+    if (m_bLost || m_radio.CloseRequested())
+        return ChannelStep::Unanswered;
+    bool refused = false;
+    for (const std::uint64_t serial : m_serials) {
+        const FrameOutcome outcome = m_radio.Outcome(serial);
+        if (!IsAnswer(outcome))
+            return ChannelStep::Unanswered;
+        refused |= outcome == FrameOutcome::Refused;
+    }
+    return refused ? ChannelStep::Refused : ChannelStep::Done;
+}
+
+ChannelStep RecallChannel(MemoryRadio& radio, int channel, bool vfoAChosen)
 {
     const std::uint8_t byte = ChannelByte(channel);
-    if (!radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, true))
+    if (!vfoAChosen && !IsAnswer(SendWaited(radio, CIV_VFO, kCivVfoA)))
         return ChannelStep::Unanswered;
-    radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
-    if (!radio.SendCommand(kCmdSelectChannel, 0x00, &byte, true))
+    SentFrames memoryMode(radio);
+    memoryMode.Send(CIV_MEMORY_MODE, 0, nullptr, false);
+    const FrameOutcome chosen = SendWaited(radio, kCmdSelectChannel, 0x00, &byte);
+    if (!IsAnswer(chosen) || memoryMode.Settle() == ChannelStep::Unanswered)
         return ChannelStep::Unanswered;
-    if (radio.LastCommandRefused())
+    if (chosen == FrameOutcome::Refused)
         return ChannelStep::NotChosen;
-    if (!radio.SendCommand(CIV_MEMORY_TO_VFO, 0, nullptr, true))
+    const FrameOutcome copied = SendWaited(radio, CIV_MEMORY_TO_VFO);
+    if (!IsAnswer(copied))
         return ChannelStep::Unanswered;
-    if (radio.LastCommandRefused())
+    if (copied == FrameOutcome::Refused)
         return ChannelStep::Blank;
     return radio.State().m_bRxError ? ChannelStep::Again : ChannelStep::Done;
 }
@@ -61,22 +157,22 @@ std::int64_t ReadFrequency(MemoryRadio& radio, bool& answered)
 {
     CPanelState& s = radio.State();
     s.ShowFrequency(0);
-    answered = radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
-    answered = radio.SendCommand(CIV_READ_FREQ, 0, nullptr, true) && answered;
+    answered = IsAnswer(SendWaited(radio, CIV_READ_FREQ)) && answered;
+    answered = IsAnswer(SendWaited(radio, CIV_READ_FREQ)) && answered;
     return s.GetFrequency();
 }
 
 void ReadMode(MemoryRadio& radio, bool& answered)
 {
-    answered = radio.SendCommand(CIV_READ_MODE, 0, nullptr, true) && answered;
-    answered = radio.SendCommand(CIV_READ_MODE, 0, nullptr, true) && answered;
+    answered = IsAnswer(SendWaited(radio, CIV_READ_MODE)) && answered;
+    answered = IsAnswer(SendWaited(radio, CIV_READ_MODE)) && answered;
 }
 
 ChannelStep ReadVfoB(MemoryRadio& radio, ReadVfo& b)
 {
     const CPanelState& s = radio.State();
     b = ReadVfo{};
-    if (!radio.SendCommand(CIV_VFO, kCivVfoB, nullptr, true))
+    if (!IsAnswer(SendWaited(radio, CIV_VFO, kCivVfoB)))
         return ChannelStep::Unanswered;
     bool answered = true;
     b.hz = ReadFrequency(radio, answered);
@@ -85,7 +181,7 @@ ChannelStep ReadVfoB(MemoryRadio& radio, ReadVfo& b)
         b.modeText = s.m_strModeText;
         b.narrow = s.GetState(PanelButton::Filter);
     }
-    answered = radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, true) && answered;
+    answered = IsAnswer(SendWaited(radio, CIV_VFO, kCivVfoA)) && answered;
     if (!answered)
         return ChannelStep::Unanswered;
     return s.m_bRxError ? ChannelStep::Again : ChannelStep::Done;

@@ -1,17 +1,36 @@
 #pragma once
 // The pieces every transfer between the program and the radio's channels
-// shares: the one guard that lets a single transfer run at a time, the
-// reading of a channel, the transmitter keyed for a duplex measurement
-// (released on every way out), the measurement itself, and the channel byte.
+// shares: the one guard that lets a single transfer run at a time, the VFOs
+// saved and restored around it, the frames judged by what the engine made of
+// them, the reading of a channel, the transmitter keyed for a duplex
+// measurement (released on every way out), the measurement itself, and the
+// channel byte.
+
+#include "link/GestCommand.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace talvoro {
 
 class CPanelState;
+class CVfoSnapshots;
 class MemoryRadio;
+
+// How a transfer ended.
+enum class TransferEnd {
+    Done,
+    Aborted,     // the operator's Yes to the abort question
+    Closing,     // a close of the program was asked meanwhile
+    NoAnswer,    // the radio stopped answering
+    Busy,        // another transfer holds the mark: nothing done
+    Refused,     // the link is off line: nothing done
+};
+// A transfer stopped by a frame left unanswered: Closing when a close of the
+// program cut its wait short, else NoAnswer.
+TransferEnd UnansweredEnd(MemoryRadio& radio);
 
 // Holds the panel's transfer mark for its life when it was free; while a
 // read, write, synchronisation or snapshot runs, other memory operations,
@@ -49,19 +68,82 @@ private:
     int m_nStretch = 0;
 };
 
-// How a step of reading a channel went.
+// The transfer mark held, the VFOs saved (SaveVfoSnapshot) and polling off
+// for its life when the mark was free; at its end, whatever way the transfer
+// ends, the progress window closes, the VFOs are restored and polling is on.
+class TransferScope {
+public:
+    TransferScope(MemoryRadio& radio, CVfoSnapshots& snapshots);
+    ~TransferScope();
+    TransferScope(const TransferScope&) = delete;
+    TransferScope& operator=(const TransferScope&) = delete;
+    bool Acquired() const { return m_guard.Acquired(); }
+
+private:
+    MemoryRadio& m_radio;
+    CVfoSnapshots& m_snapshots;
+    MemoryTransferGuard m_guard;
+};
+
+// How a step of a transfer on a channel went.
 enum class ChannelStep {
     Done,
     Blank,        // the radio holds nothing there: it refused to copy it into the VFOs
     NotChosen,    // the radio refused to choose the channel: its VFOs tell nothing of it
+    Refused,      // the radio refused a frame that set it up for the channel's write: not written
     Again,        // unusable data came meanwhile (the blank-reply mark): read the channel anew
-    Unanswered,   // a waited command went unanswered
+    Unanswered,   // a frame went unanswered (given up, dropped, or cut short by a close)
+};
+
+// Whether the radio answered a frame: its data, FB or FA.
+bool IsAnswer(FrameOutcome outcome);
+
+// A waited command, judged by what the engine made of its frame, not by the
+// wait's bound: Answered or Refused when the radio answered it; anything else
+// (given up, still pending, dropped, never queued, or a wait a close of the
+// program cut short) is no answer.
+FrameOutcome SendWaited(MemoryRadio& radio, std::uint8_t command, std::uint8_t sub = 0,
+                        const std::uint8_t* data = nullptr);
+
+// The frames of one step (the setting up of a channel's memory write: the
+// channel's choice, both VFOs, split, duplex, switches), each noted as it is
+// queued. The write goes out only once Settle says the radio acknowledged
+// every one.
+class SentFrames {
+public:
+    explicit SentFrames(MemoryRadio& radio) : m_radio(radio) {}
+    // The frame queued (and, with wait, waited for) and noted; its outcome so far.
+    FrameOutcome Send(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
+    // The duplex offset (0D), noted when one is sent.
+    void SetDuplexOffset(int kHz);
+    // Waits until the engine is done with the frames noted: Done when the radio
+    // acknowledged every one, Refused when it refused one and answered the
+    // rest, Unanswered otherwise.
+    ChannelStep Settle();
+
+private:
+    // Notes the frame SendCommand queued since before (sent: its word); its
+    // serial, 0 when none was queued or the radio cannot tell.
+    std::uint64_t Note(std::uint64_t before, bool sent);
+
+    MemoryRadio& m_radio;
+    std::vector<std::uint64_t> m_serials;
+    bool m_bLost = false;   // a frame found no way to the radio, or its wait was cut short
+};
+
+// The channels a write of memories left as they were: those whose setting up
+// the radio refused, and the one whose setting up went unanswered, which
+// stopped the transfer (0 none).
+struct UnwrittenChannels {
+    std::vector<int> refused;
+    int unanswered = 0;
 };
 
 // Chooses the channel and copies it into the VFOs with VFO A in use, so that
 // VFO A takes the channel's first VFO and VFO B its second: 07 00, 08,
-// 08 00 nn, 0A.
-ChannelStep RecallChannel(MemoryRadio& radio, int channel);
+// 08 00 nn, 0A. vfoAChosen: the step before left VFO A chosen and answered (the
+// reading of the channel before ended on it), so its 07 00 is not sent again.
+ChannelStep RecallChannel(MemoryRadio& radio, int channel, bool vfoAChosen = false);
 
 // The frequency shown after reading it twice, the display set to 0 first;
 // answered is cleared when a read went unanswered.

@@ -586,7 +586,7 @@ void CPcMemories::OnPre()
 
 // Radio ----------------------------------------------------------------------------
 
-bool CPcMemories::ApplyToRadio(PanelCommands& panel)
+bool CPcMemories::ApplyToRadio(PanelCommands& panel, SentFrames* setup)
 {
     m_bCapturePending = 0;
     CPanelState& state = panel.State();
@@ -608,22 +608,29 @@ bool CPcMemories::ApplyToRadio(PanelCommands& panel)
     if (e.split && !inB)
         return refuse(IDS_VFOB_OUT_OF_LIMITS, IDC_MEM_VFOB);
 
-    panel.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
+    // Every frame through the setup when there is one, so that it is noted.
+    const auto send = [&](std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) {
+        if (setup)
+            setup->Send(command, sub, data, wait);
+        else
+            panel.SendCommand(command, sub, data, wait);
+    };
+    send(CIV_VFO, kCivVfoA, nullptr, false);
     // One VFO: selected (waited), the panel follows, frequency and mode sent.
     const auto setVfo = [&](bool vfoB, std::int64_t hz, const std::string& mode, bool narrow) {
         const PanelButton lit = vfoB ? PanelButton::VfoB : PanelButton::VfoA;
         const PanelButton unlit = vfoB ? PanelButton::VfoA : PanelButton::VfoB;
         const int index = vfoB ? 1 : 0;
-        panel.SendCommand(CIV_VFO, vfoB ? kCivVfoB : kCivVfoA, nullptr, true);
+        send(CIV_VFO, vfoB ? kCivVfoB : kCivVfoA, nullptr, true);
         state.SetState(unlit, false);
         state.SetState(lit, true);
         FollowTunedVfo(state, index, hz);
         std::uint8_t bcd[5] = {};
         if (FrequencyToBcd(hz, lower, upper, bcd) != 0)
-            panel.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+            send(CIV_SET_FREQ, bcd[0], bcd + 1, false);
         const std::uint8_t code = ModeCode(mode);
         const std::uint8_t filter = CivFilterByte(narrow, code);
-        panel.SendCommand(CIV_SET_MODE, code, &filter, false);
+        send(CIV_SET_MODE, code, &filter, false);
     };
     if (inB)
         setVfo(true, e.vfoB, e.modeB, e.filterB);
@@ -635,9 +642,9 @@ bool CPcMemories::ApplyToRadio(PanelCommands& panel)
         state.SetState(PanelButton::VfoA, false);
 
     state.SetState(PanelButton::Split, e.split);
-    panel.SendCommand(CIV_SPLIT, e.split ? kCivSplitOn : kCivSplitOff, nullptr, false);
+    send(CIV_SPLIT, e.split ? kCivSplitOn : kCivSplitOff, nullptr, false);
 
-    panel.SendCommand(CIV_VFO, e.activeVfoB ? kCivVfoB : kCivVfoA, nullptr, true);
+    send(CIV_VFO, e.activeVfoB ? kCivVfoB : kCivVfoA, nullptr, true);
     state.SetState(PanelButton::VfoA, !e.activeVfoB);
     state.SetState(PanelButton::VfoB, e.activeVfoB);
     const int active = e.activeVfoB ? 1 : 0;
@@ -656,25 +663,26 @@ bool CPcMemories::ApplyToRadio(PanelCommands& panel)
         const RadioModel& model = RadioModelOf(state.m_nModel);
         if (model.duplex) {
             if (e.offset >= 1 && e.offset <= kMaxDuplexOffset)
-                panel.SetDuplexOffset(static_cast<int>(e.offset));
+                setup ? setup->SetDuplexOffset(static_cast<int>(e.offset))
+                      : panel.SetDuplexOffset(static_cast<int>(e.offset));
             const std::uint8_t duplex = e.dupPlus ? kCivDuplexPlus : e.dupMinus ? kCivDuplexMinus : kCivSimplex;
-            panel.SendCommand(CIV_SPLIT, duplex, nullptr, false);
+            send(CIV_SPLIT, duplex, nullptr, false);
             state.m_bDupPlus = e.dupPlus ? 1 : 0;
             state.m_bDupMinus = !e.dupPlus && e.dupMinus ? 1 : 0;
         }
-        panel.SendCommand(CIV_ATTENUATOR, e.att ? kCivAttOn : kCivAttOff, nullptr, false);
-        const auto send = [&](std::uint8_t sub, std::uint8_t value) {
-            panel.SendCommand(CIV_FUNCTION, sub, &value, false);
+        send(CIV_ATTENUATOR, e.att ? kCivAttOn : kCivAttOff, nullptr, false);
+        const auto sendSwitch = [&](std::uint8_t sub, std::uint8_t value) {
+            send(CIV_FUNCTION, sub, &value, false);
         };
         constexpr std::uint8_t kAgcFast = 1, kAgcSlow = 2;
-        send(kCivPreamp, e.pre ? 1 : 0);
-        send(kCivAgc, e.agc ? kAgcFast : kAgcSlow);
-        send(kCivNoiseBlanker, e.nb ? 1 : 0);
-        send(model.tone.civCode, e.tone ? 1 : 0);
-        send(model.toneSquelch.civCode, e.tsql ? 1 : 0);
-        send(kCivVox, e.vox ? 1 : 0);
-        send(kCivBreakIn, e.bkin ? 1 : 0);
-        send(kCivCompressor, e.comp ? 1 : 0);
+        sendSwitch(kCivPreamp, e.pre ? 1 : 0);
+        sendSwitch(kCivAgc, e.agc ? kAgcFast : kAgcSlow);
+        sendSwitch(kCivNoiseBlanker, e.nb ? 1 : 0);
+        sendSwitch(model.tone.civCode, e.tone ? 1 : 0);
+        sendSwitch(model.toneSquelch.civCode, e.tsql ? 1 : 0);
+        sendSwitch(kCivVox, e.vox ? 1 : 0);
+        sendSwitch(kCivBreakIn, e.bkin ? 1 : 0);
+        sendSwitch(kCivCompressor, e.comp ? 1 : 0);
     }
     panel.ReadRadioState(false);
     return true;

@@ -20,6 +20,7 @@ class CIni;
 class CLanguageTable;
 class GridGeometry;
 class PanelCommands;
+class SentFrames;
 class Prompter;
 
 // Controls of the window.
@@ -163,8 +164,9 @@ public:
     void OnAtt();
     void OnPre();
 
-    // Sends the editor's memory to the radio; false when refused.
-    bool ApplyToRadio(PanelCommands& panel);
+    // Sends the editor's memory to the radio; false when refused. With
+    // setup, its frames go through it, each noted (a memory write follows).
+    bool ApplyToRadio(PanelCommands& panel, SentFrames* setup = nullptr);
     // The radio's state into the editor (the main window's Store).
     void StoreRadioState(PanelCommands& panel);
 

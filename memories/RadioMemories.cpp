@@ -271,13 +271,13 @@ RadioWrite RadioMemories::WriteMemory()
     auto inside = [&](std::int64_t f) { return f >= L && f <= U; };
     if (!inside(a) && !inside(b)) {
         m_bCapturePending = false;
-        return RadioWrite::Refused;
+        return RadioWrite::OutOfLimits;
     }
     if (a < L && m_editor.split)
-        return RadioWrite::Refused;   // the capture stays for the next attempt
+        return RadioWrite::OutOfLimits;   // the capture stays for the next attempt
     if (b < L && m_editor.split) {
         m_bCapturePending = false;
-        return RadioWrite::Refused;
+        return RadioWrite::OutOfLimits;
     }
     const RadioMemoryEditor& e = m_editor;
     RadioMemoryRow& r = Row(row);
@@ -297,40 +297,46 @@ RadioWrite RadioMemories::WriteMemory()
     m_editor.description = description;
     SortGrid(m_nSortColumn, m_bSortAscending);
     const int again = FindRowOfChannel(channel);
-    if (again < 0)
+    if (again >= 0)
+        SelectRow(again);
+    // The file first: the radio never holds a channel the file does not.
+    if (!m_saveFile())
+        return RadioWrite::NotSaved;
+    if (again < 0 || !m_bMemoryMode || s.m_bOffLine || MemoryTransferGuard::Busy(s))
         return RadioWrite::RowOnly;
-    SelectRow(again);
-    if (!m_bMemoryMode || MemoryTransferGuard::Busy(s))
-        return RadioWrite::RowOnly;
-    ApplyEditorToRadio();
+    SentFrames setup(m_radio);
+    ApplyEditorToRadio(setup);
     const std::uint8_t byte = ChannelByte(channel);
-    m_radio.SendCommand(kCmdSelectChannel, 0x00, &byte, false);
+    setup.Send(kCmdSelectChannel, 0x00, &byte, false);
     m_radio.WaitWithMessages(s.m_DelayMemory);
-    m_radio.SendCommand(CIV_MEMORY_WRITE, 0, nullptr, false);
-    m_radio.WaitWithMessages(s.m_DelayMemory);
+    const ChannelStep step = setup.Settle();
+    if (step == ChannelStep::Unanswered)
+        return RadioWrite::RadioUnanswered;
+    if (step == ChannelStep::Done) {
+        m_radio.SendCommand(CIV_MEMORY_WRITE, 0, nullptr, false);
+        m_radio.WaitWithMessages(s.m_DelayMemory);
+    }
     ChannelChanged();
-    return RadioWrite::RowAndRadio;
+    return step == ChannelStep::Done ? RadioWrite::RowAndRadio : RadioWrite::RadioRefused;
 }
 
-bool RadioMemories::ApplyEditorToRadio()
+void RadioMemories::ApplyEditorToRadio(SentFrames& setup)
 {
     CPanelState& s = m_radio.State();
     const RadioMemoryEditor& e = m_editor;
     const std::int64_t L = s.m_nLowerLimit, U = s.m_nUpperLimit;
     auto inside = [&](std::int64_t f) { return f >= L && f <= U; };
-    std::uint8_t vfo = kCivVfoA;
-    m_radio.SendCommand(CIV_VFO, kCivVfoA, nullptr, false);
+    setup.Send(CIV_VFO, kCivVfoA, nullptr, false);
     // Tunes the VFO (0 A, 1 B) to f in the mode of the text; the mode sent.
     auto tune = [&](int index, std::int64_t f, int modeText, bool narrow, int fallbackMode) {
-        vfo = index == 0 ? kCivVfoA : kCivVfoB;
-        m_radio.SendCommand(CIV_VFO, vfo, nullptr, false);
+        setup.Send(CIV_VFO, index == 0 ? kCivVfoA : kCivVfoB, nullptr, false);
         FollowTunedVfo(s, index, f);
         std::uint8_t bcd[5];
         if (FrequencyToBcd(f, L, U, bcd) != 0)
-            m_radio.SendCommand(CIV_SET_FREQ, bcd[0], bcd + 1, false);
+            setup.Send(CIV_SET_FREQ, bcd[0], bcd + 1, false);
         const int mode = modeText >= 0 ? modeText : fallbackMode;
         const std::uint8_t filter = CivFilterByte(narrow, mode);
-        m_radio.SendCommand(CIV_SET_MODE, static_cast<std::uint8_t>(mode), &filter, false);
+        setup.Send(CIV_SET_MODE, static_cast<std::uint8_t>(mode), &filter, false);
         return mode;
     };
     int modeB = 0;
@@ -338,34 +344,37 @@ bool RadioMemories::ApplyEditorToRadio()
         modeB = tune(1, e.vfoB, ReadModeText(ModeText(e.modeB)), e.filterB, 0);
     if (inside(e.vfoA))
         tune(0, e.vfoA, ReadModeText(ModeText(e.modeA)), e.filterA, modeB);
-    m_radio.SendCommand(CIV_SPLIT, e.split ? kCivSplitOn : kCivSplitOff, nullptr, false);
+    setup.Send(CIV_SPLIT, e.split ? kCivSplitOn : kCivSplitOff, nullptr, false);
     if (s.m_bExtensions) {
         const RadioModel& model = RadioModelOf(s.m_nModel);
         if (model.duplex) {
             const std::uint8_t duplex = e.dupPlus ? kCivDuplexPlus : e.dupMinus ? kCivDuplexMinus : kCivSimplex;
-            m_radio.SendCommand(CIV_SPLIT, duplex, nullptr, false);
+            setup.Send(CIV_SPLIT, duplex, nullptr, false);
             s.m_bDupPlus = duplex == kCivDuplexPlus ? 1 : 0;
             s.m_bDupMinus = duplex == kCivDuplexMinus ? 1 : 0;
         }
         const std::uint8_t tone = e.tone ? 1 : 0, tsql = e.tsql ? 1 : 0;
-        m_radio.SendCommand(CIV_FUNCTION, model.tone.civCode, &tone, false);
-        m_radio.SendCommand(CIV_FUNCTION, model.toneSquelch.civCode, &tsql, false);
+        setup.Send(CIV_FUNCTION, model.tone.civCode, &tone, false);
+        setup.Send(CIV_FUNCTION, model.toneSquelch.civCode, &tsql, false);
     }
     m_radio.ReadRadioState(false);
-    return true;
 }
 
-void RadioMemories::DeleteMemory()
+bool RadioMemories::DeleteMemory()
 {
     if (!IsDataRow(m_nRow))
-        return;
+        return true;
     for (int column = 1; column < kRadioMemoryColumns; ++column)
         Row(m_nRow)[std::size_t(column)].clear();
     RowToEditor();
+    // The file first: the radio's channel is cleared only once the file says so.
+    if (!m_saveFile())
+        return false;
     if (m_bMemoryMode && SelectChannel(m_nChannel, false)) {
         m_radio.SendCommand(CIV_MEMORY_MODE, 0, nullptr, false);
         m_radio.SendCommand(CIV_MEMORY_CLEAR, 0, nullptr, false);
     }
+    return true;
 }
 
 bool RadioMemories::OnToVfo()

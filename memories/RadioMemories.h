@@ -16,6 +16,7 @@
 namespace talvoro {
 
 class MemoryRadio;
+class SentFrames;
 
 // The editor's values as its controls hold them.
 struct RadioMemoryEditor {
@@ -48,9 +49,12 @@ int RadioMemoryPickList(int column);
 // What a Save did.
 enum class RadioWrite {
     NoDescription,   // empty description: nothing
-    Refused,         // frequencies outside the limits: nothing, no message
-    RowOnly,         // the row written (memory mode off, or the radio busy with a transfer)
-    RowAndRadio,     // the row and the radio's channel written
+    OutOfLimits,     // frequencies outside the limits: nothing, no message
+    NotSaved,        // the row changed, but the file could not be written: the radio not touched
+    RowOnly,         // the row and the file written (memory mode off, off line, or the radio busy with a transfer)
+    RowAndRadio,     // the row, the file and the radio's channel written
+    RadioRefused,    // the row and the file written; the radio refused a setting: its channel as it was
+    RadioUnanswered, // the row and the file written; a setting went unanswered: the channel not written
 };
 
 class RadioMemories {
@@ -76,6 +80,10 @@ public:
     std::vector<std::string> m_modeNames;
     // Whether the window is the active one (only then is a channel chosen in the radio).
     std::function<bool()> m_isActive = [] { return false; };
+    // Writes the list to the radio memory file at once (false: not written,
+    // and said). A Save and a Delete write the file before the radio, and
+    // touch the radio only once the file holds the change.
+    std::function<bool()> m_saveFile = [] { return true; };
 
     static constexpr int kIconLit = 301;
     static constexpr int kIconBlink = 303;
@@ -122,13 +130,16 @@ public:
     // Chooses the channel in the radio (08, 08 00 nn, 0A with copy). False
     // (nothing sent) for a channel outside 1 to 99 or while a transfer runs.
     bool SelectChannel(int channel, bool copy);
-    // The Save button.
+    // The Save button: the editor into the channel's row, the file written,
+    // then in memory mode the channel written into the radio, its write (09)
+    // only once the radio acknowledged every frame that set it up.
     RadioWrite WriteMemory();
-    // The editor into the radio's VFOs.
-    bool ApplyEditorToRadio();
-    // The current row cleared (after the operator's Yes); in memory mode the
-    // radio's channel too.
-    void DeleteMemory();
+    // The editor into the radio's VFOs, each frame noted in setup.
+    void ApplyEditorToRadio(SentFrames& setup);
+    // The current row cleared (after the operator's Yes) and the file
+    // written; then in memory mode the radio's channel too. False when the
+    // file could not be written (the radio not touched).
+    bool DeleteMemory();
     // The current row's channel into the VFO; false when no VFO was chosen.
     bool OnToVfo();
     // The radio's present state into the editor (the radio ends on its VFO).

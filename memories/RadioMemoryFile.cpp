@@ -171,11 +171,10 @@ RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& li
 
 bool SaveRadioMemoryFile(const std::string& path, const RadioMemoryList& list, int extraFields, std::string* errorText)
 {
-    if (ReplaceFileAtomically(path, list.FileText(extraFields), errorText))
-        return true;
-    if (errorText)
-        *errorText = FileErrorText(path, *errorText);
-    return false;
+    const DataFileSave save = SaveMemoryFileBytes(path, list.FileText(extraFields));
+    if (errorText && !save.saved)
+        *errorText = save.error;
+    return save.saved;
 }
 
 std::string ExportRadioMemoriesCsv(const std::array<std::string, kRadioMemoryColumns>& headings,

@@ -93,7 +93,8 @@ using RadioMemoryLoad = MemoryLoad;
 // (check says so).
 RadioMemoryLoad LoadRadioMemoryFile(const std::string& path, RadioMemoryList& list, std::string* errorText = nullptr,
                                     DataFileCheck* check = nullptr);
-// Replaces the file atomically; on failure the old file is untouched.
+// Replaces the file atomically (SaveDataFile: complete beside it, then
+// renamed over it); on failure the old file is untouched.
 bool SaveRadioMemoryFile(const std::string& path, const RadioMemoryList& list, int extraFields = 0,
                          std::string* errorText = nullptr);
 

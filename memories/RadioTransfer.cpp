@@ -20,33 +20,6 @@ namespace {
 
 constexpr std::string_view kMemPrefix = "Mem.";
 
-// Polling off and the transfer mark held from the snapshot to the restore.
-class TransferScope {
-public:
-    TransferScope(MemoryRadio& radio, CVfoSnapshots& snapshots)
-        : m_radio(radio), m_snapshots(snapshots), m_guard(radio.State())
-    {
-        if (!m_guard.Acquired())
-            return;
-        m_snapshots.SaveVfoSnapshot(m_radio);
-        m_radio.EnablePolling(false);
-    }
-    ~TransferScope()
-    {
-        if (!m_guard.Acquired())
-            return;
-        m_radio.CloseProgress();
-        m_snapshots.RestoreVfoSnapshot(m_radio);
-        m_radio.EnablePolling(true);
-    }
-    bool Acquired() const { return m_guard.Acquired(); }
-
-private:
-    MemoryRadio& m_radio;
-    CVfoSnapshots& m_snapshots;
-    MemoryTransferGuard m_guard;
-};
-
 // The Abort button pressed and the question answered Yes, or a close asked.
 std::optional<TransferEnd> Interrupted(MemoryRadio& radio, int position, unsigned question)
 {
@@ -64,10 +37,10 @@ std::optional<TransferEnd> Interrupted(MemoryRadio& radio, int position, unsigne
 bool ReadFunctionSwitches(MemoryRadio& radio)
 {
     const std::uint8_t read = kCmdRead;
-    bool answered = radio.SendCommand(CIV_ATTENUATOR, kCmdRead, nullptr, true);
+    bool answered = IsAnswer(SendWaited(radio, CIV_ATTENUATOR, kCmdRead));
     for (const VfoSwitch& sw : VfoSwitches(RadioModelOf(radio.State().m_nModel)))
-        answered = radio.SendCommand(CIV_FUNCTION, sw.sub, &read, true) && answered;
-    return radio.SendCommand(CIV_READ_OFFSET, 0, nullptr, true) && answered;
+        answered = IsAnswer(SendWaited(radio, CIV_FUNCTION, sw.sub, &read)) && answered;
+    return IsAnswer(SendWaited(radio, CIV_READ_OFFSET)) && answered;
 }
 
 std::string FrequencyCell(std::int64_t hz)
@@ -109,15 +82,18 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
         return TransferEnd::Busy;
     radio.OpenProgress(caption, radio.Text(kStrMem), range.first, range.last, true);
     s.ShowFrequency(0);
+    // Each channel's reading ends with VFO A chosen again: the next one need not choose it.
+    bool vfoAChosen = false;
     for (int n = range.first; n <= range.last; ++n) {
         MemoryRecord r{};
         radio.ClearFunctionStateFlags();
         s.m_bRxError = 0;
         if (auto end = Interrupted(radio, n, kStrAbortReading))
             return *end;
-        const ChannelStep recall = RecallChannel(radio, n);
+        const ChannelStep recall = RecallChannel(radio, n, vfoAChosen);
         if (recall == ChannelStep::Unanswered)
-            return TransferEnd::NoAnswer;
+            return UnansweredEnd(radio);
+        vfoAChosen = true;
         if (recall == ChannelStep::Again) {
             --n;   // the channel again
             continue;
@@ -127,7 +103,7 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
         bool answered = true;
         const std::int64_t f = ReadFrequency(radio, answered);
         if (!answered)
-            return TransferEnd::NoAnswer;
+            return UnansweredEnd(radio);
         if (f == 0)
             continue;
         ReadMode(radio, answered);
@@ -155,11 +131,11 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
             offset = s.m_editOffset.GetValue();
         }
         if (!answered)
-            return TransferEnd::NoAnswer;
+            return UnansweredEnd(radio);
         ReadVfo b;
         const ChannelStep readB = ReadVfoB(radio, b);
         if (readB == ChannelStep::Unanswered)
-            return TransferEnd::NoAnswer;
+            return UnansweredEnd(radio);
         if (readB == ChannelStep::Again) {
             --n;   // the channel again
             continue;
@@ -203,9 +179,10 @@ TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, 
 }
 
 TransferEnd WriteChannelsToRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, const std::vector<MemoryRecord>& records,
-                                 const std::string& caption, const std::function<bool(int)>& apply,
-                                 const std::function<void(int)>& focus)
+                                 const std::string& caption, const std::function<bool(int, SentFrames&)>& apply,
+                                 UnwrittenChannels& unwritten, const std::function<void(int)>& focus)
 {
+    unwritten = {};
     TransferScope scope(radio, snapshots);
     if (!scope.Acquired())
         return TransferEnd::Busy;
@@ -222,12 +199,21 @@ TransferEnd WriteChannelsToRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, c
         if (n == 0)
             continue;
         const std::uint8_t byte = ChannelByte(n);
-        radio.SendCommand(kCmdSelectChannel, 0x00, &byte, false);
+        SentFrames setup(radio);
+        setup.Send(kCmdSelectChannel, 0x00, &byte, false);
         // A memory its checks refuse leaves the channel as it was.
-        if (!apply(i))
+        if (!apply(i, setup))
             continue;
-        if (!radio.SendCommand(CIV_MEMORY_WRITE, 0, nullptr, true))
-            return TransferEnd::NoAnswer;
+        switch (setup.Settle()) {
+        case ChannelStep::Done: break;
+        case ChannelStep::Refused: unwritten.refused.push_back(n); continue;
+        default: unwritten.unanswered = n; return UnansweredEnd(radio);
+        }
+        const FrameOutcome written = SendWaited(radio, CIV_MEMORY_WRITE);
+        if (!IsAnswer(written))
+            return UnansweredEnd(radio);
+        if (written == FrameOutcome::Refused)
+            unwritten.refused.push_back(n);
     }
     return TransferEnd::Done;
 }

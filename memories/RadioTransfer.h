@@ -6,6 +6,7 @@
 // window; only one transfer runs at a time.
 
 #include "memories/MemoryRecord.h"
+#include "memories/MemoryTransfer.h"
 
 #include <functional>
 #include <string>
@@ -16,16 +17,6 @@ namespace talvoro {
 
 class CVfoSnapshots;
 class MemoryRadio;
-
-// How a transfer ended.
-enum class TransferEnd {
-    Done,
-    Aborted,     // the operator's Yes to the abort question
-    Closing,     // a close of the program was asked meanwhile
-    NoAnswer,    // the radio stopped answering
-    Busy,        // another transfer runs: nothing done
-    Refused,     // the link is off line: nothing done
-};
 
 // What the range dialog returned.
 struct ReadRange {
@@ -51,11 +42,15 @@ void StoreMemory(std::vector<MemoryRecord>& records, const MemoryRecord& record)
 TransferEnd ReadChannelsFromRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, const ReadRange& range,
                                   const std::string& caption, const std::function<void(const MemoryRecord&)>& store);
 
-// Writes every memory named "Mem.<nn>" into channel nn. apply(index) puts the
-// memory into the radio's VFOs (false: refused by its checks, and then the
-// channel is not written); focus(index) shows the row being written.
+// Writes every memory named "Mem.<nn>" into channel nn. apply(index, setup)
+// puts the memory into the radio's VFOs through setup (false: refused by its
+// checks, and then the channel is not written); the write (09) goes out only
+// once the radio acknowledged every frame of the setup. A channel whose setup
+// the radio refused is left as it was and the transfer goes on; one whose setup
+// went unanswered stops it. unwritten: those channels. focus(index) shows the
+// row being written.
 TransferEnd WriteChannelsToRadio(MemoryRadio& radio, CVfoSnapshots& snapshots, const std::vector<MemoryRecord>& records,
-                                 const std::string& caption, const std::function<bool(int)>& apply,
-                                 const std::function<void(int)>& focus = {});
+                                 const std::string& caption, const std::function<bool(int, SentFrames&)>& apply,
+                                 UnwrittenChannels& unwritten, const std::function<void(int)>& focus = {});
 
 } // namespace talvoro

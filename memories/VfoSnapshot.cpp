@@ -57,6 +57,9 @@ void CVfoSnapshots::SaveVfoSnapshot(MemoryRadio& radio)
 {
     CPanelState& s = radio.State();
     radio.EnsureVfoKnown();
+    // The answers still on their way (the reads a restore queues without
+    // waiting) reach the panel before it is read.
+    radio.WaitEngineIdle();
     radio.OpenProgress(radio.Text(kStrSaveSettings), {}, 1, kProgressSteps, false);
     radio.SetProgressPos(1);
     m_bSplit = s.GetState(PanelButton::Split);

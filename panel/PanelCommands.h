@@ -3,6 +3,8 @@
 // remote commands call them in place of a button press. The main window
 // implements them once; tests implement them with fakes.
 
+#include "link/GestCommand.h"
+
 #include <cstdint>
 
 namespace talvoro {
@@ -25,8 +27,10 @@ public:
     // The one door to the radio: command, sub-command, data (may be null), wait.
     // With wait, true when the radio answered (the frame sender's rule).
     virtual bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) = 0;
-    // Whether the radio refused (FA) the frame of the last command sent with wait.
-    virtual bool LastCommandRefused() const { return false; }
+    // The serial of the last frame SendCommand queued (0: none, or a panel
+    // that cannot tell), and what became of a queued frame.
+    virtual std::uint64_t LastSerial() const { return 0; }
+    virtual FrameOutcome Outcome(std::uint64_t serial) const { (void)serial; return FrameOutcome::Unknown; }
 
     // Front-panel commands.
     virtual void ApplyFrequency() = 0;            // sends the shown frequency

@@ -203,6 +203,14 @@ SimFaults SimPtyServer::Faults() const
     return m_faults;
 }
 
+void SimPtyServer::SetSeed(unsigned seed)
+{
+    std::lock_guard lock(m_mutex);
+    m_options.seed = seed;
+    m_random.seed(seed);
+    m_turnaroundRandom.seed(seed);
+}
+
 void SimPtyServer::SendUnsolicited(const SimBytes& bytes)
 {
     {

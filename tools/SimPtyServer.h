@@ -102,6 +102,8 @@ public:
     void SetTurnaround(int minMs, int maxMs);
     void SetFaults(const SimFaults& faults);
     SimFaults Faults() const;
+    // Every random choice starts again from this seed, as from SimPtyOptions::seed.
+    void SetSeed(unsigned seed);
 
     // Bytes the radio puts on the bus by itself (broadcasts, junk, duplicates).
     void SendUnsolicited(const SimBytes& bytes);

@@ -310,12 +310,12 @@ void CDlgMem::RunAndSave(const std::function<void(CPcMemories&)>& operation)
     });
 }
 
-bool CDlgMem::ApplyToRadio()
+bool CDlgMem::ApplyToRadio(SentFrames* setup)
 {
     PanelCommands* commands = Commands();
     bool applied = false;
     if (commands)
-        Run([&](CPcMemories& l) { applied = l.ApplyToRadio(*commands); });
+        Run([&](CPcMemories& l) { applied = l.ApplyToRadio(*commands, setup); });
     return applied;
 }
 

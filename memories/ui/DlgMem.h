@@ -18,6 +18,7 @@ class CImportExport;
 class CResponsiveWork;
 class CPcMemories;
 class PanelCommands;
+class SentFrames;
 struct GridNotification;
 
 class CDlgMem : public CMemoryWindow {
@@ -43,7 +44,9 @@ public:
     // The main window's Store: the radio's state into the editor.
     void StoreRadioState();
     void RowToEditor();
-    bool ApplyToRadio();
+    // The editor's memory into the radio (setup: each frame noted for a
+    // transfer's memory write); false when its checks refused it.
+    bool ApplyToRadio(SentFrames* setup = nullptr);
 
     // The window's logic (created with the window's first use).
     CPcMemories& Logic() { return Started(m_logic); }

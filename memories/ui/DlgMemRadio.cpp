@@ -226,6 +226,7 @@ bool CDlgMemRadio::OnInitDialog()
     TranslateWithTips(kTips);
     m_logic = std::make_unique<RadioMemories>(Radio());
     m_logic->m_isActive = [this] { return isActiveWindow(); };
+    m_logic->m_saveFile = [this] { return SaveMemories(); };
     m_logic->m_modeNames = Radio().State().m_arrModelModes;
     if (m_logic->m_modeNames.empty())
         m_logic->m_modeNames.assign(kMemoryModeNames.begin(), kMemoryModeNames.end());
@@ -270,10 +271,10 @@ void CDlgMemRadio::LoadMemories()
             Ask(text, MB_OK | MB_ICONSTOP);
 }
 
-void CDlgMemRadio::SaveMemories()
+bool CDlgMemRadio::SaveMemories()
 {
     if (m_strFile.empty())
-        return;
+        return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string error;
     const bool saved = Logic().SaveMemories(m_strFile, &error);
@@ -283,7 +284,7 @@ void CDlgMemRadio::SaveMemories()
         if (const CLanguageTable* table = Table())
             table->FormatString1(text, kStrSaveFailed, error);
         Ask(text, MB_OK | MB_ICONSTOP);
-        return;
+        return false;
     }
     if (CIni* ini = Ini()) {
         const SettingsBatch batch;
@@ -292,6 +293,7 @@ void CDlgMemRadio::SaveMemories()
         ini->WriteInt(kRmSection, kRmKeySortColumn, m_logic->m_nSortColumn);
         ini->WriteInt(kRmSection, kRmKeySortAscending, m_logic->m_bSortAscending);
     }
+    return true;
 }
 
 void CDlgMemRadio::FillGrid()
@@ -464,11 +466,20 @@ bool CDlgMemRadio::SelectChannel(int channel, bool copy)
 void CDlgMemRadio::WriteMemory()
 {
     Collect();
+    RadioMemories& logic = Logic();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Logic().WriteMemory();
+    const RadioWrite written = logic.WriteMemory();
     QApplication::restoreOverrideCursor();
     Refresh();
     m_grid->AutoSize();
+    const CLanguageTable* table = Table();
+    Prompter* prompter = Prompts();
+    if (!table || !prompter)
+        return;
+    if (written == RadioWrite::RadioRefused)
+        TellRefusedChannels(*prompter, *table, {logic.EditorChannel()});
+    if (written == RadioWrite::RadioUnanswered)
+        Ask(ChannelMessage(*table, kStrSaveUnansweredChannel, logic.EditorChannel()), MB_OK | MB_ICONSTOP);
 }
 
 void CDlgMemRadio::DeleteMemory()

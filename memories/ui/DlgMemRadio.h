@@ -44,7 +44,8 @@ public:
     // Unset: CSincronizzaMem.
     std::function<bool(bool afterImport)> m_runSynchronization;
 
-    void SaveMemories();
+    // Writes the list to the file with its position keys; false (and said) when it could not.
+    bool SaveMemories();
     void LoadMemories();
     // Once a second from the main window's timer.
     void BlinkMemoryMode();

@@ -56,9 +56,14 @@ bool CMemoryRadioLink::SendCommand(std::uint8_t command, std::uint8_t sub, const
     return m_pCommands && m_pCommands->SendCommand(command, sub, data, wait);
 }
 
-bool CMemoryRadioLink::LastCommandRefused() const
+std::uint64_t CMemoryRadioLink::LastSerial() const
 {
-    return m_pCommands && m_pCommands->LastCommandRefused();
+    return m_pCommands ? m_pCommands->LastSerial() : 0;
+}
+
+FrameOutcome CMemoryRadioLink::Outcome(std::uint64_t serial) const
+{
+    return m_pCommands ? m_pCommands->Outcome(serial) : FrameOutcome::Unknown;
 }
 
 void CMemoryRadioLink::SelectVfoA()

@@ -33,7 +33,8 @@ public:
 
     CPanelState& State() override;
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait) override;
-    bool LastCommandRefused() const override;
+    std::uint64_t LastSerial() const override;
+    FrameOutcome Outcome(std::uint64_t serial) const override;
     void SelectVfoA() override;
     void SelectVfoB() override;
     int EnsureVfoKnown() override;

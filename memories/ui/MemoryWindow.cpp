@@ -146,9 +146,14 @@ std::string CMemoryWindow::Text(unsigned id) const
     return table ? table->LoadTranslatedString(id) : std::string();
 }
 
+Prompter* CMemoryWindow::Prompts() const
+{
+    return m_pPrompter ? m_pPrompter : theApp ? &theApp->GetPrompter() : nullptr;
+}
+
 int CMemoryWindow::Ask(const std::string& text, unsigned flags) const
 {
-    Prompter* prompter = m_pPrompter ? m_pPrompter : theApp ? &theApp->GetPrompter() : nullptr;
+    Prompter* prompter = Prompts();
     const CLanguageTable* table = Table();
     return prompter && table ? MemoryMessageBox(*prompter, *table, text, flags) : IDCANCEL;
 }

@@ -98,6 +98,7 @@ protected:
     // The services, the application's where the window has none.
     CIni* Ini() const;
     const CLanguageTable* Table() const;
+    Prompter* Prompts() const;
     std::string Text(unsigned id) const;
     int Ask(const std::string& text, unsigned flags) const;
     // The main window's title as bytes, empty without one.

@@ -114,14 +114,16 @@ void WriteToRadio(CDlgMem& window, QWidget* mainDlg)
     CPcMemories& logic = window.Logic();
     const int row = logic.m_nRow, col = logic.m_nCol;
     const std::vector<MemoryRecord> records = logic.Records();
-    WriteChannelsToRadio(
+    UnwrittenChannels unwritten;
+    const TransferEnd end = WriteChannelsToRadio(
         link, CMemoryRadioLink::Snapshots(), records, EncodeText(window.windowTitle()),
-        [&](int index) {
+        [&](int index, SentFrames& setup) {
             logic.m_nRow = index + 1;
             logic.m_nCol = 0;
             window.RowToEditor();
-            return window.ApplyToRadio();
+            return window.ApplyToRadio(&setup);
         },
+        unwritten,
         [&](int index) {
             window.Grid()->SetFocusCell(index + 1, 0);
             window.Grid()->EnsureVisible(index + 1, 0);
@@ -129,6 +131,14 @@ void WriteToRadio(CDlgMem& window, QWidget* mainDlg)
     logic.m_nRow = row;
     logic.m_nCol = col;
     window.RowToEditor();
+    if (!theApp)
+        return;
+    TellRefusedChannels(theApp->GetPrompter(), theApp->m_languageTable, unwritten.refused);
+    if (end == TransferEnd::NoAnswer)
+        Ask(unwritten.unanswered != 0
+                ? ChannelMessage(theApp->m_languageTable, kStrWriteUnansweredChannel, unwritten.unanswered)
+                : Text(kStrWriteStoppedNoAnswer),
+            MB_OK | MB_ICONSTOP);
 }
 
 } // namespace talvoro

@@ -10,6 +10,7 @@
 #include "memories/MemoryRadio.h"
 #include "memories/MemorySync.h"
 #include "memories/RadioMemoryFile.h"
+#include "memories/ui/MemoryRadioLink.h"
 #include "panel/PanelState.h"
 #include "platform/Prompter.h"
 #include "platform/qt/TextCodec.h"
@@ -158,7 +159,7 @@ void CSincronizzaMem::OnStart()
     const int action = m_cbAction->currentIndex();
     if (!m_bAfterImport && ini)
         ini->WriteInt(kActionSection, kKeyAction, action);
-    CMemorySync sync(m_radio, m_strFilePath);
+    CMemorySync sync(m_radio, CMemoryRadioLink::Snapshots(), m_strFilePath);
     sync.m_nFirst = m_nFirst;
     sync.m_nLast = m_nLast;
     sync.m_bUsePtt = m_bUsePtt;
@@ -173,13 +174,20 @@ void CSincronizzaMem::OnStart()
     // progress window's Abort and Esc and the main window's close.
     EndDialog(IDOK);
     const TransferEnd end = sync.Synchronize(action, deleteFromRadio, deleteFromList);
-    if (end == TransferEnd::NoAnswer)
-        Message(kStrSyncStoppedNoAnswer);
-    if (!sync.m_strWriteError.empty() && theApp) {
-        std::string text;
-        theApp->m_languageTable.FormatString1(text, kStrSaveFailed, sync.m_strWriteError);
-        MemoryMessageBox(theApp->GetPrompter(), theApp->m_languageTable, text, MB_OK | MB_ICONSTOP);
+    if (!theApp)
+        return;
+    const CLanguageTable& language = theApp->m_languageTable;
+    TellRefusedChannels(theApp->GetPrompter(), language, sync.m_unwritten.refused);
+    if (end == TransferEnd::NoAnswer) {
+        const int channel = sync.m_unwritten.unanswered;
+        MemoryMessageBox(theApp->GetPrompter(), language,
+                         channel != 0 ? ChannelMessage(language, kStrSyncUnansweredChannel, channel)
+                                      : Text(kStrSyncStoppedNoAnswer),
+                         MB_OK | MB_ICONSTOP);
     }
+    if (!sync.m_strWriteError.empty())
+        MemoryMessageBox(theApp->GetPrompter(), language, language.FormatString1(kStrSaveFailed, sync.m_strWriteError),
+                         MB_OK | MB_ICONSTOP);
 }
 
 bool RunSynchronization(QWidget* parent, MemoryRadio& radio, const std::string& path, bool afterImport)

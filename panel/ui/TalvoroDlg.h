@@ -117,7 +117,8 @@ public:
     void ReadFunctionStates(bool wait) override { m_link.ReadFunctionStates(wait); }
     void EnablePolling(bool on) override { m_link.EnablePolling(on); }
     bool WaitEngineIdle() override { return m_link.WaitEngineIdle(); }
-    bool LastCommandRefused() const override { return m_link.m_sender.LastCommandRefused(); }
+    std::uint64_t LastSerial() const override { return m_link.m_sender.LastSerial(); }
+    FrameOutcome Outcome(std::uint64_t serial) const override { return m_link.m_gestCommand.Record(serial).outcome; }
     // The link's engine, for its figures.
     const CGestCommand& Engine() const { return m_link.m_gestCommand; }
     CGestCommand& Engine() { return m_link.m_gestCommand; }

@@ -51,24 +51,30 @@ public:
             ++unsafeFrames;
         if (beforeCommand)
             beforeCommand(text);
-        if (silent)
+        if (silent) {
+            outcomes.push_back(FrameOutcome::GivenUp);
             return !wait;
+        }
         if (refuse && refuse(text)) {
-            if (wait)
-                refused = true;
+            outcomes.push_back(FrameOutcome::Refused);
             return true;
         }
         const auto answers = sim.HandleFrame(frame.bytes, static_cast<std::size_t>(frame.length));
-        if (wait)
-            refused = answers.size() == 1 && answers[0].size() > 4 && answers[0][4] == 0xFA;
+        const bool fa = answers.size() == 1 && answers[0].size() > 4 && answers[0][4] == 0xFA;
+        outcomes.push_back(fa ? FrameOutcome::Refused : FrameOutcome::Answered);
         for (const SimBytes& answer : answers)
             Dispatch(answer);
         if (afterCommand)
             afterCommand(text);
-        return true;
+        return !wait || !waitsRunOut;
     }
 
-    bool LastCommandRefused() const override { return refused; }
+    // Each frame built is queued: its serial is its place in outcomes.
+    std::uint64_t LastSerial() const override { return outcomes.size(); }
+    FrameOutcome Outcome(std::uint64_t serial) const override
+    {
+        return serial >= 1 && serial <= outcomes.size() ? outcomes[serial - 1] : FrameOutcome::Unknown;
+    }
     void SelectVfoA() override { SelectVfo(0); }
     void SelectVfoB() override { SelectVfo(1); }
     int EnsureVfoKnown() override
@@ -185,7 +191,8 @@ public:
     std::function<void(const std::string&)> afterCommand;
     // The radio refuses these frames (FA) without acting on them.
     std::function<bool(const std::string&)> refuse;
-    bool refused = false;   // the last waited frame was refused
+    // What became of each frame: GivenUp while silent, Refused for FA.
+    std::vector<FrameOutcome> outcomes;
     // Frames whose effect depends on how often the radio carries them out.
     int unsafeFrames = 0;
     std::function<void()> stretchEnd;
@@ -196,6 +203,9 @@ public:
     bool closeRequested = false;
     bool keyed = false;
     bool silent = false;     // the radio answers nothing
+    // Every wait runs out before the engine is idle (still fencing the link),
+    // though the radio answers each frame.
+    bool waitsRunOut = false;
     bool progressOpen = false;
     int abortAt = -1;        // the progress position at which Abort is pressed
     bool aborted = false;

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace talvoro {
 namespace {
 
@@ -59,6 +61,58 @@ TEST_F(RadioMemoriesTest, SaveInMemoryModeWritesTheChannelWithItsPauses)
     EXPECT_EQ(memories.Row(memories.FindRowOfChannel(12))[kRmDescription], "Other");
 }
 
+// Save and Delete write the file before any frame goes to the radio, and not
+// at all when the file cannot be written; the write (09) goes out only once
+// the radio acknowledged every frame that set the channel up.
+TEST_F(RadioMemoriesTest, TheFileComesFirstAndTheChannelIsWrittenOnlyWhenAcknowledged)
+{
+    bool saves = true;
+    memories.m_saveFile = [&] {
+        radio.log.emplace_back("file");
+        return saves;
+    };
+    Choose(12);
+    memories.m_editor = {.description = "Rpt", .vfoA = 145'500'000, .modeA = 5, .channelIndex = 11};
+    EXPECT_EQ(memories.WriteMemory(), RadioWrite::RowAndRadio);
+    EXPECT_EQ(radio.Take().front(), "file");
+    EXPECT_EQ(radio.sim.Channel(12).a.frequency, 145'500'000u);
+
+    // The file cannot be written: the row changed, nothing reaches the radio.
+    saves = false;
+    memories.m_editor.vfoA = 145'600'000;
+    EXPECT_EQ(memories.WriteMemory(), RadioWrite::NotSaved);
+    EXPECT_FALSE(memories.DeleteMemory());
+    EXPECT_THAT(radio.Take(), ElementsAre("file", "file"));
+    EXPECT_EQ(radio.sim.Channel(12).a.frequency, 145'500'000u);
+    saves = true;
+
+    // A frequency beyond the radio's own range, then a mode setting left
+    // unanswered: the channel keeps what it held.
+    radio.sim.SetBandEdges(30'000, 199'999'999);
+    memories.m_editor = {.description = "Far", .vfoA = 433'500'000, .modeA = 5, .channelIndex = 11};
+    EXPECT_EQ(memories.WriteMemory(), RadioWrite::RadioRefused);
+    radio.sim.SetBandEdges(30'000, 470'000'000);
+    memories.m_editor = {.description = "Lost", .vfoA = 145'700'000, .modeA = 5, .channelIndex = 11};
+    radio.beforeCommand = [&](const std::string& frame) { radio.silent = frame.rfind("06 ", 0) == 0; };
+    EXPECT_EQ(memories.WriteMemory(), RadioWrite::RadioUnanswered);
+    radio.beforeCommand = nullptr;
+    radio.silent = false;
+    const auto log = radio.Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "09"), 0);
+    EXPECT_EQ(radio.sim.Channel(12).a.frequency, 145'500'000u);
+    EXPECT_EQ(memories.Row(memories.FindRowOfChannel(12))[kRmDescription], "Lost");
+
+    // Off line the row and the file only.
+    radio.state.m_bOffLine = 1;
+    EXPECT_EQ(memories.WriteMemory(), RadioWrite::RowOnly);
+    EXPECT_THAT(radio.Take(), ElementsAre("file"));
+    radio.state.m_bOffLine = 0;
+
+    EXPECT_TRUE(memories.DeleteMemory());
+    EXPECT_EQ(radio.Take().front(), "file");
+    EXPECT_TRUE(radio.sim.Channel(12).blank);
+}
+
 TEST_F(RadioMemoriesTest, TheModelWithoutToneSendsNrAndAnfAndNoDuplex)
 {
     radio.state.m_nModel = 3;
@@ -83,7 +137,7 @@ TEST_F(RadioMemoriesTest, RefusedWritesChangeNothing)
     for (const Case& c : {Case{0, 0, false, false}, Case{500'000'000, 1, false, false}, Case{10, 7'000'000, true, true},
                           Case{7'000'000, 10, true, false}}) {
         memories.m_editor = {.description = "d", .vfoA = c.a, .vfoB = c.b, .split = c.split, .channelIndex = 3};
-        EXPECT_EQ(memories.WriteMemory(), RadioWrite::Refused) << c.a << " " << c.b;
+        EXPECT_EQ(memories.WriteMemory(), RadioWrite::OutOfLimits) << c.a << " " << c.b;
         EXPECT_EQ(memories.m_bCapturePending, c.captureStays) << c.a << " " << c.b;
         EXPECT_EQ(memories.Row(memories.FindRowOfChannel(4)), before);
     }

@@ -5,6 +5,7 @@
 #include "memories/MemoryTransfer.h"
 #include "memories/VfoSnapshot.h"
 #include "common/TempFolder.h"
+#include "link/CivFrame.h"
 #include "platform/Files.h"
 
 #include <gmock/gmock.h>
@@ -198,11 +199,11 @@ TEST_F(TransferTest, EveryWayOutRestoresTheVfosAndReleasesTheTransmitter)
     EXPECT_THAT(radio.Take(), ElementsAre());
 }
 
-// The frames of the reading of one channel, from the progress window's
-// opening to the restore's.
-std::vector<std::string> ChannelFrames(const std::vector<std::string>& log)
+// The frames of a transfer's channels, from its progress window's opening to
+// the restore's.
+std::vector<std::string> ChannelFrames(const std::vector<std::string>& log, const std::string& opened = "progress PC")
 {
-    const auto from = std::find(log.begin(), log.end(), "progress PC");
+    const auto from = std::find(log.begin(), log.end(), opened);
     const auto to = std::find(from, log.end(), "progress #1222");
     return FakeMemoryRadio::FramesOf(std::vector<std::string>(from, to));
 }
@@ -218,6 +219,42 @@ TEST_F(TransferTest, EachVfoIsChosenInTurnInPlaceOfExchangingThem)
                 ElementsAre("07 00", "08", "08 00 03", "0A", "03", "03", "04", "04", "11", "16 02", "16 12", "16 22",
                             "16 42", "16 43", "16 46", "16 47", "16 44", "0C", "07 01", "03", "03", "04", "04",
                             "07 00"));
+    ExpectVfosAsBefore();
+}
+
+TEST_F(TransferTest, VfoAIsChosenOnceBetweenChannels)
+{
+    // The reading of a channel ends on VFO A: the next channel does not choose it
+    // again. Channels 1, 3 and 5 hold memories, 2 and 4 are blank.
+    radio.Take();
+    Read({.first = 1, .last = 5});
+    auto frames = ChannelFrames(radio.Take());
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "07 00"), 1 + 3);
+
+    test::TempFolder folder;
+    CMemorySync sync(radio, snapshots, folder.path() + "/MemRTX.Dat");
+    sync.m_nFirst = 1;
+    sync.m_nLast = 5;
+    EXPECT_EQ(sync.Synchronize(kSyncOverwriteList, false, false), TransferEnd::Done);
+    frames = ChannelFrames(radio.Take(), "progress ");
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "07 00"), 1 + 3);
+    ExpectVfosAsBefore();
+}
+
+TEST_F(TransferTest, AWaitThatRunsOutOnAnAnsweredFrameStopsNothing)
+{
+    // Every wait runs out while the engine still fences the link, each frame
+    // answered: the transfers go by what became of the frames.
+    radio.waitsRunOut = true;
+    EXPECT_EQ(Read({.first = 1, .last = 5}).size(), 3u);
+    test::TempFolder folder;
+    CMemorySync sync(radio, snapshots, folder.path() + "/MemRTX.Dat");
+    sync.m_nFirst = 1;
+    sync.m_nLast = 5;
+    EXPECT_EQ(sync.Synchronize(kSyncOverwriteList, false, false), TransferEnd::Done);
+    RadioMemoryList file;
+    ASSERT_EQ(LoadRadioMemoryFile(folder.path() + "/MemRTX.Dat", file), RadioMemoryLoad::Loaded);
+    EXPECT_EQ(file.Rows()[4][kRmVfoA], "7.050.000");
     ExpectVfosAsBefore();
 }
 
@@ -342,16 +379,17 @@ TEST_F(TransferTest, WritingStoresOnlyMemoriesNamedForAChannel)
     group[1][kMemDescription] = "Home";
     group[2][kMemDescription] = "Mem.21";
     std::vector<int> applied;
-    const auto apply = [&](int index) {
+    const auto apply = [&](int index, SentFrames& setup) {
         applied.push_back(index);
         if (index == 2)
             return false;   // refused by its checks
-        radio.SendCommand(0x07, 0x00, nullptr, true);
-        radio.SendCommand(0x05, 0x00, std::array<std::uint8_t, 4>{0x00, 0x60, 0x45, 0x01}.data(), false);
+        setup.Send(0x07, 0x00, nullptr, true);
+        setup.Send(0x05, 0x00, std::array<std::uint8_t, 4>{0x00, 0x60, 0x45, 0x01}.data(), false);
         return true;
     };
     radio.Take();
-    EXPECT_EQ(WriteChannelsToRadio(radio, snapshots, group, "PC", apply), TransferEnd::Done);
+    UnwrittenChannels unwritten;
+    EXPECT_EQ(WriteChannelsToRadio(radio, snapshots, group, "PC", apply, unwritten), TransferEnd::Done);
     EXPECT_THAT(applied, ElementsAre(0, 2));
     EXPECT_EQ(radio.sim.Channel(20).a.frequency, 145'600'000u);
     EXPECT_TRUE(radio.sim.Channel(21).blank);   // no 09 after a refused memory
@@ -359,8 +397,74 @@ TEST_F(TransferTest, WritingStoresOnlyMemoriesNamedForAChannel)
     ExpectVfosAsBefore();
 }
 
+// How the radio meets the setting up of channel 3's write: it refuses a
+// frequency beyond its own range (433.500.000 above 199.999.999), or the
+// engine gives its frequency (05) or mode (06) up.
+struct SetupFault {
+    const char* name;
+    std::uint32_t hz;          // the frequency the memory of channel 3 sets
+    const char* unanswered;    // the frames left unanswered (given up), by their start
+};
+const SetupFault kSetupFaults[] = {
+    {"refused", 433'500'000, nullptr},
+    {"frequency given up", 10'100'000, "05 "},
+    {"mode given up", 10'100'000, "06 "},
+};
+
+void Arrange(FakeMemoryRadio& radio, const SetupFault& fault)
+{
+    radio.sim.SetBandEdges(30'000, 199'999'999);
+    radio.beforeCommand = nullptr;
+    if (fault.unanswered)
+        radio.beforeCommand = [&radio, start = std::string(fault.unanswered), fired = false](const std::string& frame) mutable {
+            radio.silent = !fired && frame.rfind(start, 0) == 0;
+            fired |= radio.silent;
+        };
+}
+
+TEST_F(TransferTest, WriteMemLeavesAChannelWhoseSettingUpIsNotAcknowledgedAsItWas)
+{
+    // Mem. 03 then Mem. 04; channel 3 holds 14.200.000 split, 4 is blank.
+    for (const SetupFault& fault : kSetupFaults) {
+        SCOPED_TRACE(fault.name);
+        radio.sim.SetChannel(4, SimMemoryChannel{});
+        const SimMemoryChannel three = radio.sim.Channel(3);
+        Arrange(radio, fault);
+        std::vector<MemoryRecord> group(2);
+        group[0][kMemDescription] = "Mem. 03";
+        group[1][kMemDescription] = "Mem. 04";
+        const std::uint32_t hz[] = {fault.hz, 145'500'000};
+        const auto apply = [&](int index, SentFrames& setup) {
+            std::uint8_t bcd[5];
+            FrequencyToBcd(hz[index], 30'000, 470'000'000, bcd);
+            const std::uint8_t filter = 0x01;
+            setup.Send(0x07, 0x00, nullptr, true);
+            setup.Send(0x05, bcd[0], bcd + 1, false);
+            setup.Send(0x06, 0x05, &filter, false);
+            return true;
+        };
+        UnwrittenChannels unwritten;
+        const TransferEnd end = WriteChannelsToRadio(radio, snapshots, group, "PC", apply, unwritten);
+        radio.beforeCommand = nullptr;
+        radio.silent = false;
+        EXPECT_EQ(radio.sim.Channel(3), three);
+        if (fault.unanswered) {
+            EXPECT_EQ(end, TransferEnd::NoAnswer);
+            EXPECT_EQ(unwritten.unanswered, 3);
+            EXPECT_TRUE(unwritten.refused.empty());
+            EXPECT_TRUE(radio.sim.Channel(4).blank);   // stopped there
+        } else {
+            EXPECT_EQ(end, TransferEnd::Done);
+            EXPECT_EQ(unwritten.refused, std::vector<int>{3});
+            EXPECT_EQ(unwritten.unanswered, 0);
+            EXPECT_EQ(radio.sim.Channel(4).a.frequency, 145'500'000u);   // the next one written
+        }
+        ExpectVfosAsBefore();
+    }
+}
+
 struct SyncTest : TransferTest {
-    SyncTest() : sync(radio, folder.path() + "/MemRTX.Dat") {}
+    SyncTest() : sync(radio, snapshots, folder.path() + "/MemRTX.Dat") {}
     void WriteFile(const std::vector<RadioMemoryRow>& rows)
     {
         RadioMemoryList list;
@@ -498,15 +602,83 @@ TEST_F(SyncTest, AChannelTheRadioWillNotChooseIsNeitherWrittenNorDropped)
     EXPECT_EQ(ReadFile().Rows()[1][kRmDescription], "Keep me");
 }
 
-TEST_F(SyncTest, ARunEndsWithThePanelOnVfoAAsTheRadioIs)
+TEST_F(SyncTest, ARowWhoseSettingUpIsNotAcknowledgedLeavesItsChannelAsItWas)
 {
+    // "Overwrite RTX" over channels 3 (14.200.000 split in the radio) and 4 (blank).
+    for (const SetupFault& fault : kSetupFaults) {
+        SCOPED_TRACE(fault.name);
+        radio.sim.SetChannel(4, SimMemoryChannel{});
+        WriteFile({{"03", "Far", FrequencyText(fault.hz), "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""},
+                   {"04", "Near", "145.500.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""}});
+        std::string before;
+        ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", before));
+        const SimMemoryChannel three = radio.sim.Channel(3);
+        Arrange(radio, fault);
+        sync.m_nFirst = 3;
+        sync.m_nLast = 4;
+        const TransferEnd end = sync.Synchronize(kSyncOverwriteRadio, false, false);
+        radio.beforeCommand = nullptr;
+        radio.silent = false;
+        EXPECT_EQ(radio.sim.Channel(3), three);
+        if (fault.unanswered) {
+            EXPECT_EQ(end, TransferEnd::NoAnswer);
+            EXPECT_EQ(sync.m_unwritten.unanswered, 3);
+            EXPECT_TRUE(radio.sim.Channel(4).blank);
+            std::string after;
+            ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", after));
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_EQ(end, TransferEnd::Done);
+            EXPECT_EQ(sync.m_unwritten.refused, std::vector<int>{3});
+            EXPECT_EQ(radio.sim.Channel(4).a.frequency, 145'500'000u);
+            EXPECT_EQ(ReadFile().Rows()[2][kRmVfoA], "433.500.000");   // the row stays the operator's
+        }
+        ExpectVfosAsBefore();
+    }
+}
+
+TEST_F(SyncTest, EveryWayOutRestoresTheVfosTheVfoInUseAndSplit)
+{
+    // The operator works on VFO B, split off; the run reads channel 3 (split)
+    // and writes a split row into channel 4.
+    WriteFile({{"04", "Split", "14.025.000", "LSB", "OFF", "14.100.000", "USB", "OFF", "SPLIT", "NODUP", "", "", ""}});
     radio.SelectVfoB();
-    sync.m_nFirst = sync.m_nLast = 3;
-    radio.Take();
-    EXPECT_EQ(sync.Synchronize(kSyncOverwriteList, false, false), TransferEnd::Done);
-    EXPECT_EQ(radio.sim.State().vfo, 0);
-    EXPECT_EQ(radio.state.m_nVfo, 0);
-    EXPECT_EQ(ReadFile().Rows()[2][kRmVfoB], "14.300.000");
+    const SimRadioState before = radio.sim.State();
+    struct Way {
+        const char* name;
+        std::function<void()> arrange;
+        TransferEnd end;
+    };
+    const Way ways[] = {
+        {"done", [] {}, TransferEnd::Done},
+        {"abort", [&] { radio.abortAt = 4; }, TransferEnd::Aborted},
+        {"no answer", [&] { radio.beforeCommand = [&](const std::string& f) { radio.silent = f == "09"; }; },
+         TransferEnd::NoAnswer},
+        {"close", [&] { radio.beforeCommand = [&](const std::string& f) { radio.closeRequested |= f == "08 00 04"; }; },
+         TransferEnd::Closing},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        radio.sim.SetChannel(4, SimMemoryChannel{});
+        ShowRadio(radio);
+        way.arrange();
+        sync.m_nFirst = 3;
+        sync.m_nLast = 4;
+        EXPECT_EQ(sync.Synchronize(kSyncOverwriteList, false, false), way.end);
+        radio.beforeCommand = nullptr;
+        radio.silent = radio.closeRequested = false;
+        radio.abortAt = -1;
+        const SimRadioState after = radio.sim.State();
+        EXPECT_EQ(after.vfoA, before.vfoA);
+        EXPECT_EQ(after.vfoB, before.vfoB);
+        EXPECT_EQ(after.vfo, 1);
+        EXPECT_FALSE(after.split);
+        EXPECT_FALSE(after.memoryMode);
+        EXPECT_EQ(radio.state.m_nVfo, 1);
+        EXPECT_EQ(radio.state.m_bPollingEnabled, 1);
+        EXPECT_EQ(radio.state.m_bMemoryTransfer, 0);
+        EXPECT_FALSE(radio.progressOpen);
+    }
 }
 
 TEST_F(SyncTest, RefusedOffLineAndStoppedWhenTheRadioFallsSilent)
@@ -520,7 +692,7 @@ TEST_F(SyncTest, RefusedOffLineAndStoppedWhenTheRadioFallsSilent)
     radio.silent = true;
     radio.Take();
     EXPECT_EQ(sync.Synchronize(kSyncNothing, false, true), TransferEnd::NoAnswer);
-    EXPECT_THAT(FakeMemoryRadio::FramesOf(radio.Take()), ElementsAre("07 00"));
+    EXPECT_THAT(ChannelFrames(radio.Take(), "progress "), ElementsAre("07 00"));
     std::string after;
     ASSERT_TRUE(ReadWholeFile(folder.path() + "/MemRTX.Dat", after));
     EXPECT_EQ(after, before);

@@ -163,6 +163,18 @@ constexpr int kLast = 3;
 // VFO-A, its mode and filter, VFO-B, its mode and filter, split.
 using Cells = std::vector<std::string>;
 
+// Channels 1 to 3 as "Read mem." stores them, and as the synchronisation does.
+const std::vector<Cells> kReadMemCells = {
+    {"145.000.000", "FM", "OFF", "145.600.000", "FM", "OFF", "SPLIT"},
+    {"7.050.000", "LSB", "OFF", "0", "LSB", "OFF", "NOSPLIT"},
+    {"14.200.000", "USB", "ON", "21.300.000", "CW", "OFF", "SPLIT"},
+};
+const std::vector<Cells> kSyncCells = {
+    {"145.000.000", "FM", "OFF", "145.600.000", "FM", "OFF", "SPLIT"},
+    {"7.050.000", "LSB", "OFF", "7.050.000", "", "OFF", "NOSPLIT"},
+    {"14.200.000", "USB", "ON", "21.300.000", "CW", "OFF", "SPLIT"},
+};
+
 class MemoriesOnSimTest : public test::MainWindowTest {
 protected:
     void SetUp() override
@@ -180,32 +192,70 @@ protected:
             radio.SetChannel(n, kChannels[std::size_t(n - 1)]);
     }
 
-    // "Read mem." of channels 1 to kLast from the PC memory window, its question answered yes.
-    void ReadMem()
+    // "Read mem." of channels 1 to last from the PC memory window, its question answered yes.
+    void ReadMem(int last = kLast)
     {
-        test::OnModal<CLeggiMem>([](CLeggiMem* range) {
+        test::OnModal<CLeggiMem>([last](CLeggiMem* range) {
             range->FirstEdit()->SetValue(1);
-            range->LastEdit()->SetValue(kLast);
+            range->LastEdit()->SetValue(last);
             range->findChild<QPushButton*>(QStringLiteral("id1"))->click();
         });
         m_prompter.answers = {IDYES};
         static_cast<QPushButton*>(pDlgMem->Control(1045))->click();
     }
 
-    // Each channel as "Read mem." stored it, against what the radio holds.
-    static void ExpectReadMemStoredTheChannels()
+    // The synchronisation of channels 1 to last ("Overwrite Database") from
+    // the radio memory window.
+    void Synchronize(int last = kLast)
     {
-        const std::vector<Cells> expected = {
-            {"145.000.000", "FM", "OFF", "145.600.000", "FM", "OFF", "SPLIT"},
-            {"7.050.000", "LSB", "OFF", "0", "LSB", "OFF", "NOSPLIT"},
-            {"14.200.000", "USB", "ON", "21.300.000", "CW", "OFF", "SPLIT"},
-        };
+        test::OnModal<CSincronizzaMem>([last](CSincronizzaMem* sync) {
+            sync->FirstEdit()->SetValue(1);
+            sync->LastEdit()->SetValue(last);
+            sync->Actions()->setCurrentIndex(kSyncOverwriteList);
+            sync->findChild<QPushButton*>(QStringLiteral("id1057"))->click();
+        });
+        qobject_cast<QPushButton*>(pDlgMemRadio->Control(1255))->click();
+    }
+
+    // Each channel's row of the radio memory file, against what the radio holds.
+    void ExpectSyncStoredTheChannels(const std::vector<Cells>& expected = kSyncCells) const
+    {
+        RadioMemoryList list;
+        ASSERT_EQ(LoadRadioMemoryFile(m_folder.file("MemRTX.Dat"), list), RadioMemoryLoad::Loaded);
+        for (int n = 1; n <= int(expected.size()); ++n) {
+            SCOPED_TRACE(n);
+            const int row = list.FindRowOfChannel(n);
+            if (row < 0) {
+                ADD_FAILURE() << "no row";
+                continue;
+            }
+            const RadioMemoryRow& r = list.Rows()[std::size_t(row)];
+            EXPECT_EQ((Cells{r[kRmVfoA], r[kRmModeA], r[kRmFilterA], r[kRmVfoB], r[kRmModeB], r[kRmFilterB],
+                             r[kRmSplit]}),
+                      expected[std::size_t(n - 1)]);
+        }
+    }
+
+    // The transfer put the operator's VFOs, the VFO in use and split back.
+    void ExpectVfosAsBefore(const SimRadioState& before)
+    {
+        EXPECT_TRUE(RadioHas([&](const SimRadioState& s) {
+            return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo && s.split == before.split
+                && !s.memoryMode;
+        }));
+    }
+
+    // Each channel as "Read mem." stored it, against what the radio holds;
+    // with all false, a channel not stored is no fault.
+    static void ExpectReadMemStoredTheChannels(const std::vector<Cells>& expected = kReadMemCells, bool all = true)
+    {
         CPcMemories& logic = pDlgMem->Logic();
-        for (int n = 1; n <= kLast; ++n) {
+        for (int n = 1; n <= int(expected.size()); ++n) {
             SCOPED_TRACE(n);
             const int row = logic.FindRow("Mem. 0" + std::to_string(n));
             if (row <= 0) {
-                ADD_FAILURE() << "not stored";
+                if (all)
+                    ADD_FAILURE() << "not stored";
                 continue;
             }
             const MemoryRecord r = logic.RowRecord(row);
@@ -239,10 +289,7 @@ TEST_P(LossyBusMemoriesOnSimTest, ReadMemStoresEachChannelAsTheRadioHoldsIt)
         m_sim.SetFaults({});
 
         ExpectReadMemStoredTheChannels();
-        EXPECT_TRUE(RadioHas([&](const SimRadioState& s) {
-            return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo && s.split == before.split
-                && !s.memoryMode;
-        }));
+        ExpectVfosAsBefore(before);
         ExpectOneLossAChannel(bus);
         EXPECT_EQ(m_prompter.shown.size(), shown);
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
@@ -252,44 +299,17 @@ TEST_P(LossyBusMemoriesOnSimTest, ReadMemStoresEachChannelAsTheRadioHoldsIt)
 TEST_P(LossyBusMemoriesOnSimTest, SynchronisationStoresEachChannelAsTheRadioHoldsIt)
 {
     RunOnVfoA([&](CTalvoroDlg& dlg) {
+        const SimRadioState before = m_sim.Radio().State();
         dlg.ShowRadioMemories(1);
         ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
-        test::OnModal<CSincronizzaMem>([](CSincronizzaMem* sync) {
-            sync->FirstEdit()->SetValue(1);
-            sync->LastEdit()->SetValue(kLast);
-            sync->Actions()->setCurrentIndex(kSyncOverwriteList);
-            sync->findChild<QPushButton*>(QStringLiteral("id1057"))->click();
-        });
         const LossyBus bus(m_sim.Radio(), GetParam().frame, GetParam().loss);
         m_sim.SetFaults(bus.Faults());
         const std::size_t shown = m_prompter.shown.size();
-        qobject_cast<QPushButton*>(pDlgMemRadio->Control(1255))->click();
+        Synchronize();
         m_sim.SetFaults({});
 
-        const std::vector<Cells> expected = {
-            {"145.000.000", "FM", "OFF", "145.600.000", "FM", "OFF", "SPLIT"},
-            {"7.050.000", "LSB", "OFF", "7.050.000", "", "OFF", "NOSPLIT"},
-            {"14.200.000", "USB", "ON", "21.300.000", "CW", "OFF", "SPLIT"},
-        };
-        RadioMemoryList list;
-        ASSERT_EQ(LoadRadioMemoryFile(m_folder.file("MemRTX.Dat"), list), RadioMemoryLoad::Loaded);
-        for (int n = 1; n <= kLast; ++n) {
-            SCOPED_TRACE(n);
-            const int row = list.FindRowOfChannel(n);
-            if (row < 0) {
-                ADD_FAILURE() << "no row";
-                continue;
-            }
-            const RadioMemoryRow& r = list.Rows()[std::size_t(row)];
-            EXPECT_EQ((Cells{r[kRmVfoA], r[kRmModeA], r[kRmFilterA], r[kRmVfoB], r[kRmModeB], r[kRmFilterB],
-                             r[kRmSplit]}),
-                      expected[std::size_t(n - 1)]);
-        }
-        // The VFOs hold the last channel read, each on its own VFO, VFO A in use.
-        EXPECT_TRUE(RadioHas([](const SimRadioState& s) {
-            return s.vfoA == kChannels[kLast - 1].a && s.vfoB == kChannels[kLast - 1].b && s.vfo == 0
-                && !s.memoryMode;
-        }));
+        ExpectSyncStoredTheChannels();
+        ExpectVfosAsBefore(before);
         ExpectOneLossAChannel(bus);
         EXPECT_EQ(m_prompter.shown.size(), shown);
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
@@ -330,12 +350,68 @@ TEST_F(MemoriesOnSimTest, AFrameGivenUpStopsReadMemWithItsMessage)
         ASSERT_FALSE(m_prompter.shown.empty());
         EXPECT_EQ(m_prompter.shown.back().text, "The radio does not answer: the reading of the memories stopped; the "
                                                 "memories read before are kept.");
-        EXPECT_TRUE(RadioHas([&](const SimRadioState& s) {
-            return s.vfoA == before.vfoA && s.vfoB == before.vfoB && s.vfo == before.vfo && !s.memoryMode;
-        }));
+        ExpectVfosAsBefore(before);
         EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
     });
 }
+
+// A bus that loses a tenth of the exchanges from the program's start (one
+// frame in twenty never heard, one answer in twenty lost): "Read mem." and
+// the synchronisation of channels 1 to 5 stop only when the engine gave a
+// frame up (its sendings and its fence all spent, which happens to about one
+// run in forty), never because a wait ran out; a transfer that ran to its end
+// stored every channel as the radio holds it, one that stopped kept only
+// what it read whole. Three seeds of the bus.
+class TenthLostOnSimTest : public MemoriesOnSimTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(TenthLostOnSimTest, ReadMemAndTheSynchronisationStopOnlyForAFrameGivenUp)
+{
+    constexpr int kFive = 5;
+    m_app.m_ini.WriteInt("Setup", "Latency", 100);
+    m_sim.Radio().SetChannel(4, Held({28'500'000, 0x01, 0x01}, {28'500'000, 0x01, 0x01}, false));
+    m_sim.Radio().SetChannel(5, Held({50'100'000, 0x03, 0x01}, {50'200'000, 0x03, 0x01}, true));
+    m_sim.SetSeed(GetParam());
+    SimFaults faults;
+    faults.losePercent = 5;
+    faults.dropAnswerPercent = 5;
+    m_sim.SetFaults(faults);
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
+        const SimRadioState before = m_sim.Radio().State();
+        CGestCommand& engine = dlg.Engine();
+
+        dlg.ShowPcMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMem->isVisible(); }));
+        std::vector<Cells> read = kReadMemCells;
+        read.push_back({"28.500.000", "USB", "OFF", "0", "LSB", "OFF", "NOSPLIT"});
+        read.push_back({"50.100.000", "CW", "OFF", "50.200.000", "CW", "OFF", "SPLIT"});
+        long givenUp = engine.GetGivenUpCount();
+        std::size_t shown = m_prompter.shown.size() + 1;   // the question only
+        ReadMem(kFive);
+        const bool readAll = engine.GetGivenUpCount() == givenUp;
+        ExpectReadMemStoredTheChannels(read, readAll);
+        if (readAll)
+            EXPECT_EQ(m_prompter.shown.size(), shown);
+        ExpectVfosAsBefore(before);
+
+        dlg.ShowRadioMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
+        std::vector<Cells> synchronised = kSyncCells;
+        synchronised.push_back({"28.500.000", "USB", "OFF", "28.500.000", "", "OFF", "NOSPLIT"});
+        synchronised.push_back({"50.100.000", "CW", "OFF", "50.200.000", "CW", "OFF", "SPLIT"});
+        givenUp = engine.GetGivenUpCount();
+        shown = m_prompter.shown.size();
+        Synchronize(kFive);
+        if (engine.GetGivenUpCount() == givenUp) {
+            ExpectSyncStoredTheChannels(synchronised);
+            EXPECT_EQ(m_prompter.shown.size(), shown);
+        }
+        ExpectVfosAsBefore(before);
+        EXPECT_EQ(dlg.m_state.m_bMemoryTransfer, 0);
+    });
+    EXPECT_GT(m_sim.Counts().lost, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TenthLostOnSimTest, ::testing::Values(1u, 2u, 3u));
 
 // At 4800 baud, "Setup"/"Latency" of 20 ms and a radio that answers 200 ms
 // after each request: every frame is answered, so "Read mem." stores every

@@ -152,11 +152,10 @@ private:
 
 TEST_F(RadioMemoriesOnSimTest, ChannelsReadEditedAndWrittenBack)
 {
-    RunWindow([&](CTalvoroDlg& dlg) {
-        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
         CMemoryRadioLink link(&dlg);
         pDlgMemRadio->m_runSynchronization = [&](bool) {
-            CMemorySync sync(link, m_folder.file("MemRTX.Dat"));
+            CMemorySync sync(link, CMemoryRadioLink::Snapshots(), m_folder.file("MemRTX.Dat"));
             sync.m_nFirst = 1;
             sync.m_nLast = 10;
             return sync.Synchronize(kSyncOverwriteList, false, false) == TransferEnd::Done;
@@ -188,6 +187,30 @@ TEST_F(RadioMemoriesOnSimTest, ChannelsReadEditedAndWrittenBack)
     ASSERT_EQ(LoadRadioMemoryFile(m_folder.file("MemRTX.Dat"), list), RadioMemoryLoad::Loaded);
     EXPECT_EQ(list.Rows()[4][kRmDescription], "Forty");
     EXPECT_EQ(list.Rows()[4][kRmVfoA], "7.074.000");
+}
+
+// Save and Delete write the radio memory file at once, before the radio is
+// asked, so that a program killed right after them keeps the names and tones.
+TEST_F(RadioMemoriesOnSimTest, SaveAndDeleteReachTheFileAtOnce)
+{
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
+        dlg.ShowRadioMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
+        auto* channels = Get<QComboBox>(1287);
+        channels->setCurrentIndex(6);
+        emit channels->activated(6);
+        Get<QLineEdit>(1075)->setText(QStringLiteral("Seven"));
+        Get<CNumEdit>(1076)->SetValue(145'500'000);
+        Get<QComboBox>(1077)->setCurrentIndex(5);   // FM
+        Get<QPushButton>(1042)->click();
+        EXPECT_EQ(ReadList().Rows()[6][kRmDescription], "Seven");
+        EXPECT_TRUE(test::PumpUntil([&] { return m_sim.Radio().Channel(7).a.frequency == 145'500'000; }));
+
+        m_prompter.answers = {IDYES};
+        Get<QPushButton>(1074)->click();
+        EXPECT_EQ(ReadList().Rows()[6][kRmDescription], "");
+        EXPECT_TRUE(test::PumpUntil([&] { return m_sim.Radio().Channel(7).blank; }));
+    });
 }
 
 TEST_F(RadioMemoriesOnSimTest, AnAbortMidReadRestoresTheVfosAndKeysNothing)
@@ -324,8 +347,7 @@ TEST_F(RadioMemoriesOnSimTest, AbortEscAndTheMainWindowsCloseStopASynchronisatio
     ASSERT_FALSE(HasFatalFailure());
     enum class Way { AbortButton, Esc, MainWindowClose };
     std::uint32_t base = 145'000'000;
-    RunWindow([&](CTalvoroDlg& dlg) {
-        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
         dlg.ShowRadioMemories(1);
         ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
         WindowSystemClose mainClose(&dlg);
@@ -380,8 +402,7 @@ TEST_F(RadioMemoriesOnSimTest, ALinkLostMidSynchronisationKeepsTheFileByteForByt
     TuneThirtyChannels(145'000'000);
     WriteThirtyRows();
     ASSERT_FALSE(HasFatalFailure());
-    RunWindow([&](CTalvoroDlg& dlg) {
-        ASSERT_TRUE(test::PumpUntil([&] { return dlg.m_editFrequency->text() == "14.250.000"; }));
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
         dlg.ShowRadioMemories(1);
         ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
         QTimer lose;

@@ -201,7 +201,6 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     tell();
     if (!wait)
         return true;
-    m_nLastWaited = serial;
     // Ten reply waits, each as long as the radio has shown it needs.
     const int replyWait = std::max(s.m_Delay, engine.GetLearnedWaitMs());
     const auto result = WaitForEngine(std::chrono::milliseconds(10 * replyWait), queued);
@@ -210,12 +209,6 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     // The link lost during the wait stops the engine and sets "OFF LINE":
     // an engine found idle then has answered nothing.
     return result == CGestCommand::IdleWait::Idle && onLine() && m_link.HasLink() && m_link.IsEngineRunning();
-}
-
-bool CFrameSender::LastCommandRefused() const
-{
-    return m_nLastWaited != 0 &&
-           m_link.m_gestCommand.Record(m_nLastWaited).outcome == FrameOutcome::Refused;
 }
 
 bool CFrameSender::CanTake() const

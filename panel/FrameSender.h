@@ -59,8 +59,6 @@ public:
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
     // Waits for the engine to be idle, up to 5000 ms; false when it was not.
     bool WaitEngineIdle();
-    // Whether the radio refused (FA) the frame of the last command sent with wait.
-    bool LastCommandRefused() const;
     // The engine's serial of the last frame queued (0: none yet).
     std::uint64_t LastSerial() const { return m_nLastSerial; }
     // Whether a setting sent now would find its way to the radio: a link,
@@ -127,7 +125,6 @@ private:
     CRadioLink& m_link;
     bool m_bPolling = false;
     RefusalWatch* m_pWatch = nullptr;
-    std::uint64_t m_nLastWaited = 0;   // serial of the last frame sent with wait
     std::uint64_t m_nLastSerial = 0;
 };
 

@@ -338,8 +338,12 @@ TEST_F(OneOperationOnSimTest, ADdeExecuteIsAnsweredBeforeTheBoxItsWorkBringsUp)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        boxes.emplace_back(box->text(), transmit && transmit->isFinished());
+        // The answer reaches the client while the box is up, not once it is closed.
+        boxWatch.stop();
+        boxes.emplace_back(box->text(), test::PumpUntil([&] { return transmit && transmit->isFinished(); },
+                                                        std::chrono::seconds(10)));
         box->escapeButton()->click();
+        boxWatch.start(1);
     });
     boxWatch.start(1);
     RunOnVfoA([&](CTalvoroDlg&) {

@@ -188,10 +188,9 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
         tell();
         return !wait;
     }
-    using Origin = CGestCommand::Origin;
-    const Origin origin = m_bRemote ? Origin::Remote : Origin::Own;
     const long long queued = engine.ClockMs();
-    const std::uint64_t serial = engine.QueueCommand(frame.bytes, frame.length, frame.tag, origin);
+    const std::uint64_t serial =
+        engine.QueueCommand(frame.bytes, frame.length, frame.tag, m_bPoll ? FrameKind::Poll : FrameKind::Command);
     if (serial == 0)
         return Refuse();
     m_nLastSerial = serial;
@@ -202,7 +201,7 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     m_nLastWaited = serial;
     // Ten reply waits, each as long as the radio has shown it needs.
     const int replyWait = std::max(s.m_Delay, engine.GetLearnedWaitMs());
-    const auto result = WaitForEngine(std::chrono::milliseconds(10 * replyWait), queued, m_bRemote);
+    const auto result = WaitForEngine(std::chrono::milliseconds(10 * replyWait), queued);
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
     // The link lost during the wait stops the engine and sets "OFF LINE":
@@ -223,8 +222,7 @@ bool CFrameSender::CanTake() const
         return false;
     if (s.m_bOffLine && !s.m_bLatencyTest)
         return true;   // nothing is queued off line: nothing is refused
-    using Origin = CGestCommand::Origin;
-    return !m_link.m_gestCommand.IsLineFull(m_bRemote ? Origin::Remote : Origin::Own, 1);
+    return !m_link.m_gestCommand.IsLineFull(FrameKind::Command);
 }
 
 bool CFrameSender::Refuse()
@@ -237,7 +235,7 @@ bool CFrameSender::Refuse()
 bool CFrameSender::WaitEngineIdle()
 {
     const auto result =
-        WaitForEngine(std::chrono::milliseconds(kEngineIdleMs), m_link.m_gestCommand.ClockMs(), m_bRemote);
+        WaitForEngine(std::chrono::milliseconds(kEngineIdleMs), m_link.m_gestCommand.ClockMs());
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", kEngineIdleMs));
     // The queue has drained, whether or not every frame was answered.
@@ -253,12 +251,11 @@ std::chrono::milliseconds CFrameSender::RemoteTimeLeft(std::chrono::milliseconds
     return std::clamp(left, std::chrono::milliseconds::zero(), wanted);
 }
 
-CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs,
-                                                   bool withRemote)
+CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs)
 {
     return m_link.m_gestCommand.WaitIdle(
         timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
-        [this] { return m_ctx.state.m_bClosing != 0; }, withRemote, sinceMs);
+        [this] { return m_ctx.state.m_bClosing != 0; }, sinceMs);
 }
 
 } // namespace talvoro

@@ -62,7 +62,7 @@ public:
     // The engine's serial of the last frame queued (0: none yet).
     std::uint64_t LastSerial() const { return m_nLastSerial; }
     // Whether a setting sent now would find its way to the radio: a link,
-    // and room in the line it would join (off line nothing is refused).
+    // and room in the engine's queue (off line nothing is refused).
     bool CanTake() const;
 
     // While it lives, notes whether a frame sent meanwhile found no way to
@@ -88,10 +88,24 @@ public:
         bool m_bRefused = false;
     };
 
-    // While it lives, the frames sent are another program's: they join its
-    // line, and a wait covers them too. The caller is answered at
-    // replyDue whatever the code still does; its pauses between commands end
-    // by then (RemoteTimeLeft), its waits for the radio run their course.
+    // While it lives, the frames sent are polls: they go out only while no
+    // command waits.
+    class PollScope {
+    public:
+        explicit PollScope(CFrameSender& sender) : m_sender(sender), m_bWas(sender.m_bPoll) { sender.m_bPoll = true; }
+        ~PollScope() { m_sender.m_bPoll = m_bWas; }
+        PollScope(const PollScope&) = delete;
+        PollScope& operator=(const PollScope&) = delete;
+
+    private:
+        CFrameSender& m_sender;
+        bool m_bWas;
+    };
+
+    // While it lives, the frames sent are another program's. The caller is
+    // answered at replyDue whatever the code still does; its pauses between
+    // commands end by then (RemoteTimeLeft), its waits for the radio run
+    // their course.
     class RemoteScope {
     public:
         RemoteScope(CFrameSender& sender, std::chrono::steady_clock::time_point replyDue)
@@ -144,15 +158,15 @@ public:
 private:
     // Runs the window messages until the engine is idle, the time is up, the
     // engine stops or the program closes. sinceMs: on the engine's clock,
-    // before the frames waited for were queued; withRemote: the frames in
-    // another program's line too.
-    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs, bool withRemote);
+    // before the frames waited for were queued.
+    CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs);
     // A frame that found no way to the radio: noted by the innermost watch; false.
     bool Refuse();
 
     PanelContext& m_ctx;
     CRadioLink& m_link;
     bool m_bRemote = false;
+    bool m_bPoll = false;
     std::chrono::steady_clock::time_point m_remoteDeadline{};
     RefusalWatch* m_pWatch = nullptr;
     std::uint64_t m_nLastWaited = 0;   // serial of the last frame sent with wait

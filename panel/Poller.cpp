@@ -35,6 +35,7 @@ void CPoller::PollStep()
     CPanelState& s = m_ctx.state;
     if (!s.m_bPollingEnabled || s.m_bSettingFrequency)
         return;
+    const CFrameSender::PollScope polls(m_sender);
     const bool g = s.m_bExtensions != 0;
     if (s.m_bSMeterOn && g) {
         // The modes with a squelch.

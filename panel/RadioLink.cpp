@@ -107,16 +107,16 @@ void CRadioLink::StartEnding()
 void CRadioLink::SendEndingCommands()
 {
     using namespace std::chrono;
-    const long sendingsBefore = m_gestCommand.GetSendingCount();
-    const int queued = m_gestCommand.QueuedCount(CGestCommand::Origin::Own);
     const auto start = steady_clock::now();
+    // The last frame taken off the queue is on the wire (a fence read after
+    // the drop is not one of them).
     const auto allSent = [&] {
-        return m_gestCommand.GetSendingCount() - sendingsBefore >= queued &&
+        return m_gestCommand.QueuedCount(FrameKind::Command) == 0 &&
                steady_clock::now() - start >= milliseconds(kEndingAnswerMs);
     };
     m_gestCommand.WaitIdle(
         milliseconds(kEndingSendMs), [this](microseconds max) { return m_ctx.host.WaitForMessage(max); }, allSent,
-        false, m_gestCommand.ClockMs());
+        m_gestCommand.ClockMs());
 }
 
 void CRadioLink::ClosePorts()
@@ -347,7 +347,7 @@ void CRadioLink::OnSerialError(int error, int port)
     if (m_ctx.state.m_bExiting)
         return;
     // A port that keeps failing reports every attempt: one read waiting is enough.
-    if (m_gestCommand.QueuedCount(CGestCommand::Origin::Own) == 0)
+    if (m_gestCommand.QueuedCount(FrameKind::Command) == 0)
         SendCommand(CIV_READ_FREQ, 0, nullptr, false);
 }
 

@@ -66,9 +66,9 @@ TEST_F(EngineTest, OffLineKeepsFramesOffTheEngineButNotTheirBroadcasts)
     EXPECT_TRUE(rig.integration.Broadcasts().empty());
 }
 
-// Frames sent for another program go to the engine's remote queue; the
+// Frames sent for another program join the engine's queue of commands; the
 // sender says whether each was taken, off line included.
-TEST_F(EngineTest, RemoteFramesQueueApartAndARefusalIsReported)
+TEST_F(EngineTest, RemoteFramesQueueAsCommandsAndARefusalIsReported)
 {
     const std::uint8_t body[] = {0x0F, 0x00};
     int taken = 0;
@@ -84,10 +84,10 @@ TEST_F(EngineTest, RemoteFramesQueueApartAndARefusalIsReported)
     });
     EXPECT_EQ(taken, CFrameQueue::kCapacity);
     EXPECT_TRUE(offLine);   // not queued, as nothing is off line, but not refused
-    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Remote), CFrameQueue::kCapacity);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(FrameKind::Command), CFrameQueue::kCapacity);
     rig.Ui([&] { own = rig.link->SendCommand(kCmdRaw, 2, body, false); });
-    EXPECT_TRUE(own);
-    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 1);
+    EXPECT_FALSE(own);   // the queue is full for every command
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(FrameKind::Command), CFrameQueue::kCapacity);
 }
 
 // A watch notes the frames that found no way to the radio while it lives:
@@ -388,13 +388,13 @@ TEST_F(EngineTest, ASerialErrorRereadsTheFrequencyOnce)
         rig.link->OnSerialError(5, 3);
         rig.link->OnSerialError(5, 3);
     });
-    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 1);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(FrameKind::Command), 1);
     rig.state.m_bExiting = 1;
     rig.Ui([&] {
         rig.link->m_gestCommand.ClearQueues();
         rig.link->OnSerialError(5, 3);
     });
-    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 0);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(FrameKind::Command), 0);
 }
 
 // The set commands of the memory operations on the wire: each is tagged for

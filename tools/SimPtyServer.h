@@ -71,6 +71,18 @@ struct SimReceivedFrame {
     std::chrono::steady_clock::time_point time;
 };
 
+// A frame for the radio as the bus carried it: when it was whole, whether the
+// radio missed it (lost by the bus, or the radio deaf), and the first answer
+// the radio put on the wire for it, with the time its last byte was on the
+// wire (none when it went unanswered or its answer was lost).
+struct SimExchange {
+    SimBytes frame;
+    std::chrono::steady_clock::time_point heard;
+    bool missed = false;
+    SimBytes answer;
+    std::chrono::steady_clock::time_point answered{};
+};
+
 class SimPtyServer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -135,6 +147,9 @@ public:
     };
     BusCounts Counts() const;
     bool WaitOutputIdle(std::chrono::milliseconds timeout) const;
+    // The frames for the radio and their answers, in order; the most recent
+    // ones only. Forgotten by ClearReceived.
+    std::vector<SimExchange> Exchanges() const;
 
     // The time one byte takes at `baud` (8 data bits, no parity, 1 stop bit).
     static Clock::duration ByteTime(int baud);
@@ -185,6 +200,7 @@ private:
     std::mt19937 m_random;
     // Apart, so that radios of one seed draw the same turnarounds whatever they lose.
     std::mt19937 m_turnaroundRandom;
+    std::vector<SimExchange> m_exchanges;
 };
 
 }  // namespace talvoro

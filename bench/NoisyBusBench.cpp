@@ -14,10 +14,10 @@
 //   - from a setting's first sending to the radio's FB: median, 95th
 //     percentile and longest;
 //   - the longest time with nothing on the wire while the radio answers
-//     (target under a second);
+//     (target under a second), and how often a second or more passed so;
 //   - the frames the radio carried out twice in a row, from the radio's own
 //     count, listed (the exchange of the VFOs: target 0);
-//   - the frames the engine took as answered that the radio never heard:
+//   - the settings the engine took as answered that the radio never heard:
 //     answers taken for the wrong frame (target 0);
 //   - the polls' frequency reads the radio answered per second (the fence
 //     reads taken out), the lossy twin's against the clean twin's (target at
@@ -99,7 +99,8 @@ bool IsRead(const SimBytes& frame, std::uint8_t command)
 
 // One frame the engine sent, as the radio's records show it: its sendings
 // in a row (a sending is the same frame again while the one before went
-// unanswered, or its answer came after it), and the fence read after it.
+// unanswered, or its answer was not whole when it started), and the fence
+// read after it.
 struct Delivery {
     SimBytes frame;
     std::vector<SimExchange> sendings;
@@ -128,7 +129,9 @@ std::vector<Delivery> Deliveries(const std::vector<SimExchange>& exchanges, Cloc
         if (!deliveries.empty()) {
             Delivery& last = deliveries.back();
             const SimExchange& before = last.sendings.back();
-            const bool resent = last.frame == e.frame && (before.answer.empty() || before.answered > e.heard);
+            // Sent again before the answer to the sending before it was whole.
+            const auto sent = e.heard - SimPtyServer::ByteTime(kBenchBaud) * static_cast<long>(e.frame.size());
+            const bool resent = last.frame == e.frame && (before.answer.empty() || before.answered > sent);
             if (resent) {
                 last.sendings.push_back(e);
                 continue;
@@ -148,10 +151,11 @@ std::vector<Delivery> Deliveries(const std::vector<SimExchange>& exchanges, Cloc
 struct BusFigures {
     long sendings = 0;
     long frames = 0;                 // fence reads taken out
-    long wrong = 0;                  // taken as answered, never heard
+    long wrong = 0;                  // settings taken as answered, never heard
     long pollReads = 0;              // frequency reads answered, fence reads taken out
     std::vector<double> setToFb;     // ms
     double longestGapMs = 0;
+    long pauses = 0;                 // of a second or more
 };
 
 BusFigures Figures(const std::vector<SimExchange>& exchanges, Clock::time_point from, Clock::time_point to)
@@ -167,7 +171,8 @@ BusFigures Figures(const std::vector<SimExchange>& exchanges, Clock::time_point 
         const SimExchange* answer = d.FirstAnswer();
         // Never heard, yet neither sent again nor given up (the fence read next).
         const bool fenced = i + 1 < deliveries.size() && deliveries[i + 1].fence;
-        if (!d.Heard() && i + 1 < deliveries.size() && !(d.sendings.size() == kMostSendings && fenced))
+        if (IsSetting(d.frame) && !d.Heard() && i + 1 < deliveries.size() &&
+            !(d.sendings.size() == kMostSendings && fenced))
             ++f.wrong;
         if (IsRead(d.frame, CIV_READ_FREQ) && answer)
             ++f.pollReads;
@@ -188,6 +193,7 @@ BusFigures Figures(const std::vector<SimExchange>& exchanges, Clock::time_point 
     Clock::time_point free = busy.empty() ? from : busy.front().second;
     for (const auto& [start, end] : busy) {
         f.longestGapMs = std::max(f.longestGapMs, Ms(start - free));
+        f.pauses += Ms(start - free) >= kGapTargetMs;
         free = std::max(free, end);
     }
     return f;
@@ -331,12 +337,12 @@ int RunTwin(const std::string& name)
             list += (list.empty() ? "" : ",") + frame + ":" + std::to_string(count);
         std::printf("twin %s seconds=%.1f commands=%d sendings=%ld frames=%ld lost=%zu reads=%ld latency=%d "
                     "wrong=%ld exchanges=%zu ends=%d settings=%zu fbMedian=%.0f fbP95=%.0f fbMax=%.0f gap=%.0f "
-                    "twice=%s\n",
+                    "pauses=%ld twice=%s\n",
                     name.c_str(), std::chrono::duration<double>(end - start).count(), commander.sent, f.sendings,
                     f.frames, lostInRun, f.pollReads, dlg.m_state.m_Delay, f.wrong,
                     twice.count(Hex(SimBytes{0xFE, 0xFE, kBenchRadio, 0xE0, 0x07, 0xB0, 0xFD})) ? 1ul : 0ul,
                     endsRight ? 1 : 0, f.setToFb.size(), Percentile(f.setToFb, 0.5), Percentile(f.setToFb, 0.95),
-                    Percentile(f.setToFb, 1.0), f.longestGapMs, list.empty() ? "-" : list.c_str());
+                    Percentile(f.setToFb, 1.0), f.longestGapMs, f.pauses, list.empty() ? "-" : list.c_str());
         std::fflush(stdout);
         if (lossy)
             return;
@@ -428,8 +434,10 @@ void PrintTwin(const char* title, const Twin& t, const Twin* clean)
         std::printf(" (target at most %.1f): %s", kSendingsTarget, Verdict(perFrame <= kSendingsTarget));
     std::printf("\n  setting to FB (%.0f settings): median %.0f ms, 95th percentile %.0f ms, longest %.0f ms\n",
                 t.Number("settings"), t.Number("fbMedian"), t.Number("fbP95"), t.Number("fbMax"));
-    std::printf("  longest time with nothing on the wire: %.0f ms (target under %.0f ms): %s\n", t.Number("gap"),
-                kGapTargetMs, Verdict(t.figures.count("gap") && t.Number("gap") < kGapTargetMs));
+    std::printf("  longest time with nothing on the wire: %.0f ms (target under %.0f ms): %s; %.0f times %.0f ms "
+                "or more\n",
+                t.Number("gap"), kGapTargetMs, Verdict(t.figures.count("gap") && t.Number("gap") < kGapTargetMs),
+                t.Number("pauses"), kGapTargetMs);
     std::printf("  latency: %.0f ms\n", t.Number("latency"));
     std::printf("  polls' frequency reads answered: %.2f a second", t.ReadRate());
     if (clean) {

@@ -112,11 +112,12 @@ int CGestCommand::GetIdlePeriod() const
 long long CGestCommand::DeliveryBoundMs() const
 {
     // The frame's sendings, then the fence's: its read's, and the read after
-    // a fence read sent more than once, whose wait counts on.
-    long long bound = 0;
+    // one refused after more than one sending.
+    const long long fenceWait = (kMaxSendings + 1) * BaseWaitMs();
+    long long bound = DoubledWaitMs(fenceWait, kMaxSendings + 1);
     for (int n = 1; n <= kMaxSendings; ++n)
-        bound += 2 * ReplyWaitMs(n);
-    return bound + ReplyWaitMs(kMaxSendings + 1);
+        bound += ReplyWaitMs(n) + DoubledWaitMs(fenceWait, n);
+    return bound;
 }
 
 std::uint64_t CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, FrameKind kind)
@@ -420,6 +421,7 @@ void CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
     const int most = IsRepeatSafe(frame.bytes, frame.length) ? kMaxSendings : 1;
     int sendings = 0;
     long long firstSend = 0;
+    long long lastSend = 0;
     auto done = [&](FrameOutcome outcome) {
         const bool answered = outcome == FrameOutcome::Answered || outcome == FrameOutcome::Refused;
         MarkDone(frame.serial, outcome, sendings, answered ? Now() - firstSend : 0);
@@ -430,29 +432,30 @@ void CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
     auto dropped = [&] {
         done(FrameOutcome::Dropped);
         if (sendings > 0)
-            FenceAfterDrop(frame);
+            FenceAfterDrop(frame, sendings);
     };
     for (;;) {
         Reply reply = Reply::None;
-        for (int n = 1; n <= most && reply == Reply::None && !Ending(generation); ++n) {
+        int n = 0;
+        while (n < most && reply == Reply::None && !Ending(generation)) {
+            lastSend = Now();
             if (sendings++ == 0) {
-                firstSend = Now();
+                firstSend = lastSend;
                 MarkSent(frame.serial);
             }
-            reply = SendAndWait(frame, ReplyWaitMs(n), generation);
+            reply = SendAndWait(frame, ReplyWaitMs(++n), generation);
         }
         if (Ending(generation))
             return dropped();
         if (reply != Reply::None) {
             done(answered(reply));
-            if (sendings == 1)
-                LearnFromAnswer(Now() - firstSend);
-            else if (!SendFence(frame, nullptr, generation))
-                FenceAfterDrop(frame);
+            LearnFromAnswer(Now() - lastSend, n == 1);
+            if (sendings > 1 && !SendFence(frame, sendings, nullptr, generation))
+                FenceAfterDrop(frame, sendings);
             return;
         }
         Fence fence;
-        if (!SendFence(frame, &fence, generation))
+        if (!SendFence(frame, sendings, &fence, generation))
             return dropped();
         if (fence.answer != Reply::None)
             return done(answered(fence.answer));   // answered late, before the fence read
@@ -465,18 +468,22 @@ void CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
     }
 }
 
-void CGestCommand::FenceAfterDrop(const Outgoing& frame)
+void CGestCommand::FenceAfterDrop(const Outgoing& frame, int sendings)
 {
-    while (!Stopping() && !SendFence(frame, nullptr, m_nDropGeneration.load())) {
+    while (!Stopping() && !SendFence(frame, sendings, nullptr, m_nDropGeneration.load())) {
     }
 }
 
-bool CGestCommand::SendFence(const Outgoing& frame, Fence* watch, unsigned generation)
+bool CGestCommand::SendFence(const Outgoing& frame, int sendings, Fence* watch, unsigned generation)
 {
     Outgoing watched = frame;
-    // The fence's sendings, counted on from one read to the next: each waits
-    // twice as long as the one before.
+    // The answers to the frame's other sendings may come before the read's:
+    // its first sending waits a reply wait for each sending of the frame and
+    // one for its own; each sending after it, counted on from one read to
+    // the next, twice as long as the one before.
+    const long long firstWait = (sendings + 1) * BaseWaitMs();
     int sending = 0;
+    int fenceSendings = 0;
     for (;;) {
         // A read whose answer names itself, other than the watched frame's own.
         const std::uint8_t command = watched.length > kCivPosCommand && watched.bytes[kCivPosCommand] == CIV_READ_FREQ
@@ -494,27 +501,26 @@ bool CGestCommand::SendFence(const Outgoing& frame, Fence* watch, unsigned gener
                 MarkDone(read.serial, FrameOutcome::Dropped, n - 1, 0);
                 return false;
             }
+            const long long sentAt = Now();
             if (n == 1) {
-                firstSend = Now();
+                firstSend = sentAt;
                 MarkSent(read.serial);
             }
             Send(read);
-            const Reply reply =
-                WaitReply(read, ReplyWaitMs(++sending), generation, &watched, watch ? &watch->answer : nullptr);
+            ++fenceSendings;
+            const Reply reply = WaitReply(read, DoubledWaitMs(firstWait, ++sending), generation, &watched,
+                                          watch ? &watch->answer : nullptr);
             if (reply != Reply::None) {
-                // Counted from its first sending: the radio's whole time,
-                // unless that sending was lost.
-                const long long answerMs = Now() - firstSend;
                 MarkDone(read.serial, reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered, n,
-                         answerMs);
-                LearnFromAnswer(answerMs);
+                         Now() - firstSend);
+                LearnFromAnswer(Now() - sentAt, n == 1);
                 // A late answer to another of its sendings, if one comes, is a
                 // report the window may take; a late FA would end another wait.
                 if (n == 1 || reply == Reply::Answered)
                     return true;
                 break;
             }
-            if (watch && sending == kMaxSendings)
+            if (watch && fenceSendings == kMaxSendings)
                 watch->silent = true;
         }
         // Refused, the read may still be refused again: fenced off in turn.
@@ -525,19 +531,30 @@ bool CGestCommand::SendFence(const Outgoing& frame, Fence* watch, unsigned gener
 
 long long CGestCommand::ReplyWaitMs(int sending) const
 {
-    const long long base = std::max<long long>(m_nReplyWaitCount.load() * kTurnMs, m_nLearnedWaitMs.load());
-    const long long most = std::max<long long>(base, kLongestWaitMs);
-    long long wait = base;
+    return DoubledWaitMs(BaseWaitMs(), sending);
+}
+
+long long CGestCommand::BaseWaitMs() const
+{
+    return std::max<long long>(m_nReplyWaitCount.load() * kTurnMs, m_nLearnedWaitMs.load());
+}
+
+long long CGestCommand::DoubledWaitMs(long long first, int sending) const
+{
+    const long long most = std::max<long long>(BaseWaitMs(), kLongestWaitMs);
+    long long wait = first;
     for (int i = 1; i < sending && wait < most; ++i)
         wait *= 2;
     return std::min(wait, most);
 }
 
-void CGestCommand::LearnFromAnswer(long long turnaroundMs)
+void CGestCommand::LearnFromAnswer(long long turnaroundMs, bool once)
 {
     const long long learned = std::min<long long>(turnaroundMs * kLearnedHalves / 2 + kTurnMs, kLongestWaitMs);
     const long long now = m_nLearnedWaitMs.load();
-    m_nLearnedWaitMs.store(static_cast<int>(std::max(learned, now * kDecayQuarters / 4)));
+    // After a resending the answer may be an earlier sending's, so the time
+    // since the last one only lengthens the wait.
+    m_nLearnedWaitMs.store(static_cast<int>(std::max(learned, once ? now * kDecayQuarters / 4 : now)));
 }
 
 void CGestCommand::GiveUp(int sendings, long long firstSend)
@@ -561,7 +578,6 @@ void CGestCommand::TakeLateReplies()
 
 void CGestCommand::Send(const Outgoing& frame)
 {
-    ++m_nSendings;
     m_nOnWire.store(frame.serial);
     if (m_pLogFile)
         WriteFrameLog(m_pLogFile, frame.bytes, frame.length, "TX:", frame.tag);

@@ -78,19 +78,20 @@ public:
     void SetReplyWaitCount(int count);
     void SetIdlePeriod(int ms);
     int GetReplyWaitCount() const { return m_nReplyWaitCount.load(); }
-    // The wait learnt from answers (ms, 0 none), to first sendings and to
-    // the fence read counted from its first sending: each brings it to the
-    // larger of one and a half times that answer's time and three quarters
-    // of what it was. A reply wait never ends before it, and the
-    // idle period is never shorter. Set again to 0 by every new wait count.
+    // The wait learnt from answers (ms, 0 none): each answer to a first
+    // sending brings it to the larger of one and a half times that answer's
+    // time and three quarters of what it was; an answer after a resending,
+    // counted from the last sending, only lengthens it. A reply wait never
+    // ends before it, and the idle period is never shorter. Set again to 0
+    // by every new wait count.
     int GetLearnedWaitMs() const { return m_nLearnedWaitMs.load(); }
     // A frame is sent at most this many times in a row, each sending waiting
     // twice as long as the one before, up to kLongestWaitMs (or the wait count
     // when longer); a frame not safe to repeat only once. Unanswered, it is
-    // given up when the fence read, sent the same way, shows the radio alive
-    // within as many sendings; a radio that answers nothing at all gets the
-    // fence read once every longest wait, and the frame gets its sendings
-    // anew once the radio answers again.
+    // given up when the fence read, sent after it in the same way, shows the
+    // radio alive within as many sendings; a radio that answers nothing at
+    // all gets the fence read once every longest wait, and the frame gets its
+    // sendings anew once the radio answers again.
     static constexpr int kMaxSendings = 4;
     static constexpr int kLongestWaitMs = 1000;
     // The longest the engine takes, from a frame's first sending, to be done
@@ -101,8 +102,6 @@ public:
     long long DeliveryBoundMs() const;
     // Frames given up so far.
     long GetGivenUpCount() const { return m_nGivenUp.load(); }
-    // Sendings so far (resendings and fence reads included).
-    long GetSendingCount() const { return m_nSendings.load(); }
     // The engine's clock (ms), and whether a frame first sent at or after
     // sinceMs of it has been given up.
     long long ClockMs() const { return m_clock(); }
@@ -206,21 +205,23 @@ private:
     // Sends the frame until answered, refused, given up or dropped, and
     // fences the link when answers to it may still come.
     void Deliver(const Outgoing& frame, unsigned generation);
-    // The fence after the frame: a read whose answer names itself (03, or 04
-    // after a 03) sent until the radio answers it or the engine stops; when
-    // it was refused after more than one sending, the same again after it,
-    // its waits counting on. FB, and answers to the frame, that come
-    // meanwhile are dropped; watched, the first of them is noted (`answer`).
-    // silent: the fence went unanswered at each of its first kMaxSendings
-    // sendings. False when stopped or dropped.
+    // The fence after the frame's sendings: a read whose answer names itself
+    // (03, or 04 after a 03) sent until the radio answers it or the engine
+    // stops, its first sending waiting a reply wait for each of the frame's
+    // and one for its own, each resending twice as long; when it was refused
+    // after more than one sending, the same again after it, its waits
+    // counting on. FB, and answers to the frame, that come meanwhile are
+    // dropped; watched, the first of them is noted (`answer`). silent: the
+    // fence went unanswered at each of its first kMaxSendings sendings.
+    // False when stopped or dropped.
     struct Fence {
         Reply answer = Reply::None;
         bool silent = false;
     };
-    bool SendFence(const Outgoing& frame, Fence* watch, unsigned generation);
-    // After a drop that left the frame's answers due: fences the link, again
-    // for each drop that comes meanwhile, until fenced or stopped.
-    void FenceAfterDrop(const Outgoing& frame);
+    bool SendFence(const Outgoing& frame, int sendings, Fence* watch, unsigned generation);
+    // After a drop that left the answers to the frame's sendings due: fences
+    // the link, again for each drop that comes meanwhile, until fenced or stopped.
+    void FenceAfterDrop(const Outgoing& frame, int sendings);
     Reply SendAndWait(const Outgoing& sent, long long waitMs, unsigned generation);
     // Waits up to waitMs for the answer of `sent`. With `watched` (a fence),
     // FB and answers to that frame are dropped and the first that answers it
@@ -232,9 +233,13 @@ private:
     // The reply wait after the given sending (1 the first): the wait count, or
     // the learnt wait when longer, doubled at each resending.
     long long ReplyWaitMs(int sending) const;
-    // An answer came turnaroundMs after the first sending: of a frame
-    // answered at once, or of the fence read.
-    void LearnFromAnswer(long long turnaroundMs);
+    long long BaseWaitMs() const;
+    // A wait starting at `first`, doubled at each sending after the first,
+    // up to kLongestWaitMs (or the reply wait when longer).
+    long long DoubledWaitMs(long long first, int sending) const;
+    // An answer came turnaroundMs after the last sending; once: the frame
+    // went out once (in a row), so the answer is that sending's.
+    void LearnFromAnswer(long long turnaroundMs, bool once);
     // Frames that came while a command was in flight and were not its answer
     // (nothing in flight now): handed on.
     void TakeLateReplies();
@@ -296,7 +301,6 @@ private:
     std::atomic<int> m_nLearnedWaitMs{0};
     std::atomic<long> m_nGivenUp{0};
     std::atomic<long long> m_nLastGivenUpSentAt{std::numeric_limits<long long>::min()};
-    std::atomic<long> m_nSendings{0};
     std::atomic<unsigned> m_nDropGeneration{0};
     std::atomic<int> m_nIdlePeriod{200};
     std::atomic<bool> m_bStop{false};

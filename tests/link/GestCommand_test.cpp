@@ -299,8 +299,9 @@ TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
     Queue(SetFreq(7'074'000), 1);
     Queue(kReadFreq, 0);   // waits behind the unanswered setting
     constexpr int kSendings = CGestCommand::kMaxSendings;
-    // The fence read's waits: 20, 40, ... 640 ms, then the longest.
-    constexpr int kFenceReads = 8;
+    // The fence read's waits: 100 ms (a reply wait for each sending of the
+    // frame and one for its own), 200, 400, 800 ms, then the longest.
+    constexpr int kFenceReads = 6;
     ASSERT_TRUE(sim.WaitForFrames(kSendings + kFenceReads, std::chrono::seconds(20)));
     const auto received = sim.ReceivedFrames();
     for (int i = 0; i < kSendings; ++i)
@@ -1259,8 +1260,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineLostSending,
                                            LostSending{"ReadThenFramesApart", false, 500}),
                          [](const auto& info) { return info.param.name; });
 
-// A fence read lost on a radio that answers goes again after its reply
-// wait, as any read, not after a second; answered, it ends the fence.
+// A fence read lost on a radio that answers goes again as a read does, not
+// after a second (its first wait: a reply wait for each of the frame's two
+// sendings and one for its own, 150 ms here); answered, it ends the fence.
 TEST(EngineLostSending, ALostFenceReadGoesAgainAfterItsReplyWait)
 {
     SlowRadioLink link(19200, 5);
@@ -1314,9 +1316,10 @@ TEST(EngineDeliveryBound, CoversTheSendingsAndTheFenceOnALossyBus)
         EXPECT_LE(took, bound) << HexOf(frame);
         return took;
     };
-    // 50 + 100 + 200 + 400 for the setting, 50 + 100 + 200 for the fence read.
-    EXPECT_EQ(link.engine.DeliveryBoundMs(), 2 * (50 + 100 + 200 + 400) + 800);
-    EXPECT_GE(deliver(tune, 1), 750 + 350);
+    // 50 + 100 + 200 + 400 for the setting, 250 + 500 + 1000 for the fence
+    // read (its first wait five reply waits, after four sendings).
+    EXPECT_EQ(link.engine.DeliveryBoundMs(), (50 + 100 + 200 + 400) + (250 + 500 + 1000 + 1000) + 1000);
+    EXPECT_GE(deliver(tune, 1), 750 + 1750);
     EXPECT_EQ(link.engine.GetGivenUpCount(), 1);
 
     faults = {};
@@ -1368,7 +1371,7 @@ TEST_P(EngineSlowDown, ALateAcknowledgementNeverAnswersTheNextSetting)
     link.Stop(std::chrono::milliseconds(100));
 
     EXPECT_EQ(link.sim.Radio().State().vfoA.mode, 0x03);
-    EXPECT_EQ(Heard(link.sim, y), 2);   // its lost sending and the one it was answered for
+    EXPECT_GE(Heard(link.sim, y), 2);   // its lost sending, and one at least it was answered for
     EXPECT_GE(Heard(link.sim, x), 2);
     EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
 }

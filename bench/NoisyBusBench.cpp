@@ -14,7 +14,7 @@
 //   - from a setting's first sending to the radio's FB: median, 95th
 //     percentile and longest;
 //   - the longest time with nothing on the wire while the radio answers
-//     (target under a second), and how often a second or more passed so;
+//     (target under a second), and how often 900 ms or more passed so;
 //   - the frames the radio carried out twice in a row, from the radio's own
 //     count, listed (the exchange of the VFOs: target 0);
 //   - the settings the engine took as answered that the radio never heard:
@@ -64,6 +64,7 @@ constexpr double kSendingsTarget = 1.1;   // per frame at 3 % loss, at most
 constexpr int kSendingsTargetLoss = 3;
 constexpr double kRateTarget = 0.90;      // of the clean twin, at least
 constexpr double kGapTargetMs = 1000;     // with nothing on the wire, less
+constexpr double kPauseMs = 900;          // a second, the frame's own time on the wire aside
 constexpr int kRecoverySeconds = 5;
 constexpr int kSilenceSeconds = 12;
 constexpr int kRecoveryTurnaroundMs = 5;
@@ -155,7 +156,7 @@ struct BusFigures {
     long pollReads = 0;              // frequency reads answered, fence reads taken out
     std::vector<double> setToFb;     // ms
     double longestGapMs = 0;
-    long pauses = 0;                 // of a second or more
+    long pauses = 0;                 // of kPauseMs or more
 };
 
 BusFigures Figures(const std::vector<SimExchange>& exchanges, Clock::time_point from, Clock::time_point to)
@@ -193,7 +194,7 @@ BusFigures Figures(const std::vector<SimExchange>& exchanges, Clock::time_point 
     Clock::time_point free = busy.empty() ? from : busy.front().second;
     for (const auto& [start, end] : busy) {
         f.longestGapMs = std::max(f.longestGapMs, Ms(start - free));
-        f.pauses += Ms(start - free) >= kGapTargetMs;
+        f.pauses += Ms(start - free) >= kPauseMs;
         free = std::max(free, end);
     }
     return f;
@@ -437,7 +438,7 @@ void PrintTwin(const char* title, const Twin& t, const Twin* clean)
     std::printf("  longest time with nothing on the wire: %.0f ms (target under %.0f ms): %s; %.0f times %.0f ms "
                 "or more\n",
                 t.Number("gap"), kGapTargetMs, Verdict(t.figures.count("gap") && t.Number("gap") < kGapTargetMs),
-                t.Number("pauses"), kGapTargetMs);
+                t.Number("pauses"), kPauseMs);
     std::printf("  latency: %.0f ms\n", t.Number("latency"));
     std::printf("  polls' frequency reads answered: %.2f a second", t.ReadRate());
     if (clean) {

@@ -23,6 +23,8 @@ namespace {
 constexpr long long kTurnMs = 1;
 // The shortest frame sent: FE FE, the two addresses and FD.
 constexpr int kShortestFrame = 5;
+// The longest wait learnt from answers.
+constexpr long long kMaxLearnedWaitMs = 1000;
 // The learnt wait is this many halves of the time an answer took.
 constexpr long long kLearnedHalves = 3;
 // An answer to a first sending brings the learnt wait down to this many quarters.
@@ -507,9 +509,12 @@ bool CGestCommand::SendFence(const Outgoing& frame, int sendings, Fence* watch, 
                 MarkSent(read.serial);
             }
             Send(read);
-            ++fenceSendings;
-            const Reply reply = WaitReply(read, DoubledWaitMs(firstWait, ++sending), generation, &watched,
-                                          watch ? &watch->answer : nullptr);
+            // Past its first sendings unanswered, the radio answers nothing.
+            const long long waitMs = ++fenceSendings > kMaxSendings
+                                         ? std::max<long long>(BaseWaitMs(), kSilentPaceMs)
+                                         : DoubledWaitMs(firstWait, ++sending);
+            const Reply reply =
+                WaitReply(read, waitMs, generation, &watched, watch ? &watch->answer : nullptr);
             if (reply != Reply::None) {
                 MarkDone(read.serial, reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered, n,
                          Now() - firstSend);
@@ -550,7 +555,7 @@ long long CGestCommand::DoubledWaitMs(long long first, int sending) const
 
 void CGestCommand::LearnFromAnswer(long long turnaroundMs, bool once)
 {
-    const long long learned = std::min<long long>(turnaroundMs * kLearnedHalves / 2 + kTurnMs, kLongestWaitMs);
+    const long long learned = std::min(turnaroundMs * kLearnedHalves / 2 + kTurnMs, kMaxLearnedWaitMs);
     const long long now = m_nLearnedWaitMs.load();
     // After a resending the answer may be an earlier sending's, so the time
     // since the last one only lengthens the wait.

@@ -87,13 +87,15 @@ public:
     int GetLearnedWaitMs() const { return m_nLearnedWaitMs.load(); }
     // A frame is sent at most this many times in a row, each sending waiting
     // twice as long as the one before, up to kLongestWaitMs (or the wait count
-    // when longer); a frame not safe to repeat only once. Unanswered, it is
+    // when longer), so that a sending lost costs less than a second while the
+    // radio answers; a frame not safe to repeat only once. Unanswered, it is
     // given up when the fence read, sent after it in the same way, shows the
     // radio alive within as many sendings; a radio that answers nothing at
-    // all gets the fence read once every longest wait, and the frame gets its
-    // sendings anew once the radio answers again.
+    // all gets the fence read once every kSilentPaceMs, and the frame gets
+    // its sendings anew once the radio answers again.
     static constexpr int kMaxSendings = 4;
-    static constexpr int kLongestWaitMs = 1000;
+    static constexpr int kLongestWaitMs = 800;
+    static constexpr int kSilentPaceMs = 1000;
     // The longest the engine takes, from a frame's first sending, to be done
     // with it on a radio that answers: every sending of the frame, then every
     // sending of the fence read and one more read after it (the fence after

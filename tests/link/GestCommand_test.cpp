@@ -300,7 +300,7 @@ TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
     Queue(kReadFreq, 0);   // waits behind the unanswered setting
     constexpr int kSendings = CGestCommand::kMaxSendings;
     // The fence read's waits: 100 ms (a reply wait for each sending of the
-    // frame and one for its own), 200, 400, 800 ms, then the longest.
+    // frame and one for its own), 200, 400, 800 ms, then a second each.
     constexpr int kFenceReads = 6;
     ASSERT_TRUE(sim.WaitForFrames(kSendings + kFenceReads, std::chrono::seconds(20)));
     const auto received = sim.ReceivedFrames();
@@ -310,7 +310,7 @@ TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
         EXPECT_EQ(received[i].bytes, kReadFreq) << i;
     // A second apart at last (the wire's delays aside).
     EXPECT_GE(received[kSendings + kFenceReads - 1].time - received[kSendings + kFenceReads - 2].time,
-              std::chrono::milliseconds(CGestCommand::kLongestWaitMs * 9 / 10));
+              std::chrono::milliseconds(CGestCommand::kSilentPaceMs * 9 / 10));
     EXPECT_EQ(engine.GetGivenUpCount(), 0);
     EXPECT_TRUE(engine.IsBusy());
     EXPECT_EQ(engine.QueuedCount(FrameKind::Command), 1);
@@ -1282,7 +1282,7 @@ TEST(EngineLostSending, ALostFenceReadGoesAgainAfterItsReplyWait)
         heard.push_back(f.bytes);
     EXPECT_EQ(heard, (std::vector<Bytes>{SetFreq(7'000'000), SetFreq(7'000'000), kReadFreq, kReadFreq, SetMode(0x03)}));
     ASSERT_EQ(frames.size(), 5u);
-    EXPECT_LT(frames[3].time - frames[2].time, std::chrono::milliseconds(CGestCommand::kLongestWaitMs / 2));
+    EXPECT_LT(frames[3].time - frames[2].time, std::chrono::milliseconds(CGestCommand::kSilentPaceMs / 2));
     EXPECT_EQ(link.engine.Record(tune).outcome, FrameOutcome::Answered);
     EXPECT_EQ(link.engine.Record(tune).sendings, 2);
 }
@@ -1316,10 +1316,10 @@ TEST(EngineDeliveryBound, CoversTheSendingsAndTheFenceOnALossyBus)
         EXPECT_LE(took, bound) << HexOf(frame);
         return took;
     };
-    // 50 + 100 + 200 + 400 for the setting, 250 + 500 + 1000 for the fence
+    // 50 + 100 + 200 + 400 for the setting, 250 + 500 + 800 for the fence
     // read (its first wait five reply waits, after four sendings).
-    EXPECT_EQ(link.engine.DeliveryBoundMs(), (50 + 100 + 200 + 400) + (250 + 500 + 1000 + 1000) + 1000);
-    EXPECT_GE(deliver(tune, 1), 750 + 1750);
+    EXPECT_EQ(link.engine.DeliveryBoundMs(), (50 + 100 + 200 + 400) + (250 + 500 + 800 + 800) + 800);
+    EXPECT_GE(deliver(tune, 1), 750 + 1550);
     EXPECT_EQ(link.engine.GetGivenUpCount(), 1);
 
     faults = {};

@@ -121,7 +121,8 @@ struct Delivery {
     }
 };
 
-std::vector<Delivery> Deliveries(const std::vector<SimExchange>& exchanges, Clock::time_point from, Clock::time_point to)
+std::vector<Delivery> Deliveries(const std::vector<SimExchange>& exchanges, Clock::time_point from,
+                                 Clock::time_point to)
 {
     std::vector<Delivery> deliveries;
     for (const SimExchange& e : exchanges) {
@@ -141,8 +142,10 @@ std::vector<Delivery> Deliveries(const std::vector<SimExchange>& exchanges, Cloc
         Delivery next{e.frame, {e}, false};
         // After a frame sent more than once comes the fence read: the
         // frequency read, or the mode read after a frequency read.
-        if (!deliveries.empty() && deliveries.back().sendings.size() > 1)
-            next.fence = IsRead(e.frame, IsRead(deliveries.back().frame, CIV_READ_FREQ) ? CIV_READ_MODE : CIV_READ_FREQ);
+        if (!deliveries.empty() && deliveries.back().sendings.size() > 1) {
+            const bool afterFrequency = IsRead(deliveries.back().frame, CIV_READ_FREQ);
+            next.fence = IsRead(e.frame, afterFrequency ? CIV_READ_MODE : CIV_READ_FREQ);
+        }
         deliveries.push_back(std::move(next));
     }
     return deliveries;

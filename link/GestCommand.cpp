@@ -428,7 +428,9 @@ void CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
         const bool answered = outcome == FrameOutcome::Answered || outcome == FrameOutcome::Refused;
         MarkDone(frame.serial, outcome, sendings, answered ? Now() - firstSend : 0);
     };
-    auto answered = [](Reply reply) { return reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered; };
+    auto answered = [](Reply reply) {
+        return reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered;
+    };
     // Stopped, or dropped: nothing is learnt or given up; after a drop the
     // answers still due to the frame are fenced off.
     auto dropped = [&] {
@@ -485,7 +487,6 @@ bool CGestCommand::SendFence(const Outgoing& frame, int sendings, Fence* watch, 
     // the next, twice as long as the one before.
     const long long firstWait = (sendings + 1) * BaseWaitMs();
     int sending = 0;
-    int fenceSendings = 0;
     for (;;) {
         // A read whose answer names itself, other than the watched frame's own.
         const std::uint8_t command = watched.length > kCivPosCommand && watched.bytes[kCivPosCommand] == CIV_READ_FREQ
@@ -509,12 +510,10 @@ bool CGestCommand::SendFence(const Outgoing& frame, int sendings, Fence* watch, 
                 MarkSent(read.serial);
             }
             Send(read);
-            // Past its first sendings unanswered, the radio answers nothing.
-            const long long waitMs = ++fenceSendings > kMaxSendings
-                                         ? std::max<long long>(BaseWaitMs(), kSilentPaceMs)
-                                         : DoubledWaitMs(firstWait, ++sending);
-            const Reply reply =
-                WaitReply(read, waitMs, generation, &watched, watch ? &watch->answer : nullptr);
+            // Unanswered at its first sendings, the read meets a radio that answers nothing.
+            const long long waitMs = n > kMaxSendings ? std::max<long long>(BaseWaitMs(), kSilentPaceMs)
+                                                      : DoubledWaitMs(firstWait, ++sending);
+            const Reply reply = WaitReply(read, waitMs, generation, &watched, watch ? &watch->answer : nullptr);
             if (reply != Reply::None) {
                 MarkDone(read.serial, reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered, n,
                          Now() - firstSend);
@@ -525,7 +524,7 @@ bool CGestCommand::SendFence(const Outgoing& frame, int sendings, Fence* watch, 
                     return true;
                 break;
             }
-            if (watch && fenceSendings == kMaxSendings)
+            if (watch && n == kMaxSendings)
                 watch->silent = true;
         }
         // Refused, the read may still be refused again: fenced off in turn.

@@ -1,20 +1,24 @@
 // The link on a bus that loses frames. Two twins of the real main window
 // (offscreen), started side by side as two processes, each poll the
-// simulated radio on a raw pseudo-terminal at 19200 baud ("Polling" ticked)
-// whose turnaround is drawn at random from 10 to 150 ms for each answer,
-// while another program sends remote commands over the twin's own private
-// session bus, one a second: tunes, modes, VFO A and B, split on and off. One
-// twin's radio loses 3 % of the frames it would hear, from the program's
-// start (its speed test included); the other's loses none. Each prints:
-//   - the sendings per frame (the engine's sendings, resendings and fence
-//     reads included, over the frames it took from its lines; target at most
-//     1.1 at 3 % loss);
+// simulated radio on a raw pseudo-terminal at 19200 baud ("Polling" ticked,
+// "Latency" fixed at 100 ms) whose turnaround is drawn at random from 10 to
+// 150 ms for each answer, while another program sends remote commands over
+// the twin's own private session bus, one a second: tunes, modes, VFO A and
+// B, split on and off. One twin's radio loses a share of the frames it would
+// hear (--lose=N %, default 3), from the program's start; the other's loses
+// none. Every figure is counted from the simulated radio's records of the
+// frames it was sent and the answers it gave, so the benchmark measures any
+// build of the engine alike. Each twin prints:
+//   - the sendings per frame (resendings and fence reads included; target at
+//     most 1.1 at 3 % loss);
+//   - from a setting's first sending to the radio's FB: median, 95th
+//     percentile and longest;
+//   - the longest time with nothing on the wire while the radio answers
+//     (target under a second), and how often 900 ms or more passed so;
 //   - the frames the radio carried out twice in a row, from the radio's own
 //     count, listed (the exchange of the VFOs: target 0);
-//   - the settings the engine took as answered that the radio never carried
-//     out: answers taken for the wrong frame (target 0);
-//   - the latency its speed test measured at start-up (the radios of both
-//     twins draw the same turnarounds, in the same order);
+//   - the settings the engine took as answered that the radio never heard:
+//     answers taken for the wrong frame (target 0);
 //   - the polls' frequency reads the radio answered per second (the fence
 //     reads taken out), the lossy twin's against the clean twin's (target at
 //     least 90 %);
@@ -24,7 +28,7 @@
 // one answer cut off and 12 s of silence without bus echo: the poll rate in
 // the 5 s after the radio's first answer against the 5 s before the fault
 // (target at least 90 %).
-//   noisy_bus_bench [--seconds=N]   (default 300: 300 commands)
+//   noisy_bus_bench [--seconds=N] [--lose=N]   (default 300 s: 300 commands; 3 %)
 #include "bench/BenchMain.h"
 #include "bench/BenchProgram.h"
 #include "bench/RunEvents.h"
@@ -32,7 +36,6 @@
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
 #include "link/CivFrame.h"
-#include "link/GestCommand.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -43,7 +46,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,21 +56,31 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int g_seconds = 300;
-constexpr int kLosePercent = 3;
+int g_losePercent = 3;
+constexpr int kLatencyMs = 100;
 constexpr int kTurnaroundMinMs = 10;
 constexpr int kTurnaroundMaxMs = 150;
-constexpr double kSendingsTarget = 1.1;   // per frame, at most
+constexpr double kSendingsTarget = 1.1;   // per frame at 3 % loss, at most
+constexpr int kSendingsTargetLoss = 3;
 constexpr double kRateTarget = 0.90;      // of the clean twin, at least
+constexpr double kGapTargetMs = 1000;     // with nothing on the wire, less
+constexpr double kPauseMs = 900;          // a second, the frame's own time on the wire aside
 constexpr int kRecoverySeconds = 5;
 constexpr int kSilenceSeconds = 12;
 constexpr int kRecoveryTurnaroundMs = 5;
 // Beyond the twins' own time: the start-up, the end and the recoveries.
 constexpr int kTwinExtraSeconds = 300;
-const SimBytes kExchange = {0x07, 0xB0};
+// A frame goes out at most this many times in a row before the engine gives it up.
+constexpr int kMostSendings = 4;
 
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 std::string Hex(const SimBytes& bytes)
@@ -81,12 +93,132 @@ bool IsSetting(const SimBytes& frame)
     return CivStatesSet(frame.data(), static_cast<int>(frame.size())) != 0;
 }
 
+bool IsRead(const SimBytes& frame, std::uint8_t command)
+{
+    return frame.size() == 6 && frame[4] == command;
+}
+
+// One frame the engine sent, as the radio's records show it: its sendings
+// in a row (a sending is the same frame again while the one before went
+// unanswered, or its answer was not whole when it started), and the fence
+// read after it.
+struct Delivery {
+    SimBytes frame;
+    std::vector<SimExchange> sendings;
+    bool fence = false;
+    bool Heard() const
+    {
+        return std::any_of(sendings.begin(), sendings.end(), [](const SimExchange& e) { return !e.missed; });
+    }
+    // The first answer the radio put on the wire, if any.
+    const SimExchange* FirstAnswer() const
+    {
+        const SimExchange* first = nullptr;
+        for (const SimExchange& e : sendings)
+            if (!e.answer.empty() && (!first || e.answered < first->answered))
+                first = &e;
+        return first;
+    }
+};
+
+std::vector<Delivery> Deliveries(const std::vector<SimExchange>& exchanges, Clock::time_point from,
+                                 Clock::time_point to)
+{
+    std::vector<Delivery> deliveries;
+    for (const SimExchange& e : exchanges) {
+        if (e.heard < from || e.heard > to)
+            continue;
+        if (!deliveries.empty()) {
+            Delivery& last = deliveries.back();
+            const SimExchange& before = last.sendings.back();
+            // Sent again before the answer to the sending before it was whole.
+            const auto sent = e.heard - SimPtyServer::ByteTime(kBenchBaud) * static_cast<long>(e.frame.size());
+            const bool resent = last.frame == e.frame && (before.answer.empty() || before.answered > sent);
+            if (resent) {
+                last.sendings.push_back(e);
+                continue;
+            }
+        }
+        Delivery next{e.frame, {e}, false};
+        // After a frame sent more than once comes the fence read: the
+        // frequency read, or the mode read after a frequency read.
+        if (!deliveries.empty() && deliveries.back().sendings.size() > 1) {
+            const bool afterFrequency = IsRead(deliveries.back().frame, CIV_READ_FREQ);
+            next.fence = IsRead(e.frame, afterFrequency ? CIV_READ_MODE : CIV_READ_FREQ);
+        }
+        deliveries.push_back(std::move(next));
+    }
+    return deliveries;
+}
+
+// What the radio's records show of a stretch of the run.
+struct BusFigures {
+    long sendings = 0;
+    long frames = 0;                 // fence reads taken out
+    long wrong = 0;                  // settings taken as answered, never heard
+    long pollReads = 0;              // frequency reads answered, fence reads taken out
+    std::vector<double> setToFb;     // ms
+    double longestGapMs = 0;
+    long pauses = 0;                 // of kPauseMs or more
+};
+
+BusFigures Figures(const std::vector<SimExchange>& exchanges, Clock::time_point from, Clock::time_point to)
+{
+    BusFigures f;
+    const std::vector<Delivery> deliveries = Deliveries(exchanges, from, to);
+    for (std::size_t i = 0; i < deliveries.size(); ++i) {
+        const Delivery& d = deliveries[i];
+        f.sendings += static_cast<long>(d.sendings.size());
+        if (d.fence)
+            continue;
+        ++f.frames;
+        const SimExchange* answer = d.FirstAnswer();
+        // Never heard, yet neither sent again nor given up (the fence read next).
+        const bool fenced = i + 1 < deliveries.size() && deliveries[i + 1].fence;
+        if (IsSetting(d.frame) && !d.Heard() && i + 1 < deliveries.size() &&
+            !(d.sendings.size() == kMostSendings && fenced))
+            ++f.wrong;
+        if (IsRead(d.frame, CIV_READ_FREQ) && answer)
+            ++f.pollReads;
+        if (IsSetting(d.frame) && answer)
+            f.setToFb.push_back(Ms(answer->answered - d.sendings.front().heard));
+    }
+    // The wire's busy spells, frames and answers, and the longest pause between them.
+    const auto byte = SimPtyServer::ByteTime(kBenchBaud);
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> busy;
+    for (const SimExchange& e : exchanges) {
+        if (e.heard < from || e.heard > to)
+            continue;
+        busy.emplace_back(e.heard - byte * static_cast<long>(e.frame.size()), e.heard);
+        if (!e.answer.empty())
+            busy.emplace_back(e.answered - byte * static_cast<long>(e.answer.size()), e.answered);
+    }
+    std::sort(busy.begin(), busy.end());
+    Clock::time_point free = busy.empty() ? from : busy.front().second;
+    for (const auto& [start, end] : busy) {
+        f.longestGapMs = std::max(f.longestGapMs, Ms(start - free));
+        f.pauses += Ms(start - free) >= kPauseMs;
+        free = std::max(free, end);
+    }
+    return f;
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
 // The program polling its radio, lossy from the start when asked.
 class Program : public BenchProgram {
 public:
     explicit Program(int losePercent) : BenchProgram(StartBenchRadio(kTurnaroundMinMs))
     {
         Ini().WriteInt("CurrentSet", "Polling", 1);
+        Ini().WriteInt("Setup", "Latency", kLatencyMs);
         Sim().SetTurnaround(kTurnaroundMinMs, kTurnaroundMaxMs);
         SimFaults faults;
         faults.losePercent = losePercent;
@@ -132,42 +264,6 @@ private:
     std::size_t m_nextMode = 0;
 };
 
-// The settings the engine took as answered, with the time it did.
-class Answered {
-public:
-    void Watch(CGestCommand& engine)
-    {
-        engine.SetDoneObserver([this](const std::uint8_t* frame, int length, FrameOutcome outcome) {
-            SimBytes bytes(frame, frame + length);
-            if (outcome != FrameOutcome::Answered || !IsSetting(bytes))
-                return;
-            std::lock_guard lock(m_mutex);
-            m_taken.push_back({bytes, Clock::now()});
-        });
-    }
-    // Those the radio never carried out: each must follow a carrying out of
-    // the same frame heard since the one before it was taken.
-    int NotCarriedOut(const std::vector<SimReceivedFrame>& carriedOut) const
-    {
-        std::lock_guard lock(m_mutex);
-        std::map<SimBytes, Clock::time_point> since;
-        int wrong = 0;
-        for (const SimReceivedFrame& taken : m_taken) {
-            auto [at, fresh] = since.try_emplace(taken.bytes, Clock::time_point{});
-            const bool carried = std::any_of(carriedOut.begin(), carriedOut.end(), [&](const SimReceivedFrame& c) {
-                return c.bytes == taken.bytes && c.time > at->second && c.time <= taken.time;
-            });
-            wrong += carried ? 0 : 1;
-            at->second = taken.time;
-        }
-        return wrong;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<SimReceivedFrame> m_taken;
-};
-
 // The settings the radio carried out again right after themselves (reads
 // between them aside), by frame.
 std::map<std::string, int> CarriedOutTwice(const std::vector<SimReceivedFrame>& carriedOut)
@@ -184,27 +280,19 @@ std::map<std::string, int> CarriedOutTwice(const std::vector<SimReceivedFrame>& 
     return twice;
 }
 
-// The polls' frequency reads the radio carried out: the fence reads taken out.
-long PollReads(SimPtyServer& sim, const CGestCommand& engine)
+// The polls' frequency reads answered a second over the next `seconds`.
+double ReadRate(SimPtyServer& sim, int seconds)
 {
-    return sim.Radio().CommandCount(CIV_READ_FREQ) - engine.GetFrequencyFenceCount();
-}
-
-// The polls' reads a second over the next `seconds`.
-double ReadRate(SimPtyServer& sim, const CGestCommand& engine, int seconds)
-{
-    const long reads = PollReads(sim, engine);
     const auto start = Clock::now();
     RunFor(seconds * 1000);
-    return (PollReads(sim, engine) - reads) / SecondsSince(start);
+    return Figures(sim.Exchanges(), start, Clock::now()).pollReads / SecondsSince(start);
 }
 
 // The clean twin's recovery from a fault: reads a second before and after.
-void Recover(SimPtyServer& sim, const CGestCommand& engine, const char* name, const SimFaults& fault,
-             int faultSeconds)
+void Recover(SimPtyServer& sim, const char* name, const SimFaults& fault, int faultSeconds)
 {
     RunFor(2000);
-    const double before = ReadRate(sim, engine, kRecoverySeconds);
+    const double before = ReadRate(sim, kRecoverySeconds);
     if (faultSeconds > 0)
         sim.SetEcho(false);
     sim.SetFaults(fault);
@@ -216,7 +304,7 @@ void Recover(SimPtyServer& sim, const CGestCommand& engine, const char* name, co
     // From the radio's first answer after the fault.
     while (sim.AnswersSent() == answers)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const double after = ReadRate(sim, engine, kRecoverySeconds);
+    const double after = ReadRate(sim, kRecoverySeconds);
     sim.SetEcho(true);
     sim.SetFaults({});
     std::printf("recovery %s: %.2f -> %.2f\n", name, before, after);
@@ -226,17 +314,12 @@ void Recover(SimPtyServer& sim, const CGestCommand& engine, const char* name, co
 int RunTwin(const std::string& name)
 {
     const bool lossy = name == "lossy";
-    Program program(lossy ? kLosePercent : 0);
+    Program program(lossy ? g_losePercent : 0);
     SimPtyServer& sim = program.Sim();
-    Answered answered;
     program.Run([&](CTalvoroDlg& dlg) {
-        CGestCommand& engine = dlg.Engine();
-        answered.Watch(engine);
         Commander commander;
-        const long sendings = engine.GetSendingCount();
-        const long frames = engine.GetFrameCount();
         const std::size_t lost = sim.Counts().lost;
-        const long reads = PollReads(sim, engine);
+        sim.ClearReceived();
         const auto start = Clock::now();
         for (int i = 0; i < g_seconds; ++i) {
             const auto next = start + std::chrono::seconds(i + 1);
@@ -244,43 +327,42 @@ int RunTwin(const std::string& name)
             while (Clock::now() < next)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
-        const double seconds = SecondsSince(start);
-        const long sent = engine.GetSendingCount() - sendings;
-        const long taken = engine.GetFrameCount() - frames;
-        const long answeredReads = PollReads(sim, engine) - reads;
+        const auto end = Clock::now();
+        const BusFigures f = Figures(sim.Exchanges(), start, end);
+        const std::size_t lostInRun = sim.Counts().lost - lost;
         sim.SetFaults({});
         RunFor(3000);   // the last commands and a few polls
         const SimRadioState r = sim.Radio().State();
         const bool endsRight = r.vfo == 0 && r.vfoA.frequency == commander.lastHz &&
                                r.vfoA.mode == commander.lastMode && r.split == (commander.split != 0);
-        const auto carriedOut = sim.CarriedOut();
-        const auto twice = CarriedOutTwice(carriedOut);
+        const auto twice = CarriedOutTwice(sim.CarriedOut());
         std::string list;
         for (const auto& [frame, count] : twice)
             list += (list.empty() ? "" : ",") + frame + ":" + std::to_string(count);
         std::printf("twin %s seconds=%.1f commands=%d sendings=%ld frames=%ld lost=%zu reads=%ld latency=%d "
-                    "wrong=%d exchanges=%zu ends=%d twice=%s\n",
-                    name.c_str(), seconds, commander.sent, sent, taken, sim.Counts().lost - lost, answeredReads,
-                    dlg.m_state.m_Delay,
-                    answered.NotCarriedOut(carriedOut),
+                    "wrong=%ld exchanges=%zu ends=%d settings=%zu fbMedian=%.0f fbP95=%.0f fbMax=%.0f gap=%.0f "
+                    "pauses=%ld twice=%s\n",
+                    name.c_str(), std::chrono::duration<double>(end - start).count(), commander.sent, f.sendings,
+                    f.frames, lostInRun, f.pollReads, dlg.m_state.m_Delay, f.wrong,
                     twice.count(Hex(SimBytes{0xFE, 0xFE, kBenchRadio, 0xE0, 0x07, 0xB0, 0xFD})) ? 1ul : 0ul,
-                    endsRight ? 1 : 0, list.empty() ? "-" : list.c_str());
+                    endsRight ? 1 : 0, f.setToFb.size(), Percentile(f.setToFb, 0.5), Percentile(f.setToFb, 0.95),
+                    Percentile(f.setToFb, 1.0), f.longestGapMs, f.pauses, list.empty() ? "-" : list.c_str());
         std::fflush(stdout);
         if (lossy)
             return;
         sim.SetTurnaround(kRecoveryTurnaroundMs);
-        SimFaults f;
-        f.silentFrames = 1;
-        Recover(sim, engine, "one sending lost", f, 0);
-        f = {};
-        f.dropAnswers = 1;
-        Recover(sim, engine, "one answer lost", f, 0);
-        f = {};
-        f.cutAnswers = 1;
-        Recover(sim, engine, "one answer cut off", f, 0);
-        f = {};
-        f.silent = true;
-        Recover(sim, engine, "12 s of silence, no bus echo", f, kSilenceSeconds);
+        SimFaults fault;
+        fault.silentFrames = 1;
+        Recover(sim, "one sending lost", fault, 0);
+        fault = {};
+        fault.dropAnswers = 1;
+        Recover(sim, "one answer lost", fault, 0);
+        fault = {};
+        fault.cutAnswers = 1;
+        Recover(sim, "one answer cut off", fault, 0);
+        fault = {};
+        fault.silent = true;
+        Recover(sim, "12 s of silence, no bus echo", fault, kSilenceSeconds);
         std::fflush(stdout);
     });
     return 0;
@@ -327,7 +409,8 @@ void NoisyBus(benchmark::State& state)
         using Started = std::pair<QProcess*, const char*>;
         for (auto [process, name] : {Started{&clean, "clean"}, Started{&lossy, "lossy"}}) {
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->start(self, {QString("--twin=") + name, QString("--seconds=%1").arg(g_seconds)});
+            process->start(self, {QString("--twin=") + name, QString("--seconds=%1").arg(g_seconds),
+                                  QString("--lose=%1").arg(g_losePercent)});
         }
         const int most = (g_seconds + kTwinExtraSeconds) * 1000;
         clean.waitForFinished(most);
@@ -349,10 +432,17 @@ void PrintTwin(const char* title, const Twin& t, const Twin* clean)
     std::printf("\n%s: %.0f s, %.0f remote commands, %.0f frames lost by the bus\n", title, t.Number("seconds"),
                 t.Number("commands"), t.Number("lost"));
     const double perFrame = t.SendingsPerFrame();
-    std::printf("  %.0f sendings for %.0f frames: %.3f sendings a frame (target at most %.1f): %s\n",
-                t.Number("sendings"), t.Number("frames"), perFrame, kSendingsTarget,
-                Verdict(perFrame <= kSendingsTarget));
-    std::printf("  latency from the start-up's speed test: %.0f ms\n", t.Number("latency"));
+    std::printf("  %.0f sendings for %.0f frames: %.3f sendings a frame", t.Number("sendings"), t.Number("frames"),
+                perFrame);
+    if (clean && g_losePercent <= kSendingsTargetLoss)
+        std::printf(" (target at most %.1f): %s", kSendingsTarget, Verdict(perFrame <= kSendingsTarget));
+    std::printf("\n  setting to FB (%.0f settings): median %.0f ms, 95th percentile %.0f ms, longest %.0f ms\n",
+                t.Number("settings"), t.Number("fbMedian"), t.Number("fbP95"), t.Number("fbMax"));
+    std::printf("  longest time with nothing on the wire: %.0f ms (target under %.0f ms): %s; %.0f times %.0f ms "
+                "or more\n",
+                t.Number("gap"), kGapTargetMs, Verdict(t.figures.count("gap") && t.Number("gap") < kGapTargetMs),
+                t.Number("pauses"), kPauseMs);
+    std::printf("  latency: %.0f ms\n", t.Number("latency"));
     std::printf("  polls' frequency reads answered: %.2f a second", t.ReadRate());
     if (clean) {
         const double share = clean->ReadRate() > 0 ? t.ReadRate() / clean->ReadRate() : 0;
@@ -374,10 +464,12 @@ void PrintSummary()
         std::printf("\na twin gave no figures\n");
         return;
     }
-    std::printf("\nTurnaround drawn from %d to %d ms for each answer, both twins started side by side.\n",
-                kTurnaroundMinMs, kTurnaroundMaxMs);
+    std::printf("\nTurnaround drawn from %d to %d ms for each answer, Latency %d ms, both twins started side by "
+                "side.\n",
+                kTurnaroundMinMs, kTurnaroundMaxMs, kLatencyMs);
     PrintTwin("clean twin", g_clean, nullptr);
-    PrintTwin("twin losing 3 % of the frames from its start", g_lossy, &g_clean);
+    const std::string lossy = "twin losing " + std::to_string(g_losePercent) + " % of the frames from its start";
+    PrintTwin(lossy.c_str(), g_lossy, &g_clean);
     std::printf("\nRecoveries of the clean twin (%d ms turnaround; reads a second in the %d s before the fault and "
                 "the %d s after the radio's first answer, target at least %.0f%%):\n",
                 kRecoveryTurnaroundMs, kRecoverySeconds, kRecoverySeconds, 100 * kRateTarget);
@@ -388,6 +480,13 @@ void PrintSummary()
         const double share = before > 0 ? after / before : 0;
         std::printf("  %s = %.1f%%: %s\n", r.c_str(), 100 * share, Verdict(share >= kRateTarget));
     }
+}
+
+// Takes --seconds and --lose out of the arguments.
+bool TakeFlags(int& argc, char** argv)
+{
+    return TakeCountFlag(argc, argv, "noisy_bus_bench", "seconds", 3600, g_seconds) &&
+           TakeCountFlag(argc, argv, "noisy_bus_bench", "lose", 100, g_losePercent);
 }
 
 } // namespace
@@ -405,12 +504,12 @@ int main(int argc, char** argv)
             return 1;
         }
         QApplication app(argc, argv);
-        if (!talvoro::TakeCountFlag(argc, argv, "noisy_bus_bench", "seconds", 3600, talvoro::g_seconds))
+        if (!talvoro::TakeFlags(argc, argv))
             return 1;
         return talvoro::RunTwin(name);
     }
     QCoreApplication app(argc, argv);
-    if (!talvoro::TakeCountFlag(argc, argv, "noisy_bus_bench", "seconds", 3600, talvoro::g_seconds))
+    if (!talvoro::TakeFlags(argc, argv))
         return 1;
     return talvoro::RunBenchmarks(argc, argv, talvoro::PrintSummary);
 }

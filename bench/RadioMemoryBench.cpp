@@ -99,7 +99,7 @@ public:
         if (!wait)
             return true;
         ++waited;
-        while (!m_engine.IsIdle() || m_engine.IsBusy() || m_engine.QueuedCount(CGestCommand::Origin::Own) > 0)
+        while (!m_engine.IsIdle() || m_engine.IsBusy() || m_engine.QueuedCount(FrameKind::Command) > 0)
             std::this_thread::sleep_for(100us);
         Dispatch();
         return true;

@@ -151,7 +151,7 @@ public:
         const long long queued = m_engine.ClockMs();
         m_engine.QueueCommand(frame.bytes, frame.length, frame.tag);
         if (wait)   // as the frame sender waits
-            m_engine.WaitIdle(std::chrono::milliseconds(10 * kDelay), WaitForEvent, [] { return false; }, false, queued);
+            m_engine.WaitIdle(std::chrono::milliseconds(10 * kDelay), WaitForEvent, [] { return false; }, queued);
     }
     void SetMode(int modeCode, bool narrow) override
     {

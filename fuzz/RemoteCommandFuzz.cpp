@@ -103,9 +103,8 @@ public:
         if (scene & 0x80) {
             // Both queues full: every frame is refused.
             const std::uint8_t frame[] = {0xFE, 0xFE, 0x58, 0xE0, 0x03, 0xFD};
-            using Origin = CGestCommand::Origin;
-            for (Origin origin : {Origin::Own, Origin::Remote})
-                while (link->m_gestCommand.QueueCommand(frame, sizeof frame, 0, origin))
+            for (FrameKind kind : {FrameKind::Command, FrameKind::Poll})
+                while (link->m_gestCommand.QueueCommand(frame, sizeof frame, 0, kind))
                     ;
         }
     }

@@ -33,6 +33,14 @@ bool IsCivFrame(const std::uint8_t* bytes, int length)
     return length >= 3 && bytes[0] == kCivPreamble && bytes[1] == kCivPreamble && bytes[length - 1] == kCivEnd;
 }
 
+int CivFrameStart(const std::uint8_t* bytes, int length)
+{
+    for (int i = length - 3; i >= 0; --i)
+        if (bytes[i] == kCivPreamble && bytes[i + 1] == kCivPreamble && bytes[i + 2] != kCivPreamble)
+            return i;
+    return 0;
+}
+
 bool IsRepeatSafe(const std::uint8_t* frame, int length)
 {
     return !(length > kCivPosSubCommand + 1 && frame[kCivPosCommand] == CIV_VFO &&
@@ -124,6 +132,8 @@ namespace {
 constexpr int kFrequencyReportLength = 11;
 constexpr int kModeReportLength = 8;
 constexpr int kOffsetReportLength = 9;
+constexpr int kSquelchReportLength = 8;
+constexpr int kSMeterReportLength = 9;
 
 bool IsBcd(std::uint8_t byte)
 {
@@ -156,6 +166,14 @@ bool IsWellFormedReport(const std::uint8_t* frame, int length)
         return length == kModeReportLength;
     case CIV_READ_OFFSET:
         return length == kOffsetReportLength && AllOf(frame, data, length - 1, IsBcd);
+    case CIV_LEVEL:
+        if (length <= data + 1)
+            return true;
+        if (frame[data] == kCivSquelchStatus)
+            return length == kSquelchReportLength;
+        if (frame[data] == kCivSMeter)
+            return length == kSMeterReportLength && AllOf(frame, data + 1, length - 1, IsBcd);
+        return true;
     default:
         return true;
     }

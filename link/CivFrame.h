@@ -80,6 +80,11 @@ std::uint8_t CivFilterByte(bool narrow, int mode);
 // True when bytes 0 and 1 are FE and the last byte is FD.
 bool IsCivFrame(const std::uint8_t* bytes, int length);
 
+// Where the frame in bytes starts: at the last FE FE before its addresses, so
+// that a run of FE, or a stray start cut short (FE FE E0 58), before it is
+// not part of it. 0 when bytes hold no FE FE.
+int CivFrameStart(const std::uint8_t* bytes, int length);
+
 // Whether the radio may carry the frame out again with the same effect as
 // once: every frame but the exchange of the VFOs (07 B0).
 bool IsRepeatSafe(const std::uint8_t* frame, int length);
@@ -105,9 +110,10 @@ std::uint32_t CivStatesSet(const std::uint8_t* frame, int length);
 // What a frame from the radio reports (0 for anything but a report).
 std::uint32_t CivStatesReported(const std::uint8_t* frame, int length);
 
-// Whether a frame that reports a frequency (00, 03), a mode (01, 04) or an
-// offset (0C) has that report's length and BCD digits (a frequency of FF
-// bytes is a blank channel's); frames of other commands are not looked at.
+// Whether a frame that reports a frequency (00, 03), a mode (01, 04), an
+// offset (0C), the squelch (15 01) or the S-meter (15 02) has that report's
+// length and BCD digits (a frequency of FF bytes is a blank channel's);
+// frames of other commands are not looked at.
 bool IsWellFormedReport(const std::uint8_t* frame, int length);
 
 // Ten decimal digits of hertz into five BCD bytes, least significant pair first.

@@ -40,8 +40,6 @@ void CFrameCollector::AssembleFrame(std::uint8_t byte)
     const bool framed = length >= 2 && slot[0] == kCivPreamble && slot[1] == kCivPreamble;
     if (byte != kCivPreamble && byte != kCivEnd && !framed)
         return;   // noise outside a frame
-    if (byte == kCivPreamble && framed && length == 2)
-        return;   // a frame starts at the last FE FE before its addresses
     if (length >= kSlotSize) {
         length = 0;
         std::memset(slot, 0, kSlotSize);
@@ -51,8 +49,10 @@ void CFrameCollector::AssembleFrame(std::uint8_t byte)
     }
     slot[length++] = byte;
     if (byte == kCivEnd) {
+        // A frame starts at the last FE FE before its addresses.
+        const int start = CivFrameStart(slot, length);
         if (m_handler)
-            m_handler(slot, length, m_nSlot);
+            m_handler(slot + start, length - start, m_nSlot);
         NextSlot();
     }
 }

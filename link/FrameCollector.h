@@ -1,7 +1,8 @@
 #pragma once
 // Cuts received bytes into CI-V frames: FE starts a frame, FD ends it, a frame
 // holds at most 256 bytes, and frames land in 32 slots used in rotation. A
-// run of FE before the addresses keeps its last two.
+// frame starts at the last FE FE before its addresses: a run of FE, or a
+// stray start cut short (FE FE E0 58), before it is left out.
 // Plain logic: feed bytes, get frames through the handler.
 
 #include <cstddef>
@@ -15,8 +16,8 @@ public:
     static constexpr int kSlots = 32;
     static constexpr int kSlotSize = 256;
 
-    // Called with each complete frame (the slot's bytes and length). Called with
-    // length 0 when a slot overflowed and was emptied.
+    // Called with each complete frame (its bytes in the slot and its length).
+    // Called with length 0 when a slot overflowed and was emptied.
     using FrameHandler = std::function<void(const std::uint8_t* frame, int length, int slot)>;
 
     explicit CFrameCollector(FrameHandler handler = {});

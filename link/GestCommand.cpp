@@ -23,8 +23,7 @@ namespace {
 constexpr long long kTurnMs = 1;
 // The shortest frame sent: FE FE, the two addresses and FD.
 constexpr int kShortestFrame = 5;
-// The longest wait learnt from answers, and the longest that a resending's
-// doubled wait grows to (unless the wait count is longer still).
+// The longest wait learnt from answers.
 constexpr long long kMaxLearnedWaitMs = 1000;
 // The learnt wait is this many halves of the time an answer took.
 constexpr long long kLearnedHalves = 3;
@@ -89,12 +88,6 @@ void CGestCommand::Configure(EngineTarget* target, UiBridge* bridge, int portKin
     m_nIdleMessage = WM_ENGINE_IDLE;
 }
 
-void CGestCommand::SetDoneObserver(DoneObserver observer)
-{
-    std::lock_guard lock(m_doneMutex);
-    m_onDone = std::move(observer);
-}
-
 void CGestCommand::SetTimings(int replyWaitCount, int idlePeriodMs)
 {
     SetReplyWaitCount(replyWaitCount);
@@ -118,35 +111,49 @@ int CGestCommand::GetIdlePeriod() const
     return std::max(m_nIdlePeriod.load(), m_nLearnedWaitMs.load());
 }
 
-std::uint64_t CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin)
+long long CGestCommand::DeliveryBoundMs() const
 {
-    const bool own = origin == Origin::Own;
+    // The frame's sendings, then the fence's: its read's, and the read after
+    // one refused after more than one sending.
+    const long long fenceWait = (kMaxSendings + 1) * BaseWaitMs();
+    long long bound = DoubledWaitMs(fenceWait, kMaxSendings + 1);
+    for (int n = 1; n <= kMaxSendings; ++n)
+        bound += ReplyWaitMs(n) + DoubledWaitMs(fenceWait, n);
+    return bound;
+}
+
+std::uint64_t CGestCommand::QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, FrameKind kind)
+{
     // Numbered before the push: the engine may take the frame at once.
     const std::uint64_t serial = NewSerial();
-    if (!(own ? m_own : m_remote).Push(frame, length, tag, serial)) {
+    if (!PushFrame(QueueOf(kind), frame, length, tag, serial)) {
         MarkDone(serial, FrameOutcome::Dropped, 0, 0);
         return 0;
     }
-    if (own)
-        m_bIdle.store(false);
+    m_bIdle.store(false);
     Wake();
     return serial;
 }
 
-int CGestCommand::QueuedCount(Origin origin) const
+int CGestCommand::QueuedCount(FrameKind kind) const
 {
-    return (origin == Origin::Own ? m_own : m_remote).Count();
+    return QueueOf(kind).GetCount();
 }
 
-bool CGestCommand::IsLineFull(Origin origin, std::uint8_t tag) const
+bool CGestCommand::IsLineFull(FrameKind kind) const
 {
-    return (origin == Origin::Own ? m_own : m_remote).For(tag).IsFull();
+    return QueueOf(kind).IsFull();
 }
 
-bool CGestCommand::RouteReceivedFrame(const std::uint8_t* frame, int length)
+bool CGestCommand::RouteReceivedFrame(const std::uint8_t* bytes, int length)
 {
+    const int start = length > 0 ? CivFrameStart(bytes, length) : 0;
+    const std::uint8_t* frame = bytes + start;
+    length -= start;
     if (length <= kCivPosSource || frame[kCivPosSource] != m_nRadioAddress.load())
         return true;   // too short to have a source, or not from the radio: dropped
+    if (frame[kCivPosDestination] != kCivController && frame[kCivPosDestination] != kCivBroadcast)
+        return true;   // the radio answering another controller on the bus
     if (m_bBusy.load()) {
         if (!PushFrame(m_queueReplies, frame, length, 0, 0))
             return false;
@@ -170,10 +177,10 @@ bool CGestCommand::PopDataFrame(std::uint8_t* buffer, int& length, std::uint64_t
     // Taken inside the frame message while the engine waits for it, the last
     // frame leaves the engine idle: a waiting window sees it at once instead
     // of after the engine's next turn and a second thread switch.
-    if (m_bInFrameMessage.load() && m_own.Count() == 0 && !m_bBusy.load() && m_queueReplies.GetCount() == 0 &&
+    if (m_bInFrameMessage.load() && QueuedTotal() == 0 && !m_bBusy.load() && m_queueReplies.GetCount() == 0 &&
         m_queueData.GetCount() == 0) {
         m_bIdle.store(true);
-        if (m_own.Count() > 0)   // queued by another thread meanwhile
+        if (QueuedTotal() > 0)   // queued by another thread meanwhile
             m_bIdle.store(false);
     }
     return true;
@@ -187,87 +194,23 @@ void CGestCommand::Stop(bool wait)
         m_bBusy.store(false);   // also after a thread abandoned while sending
 }
 
-bool CGestCommand::Line::Push(const std::uint8_t* frame, int length, std::uint8_t tag, std::uint64_t serial)
-{
-    if (tag != 1)
-        return PushFrame(reads, frame, length, tag, serial);
-    std::lock_guard lock(mutex);
-    if (!PushFrame(settings, frame, length, tag, serial))
-        return false;
-    pending.emplace_back(serial, CivStatesSet(frame, length));
-    return true;
-}
-
-bool CGestCommand::Line::Pop(Outgoing& frame, int& length)
-{
-    std::lock_guard lock(mutex);
-    if (settings.GetCount() == 0)
-        return reads.PopWithTag(frame.bytes, length, frame.tag, &frame.serial);
-    if (!settings.PopWithTag(frame.bytes, length, frame.tag, &frame.serial))
-        return false;
-    if (!pending.empty())
-        pending.pop_front();
-    return true;
-}
-
-std::pair<std::uint64_t, std::uint32_t> CGestCommand::Line::Next() const
-{
-    std::lock_guard lock(mutex);
-    if (settings.GetCount() > 0 && !pending.empty())
-        return pending.front();
-    return {0, 0};   // a read: it sets nothing
-}
-
-bool CGestCommand::Line::HoldsOlder(std::uint64_t serial, std::uint32_t states) const
-{
-    std::lock_guard lock(mutex);
-    for (const auto& [older, set] : pending) {
-        if (older >= serial)
-            break;
-        if (set & states)
-            return true;
-    }
-    return false;
-}
-
-void CGestCommand::Line::Clear()
-{
-    std::lock_guard lock(mutex);
-    settings.Clear();
-    reads.Clear();
-    pending.clear();
-}
-
-CGestCommand::Line* CGestCommand::NextLine()
-{
-    const bool own = m_own.Count() > 0;
-    const bool remote = m_remote.Count() > 0;
-    if (own != remote)
-        return own ? &m_own : &m_remote;
-    if (!own)
-        return nullptr;
-    Line& turn = m_bOwnTurn ? m_own : m_remote;
-    Line& other = m_bOwnTurn ? m_remote : m_own;
-    const auto [serial, states] = turn.Next();
-    return states != 0 && other.HoldsOlder(serial, states) ? &other : &turn;
-}
-
 void CGestCommand::ClearQueues()
 {
     const std::uint64_t upTo = LastSerial();
-    m_own.Clear();
-    m_remote.Clear();
+    m_commands.Clear();
+    m_polls.Clear();
     m_queueReplies.Clear();
     m_queueData.Clear();
     MarkQueuedDropped(upTo);
 }
 
-void CGestCommand::DropPending()
+void CGestCommand::DropPending(bool fence)
 {
+    m_bFenceDrops.store(fence);
     ++m_nDropGeneration;
     const std::uint64_t upTo = LastSerial();
-    m_own.Clear();
-    m_remote.Clear();
+    m_commands.Clear();
+    m_polls.Clear();
     MarkQueuedDropped(upTo);
     Wake();
 }
@@ -305,7 +248,7 @@ void CGestCommand::SleepFor(long long ms)
 
 void CGestCommand::PauseLoop(long long lastIdle, bool frameTaken)
 {
-    if (m_own.Count() > 0 || m_remote.Count() > 0 || m_queueReplies.GetCount() > 0)
+    if (QueuedTotal() > 0 || m_queueReplies.GetCount() > 0)
         return;
     if (m_queueData.GetCount() > 0) {
         if (!frameTaken)
@@ -329,14 +272,14 @@ void CGestCommand::Notify(bool frame)
 
 void CGestCommand::UpdateIdle()
 {
-    if (m_own.Count() > 0 || m_bBusy.load() || m_queueData.GetCount() > 0) {
+    if (QueuedTotal() > 0 || m_bBusy.load() || m_queueData.GetCount() > 0) {
         m_bIdle.store(false);
         return;
     }
     const bool wasIdle = m_bIdle.exchange(true);
     // A command queued since the test above may have had its cleared flag
-    // overwritten here: the queue is looked at again after the store.
-    if (m_own.Count() > 0) {
+    // overwritten here: the queues are looked at again after the store.
+    if (QueuedTotal() > 0) {
         m_bIdle.store(false);
         return;
     }
@@ -346,30 +289,54 @@ void CGestCommand::UpdateIdle()
 
 void CGestCommand::WakeWaiters()
 {
-    if (m_nIdleWaiters.load() > 0 && m_pBridge)
+    if (m_nWaiters.load() > 0 && m_pBridge)
         m_pBridge->post([] {});
 }
 
-CGestCommand::IdleWait CGestCommand::WaitIdle(Micros timeout, const std::function<Micros(Micros)>& waitForMessage,
-                                              const std::function<bool()>& cancelled, bool withRemote,
-                                              long long sinceMs)
+namespace {
+
+// Counts a window's wait among the engine's waiters while it lives.
+// Registered before the wait looks at what it waits for: the engine looks at
+// the count after changing it, so one of the two sees the other.
+struct Waiter {
+    explicit Waiter(std::atomic<int>& count) : waiters(count) { ++waiters; }
+    ~Waiter() { --waiters; }
+    std::atomic<int>& waiters;
+};
+
+} // namespace
+
+CGestCommand::IdleWait CGestCommand::WaitIdle(Micros timeout, const WaitForMessage& waitForMessage,
+                                              const Cancelled& cancelled, long long sinceMs)
 {
-    // Registered before the idle flag is read: the engine reads the count
-    // after setting the flag, so one of the two sees the other.
-    ++m_nIdleWaiters;
-    struct Leave {
-        std::atomic<int>& waiters;
-        ~Leave() { --waiters; }
-    } leave{m_nIdleWaiters};
+    const Waiter waiter(m_nWaiters);
     for (Micros left = timeout;;) {
         if (cancelled())
             return IdleWait::Cancelled;
-        if (withRemote ? IsIdleWithRemote() : IsIdle())
+        if (IsIdle())
             return GaveUpSince(sinceMs) ? IdleWait::Unanswered : IdleWait::Idle;
         if (!IsRunning())
             return IdleWait::Stopped;
         if (left <= Micros::zero())
             return IdleWait::TimedOut;
+        left -= std::max(waitForMessage(left), Micros::zero());
+    }
+}
+
+CGestCommand::DoneWait CGestCommand::WaitDone(std::uint64_t serial, Micros timeout,
+                                              const WaitForMessage& waitForMessage, const Cancelled& cancelled)
+{
+    using End = DoneWait::End;
+    const Waiter waiter(m_nWaiters);
+    for (Micros left = timeout;;) {
+        if (cancelled())
+            return {End::Cancelled};
+        if (const FrameOutcome outcome = Record(serial).outcome; outcome != FrameOutcome::Pending)
+            return {End::Done, outcome};
+        if (!IsRunning())
+            return {End::Stopped};
+        if (left <= Micros::zero())
+            return {End::TimedOut};
         left -= std::max(waitForMessage(left), Micros::zero());
     }
 }
@@ -380,23 +347,13 @@ void CGestCommand::CommandLoop()
     if (!ShouldRun())
         return;
     while (!m_bStop.load()) {
-        // While both lines have frames waiting they take turns.
-        Line* line = NextLine();
-        const bool remoteTurn = line == &m_remote;
-        bool sent = true;
-        if (line) {
-            if (remoteTurn)
-                m_bRemoteInFlight.store(true);   // set before the pop: a wait never sees neither
-            else
-                m_bIdle.store(false);
-            m_bOwnTurn = remoteTurn;
-            sent = SendQueued(*line);
-        }
-        if (!sent) {
-            m_bRemoteInFlight.store(false);
-            if (!ShouldRun())
-                break;
-            continue;   // dropped, no pause
+        if (QueuedTotal() > 0) {
+            m_bIdle.store(false);
+            if (!SendQueued()) {
+                if (!ShouldRun())
+                    break;
+                continue;   // dropped, no pause
+            }
         }
         TakeLateReplies();
         bool frameTaken = false;
@@ -408,11 +365,7 @@ void CGestCommand::CommandLoop()
             m_bInFrameMessage.store(false);
             frameTaken = m_nDataPops.load() != pops;
         }
-        if (remoteTurn) {
-            m_bRemoteInFlight.store(false);
-            WakeWaiters();
-        }
-        if (m_own.Count() == 0 && !m_bBusy.load() && Now() - lastIdle > GetIdlePeriod()) {
+        if (QueuedTotal() == 0 && !m_bBusy.load() && Now() - lastIdle > GetIdlePeriod()) {
             Notify(false);
             lastIdle = Now();
         }
@@ -423,13 +376,21 @@ void CGestCommand::CommandLoop()
     }
 }
 
-bool CGestCommand::SendQueued(Line& line)
+bool CGestCommand::PopNext(Outgoing& frame, int& length)
+{
+    // A command waiting is never passed by a poll, even while its queue is
+    // busy with the other thread for a moment.
+    CFrameQueue& queue = m_commands.GetCount() > 0 ? m_commands : m_polls;
+    return queue.PopWithTag(frame.bytes, length, frame.tag, &frame.serial);
+}
+
+bool CGestCommand::SendQueued()
 {
     // Read before the pop: a drop asked for after it reaches this frame.
     const unsigned generation = m_nDropGeneration.load();
     Outgoing frame;
     int length = kCivMaxFrame;
-    if (!line.Pop(frame, length))
+    if (!PopNext(frame, length))
         return true;
     if (length < kShortestFrame || !IsCivFrame(frame.bytes, length)) {
         MarkDone(frame.serial, FrameOutcome::Dropped, 0, 0);
@@ -441,61 +402,66 @@ bool CGestCommand::SendQueued(Line& line)
         return false;
     }
     m_bBusy.store(true);
-    ++m_nFrames;
     Deliver(frame, generation);
     m_bBusy.store(false);
     return true;
 }
 
-bool CGestCommand::Ending(unsigned generation) const
+bool CGestCommand::Stopping() const
 {
-    return m_bStop.load() || !ShouldRun() || m_nDropGeneration.load() != generation;
+    return m_bStop.load() || !ShouldRun();
 }
 
-FrameOutcome CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
+bool CGestCommand::Ending(unsigned generation) const
+{
+    return Stopping() || m_nDropGeneration.load() != generation;
+}
+
+void CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
 {
     // A frame not safe to repeat goes out once: whether the radio carried
     // it out, when its answer is lost, cannot be known.
     const int most = IsRepeatSafe(frame.bytes, frame.length) ? kMaxSendings : 1;
     int sendings = 0;
     long long firstSend = 0;
+    long long lastSend = 0;
     auto done = [&](FrameOutcome outcome) {
-        MarkDone(frame.serial, outcome, sendings, outcome == FrameOutcome::Answered || outcome == FrameOutcome::Refused
-                                                      ? Now() - firstSend
-                                                      : 0);
-        DoneObserver observer;
-        {
-            std::lock_guard lock(m_doneMutex);
-            observer = m_onDone;
-        }
-        if (observer)
-            observer(frame.bytes, frame.length, outcome);
-        return outcome;
+        const bool answered = outcome == FrameOutcome::Answered || outcome == FrameOutcome::Refused;
+        MarkDone(frame.serial, outcome, sendings, answered ? Now() - firstSend : 0);
     };
-    auto answered = [](Reply reply) { return reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered; };
+    auto answered = [](Reply reply) {
+        return reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered;
+    };
+    // Stopped, or dropped: nothing is learnt or given up; after a drop the
+    // answers still due to the frame are fenced off.
+    auto dropped = [&] {
+        done(FrameOutcome::Dropped);
+        if (sendings > 0 && m_bFenceDrops.load())
+            FenceAfterDrop(frame, sendings);
+    };
     for (;;) {
         Reply reply = Reply::None;
-        for (int n = 1; n <= most && reply == Reply::None && !Ending(generation); ++n) {
+        int n = 0;
+        while (n < most && reply == Reply::None && !Ending(generation)) {
+            lastSend = Now();
             if (sendings++ == 0) {
-                firstSend = Now();
+                firstSend = lastSend;
                 MarkSent(frame.serial);
             }
-            reply = SendAndWait(frame, ReplyWaitMs(n), generation);
+            reply = SendAndWait(frame, ReplyWaitMs(++n), generation);
         }
         if (Ending(generation))
-            return done(FrameOutcome::Dropped);   // stopped or dropped: nothing is learnt or given up
-        Fence fence;
+            return dropped();
         if (reply != Reply::None) {
-            if (sendings == 1) {
-                LearnFromAnswer(Now() - firstSend);
-                return done(answered(reply));
-            }
-            const FrameOutcome outcome = done(answered(reply));
-            SendFence(frame, false, fence, generation);
-            return outcome;
+            done(answered(reply));
+            LearnFromAnswer(Now() - lastSend, n == 1);
+            if (sendings > 1 && !SendFence(frame, sendings, nullptr, generation))
+                FenceAfterDrop(frame, sendings);
+            return;
         }
-        if (!SendFence(frame, true, fence, generation))
-            return done(FrameOutcome::Dropped);
+        Fence fence;
+        if (!SendFence(frame, sendings, &fence, generation))
+            return dropped();
         if (fence.answer != Reply::None)
             return done(answered(fence.answer));   // answered late, before the fence read
         // The radio answered the fence but not the frame. Back after a
@@ -507,54 +473,93 @@ FrameOutcome CGestCommand::Deliver(const Outgoing& frame, unsigned generation)
     }
 }
 
-bool CGestCommand::SendFence(const Outgoing& frame, bool watch, Fence& fence, unsigned generation)
+void CGestCommand::FenceAfterDrop(const Outgoing& frame, int sendings)
 {
-    // A read whose answer names itself, other than the frame's own.
-    const std::uint8_t command =
-        frame.length > kCivPosCommand && frame.bytes[kCivPosCommand] == CIV_READ_FREQ ? CIV_READ_MODE : CIV_READ_FREQ;
-    Outgoing read;
-    const std::uint8_t bytes[] = {kCivPreamble, kCivPreamble, static_cast<std::uint8_t>(m_nRadioAddress.load()),
-                                  kCivController, command, kCivEnd};
-    std::memcpy(read.bytes, bytes, sizeof bytes);
-    read.length = sizeof bytes;
-    read.serial = NewSerial();
-    // Its wait holds the answers still due to the frame's sendings.
-    const long long waitMs = std::max<long long>(ReplyWaitMs(1), kSilentPaceMs);
-    for (int n = 1;; ++n) {
-        if (Ending(generation)) {
-            MarkDone(read.serial, FrameOutcome::Dropped, n - 1, 0);
-            return false;
+    while (!Stopping() && m_bFenceDrops.load() && !SendFence(frame, sendings, nullptr, m_nDropGeneration.load())) {
+    }
+}
+
+bool CGestCommand::SendFence(const Outgoing& frame, int sendings, Fence* watch, unsigned generation)
+{
+    Outgoing watched = frame;
+    // The answers to the frame's other sendings may come before the read's:
+    // its first sending waits a reply wait for each sending of the frame and
+    // one for its own; each sending after it, counted on from one read to
+    // the next, twice as long as the one before.
+    const long long firstWait = (sendings + 1) * BaseWaitMs();
+    int sending = 0;
+    for (;;) {
+        // A read whose answer names itself, other than the watched frame's own.
+        const std::uint8_t command = watched.length > kCivPosCommand && watched.bytes[kCivPosCommand] == CIV_READ_FREQ
+                                         ? CIV_READ_MODE
+                                         : CIV_READ_FREQ;
+        Outgoing read;
+        const std::uint8_t bytes[] = {kCivPreamble, kCivPreamble, static_cast<std::uint8_t>(m_nRadioAddress.load()),
+                                      kCivController, command, kCivEnd};
+        std::memcpy(read.bytes, bytes, sizeof bytes);
+        read.length = sizeof bytes;
+        read.serial = NewSerial();
+        long long firstSend = 0;
+        for (int n = 1;; ++n) {
+            if (Ending(generation)) {
+                MarkDone(read.serial, FrameOutcome::Dropped, n - 1, 0);
+                return false;
+            }
+            const long long sentAt = Now();
+            if (n == 1) {
+                firstSend = sentAt;
+                MarkSent(read.serial);
+            }
+            Send(read);
+            // Unanswered at its first sendings, the read meets a radio that answers nothing.
+            const long long waitMs = n > kMaxSendings ? std::max<long long>(BaseWaitMs(), kSilentPaceMs)
+                                                      : DoubledWaitMs(firstWait, ++sending);
+            const Reply reply = WaitReply(read, waitMs, generation, &watched, watch ? &watch->answer : nullptr);
+            if (reply != Reply::None) {
+                MarkDone(read.serial, reply == Reply::Refused ? FrameOutcome::Refused : FrameOutcome::Answered, n,
+                         Now() - firstSend);
+                LearnFromAnswer(Now() - sentAt, n == 1);
+                // A late answer to another of its sendings, if one comes, is a
+                // report the window may take; a late FA would end another wait.
+                if (n == 1 || reply == Reply::Answered)
+                    return true;
+                break;
+            }
+            if (watch && n == kMaxSendings)
+                watch->silent = true;
         }
-        if (n == 1)
-            MarkSent(read.serial);
-        const long long sentAt = Now();
-        Send(read);
-        if (WaitReply(read, waitMs, generation, &frame, watch ? &fence.answer : nullptr) != Reply::None) {
-            if (n == 1)
-                LearnFromAnswer(Now() - sentAt);
-            MarkDone(read.serial, FrameOutcome::Answered, n, Now() - sentAt);
-            m_nFrequencyFences += command == CIV_READ_FREQ;
-            return true;
-        }
-        fence.silent = true;
+        // Refused, the read may still be refused again: fenced off in turn.
+        watched = read;
+        watch = nullptr;
     }
 }
 
 long long CGestCommand::ReplyWaitMs(int sending) const
 {
-    const long long base = std::max<long long>(m_nReplyWaitCount.load() * kTurnMs, m_nLearnedWaitMs.load());
-    const long long most = std::max(base, kMaxLearnedWaitMs);
-    long long wait = base;
+    return DoubledWaitMs(BaseWaitMs(), sending);
+}
+
+long long CGestCommand::BaseWaitMs() const
+{
+    return std::max<long long>(m_nReplyWaitCount.load() * kTurnMs, m_nLearnedWaitMs.load());
+}
+
+long long CGestCommand::DoubledWaitMs(long long first, int sending) const
+{
+    const long long most = std::max<long long>(BaseWaitMs(), kLongestWaitMs);
+    long long wait = first;
     for (int i = 1; i < sending && wait < most; ++i)
         wait *= 2;
     return std::min(wait, most);
 }
 
-void CGestCommand::LearnFromAnswer(long long turnaroundMs)
+void CGestCommand::LearnFromAnswer(long long turnaroundMs, bool once)
 {
     const long long learned = std::min(turnaroundMs * kLearnedHalves / 2 + kTurnMs, kMaxLearnedWaitMs);
     const long long now = m_nLearnedWaitMs.load();
-    m_nLearnedWaitMs.store(static_cast<int>(std::max(learned, now * kDecayQuarters / 4)));
+    // After a resending the answer may be an earlier sending's, so the time
+    // since the last one only lengthens the wait.
+    m_nLearnedWaitMs.store(static_cast<int>(std::max(learned, once ? now * kDecayQuarters / 4 : now)));
 }
 
 void CGestCommand::GiveUp(int sendings, long long firstSend)
@@ -578,7 +583,6 @@ void CGestCommand::TakeLateReplies()
 
 void CGestCommand::Send(const Outgoing& frame)
 {
-    ++m_nSendings;
     m_nOnWire.store(frame.serial);
     if (m_pLogFile)
         WriteFrameLog(m_pLogFile, frame.bytes, frame.length, "TX:", frame.tag);
@@ -628,27 +632,27 @@ CGestCommand::Reply CGestCommand::WaitReply(const Outgoing& sent, long long wait
         if (echo || !IsCivFrame(received, length))
             continue;
         const std::uint8_t command = received[kCivPosCommand];
-        const bool ack = command == kCivNg || command == kCivOk;
-        if (watched) {
-            // A fence: an acknowledgement, or a frame answering the frame
-            // before it, belongs to that frame's sendings, never to the read.
+        const bool refusal = command == kCivNg;
+        if (watched && !refusal) {
+            // A fence: FB, or a frame answering the frame before it, belongs
+            // to that frame's sendings, never to the read.
             const bool itsAnswer = Answers(watched->bytes, watched->length, watched->tag, received, length);
-            if (ack || itsAnswer) {
+            if (command == kCivOk || itsAnswer) {
                 if (late && *late == Reply::None && itsAnswer) {
-                    *late = command == kCivNg ? Reply::Refused : Reply::Answered;
-                    if (m_pLogFile && ack)
+                    *late = Reply::Answered;
+                    if (m_pLogFile && command == kCivOk)
                         WriteFrameLog(m_pLogFile, received, length, "RX:", watched->tag);
-                    if (!ack)
+                    if (command != kCivOk)
                         PushData(received, length, watched->serial);
-                } else {
-                    ++m_nDroppedAnswers;
                 }
                 continue;
             }
-        } else if (command == kCivNg || (command == kCivOk && sent.tag == 1)) {
+        } else if (refusal || (command == kCivOk && sent.tag == 1)) {
+            // FA ends any wait, a fence's too: whichever sending it answers,
+            // the radio is alive and answers in order.
             if (m_pLogFile)
                 WriteFrameLog(m_pLogFile, received, length, "RX:", sent.tag);
-            return command == kCivNg ? Reply::Refused : Reply::Answered;
+            return refusal ? Reply::Refused : Reply::Answered;
         }
         PushData(received, length, sent.serial);
         if (Answers(sent.bytes, sent.length, sent.tag, received, length))
@@ -683,24 +687,30 @@ void CGestCommand::MarkSent(std::uint64_t serial)
 
 void CGestCommand::MarkDone(std::uint64_t serial, FrameOutcome outcome, int sendings, long long answerMs)
 {
-    std::lock_guard lock(m_recordsMutex);
-    Slot& slot = m_records[serial % kRecords];
-    if (slot.serial != serial)
-        return;
-    if (slot.doneSeq == 0)
-        slot.doneSeq = ++m_nDoneSeq;
-    slot.record = {outcome, sendings, answerMs};
+    {
+        std::lock_guard lock(m_recordsMutex);
+        Slot& slot = m_records[serial % kRecords];
+        if (slot.serial != serial)
+            return;
+        if (slot.doneSeq == 0)
+            slot.doneSeq = ++m_nDoneSeq;
+        slot.record = {outcome, sendings, answerMs};
+    }
+    WakeWaiters();
 }
 
 void CGestCommand::MarkQueuedDropped(std::uint64_t upTo)
 {
-    std::lock_guard lock(m_recordsMutex);
-    for (Slot& slot : m_records)
-        if (slot.serial != 0 && slot.serial <= upTo && slot.doneSeq == 0 &&
-            slot.record.outcome == FrameOutcome::Pending) {
-            slot.doneSeq = ++m_nDoneSeq;
-            slot.record.outcome = FrameOutcome::Dropped;
-        }
+    {
+        std::lock_guard lock(m_recordsMutex);
+        for (Slot& slot : m_records)
+            if (slot.serial != 0 && slot.serial <= upTo && slot.doneSeq == 0 &&
+                slot.record.outcome == FrameOutcome::Pending) {
+                slot.doneSeq = ++m_nDoneSeq;
+                slot.record.outcome = FrameOutcome::Dropped;
+            }
+    }
+    WakeWaiters();
 }
 
 FrameRecord CGestCommand::Record(std::uint64_t serial) const

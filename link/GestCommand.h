@@ -5,10 +5,14 @@
 //
 // An acknowledgement (FB, FA) names no frame, so the engine never has more
 // than one frame's answers outstanding: after a frame that was sent more
-// than once, or went unanswered, it fences the link with a frequency read,
-// whose answer names itself; until that answer comes nothing the radio sends
-// ends a wait. The radio answers in order, so by then every answer to the
-// earlier sendings has come or never will.
+// than once, went unanswered or was dropped on the wire, it fences the link
+// with a frequency read, whose answer names itself; until the radio answers
+// that read nothing it sends ends a wait. The radio answers in order, so by
+// then every answer to the earlier sendings has come or never will.
+//
+// Frames are commands or polls: commands go out in the order queued, settings
+// and reads alike; polls (the poller's reads) only while no command waits, in
+// their own order.
 
 #include "link/CivFrame.h"
 #include "link/FrameListener.h"
@@ -19,7 +23,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -49,6 +52,10 @@ struct FrameRecord {
     long long answerMs = 0;
 };
 
+// A command (what the operator, another program or an operation asks for) or
+// a poll (the poller's reads, which yield to every command).
+enum class FrameKind { Command, Poll };
+
 class CGestCommand : public CThread, public FrameListener {
 public:
     using DriverSend = std::function<int(const std::uint8_t* frame, int length)>;
@@ -67,37 +74,36 @@ public:
     void SetDriverSend(DriverSend send) { m_driverSend = std::move(send); }
     // The clock the waits count (the steady clock unless replaced). Set before Start.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
-    // Told on the engine thread of each queued frame done with (benchmarks
-    // compare it with what the radio did). Any thread, at any time.
-    using DoneObserver = std::function<void(const std::uint8_t* frame, int length, FrameOutcome outcome)>;
-    void SetDoneObserver(DoneObserver observer);
     void SetTimings(int replyWaitCount, int idlePeriodMs);
     void SetReplyWaitCount(int count);
     void SetIdlePeriod(int ms);
     int GetReplyWaitCount() const { return m_nReplyWaitCount.load(); }
-    // The wait learnt from answers to first sendings (ms, 0 none): each brings
-    // it to the larger of one and a half times that answer's time and three
-    // quarters of what it was. A reply wait never ends before it, and the
-    // idle period is never shorter. Set again to 0 by every new wait count.
+    // The wait learnt from answers (ms, 0 none): each answer to a first
+    // sending brings it to the larger of one and a half times that answer's
+    // time and three quarters of what it was; an answer after a resending,
+    // counted from the last sending, only lengthens it. A reply wait never
+    // ends before it, and the idle period is never shorter. Set again to 0
+    // by every new wait count.
     int GetLearnedWaitMs() const { return m_nLearnedWaitMs.load(); }
     // A frame is sent at most this many times in a row, each sending waiting
-    // twice as long as the one before; a frame not safe to repeat only once.
-    // Unanswered, it is given up when the fence read shows the radio alive;
-    // while the radio answers nothing at all the fence read goes out about
-    // once every kSilentPaceMs, and the frame gets its sendings anew once the
-    // radio answers again.
+    // twice as long as the one before, up to kLongestWaitMs (or the wait count
+    // when longer), so that a sending lost costs less than a second while the
+    // radio answers; a frame not safe to repeat only once. Unanswered, it is
+    // given up when the fence read, sent after it in the same way, shows the
+    // radio alive within as many sendings; a radio that answers nothing at
+    // all gets the fence read once every kSilentPaceMs, and the frame gets
+    // its sendings anew once the radio answers again.
     static constexpr int kMaxSendings = 4;
+    static constexpr int kLongestWaitMs = 800;
     static constexpr int kSilentPaceMs = 1000;
+    // The longest the engine takes, from a frame's first sending, to be done
+    // with it on a radio that answers: every sending of the frame, then every
+    // sending of the fence read and one more read after it (the fence after
+    // a fence read refused after more than one sending), each with its whole
+    // wait, as the waits stand now.
+    long long DeliveryBoundMs() const;
     // Frames given up so far.
     long GetGivenUpCount() const { return m_nGivenUp.load(); }
-    // Sendings so far (resendings and fence reads included), the queued frames
-    // they carried, and the answers dropped in a fence (answers to a frame
-    // already answered, or to a sending of a frame given up).
-    long GetSendingCount() const { return m_nSendings.load(); }
-    long GetFrameCount() const { return m_nFrames.load(); }
-    long GetDroppedAnswerCount() const { return m_nDroppedAnswers.load(); }
-    // Fence reads of the frequency the radio answered, to tell them from polls.
-    long GetFrequencyFenceCount() const { return m_nFrequencyFences.load(); }
     // The engine's clock (ms), and whether a frame first sent at or after
     // sinceMs of it has been given up.
     long long ClockMs() const { return m_clock(); }
@@ -105,53 +111,61 @@ public:
     // The idle period in force: the one set, or the learnt wait when longer.
     int GetIdlePeriod() const;
 
-    // Who asked for a frame: the program itself (operator, poller) or another
-    // program. Each has its line; while both have frames waiting they take
-    // turns. Within a line, settings (acknowledge tag 1) go before reads, each
-    // in the order queued. Remote frames neither hold up the idle tick nor
-    // count against the idle flag.
-    enum class Origin { Own, Remote };
     // UI thread: queues a frame with its acknowledge tag (1: FB ends the
-    // wait). Its serial (1, 2, ...), or 0 when its line refuses it (full). An
-    // own frame clears the idle flag, so a wait that starts now sees it.
-    std::uint64_t QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag, Origin origin = Origin::Own);
-    // Frames waiting in a line, and whether the line a frame with this tag
-    // would join is full.
-    int QueuedCount(Origin origin) const;
-    bool IsLineFull(Origin origin, std::uint8_t tag) const;
-    // Any thread: a complete frame received from the link.
+    // wait). Its serial (1, 2, ...), or 0 when the queue of its kind refuses
+    // it (full). Clears the idle flag, so a wait that starts now sees it.
+    std::uint64_t QueueCommand(const std::uint8_t* frame, int length, std::uint8_t tag,
+                               FrameKind kind = FrameKind::Command);
+    // Frames of a kind waiting, and whether its queue is full.
+    int QueuedCount(FrameKind kind) const;
+    bool IsLineFull(FrameKind kind) const;
+    // Any thread: a complete frame received from the link. Taken only when
+    // it comes from the radio and is addressed to this program or to all; it
+    // starts at its last FE FE before the addresses.
     bool RouteReceivedFrame(const std::uint8_t* frame, int length) override;
     // UI thread, inside OnEngineFrame: one frame from the data queue. stamp:
     // the serial of the frame on the wire when it came (the one it answers),
     // or of the last frame sent when none was.
     bool PopDataFrame(std::uint8_t* buffer, int& length, std::uint64_t* stamp = nullptr);
     bool IsIdle() const { return m_bIdle.load(); }
-    // Idle, and no remote frame queued, in flight or answered and not yet taken.
-    bool IsIdleWithRemote() const
-    {
-        return m_bIdle.load() && !m_bRemoteInFlight.load() && QueuedCount(Origin::Remote) == 0 &&
-               m_queueData.GetCount() == 0;
-    }
     // What became of the frame with that serial.
     FrameRecord Record(std::uint64_t serial) const;
     // Whether frame `later` went on the wire after frame `earlier` was done
     // with (first sent, or dropped unsent). False while `earlier` still waits
-    // in its line; a serial long forgotten was done with long ago.
+    // in its queue; a serial long forgotten was done with long ago.
     bool SentAfter(std::uint64_t later, std::uint64_t earlier) const;
+
+    using Micros = std::chrono::microseconds;
+    // The UI thread's waits run the window's messages meanwhile, as the
+    // engine's frames reach the window through them: waitForMessage(left)
+    // runs the pending messages, or waits up to left for one, and gives back
+    // the time it took; the engine posts a message through the bridge when
+    // what a wait waits for happens, so the wait ends at once. cancelled is
+    // asked before each turn.
+    using WaitForMessage = std::function<Micros(Micros)>;
+    using Cancelled = std::function<bool()>;
 
     // Unanswered: idle, but a frame first sent since the wait's start was given up.
     enum class IdleWait { Idle, Unanswered, Stopped, TimedOut, Cancelled };
-    using Micros = std::chrono::microseconds;
-    // UI thread: waits up to timeout for the engine to go idle, running the
-    // window's messages meanwhile, as the engine's frames reach the window
-    // through them. waitForMessage(left) runs the pending messages, or waits
-    // up to left for one, and gives back the time it took; the engine posts a
-    // message through the bridge as it goes idle, so the wait ends at once.
-    // cancelled is asked before each turn. Stopped: the engine no longer runs.
-    // withRemote: the remote frames too must be done. sinceMs: the wait's
-    // start on the engine's clock (ClockMs), taken before its frame was queued.
-    IdleWait WaitIdle(Micros timeout, const std::function<Micros(Micros)>& waitForMessage,
-                      const std::function<bool()>& cancelled, bool withRemote, long long sinceMs);
+    // UI thread: waits up to timeout for the engine to go idle. Stopped: the
+    // engine no longer runs. sinceMs: the wait's start on the engine's clock
+    // (ClockMs), taken before its frame was queued.
+    IdleWait WaitIdle(Micros timeout, const WaitForMessage& waitForMessage, const Cancelled& cancelled,
+                      long long sinceMs);
+    // How WaitDone ended: Done, and `outcome` says what became of the frame
+    // (Answered, Refused, GivenUp, Dropped; Unknown for a serial not known or
+    // long forgotten); otherwise the frame is not done with (outcome Pending)
+    // and the engine stopped first, the time ran out or cancelled said so.
+    struct DoneWait {
+        enum class End { Done, Stopped, TimedOut, Cancelled };
+        End end = End::Done;
+        FrameOutcome outcome = FrameOutcome::Pending;
+    };
+    // UI thread: waits up to timeout until the engine is done with the frame
+    // of that serial (answered, refused, given up or dropped). The fence that
+    // may follow an answered frame is not waited for.
+    DoneWait WaitDone(std::uint64_t serial, Micros timeout, const WaitForMessage& waitForMessage,
+                      const Cancelled& cancelled);
     bool IsBusy() const { return m_bBusy.load(); }
     // Sets the stop flag, then stops the thread, waiting up to 1000 ms when asked.
     // A thread that a driver library keeps in DrvSendCommand past that wait is
@@ -160,8 +174,10 @@ public:
     void ClearQueues();
     // Any thread: the frames queued are dropped and the one in flight is
     // neither waited for nor sent again (nor given up); frames queued after
-    // this go out at once.
-    void DropPending();
+    // this go out once the link is fenced (when the dropped frame was on the wire).
+    // fence false (the program's end, whose last frames no answer is read
+    // for): they go out at once, deaf radio or not.
+    void DropPending(bool fence = true);
 
     int GetRadioAddress() const { return m_nRadioAddress.load(); }
     const CFrameQueue& Replies() const { return m_queueReplies; }
@@ -184,51 +200,50 @@ private:
     };
     // What a wait saw: the frame's answer (FA apart), FA, or nothing.
     enum class Reply { None, Answered, Refused };
-    // A line: settings and reads of one origin. The settings queued are
-    // also listed with their serials and the states each sets, so that a
-    // setting never overtakes an older one of the other line that sets the
-    // same state.
-    struct Line {
-        CFrameQueue settings;
-        CFrameQueue reads;
-        mutable std::mutex mutex;   // settings and pending change together
-        std::deque<std::pair<std::uint64_t, std::uint32_t>> pending;
-        int Count() const { return settings.GetCount() + reads.GetCount(); }
-        const CFrameQueue& For(std::uint8_t tag) const { return tag == 1 ? settings : reads; }
-        bool Push(const std::uint8_t* frame, int length, std::uint8_t tag, std::uint64_t serial);
-        bool Pop(Outgoing& frame, int& length);
-        // The serial and the states of the frame Pop takes next.
-        std::pair<std::uint64_t, std::uint32_t> Next() const;
-        // Whether an older setting than serial sets one of states.
-        bool HoldsOlder(std::uint64_t serial, std::uint32_t states) const;
-        void Clear();
-    };
-    // The line whose frame goes next: the one whose turn it is, unless its
-    // next frame would overtake the other's older setting of the same state.
-    Line* NextLine();
+    CFrameQueue& QueueOf(FrameKind kind) { return kind == FrameKind::Command ? m_commands : m_polls; }
+    const CFrameQueue& QueueOf(FrameKind kind) const { return kind == FrameKind::Command ? m_commands : m_polls; }
+    int QueuedTotal() const { return m_commands.GetCount() + m_polls.GetCount(); }
+    // The next frame: the oldest command, else the oldest poll.
+    bool PopNext(Outgoing& frame, int& length);
 
-    // Sends the frame until answered, refused, given up or stopped.
-    FrameOutcome Deliver(const Outgoing& frame, unsigned generation);
-    // The fence after the frame: a read whose answer names itself (03, or 04
-    // after a 03) sent until answered, or until the engine stops. Answers to the frame that come meanwhile are
+    // Sends the frame until answered, refused, given up or dropped, and
+    // fences the link when answers to it may still come.
+    void Deliver(const Outgoing& frame, unsigned generation);
+    // The fence after the frame's sendings: a read whose answer names itself
+    // (03, or 04 after a 03) sent until the radio answers it or the engine
+    // stops, its first sending waiting a reply wait for each of the frame's
+    // and one for its own, each resending twice as long; when it was refused
+    // after more than one sending, the same again after it, its waits
+    // counting on. FB, and answers to the frame, that come meanwhile are
     // dropped; watched, the first of them is noted (`answer`). silent: the
-    // read was not answered at its first sending. False when stopped.
+    // fence went unanswered at each of its first kMaxSendings sendings.
+    // False when stopped or dropped.
     struct Fence {
         Reply answer = Reply::None;
         bool silent = false;
     };
-    bool SendFence(const Outgoing& frame, bool watch, Fence& fence, unsigned generation);
+    bool SendFence(const Outgoing& frame, int sendings, Fence* watch, unsigned generation);
+    // After a drop that left the answers to the frame's sendings due: fences
+    // the link, again for each drop that comes meanwhile, until fenced or stopped.
+    void FenceAfterDrop(const Outgoing& frame, int sendings);
     Reply SendAndWait(const Outgoing& sent, long long waitMs, unsigned generation);
     // Waits up to waitMs for the answer of `sent`. With `watched` (a fence),
-    // answers to that frame are dropped and the first is noted in `late`.
+    // FB and answers to that frame are dropped and the first that answers it
+    // is noted in `late`; FA ends the wait as the read's answer.
     Reply WaitReply(const Outgoing& sent, long long waitMs, unsigned generation, const Outgoing* watched,
                     Reply* late);
     bool Ending(unsigned generation) const;
+    bool Stopping() const;
     // The reply wait after the given sending (1 the first): the wait count, or
     // the learnt wait when longer, doubled at each resending.
     long long ReplyWaitMs(int sending) const;
-    // An answer to a first sending came turnaroundMs after it.
-    void LearnFromAnswer(long long turnaroundMs);
+    long long BaseWaitMs() const;
+    // A wait starting at `first`, doubled at each sending after the first,
+    // up to kLongestWaitMs (or the reply wait when longer).
+    long long DoubledWaitMs(long long first, int sending) const;
+    // An answer came turnaroundMs after the last sending; once: the frame
+    // went out once (in a row), so the answer is that sending's.
+    void LearnFromAnswer(long long turnaroundMs, bool once);
     // Frames that came while a command was in flight and were not its answer
     // (nothing in flight now): handed on.
     void TakeLateReplies();
@@ -247,10 +262,10 @@ private:
     // or the window took the last frame handed to it; with nothing to do, it
     // sleeps until the next idle tick is due or it is woken.
     void PauseLoop(long long lastIdle, bool frameTaken);
-    // Sends the next frame of the line and waits for its answer; false when
-    // the frame was dropped for want of a link.
-    bool SendQueued(Line& line);
-    // Wakes a window waiting for the engine (WaitIdle).
+    // Sends the next frame and waits for its answer; false when the frame was
+    // dropped for want of a link.
+    bool SendQueued();
+    // Wakes a window waiting for the engine (WaitIdle, WaitDone).
     void WakeWaiters();
     bool PushData(const std::uint8_t* frame, int length, std::uint64_t stamp);
 
@@ -268,11 +283,10 @@ private:
     void MarkQueuedDropped(std::uint64_t upTo);
     std::uint64_t LastSerial() const;
 
-    Line m_own;
-    Line m_remote;
+    CFrameQueue m_commands;
+    CFrameQueue m_polls;
     CFrameQueue m_queueReplies;
     CFrameQueue m_queueData;
-    bool m_bOwnTurn = true;   // engine thread: the line whose turn it is when both wait
 
     EngineTarget* m_hWndTarget = nullptr;
     UiBridge* m_pBridge = nullptr;
@@ -283,8 +297,6 @@ private:
     CSerial* m_pSerial = nullptr;
     DriverSend m_driverSend;
     Clock m_clock;
-    std::mutex m_doneMutex;
-    DoneObserver m_onDone;
     std::atomic<long> m_nDataPops{0};
     CTrafficLog* m_pLogFile = nullptr;
     std::atomic<int> m_nRadioAddress{-1};
@@ -293,17 +305,13 @@ private:
     std::atomic<int> m_nLearnedWaitMs{0};
     std::atomic<long> m_nGivenUp{0};
     std::atomic<long long> m_nLastGivenUpSentAt{std::numeric_limits<long long>::min()};
-    std::atomic<long> m_nSendings{0};
-    std::atomic<long> m_nFrames{0};
-    std::atomic<long> m_nDroppedAnswers{0};
-    std::atomic<long> m_nFrequencyFences{0};
     std::atomic<unsigned> m_nDropGeneration{0};
+    std::atomic<bool> m_bFenceDrops{true};
     std::atomic<int> m_nIdlePeriod{200};
     std::atomic<bool> m_bStop{false};
     bool m_bDriverSend = false;
     std::atomic<bool> m_bIdle{true};
-    std::atomic<bool> m_bRemoteInFlight{false};
-    std::atomic<int> m_nIdleWaiters{0};
+    std::atomic<int> m_nWaiters{0};
     std::atomic<bool> m_bInFrameMessage{false};   // the engine waits for the window to take a frame
     // The serial of the frame on the wire, or of the last one sent.
     std::atomic<std::uint64_t> m_nOnWire{0};

@@ -191,7 +191,8 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     if (!m_bPolling)
         Operations().Acting();
     const long long queued = engine.ClockMs();
-    const std::uint64_t serial = engine.QueueCommand(frame.bytes, frame.length, frame.tag);
+    const std::uint64_t serial =
+        engine.QueueCommand(frame.bytes, frame.length, frame.tag, m_bPolling ? FrameKind::Poll : FrameKind::Command);
     if (serial == 0)
         return Refuse();
     m_nLastSerial = serial;
@@ -218,7 +219,7 @@ bool CFrameSender::CanTake() const
         return false;
     if (s.m_bOffLine && !s.m_bLatencyTest)
         return true;   // nothing is queued off line: nothing is refused
-    return !m_link.m_gestCommand.IsLineFull(CGestCommand::Origin::Own, 1);
+    return !m_link.m_gestCommand.IsLineFull(FrameKind::Command);
 }
 
 bool CFrameSender::Refuse()
@@ -250,7 +251,7 @@ CGestCommand::IdleWait CFrameSender::WaitForEngine(std::chrono::milliseconds tim
 {
     return m_link.m_gestCommand.WaitIdle(
         timeout, [this](std::chrono::microseconds max) { return m_ctx.host.WaitForMessage(max); },
-        [this] { return m_ctx.state.m_bClosing != 0; }, false, sinceMs);
+        [this] { return m_ctx.state.m_bClosing != 0; }, sinceMs);
 }
 
 } // namespace talvoro

@@ -62,7 +62,7 @@ public:
     // The engine's serial of the last frame queued (0: none yet).
     std::uint64_t LastSerial() const { return m_nLastSerial; }
     // Whether a setting sent now would find its way to the radio: a link,
-    // and room in the line it would join (off line nothing is refused).
+    // and room in the engine's queue (off line nothing is refused).
     bool CanTake() const;
 
     // While it lives, notes whether a frame sent meanwhile found no way to

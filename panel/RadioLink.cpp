@@ -105,22 +105,22 @@ void CRadioLink::StartEnding()
     if (m_bEnding)
         return;
     m_bEnding = true;
-    m_gestCommand.DropPending();
+    m_gestCommand.DropPending(false);
 }
 
 void CRadioLink::SendEndingCommands()
 {
     using namespace std::chrono;
-    const long sendingsBefore = m_gestCommand.GetSendingCount();
-    const int queued = m_gestCommand.QueuedCount(CGestCommand::Origin::Own);
     const auto start = steady_clock::now();
+    // The last frame taken off the queue is on the wire (a fence read after
+    // the drop is not one of them).
     const auto allSent = [&] {
-        return m_gestCommand.GetSendingCount() - sendingsBefore >= queued &&
+        return m_gestCommand.QueuedCount(FrameKind::Command) == 0 &&
                steady_clock::now() - start >= milliseconds(kEndingAnswerMs);
     };
     m_gestCommand.WaitIdle(
         milliseconds(kEndingSendMs), [this](microseconds max) { return m_ctx.host.WaitForMessage(max); }, allSent,
-        false, m_gestCommand.ClockMs());
+        m_gestCommand.ClockMs());
 }
 
 void CRadioLink::ClosePorts()
@@ -389,7 +389,7 @@ void CRadioLink::OnSerialError(int error, int port)
     if (m_ctx.state.m_bExiting)
         return;
     // A port that keeps failing reports every attempt: one read waiting is enough.
-    if (m_gestCommand.QueuedCount(CGestCommand::Origin::Own) == 0)
+    if (m_gestCommand.QueuedCount(FrameKind::Command) == 0)
         SendCommand(CIV_READ_FREQ, 0, nullptr, false);
 }
 

@@ -241,6 +241,7 @@ void SimPtyServer::ClearReceived()
     m_receivedCount = 0;
     m_carriedOut.clear();
     m_carriedOutCounts.clear();
+    m_exchanges.clear();
 }
 
 std::vector<SimReceivedFrame> SimPtyServer::CarriedOut() const
@@ -288,6 +289,12 @@ bool SimPtyServer::WaitOutputIdle(std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, timeout, [&] { return m_out.empty(); });
+}
+
+std::vector<SimExchange> SimPtyServer::Exchanges() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_exchanges;
 }
 
 // Puts bytes on the wire after whatever is already there; invisible bytes only
@@ -392,8 +399,12 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
     if (!m_radio.IsForMe(frame.data(), frame.size()))
         return;
     ++m_counts.heard;
+    if (m_exchanges.size() >= kKeptFrames)
+        m_exchanges.erase(m_exchanges.begin(), m_exchanges.begin() + kKeptFrames / 2);
+    m_exchanges.push_back({frame, now, true, {}, {}});
     if (!Hears(frame, now))
         return;
+    m_exchanges.back().missed = false;
     const AnswerPlan plan = PlanAnswer(frame);
     auto answerAt = std::max(now, m_wireFree) + plan.delay;
     if (frame.size() > 4 && frame[4] == m_faults.busyCommand) {
@@ -455,6 +466,10 @@ void SimPtyServer::OnFrame(const SimBytes& frame, Clock::time_point now)
                      m_wireFree + std::chrono::milliseconds(m_faults.splitPauseMs), true);
         } else {
             Schedule(answer, at, true);
+        }
+        if (m_exchanges.back().answer.empty()) {
+            m_exchanges.back().answer = answer;
+            m_exchanges.back().answered = m_wireFree;
         }
         ++m_answers;
     }

@@ -71,6 +71,18 @@ struct SimReceivedFrame {
     std::chrono::steady_clock::time_point time;
 };
 
+// A frame for the radio as the bus carried it: when it was whole, whether the
+// radio missed it (lost by the bus, or the radio deaf), and the first answer
+// the radio put on the wire for it, with the time its last byte was on the
+// wire (none when it went unanswered or its answer was lost).
+struct SimExchange {
+    SimBytes frame;
+    std::chrono::steady_clock::time_point heard;
+    bool missed = false;
+    SimBytes answer;
+    std::chrono::steady_clock::time_point answered{};
+};
+
 class SimPtyServer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -137,6 +149,9 @@ public:
     };
     BusCounts Counts() const;
     bool WaitOutputIdle(std::chrono::milliseconds timeout) const;
+    // The frames for the radio and their answers, in order; the most recent
+    // ones only. Forgotten by ClearReceived.
+    std::vector<SimExchange> Exchanges() const;
 
     // The time one byte takes at `baud` (8 data bits, no parity, 1 stop bit).
     static Clock::duration ByteTime(int baud);
@@ -203,6 +218,7 @@ private:
     bool m_broadcastCommandChanges = false;
     std::function<bool(const SimBytes&)> m_handAfter;
     std::function<void(SimRadio&)> m_hand;
+    std::vector<SimExchange> m_exchanges;
 };
 
 }  // namespace talvoro

@@ -461,7 +461,7 @@ TEST(DriverReceivePath, EngineSetsAndReadsTheFrequencyThroughTheDriver)
     ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0));
     ASSERT_TRUE(WaitFor([&] { return !window.Locked(window.engineFrames).empty() && engine.IsIdle(); }))
         << hooks.Get("received") << " " << window.Locked(window.driverFrames).size() << " "
-        << window.Locked(window.calls).size() << " " << engine.QueuedCount(CGestCommand::Origin::Own) << " " << engine.IsRunning();
+        << window.Locked(window.calls).size() << " " << engine.QueuedCount(FrameKind::Command) << " " << engine.IsRunning();
     EXPECT_EQ(hooks.Get("frequency"), 7'074'000);
     const auto frames = window.Locked(window.engineFrames);
     ASSERT_EQ(frames.size(), 1u);   // the FB ended the first wait and is not passed on

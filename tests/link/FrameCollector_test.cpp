@@ -56,15 +56,22 @@ TEST(FrameCollector, NoiseLoneEndAndRepeatedPreambles)
     // A stray FE before an answer: the frame starts at the last FE FE.
     c.Feed({0xFE, 0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD});
     c.Feed({0xFE, 0xFE, 0xFE, 0xFE, 0xE0, 0x58, 0xFA, 0xFD});
-    // FE inside a frame that has begun stays part of it.
-    const Bytes cutAndEcho = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0xFE, 0xFE, 0x58, 0xE0, 0x03, 0xFD};
-    c.Feed(cutAndEcho);
-    ASSERT_EQ(c.frames.size(), 5u);
+    // A stray start cut short, without bus echo, or an answer cut short and
+    // joined to the echo of the read sent again: the frame is the last one.
+    c.Feed({0xFE, 0xFE, 0xE0, 0x58});
+    c.Feed(kAnswer);
+    c.Feed({0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0xFE, 0xFE, 0x58, 0xE0, 0x03, 0xFD});
+    // A lone FE inside a frame that has begun stays part of it.
+    const Bytes loneFe = {0xFE, 0xFE, 0xE0, 0x58, 0x16, 0x02, 0xFE, 0xFD};
+    c.Feed(loneFe);
+    ASSERT_EQ(c.frames.size(), 7u);
     EXPECT_EQ(c.frames[0], (Bytes{0xFD}));
     EXPECT_EQ(c.frames[1], (Bytes{0xFE, 0xFD}));
     EXPECT_EQ(c.frames[2], (Bytes{0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD}));
     EXPECT_EQ(c.frames[3], (Bytes{0xFE, 0xFE, 0xE0, 0x58, 0xFA, 0xFD}));
-    EXPECT_EQ(c.frames[4], cutAndEcho);
+    EXPECT_EQ(c.frames[4], kAnswer);
+    EXPECT_EQ(c.frames[5], (Bytes{0xFE, 0xFE, 0x58, 0xE0, 0x03, 0xFD}));
+    EXPECT_EQ(c.frames[6], loneFe);
 }
 
 TEST(FrameCollector, OverlongRunEmptiesTheSlotAndRecovers)

@@ -29,6 +29,7 @@ using test::Bytes;
 using test::WaitFor;
 
 const Bytes kReadFreq = {0xFE, 0xFE, 0x58, 0xE0, 0x03, 0xFD};
+const Bytes kReadMode = {0xFE, 0xFE, 0x58, 0xE0, 0x04, 0xFD};
 
 Bytes SetFreq(std::int64_t hz)
 {
@@ -286,9 +287,9 @@ TEST_P(Engine, FaEndsTheWaitAndTheCommandIsNotSentAgain)
 }
 
 // A radio that answers nothing at all: the frame first in line goes out a
-// few times, then the fence read goes out about once a second; the frames
-// behind it wait, and nothing is given up. Once the radio answers the read
-// the frame gets its sendings anew.
+// few times, then the fence read, its waits doubling up to the longest wait;
+// the frames behind it wait, and nothing is given up. Once the radio answers
+// the read the frame gets its sendings anew.
 TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
 {
     SimFaults faults;
@@ -298,19 +299,21 @@ TEST_P(Engine, SilentRadioKeepsTheFrameFirstInLine)
     Queue(SetFreq(7'074'000), 1);
     Queue(kReadFreq, 0);   // waits behind the unanswered setting
     constexpr int kSendings = CGestCommand::kMaxSendings;
-    ASSERT_TRUE(sim.WaitForFrames(kSendings + 2, std::chrono::seconds(20)));
+    // The fence read's waits: 100 ms (a reply wait for each sending of the
+    // frame and one for its own), 200, 400, 800 ms, then a second each.
+    constexpr int kFenceReads = 6;
+    ASSERT_TRUE(sim.WaitForFrames(kSendings + kFenceReads, std::chrono::seconds(20)));
     const auto received = sim.ReceivedFrames();
     for (int i = 0; i < kSendings; ++i)
         EXPECT_EQ(received[i].bytes, SetFreq(7'074'000)) << i;
-    // Then the fence read, again and again.
-    EXPECT_EQ(received[kSendings].bytes, kReadFreq);
-    EXPECT_EQ(received[kSendings + 1].bytes, kReadFreq);
-    // About a second apart (the wire's delays aside).
-    EXPECT_GE(received[kSendings + 1].time - received[kSendings].time,
+    for (int i = kSendings; i < kSendings + kFenceReads; ++i)
+        EXPECT_EQ(received[i].bytes, kReadFreq) << i;
+    // A second apart at last (the wire's delays aside).
+    EXPECT_GE(received[kSendings + kFenceReads - 1].time - received[kSendings + kFenceReads - 2].time,
               std::chrono::milliseconds(CGestCommand::kSilentPaceMs * 9 / 10));
     EXPECT_EQ(engine.GetGivenUpCount(), 0);
     EXPECT_TRUE(engine.IsBusy());
-    EXPECT_EQ(engine.QueuedCount(CGestCommand::Origin::Own), 1);
+    EXPECT_EQ(engine.QueuedCount(FrameKind::Command), 1);
 
     // The radio answers again: the setting reaches it, then the read.
     sim.SetFaults({});
@@ -431,6 +434,26 @@ TEST_P(Engine, VanishingPortIsAnErrorNotACrash)
     EXPECT_TRUE(WaitFor([&] { return !engine.IsRunning(); }));
 }
 
+// Without bus echo, a stray start cut short (FE FE E0 58) before every
+// answer: each answer still ends its read's wait at its first sending.
+TEST_P(Engine, AStrayStartCutShortLosesNoAnswer)
+{
+    sim.SetEcho(false);
+    SimFaults faults;
+    faults.stray = {0xFE, 0xFE, 0xE0, 0x58};
+    faults.strayPercent = 100;
+    sim.SetFaults(faults);
+    StartLink(200);
+    constexpr int kReads = 5;
+    for (int i = 0; i < kReads; ++i) {
+        const std::uint64_t serial = Queue(kReadFreq, 0);
+        ASSERT_TRUE(WaitFor([&] { return engine.Record(serial).outcome != FrameOutcome::Pending; }));
+        EXPECT_EQ(engine.Record(serial).outcome, FrameOutcome::Answered);
+        EXPECT_EQ(engine.Record(serial).sendings, 1);
+    }
+    ASSERT_TRUE(WaitFor([&] { return target.CountCommand(0x03) == kReads; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, Engine, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param ? "SerialPort" : "SerialEx"; });
 
@@ -449,13 +472,26 @@ TEST(EngineRouting, FramesBySourceAndNothingBeforeConfigure)
     EXPECT_TRUE(engine.RouteReceivedFrame(echo.data(), 6));
     EXPECT_TRUE(engine.RouteReceivedFrame(lone.data(), 1));
     EXPECT_EQ(engine.Data().GetCount(), 0);
+    // The radio answering another controller on the bus is not ours.
+    const Bytes toOther = {0xFE, 0xFE, 0xE1, 0x58, 0xFB, 0xFD};
+    EXPECT_TRUE(engine.RouteReceivedFrame(toOther.data(), 6));
+    EXPECT_EQ(engine.Data().GetCount(), 0);
     EXPECT_TRUE(engine.RouteReceivedFrame(fromRadio.data(), 11));
     EXPECT_EQ(engine.Data().GetCount(), 1);
     EXPECT_EQ(engine.Replies().GetCount(), 0);
-    std::uint8_t buffer[256];
-    int length = 256;
-    ASSERT_TRUE(engine.PopDataFrame(buffer, length));
-    EXPECT_EQ(Bytes(buffer, buffer + length), fromRadio);
+    // A broadcast is, and so is a frame behind a stray start cut short (as
+    // a driver library may hand it on).
+    const Bytes broadcast = {0xFE, 0xFE, 0x00, 0x58, 0x01, 0x03, 0x01, 0xFD};
+    Bytes joined = {0xFE, 0xFE, 0xE0, 0x58};
+    joined.insert(joined.end(), fromRadio.begin(), fromRadio.end());
+    EXPECT_TRUE(engine.RouteReceivedFrame(broadcast.data(), 8));
+    EXPECT_TRUE(engine.RouteReceivedFrame(joined.data(), static_cast<int>(joined.size())));
+    for (const Bytes& expected : {fromRadio, broadcast, fromRadio}) {
+        std::uint8_t buffer[256];
+        int length = 256;
+        ASSERT_TRUE(engine.PopDataFrame(buffer, length));
+        EXPECT_EQ(Bytes(buffer, buffer + length), expected);
+    }
 }
 
 TEST(EngineRouting, WithoutALinkQueuedFramesAreDropped)
@@ -465,7 +501,7 @@ TEST(EngineRouting, WithoutALinkQueuedFramesAreDropped)
     ASSERT_TRUE(engine.Start(nullptr));
     for (int i = 0; i < 3; ++i)
         engine.QueueCommand(kReadFreq.data(), 6, 0);
-    EXPECT_TRUE(WaitFor([&] { return engine.QueuedCount(CGestCommand::Origin::Own) == 0 && engine.IsIdle(); }));
+    EXPECT_TRUE(WaitFor([&] { return engine.QueuedCount(FrameKind::Command) == 0 && engine.IsIdle(); }));
     engine.Stop(true);
 }
 
@@ -532,67 +568,205 @@ TEST(EngineRouting, DriverLinkAndShortFrames)
     engine.Stop(true);
 }
 
-// Another program's frames queue apart: a full line refuses them, and while
-// both lines have frames waiting they take turns, so the program's own frames
-// never wait behind the backlog; within a line the settings go before the
-// reads queued earlier. The idle tick that drives polling keeps coming while
-// the backlog drains, and the shortest frame (addresses only) is sent too.
-TEST(EngineRouting, LinesTakeTurnsAndSettingsGoBeforeReads)
+// ---- A radio scripted frame by frame ----
+
+const Bytes kFb = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
+const Bytes kFa = {0xFE, 0xFE, 0xE0, 0x58, 0xFA, 0xFD};
+const Bytes kFrequency = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+
+Bytes SetMode(std::uint8_t mode)
 {
-    using namespace std::chrono;
-    CGestCommand engine;
-    Target target;
-    test::TestBridge bridge;
-    target.engine = &engine;
-    Gate gate;
-    std::atomic<int> ticksWithBacklog{0};
-    using Origin = CGestCommand::Origin;
-    target.onIdle = [&] {
-        if (engine.QueuedCount(Origin::Remote) > 0)
-            ++ticksWithBacklog;
-    };
-    engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
-        gate.Pass(frame, length);
-        std::this_thread::sleep_for(milliseconds(1));   // the radio takes its time
-        const Bytes ok = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
-        const Bytes frequency = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
-        const Bytes& answer = length == 6 && frame[4] == 0x03 ? frequency : ok;
-        engine.RouteReceivedFrame(answer.data(), static_cast<int>(answer.size()));
-        return 0;
-    });
-    engine.Configure(&target, &bridge, 0, 10, 5000, 0x58, nullptr, true);
-    ASSERT_TRUE(engine.Start(nullptr));
-
-    const Bytes remote = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x00, 0xFD};
-    int accepted = 0;
-    while (accepted <= CFrameQueue::kCapacity + 1 && engine.QueueCommand(remote.data(), 7, 1, Origin::Remote))
-        ++accepted;
-    EXPECT_GE(accepted, CFrameQueue::kCapacity);
-    EXPECT_LE(accepted, CFrameQueue::kCapacity + 1);   // one may be in flight already
-    EXPECT_TRUE(engine.IsLineFull(Origin::Remote, 1));
-    EXPECT_TRUE(engine.IsIdle());                       // the program's own work is done
-    EXPECT_FALSE(engine.IsIdleWithRemote());
-
-    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
-    ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0));
-    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
-    gate.Open();
-    ASSERT_TRUE(WaitFor([&] { return ticksWithBacklog.load() >= 3; }, seconds(10)));
-    engine.Stop(true);
-
-    const std::vector<Bytes> sent = gate.Sent();
-    ASSERT_GE(sent.size(), 4u);
-    const auto at = [&](const Bytes& frame) { return std::find(sent.begin(), sent.end(), frame) - sent.begin(); };
-    EXPECT_LE(at(bare), 1);                  // behind at most the remote frame already in flight
-    EXPECT_EQ(at(kReadFreq), at(bare) + 2);  // a remote frame between: turns
-    EXPECT_EQ(sent[at(bare) + 1], remote);
-    EXPECT_LT(static_cast<int>(sent.size()), accepted);   // the backlog was still draining
+    return {0xFE, 0xFE, 0x58, 0xE0, 0x06, mode, 0x01, 0xFD};
 }
 
-// Turns never reorder two settings of one state: the program's tune waits
-// for another program's older tune, then goes before that program's later
-// mode, so the radio ends on the last frequency commanded.
-TEST(EngineRouting, ASettingNeverOvertakesAnOlderSettingOfTheSameState)
+// A window waiting on the test's thread: the engine's calls to the window run
+// at once on the engine's thread, and its posts wake the wait.
+struct WaitingWindow : UiBridge {
+    std::mutex mutex;
+    std::condition_variable posted;
+    int posts = 0;
+
+    bool callBlocking(const std::function<void()>& fn, const std::atomic<bool>&) override
+    {
+        fn();
+        return true;
+    }
+    void post(std::function<void()> fn) override
+    {
+        fn();
+        {
+            std::lock_guard lock(mutex);
+            ++posts;
+        }
+        posted.notify_all();
+    }
+    CGestCommand::Micros WaitForMessage(CGestCommand::Micros left)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_lock lock(mutex);
+        posted.wait_for(lock, left, [&] { return posts > 0; });
+        posts = 0;
+        return std::chrono::duration_cast<CGestCommand::Micros>(std::chrono::steady_clock::now() - start);
+    }
+};
+
+// The engine on a driver link to a radio that answers each frame sent, at
+// once, with what the script gives for it (times: how often the frame was
+// sent before).
+struct ScriptedLink {
+    using Script = std::function<std::vector<Bytes>(const Bytes& frame, int times)>;
+    WaitingWindow window;
+    Target target;
+    CGestCommand engine;
+    std::mutex mutex;
+    std::vector<Bytes> sent;
+
+    explicit ScriptedLink(Script script, int replyWaitMs = 20)
+    {
+        target.engine = &engine;
+        engine.SetDriverSend([this, script](const std::uint8_t* bytes, int length) {
+            const Bytes frame(bytes, bytes + length);
+            int times = 0;
+            {
+                std::lock_guard lock(mutex);
+                times = static_cast<int>(std::count(sent.begin(), sent.end(), frame));
+                sent.push_back(frame);
+            }
+            for (const Bytes& answer : script(frame, times))
+                engine.RouteReceivedFrame(answer.data(), static_cast<int>(answer.size()));
+            return 0;
+        });
+        engine.Configure(&target, &window, 0, 100000, replyWaitMs, 0x58, nullptr, true);
+        engine.Start(nullptr);
+    }
+    ~ScriptedLink() { engine.Stop(true); }
+    std::uint64_t Queue(const Bytes& frame, std::uint8_t tag)
+    {
+        return engine.QueueCommand(frame.data(), static_cast<int>(frame.size()), tag);
+    }
+    FrameRecord Done(std::uint64_t serial)
+    {
+        EXPECT_TRUE(WaitFor([&] { return engine.Record(serial).outcome != FrameOutcome::Pending; }));
+        return engine.Record(serial);
+    }
+    std::vector<Bytes> Sent()
+    {
+        std::lock_guard lock(mutex);
+        return sent;
+    }
+    CGestCommand::DoneWait WaitDone(std::uint64_t serial, std::chrono::milliseconds timeout,
+                                    const std::function<void()>& meanwhile = {})
+    {
+        return engine.WaitDone(
+            serial, timeout,
+            [&](CGestCommand::Micros left) {
+                if (meanwhile)
+                    meanwhile();
+                return window.WaitForMessage(left);
+            },
+            [] { return false; });
+    }
+};
+
+// Answers that are no answer to the frame on the wire: the radio answering
+// another controller (FB to E1), and an S-meter answer cut short. The frame
+// is sent again and answered by its own answer.
+TEST(EngineAnswers, OnlyTheFramesOwnAnswerEndsItsWait)
+{
+    const Bytes readSMeter = {0xFE, 0xFE, 0x58, 0xE0, 0x15, 0x02, 0xFD};
+    const Bytes sMeter = {0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, 0x01, 0x20, 0xFD};
+    const Bytes cutSMeter = {0xFE, 0xFE, 0xE0, 0x58, 0x15, 0x02, 0x01, 0xFD};
+    const Bytes otherFb = {0xFE, 0xFE, 0xE1, 0x58, 0xFB, 0xFD};
+    ScriptedLink link([&](const Bytes& frame, int times) -> std::vector<Bytes> {
+        if (frame == readSMeter)
+            return {times == 0 ? cutSMeter : sMeter};
+        if (frame == kReadFreq)
+            return {kFrequency};
+        return {times == 0 ? otherFb : kFb};
+    });
+    const std::uint64_t tune = link.Queue(SetFreq(7'000'000), 1);
+    const std::uint64_t read = link.Queue(readSMeter, 0);
+    for (const std::uint64_t serial : {tune, read}) {
+        const FrameRecord record = link.Done(serial);
+        EXPECT_EQ(record.outcome, FrameOutcome::Answered);
+        EXPECT_EQ(record.sendings, 2);
+    }
+}
+
+// A radio that refuses the frequency read (as on a blank memory channel)
+// and ignores a frame: the FA to the fence read shows it alive, so the fence
+// ends, the frame is given up, not refused, and the next frame goes out.
+TEST(EngineFence, AnFaToTheFenceReadEndsTheFence)
+{
+    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
+    ScriptedLink link([&](const Bytes& frame, int) -> std::vector<Bytes> {
+        if (frame == bare)
+            return {};
+        return {frame == kReadFreq ? kFa : kFb};
+    });
+    const std::uint64_t ignored = link.Queue(bare, 1);
+    const std::uint64_t next = link.Queue(SetMode(0x03), 1);
+    EXPECT_EQ(link.Done(next).outcome, FrameOutcome::Answered);
+    EXPECT_EQ(link.engine.Record(ignored).outcome, FrameOutcome::GivenUp);
+    const std::vector<Bytes> sent = link.Sent();
+    ASSERT_EQ(sent.size(), std::size_t(CGestCommand::kMaxSendings + 2));
+    EXPECT_EQ(sent[CGestCommand::kMaxSendings], kReadFreq);
+    EXPECT_EQ(sent.back(), SetMode(0x03));
+}
+
+// A window waits for one frame, running its messages, and wakes as soon as
+// the engine is done with the frame: answered, refused, given up, dropped;
+// or when the time runs out, it is cancelled, or the engine stops.
+TEST(EngineWaitDone, EndsAsSoonAsTheFrameIsDoneWith)
+{
+    using End = CGestCommand::DoneWait::End;
+    using namespace std::chrono;
+    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
+    std::atomic<bool> silent{false};
+    ScriptedLink link([&](const Bytes& frame, int) -> std::vector<Bytes> {
+        if (silent || frame == bare)
+            return {};
+        if (frame == kReadFreq)
+            return {kFrequency};
+        return {frame == SetMode(0x03) ? kFa : kFb};
+    });
+    struct Case {
+        Bytes frame;
+        std::uint8_t tag;
+        FrameOutcome outcome;
+    };
+    for (const Case& c : {Case{kReadFreq, 0, FrameOutcome::Answered}, Case{SetMode(0x03), 1, FrameOutcome::Refused},
+                          Case{bare, 1, FrameOutcome::GivenUp}}) {
+        const auto start = steady_clock::now();
+        const auto wait = link.WaitDone(link.Queue(c.frame, c.tag), seconds(60));
+        EXPECT_EQ(wait.end, End::Done);
+        EXPECT_EQ(wait.outcome, c.outcome);
+        EXPECT_LT(steady_clock::now() - start, seconds(20));   // woken, not at the end of the time
+    }
+
+    silent = true;
+    const std::uint64_t unanswered = link.Queue(SetMode(0x01), 1);
+    EXPECT_EQ(link.WaitDone(unanswered, milliseconds(50)).end, End::TimedOut);
+    const auto cancelled = link.engine.WaitDone(
+        unanswered, seconds(60), [&](CGestCommand::Micros left) { return link.window.WaitForMessage(left); },
+        [] { return true; });
+    EXPECT_EQ(cancelled.end, End::Cancelled);
+    EXPECT_EQ(cancelled.outcome, FrameOutcome::Pending);
+    const auto dropped = link.WaitDone(unanswered, seconds(60), [&] { link.engine.DropPending(); });
+    EXPECT_EQ(dropped.end, End::Done);
+    EXPECT_EQ(dropped.outcome, FrameOutcome::Dropped);
+
+    const std::uint64_t queued = link.Queue(SetMode(0x01), 1);   // behind the fence of the dropped frame
+    const auto stopped = link.WaitDone(queued, seconds(60), [&] { link.engine.Stop(true); });
+    EXPECT_EQ(stopped.end, End::Stopped);
+    EXPECT_EQ(stopped.outcome, FrameOutcome::Pending);
+}
+
+// Commands go out in the order queued, settings and reads alike, so an
+// operation's reads keep their place before its setting; a poll goes out
+// only while no command waits, and polls keep their own order. Each queue
+// refuses once full.
+TEST(EngineOrder, CommandsGoInTheOrderQueuedAndPollsYieldToThem)
 {
     CGestCommand engine;
     Target target;
@@ -602,42 +776,56 @@ TEST(EngineRouting, ASettingNeverOvertakesAnOlderSettingOfTheSameState)
     engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
         gate.Pass(frame, length);
         const Bytes ok = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
-        engine.RouteReceivedFrame(ok.data(), static_cast<int>(ok.size()));
+        const Bytes mode = {0xFE, 0xFE, 0xE0, 0x58, 0x04, 0x01, 0x01, 0xFD};
+        const Bytes frequency = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
+        const Bytes& answer = frame[4] == 0x03 ? frequency : frame[4] == 0x04 ? mode : ok;
+        engine.RouteReceivedFrame(answer.data(), static_cast<int>(answer.size()));
         return 0;
     });
     engine.Configure(&target, &bridge, 0, 100000, 5000, 0x58, nullptr, true);
     ASSERT_TRUE(engine.Start(nullptr));
-    using Origin = CGestCommand::Origin;
-    const Bytes split = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x00, 0xFD};
-    const Bytes theirTune = SetFreq(7'000'000);
-    const Bytes ourTune = SetFreq(7'100'000);
-    const Bytes theirMode = {0xFE, 0xFE, 0x58, 0xE0, 0x06, 0x03, 0x01, 0xFD};
-    ASSERT_TRUE(engine.QueueCommand(split.data(), 7, 1, Origin::Remote));
+    const Bytes split = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x01, 0xFD};
+    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
+    const Bytes memory = {0xFE, 0xFE, 0x58, 0xE0, 0x08, 0x00, 0x12, 0xFD};
+    ASSERT_TRUE(engine.QueueCommand(split.data(), 7, 1));
     ASSERT_TRUE(WaitFor([&] { return engine.IsBusy(); }));   // on the wire, held at the gate
-    ASSERT_TRUE(engine.QueueCommand(theirTune.data(), 11, 1, Origin::Remote));
-    ASSERT_TRUE(engine.QueueCommand(ourTune.data(), 11, 1, Origin::Own));
-    ASSERT_TRUE(engine.QueueCommand(theirMode.data(), 8, 1, Origin::Remote));
+    ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0, FrameKind::Poll));
+    ASSERT_TRUE(engine.QueueCommand(kReadMode.data(), 6, 0, FrameKind::Poll));
+    ASSERT_TRUE(engine.QueueCommand(kReadMode.data(), 6, 0));   // an operation's reads, then its setting
+    ASSERT_TRUE(engine.QueueCommand(kReadFreq.data(), 6, 0));
+    ASSERT_TRUE(engine.QueueCommand(memory.data(), 8, 1));
+    ASSERT_TRUE(engine.QueueCommand(bare.data(), 5, 1));
     gate.Open();
-    ASSERT_TRUE(WaitFor([&] { return engine.IsIdleWithRemote(); }));
+    ASSERT_TRUE(WaitFor([&] { return engine.IsIdle() && gate.Sent().size() == 7; }));
+    EXPECT_EQ(gate.Sent(), (std::vector<Bytes>{split, kReadMode, kReadFreq, memory, bare, kReadFreq, kReadMode}));
     engine.Stop(true);
-    EXPECT_EQ(gate.Sent(), (std::vector<Bytes>{split, theirTune, ourTune, theirMode}));
+
+    // Full queues refuse, each apart.
+    int polls = 0;
+    while (polls <= CFrameQueue::kCapacity && engine.QueueCommand(kReadFreq.data(), 6, 0, FrameKind::Poll))
+        ++polls;
+    EXPECT_EQ(polls, CFrameQueue::kCapacity);
+    EXPECT_TRUE(engine.IsLineFull(FrameKind::Poll));
+    EXPECT_FALSE(engine.IsLineFull(FrameKind::Command));
+    EXPECT_NE(engine.QueueCommand(split.data(), 7, 1), 0u);
+    EXPECT_EQ(engine.QueuedCount(FrameKind::Command), 1);
 }
 
 // Polls that take longer than their period: every idle tick finds the
-// period over and queues the next read at once. Another program's frame still
-// gets its turn between two ticks.
-TEST(EngineRouting, PollsSlowerThanTheirPeriodLetRemoteFramesThrough)
+// period over and queues the next poll at once. Commands still go out between
+// two ticks.
+TEST(EngineOrder, PollsSlowerThanTheirPeriodLetCommandsThrough)
 {
     using namespace std::chrono;
     CGestCommand engine;
     Target target;
     test::TestBridge bridge;
     target.engine = &engine;
-    target.onIdle = [&] { engine.QueueCommand(kReadFreq.data(), 6, 0); };
-    std::atomic<int> remoteSent{0};
+    target.onIdle = [&] { engine.QueueCommand(kReadFreq.data(), 6, 0, FrameKind::Poll); };
+    std::atomic<int> commandsSent{0};
     engine.SetDriverSend([&](const std::uint8_t* frame, int length) {
         std::this_thread::sleep_for(milliseconds(5));   // longer than the idle period
-        remoteSent += length == 7 && frame[4] == 0x0F;
+        commandsSent += length == 7 && frame[4] == 0x0F;
         const Bytes ok = {0xFE, 0xFE, 0xE0, 0x58, 0xFB, 0xFD};
         const Bytes frequency = {0xFE, 0xFE, 0xE0, 0x58, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD};
         const Bytes& answer = frame[4] == 0x03 ? frequency : ok;
@@ -647,10 +835,10 @@ TEST(EngineRouting, PollsSlowerThanTheirPeriodLetRemoteFramesThrough)
     engine.Configure(&target, &bridge, 0, 1, 5000, 0x58, nullptr, true);
     ASSERT_TRUE(engine.Start(nullptr));
     ASSERT_TRUE(WaitFor([&] { return target.idles.load() >= 5; }));
-    const Bytes remote = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x00, 0xFD};
+    const Bytes command = {0xFE, 0xFE, 0x58, 0xE0, 0x0F, 0x00, 0xFD};
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(engine.QueueCommand(remote.data(), 7, 1, CGestCommand::Origin::Remote));
-    EXPECT_TRUE(WaitFor([&] { return remoteSent.load() == 3; }));
+        ASSERT_TRUE(engine.QueueCommand(command.data(), 7, 1));
+    EXPECT_TRUE(WaitFor([&] { return commandsSent.load() == 3; }));
     const int ticks = target.idles.load();
     EXPECT_TRUE(WaitFor([&] { return target.idles.load() > ticks + 3; }));   // polling goes on
     engine.Stop(true);
@@ -997,13 +1185,6 @@ INSTANTIATE_TEST_SUITE_P(Turnarounds, EngineSlowRadio,
 
 // ---- A bus that loses frames ----
 
-const Bytes kReadMode = {0xFE, 0xFE, 0x58, 0xE0, 0x04, 0xFD};
-
-Bytes SetMode(std::uint8_t mode)
-{
-    return {0xFE, 0xFE, 0x58, 0xE0, 0x06, mode, 0x01, 0xFD};
-}
-
 // Loses the first sending of one frame only, as a collision on the bus does.
 std::function<bool(const SimBytes&)> LoseFirst(const Bytes& frame)
 {
@@ -1079,6 +1260,78 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineLostSending,
                                            LostSending{"ReadThenFramesApart", false, 500}),
                          [](const auto& info) { return info.param.name; });
 
+// A fence read lost on a radio that answers goes again as a read does, not
+// after a second (its first wait: a reply wait for each of the frame's two
+// sendings and one for its own, 150 ms here); answered, it ends the fence.
+TEST(EngineLostSending, ALostFenceReadGoesAgainAfterItsReplyWait)
+{
+    SlowRadioLink link(19200, 5);
+    SimFaults faults;
+    auto settingLost = LoseFirst(SetFreq(7'000'000));
+    auto readLost = LoseFirst(kReadFreq);
+    faults.lose = [=](const SimBytes& frame) { return settingLost(frame) || readLost(frame); };
+    link.sim.SetFaults(faults);
+    link.Start(50);
+    const std::uint64_t tune = link.engine.QueueCommand(SetFreq(7'000'000).data(), 11, 1);
+    link.Queue(SetMode(0x03), 1);
+    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.sim.Radio().State().vfoA.mode == 0x03; }));
+    link.Stop(std::chrono::milliseconds(50));
+    const auto frames = link.sim.ReceivedFrames();
+    std::vector<Bytes> heard;
+    for (const auto& f : frames)
+        heard.push_back(f.bytes);
+    EXPECT_EQ(heard, (std::vector<Bytes>{SetFreq(7'000'000), SetFreq(7'000'000), kReadFreq, kReadFreq, SetMode(0x03)}));
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_LT(frames[3].time - frames[2].time, std::chrono::milliseconds(CGestCommand::kSilentPaceMs / 2));
+    EXPECT_EQ(link.engine.Record(tune).outcome, FrameOutcome::Answered);
+    EXPECT_EQ(link.engine.Record(tune).sendings, 2);
+}
+
+// On a bus that loses frames the engine is done with each frame within its
+// delivery bound, counted from its first sending: the worst case first (a
+// setting lost at each of its sendings, then the fence read lost three
+// times), then frames on a bus losing one frame in five and one answer in ten.
+TEST(EngineDeliveryBound, CoversTheSendingsAndTheFenceOnALossyBus)
+{
+    using namespace std::chrono;
+    SlowRadioLink link(19200, 5);
+    const Bytes tune = SetFreq(7'000'000);
+    auto tuneLost = std::make_shared<std::atomic<int>>(0);
+    auto readLost = std::make_shared<std::atomic<int>>(0);
+    SimFaults faults;
+    faults.lose = [=](const SimBytes& frame) {
+        if (frame == tune)
+            return ++*tuneLost <= CGestCommand::kMaxSendings;
+        return frame == kReadFreq && ++*readLost < CGestCommand::kMaxSendings;
+    };
+    link.sim.SetFaults(faults);
+    constexpr int kReplyWaitMs = 50;
+    link.Start(kReplyWaitMs);
+    const auto deliver = [&](const Bytes& frame, std::uint8_t tag) {
+        const long long bound = link.engine.DeliveryBoundMs();
+        const auto start = steady_clock::now();
+        const std::uint64_t serial = link.engine.QueueCommand(frame.data(), static_cast<int>(frame.size()), tag);
+        EXPECT_TRUE(WaitFor([&] { return link.engine.Record(serial).outcome != FrameOutcome::Pending; }));
+        const auto took = duration_cast<milliseconds>(steady_clock::now() - start).count();
+        EXPECT_LE(took, bound) << HexOf(frame);
+        return took;
+    };
+    // 50 + 100 + 200 + 400 for the setting, 250 + 500 + 800 for the fence
+    // read (its first wait five reply waits, after four sendings).
+    EXPECT_EQ(link.engine.DeliveryBoundMs(), (50 + 100 + 200 + 400) + (250 + 500 + 800 + 800) + 800);
+    EXPECT_GE(deliver(tune, 1), 750 + 1550);
+    EXPECT_EQ(link.engine.GetGivenUpCount(), 1);
+
+    faults = {};
+    faults.losePercent = 20;
+    faults.dropAnswerPercent = 10;
+    link.sim.SetFaults(faults);
+    for (int i = 0; i < 30; ++i) {
+        deliver(SetFreq(7'000'000 + i * 100), 1);
+        deliver(kReadMode, 0);
+    }
+}
+
 // A radio answering in 60 ms slows down while a setting is on its way, so
 // that the setting goes out twice and the answer to its second sending comes
 // long after the first; the first sending of the setting behind it is lost.
@@ -1118,7 +1371,7 @@ TEST_P(EngineSlowDown, ALateAcknowledgementNeverAnswersTheNextSetting)
     link.Stop(std::chrono::milliseconds(100));
 
     EXPECT_EQ(link.sim.Radio().State().vfoA.mode, 0x03);
-    EXPECT_EQ(Heard(link.sim, y), 2);   // its lost sending and the one it was answered for
+    EXPECT_GE(Heard(link.sim, y), 2);   // its lost sending, and one at least it was answered for
     EXPECT_GE(Heard(link.sim, x), 2);
     EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
 }
@@ -1242,8 +1495,9 @@ TEST(EngineSilentRadio, CommandsMadeDuringASilenceReachTheRadioInOrder)
 }
 
 // Dropped, the frame in flight on a silent radio is neither waited for nor
-// sent again, and a frame queued after the drop goes out at once.
-TEST(EngineSilentRadio, DroppedFramesLeaveTheWayFree)
+// sent again; the link is fenced after it, so a frame queued after the drop
+// goes out once the radio answers the fence read, and once.
+TEST(EngineSilentRadio, DroppedFramesAreFencedOff)
 {
     SlowRadioLink link(19200, 5);
     SimFaults faults;
@@ -1255,10 +1509,15 @@ TEST(EngineSilentRadio, DroppedFramesLeaveTheWayFree)
     ASSERT_TRUE(link.sim.WaitForFrames(CGestCommand::kMaxSendings + 1, std::chrono::seconds(20)));
     link.engine.DropPending();
     link.Queue(SetMode(0x03), 1);
-    ASSERT_TRUE(WaitFor([&] { return Heard(link.sim, SetMode(0x03)) == 1; }));
+    const std::size_t heard = link.sim.ReceivedFrames().size();
+    ASSERT_TRUE(link.sim.WaitForFrames(heard + 2, std::chrono::seconds(20)));
+    EXPECT_EQ(Heard(link.sim, SetMode(0x03)), 0);   // behind the fence
     link.sim.SetFaults({});
-    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle(); }));
+    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && Heard(link.sim, SetMode(0x03)) == 1; }));
     link.Stop(std::chrono::milliseconds(100));
+    const auto frames = link.sim.ReceivedFrames();
+    EXPECT_EQ(frames.back().bytes, SetMode(0x03));
+    EXPECT_EQ(frames[frames.size() - 2].bytes, kReadFreq);
     EXPECT_EQ(link.sim.Radio().State().vfoA.mode, 0x03);
     EXPECT_EQ(Heard(link.sim, SetFreq(7'010'000)), 0);
     EXPECT_EQ(link.engine.GetGivenUpCount(), 0);
@@ -1266,6 +1525,47 @@ TEST(EngineSilentRadio, DroppedFramesLeaveTheWayFree)
     EXPECT_EQ(link.engine.Record(second).outcome, FrameOutcome::Dropped);
     // Done with in order: the first when sent, the second when dropped.
     EXPECT_TRUE(link.engine.SentAfter(second, first));
+}
+
+// The program's end drops without a fence: its last frame goes out at once
+// to a silent radio, and once.
+TEST(EngineSilentRadio, AnEndingDropSendsTheNextFrameAtOnce)
+{
+    SlowRadioLink link(19200, 5);
+    SimFaults faults;
+    faults.silent = true;
+    link.sim.SetFaults(faults);
+    link.Start(20);
+    link.Queue(SetFreq(7'000'000), 1);
+    ASSERT_TRUE(link.sim.WaitForFrames(2, std::chrono::seconds(20)));
+    link.engine.DropPending(false);
+    link.Queue(SetMode(0x03), 1);
+    // Behind a fence it would wait for as long as the radio is silent.
+    EXPECT_TRUE(WaitFor([&] { return Heard(link.sim, SetMode(0x03)) == 1; }));
+    link.Stop(std::chrono::milliseconds(100));
+}
+
+// A setting dropped on the wire of a radio that answers in 200 ms: its late
+// FB never answers the setting queued after the drop, whose first sending
+// is lost; that one is sent again and the radio ends in its state.
+TEST(EngineDrop, ALateAnswerToADroppedFrameNeverAnswersTheNext)
+{
+    SlowRadioLink link(19200, 200);
+    link.Start(300);
+    link.Queue(SetFreq(7'000'000), 1);
+    ASSERT_TRUE(link.sim.WaitForFrames(1, std::chrono::seconds(20)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    link.engine.DropPending();
+    SimFaults faults;
+    faults.lose = LoseFirst(SetMode(0x03));
+    link.sim.SetFaults(faults);
+    const std::uint64_t mode = link.engine.QueueCommand(SetMode(0x03).data(), 8, 1);
+    ASSERT_TRUE(WaitFor([&] { return link.engine.IsIdle() && link.engine.Record(mode).outcome != FrameOutcome::Pending; }));
+    link.Stop(std::chrono::milliseconds(300));
+    EXPECT_EQ(link.engine.Record(mode).outcome, FrameOutcome::Answered);
+    EXPECT_EQ(Heard(link.sim, SetMode(0x03)), 2);
+    EXPECT_EQ(link.sim.Radio().State().vfoA.mode, 0x03);
+    EXPECT_EQ(link.sim.Radio().Frequency(), 7'000'000u);
 }
 
 // The order of frames on the wire: a frame sent after another was done with

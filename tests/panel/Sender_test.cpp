@@ -363,13 +363,13 @@ TEST_F(EngineTest, ASerialErrorRereadsTheFrequencyOnce)
         rig.link->OnSerialError(5, 3);
         rig.link->OnSerialError(5, 3);
     });
-    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 1);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(FrameKind::Command), 1);
     rig.state.m_bExiting = 1;
     rig.Ui([&] {
         rig.link->m_gestCommand.ClearQueues();
         rig.link->OnSerialError(5, 3);
     });
-    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(CGestCommand::Origin::Own), 0);
+    EXPECT_EQ(rig.link->m_gestCommand.QueuedCount(FrameKind::Command), 0);
 }
 
 // The set commands of the memory operations on the wire: each is tagged for

@@ -8,6 +8,7 @@
 #include "MainWindowRun.h"
 #include "controls/ui/ButtonST.h"
 #include "controls/ui/NumEdit.h"
+#include "link/GestCommand.h"
 #include "panel/PanelState.h"
 #include "panel/RemoteCode.h"
 #include "panel/Tuning.h"
@@ -86,10 +87,10 @@ TEST_F(RadiosWordOnSimTest, TheAttenuatorOnRightAfterAEqualsBStaysLit)
     });
 }
 
-// A tune while the radio is deaf: the engine sends it again and again, and
-// its fence read is answered, with the old frequency, once the radio hears
-// again. The registered programs are told the new frequency, never the old
-// one after it.
+// A tune while the radio is deaf long enough to count as silent: its fence
+// read is answered, with the old frequency, once the radio hears again, and
+// the engine then sends the tune anew. The registered programs are told the
+// new frequency, never the old one after it.
 TEST_F(RadiosWordOnSimTest, ADeafSpellDuringATuneNeverShowsTheOldFrequencyAgain)
 {
     ASSERT_FALSE(test::PrivateBus::Address().empty());
@@ -101,7 +102,8 @@ TEST_F(RadiosWordOnSimTest, ADeafSpellDuringATuneNeverShowsTheOldFrequencyAgain)
         deaf.silent = true;
         m_sim.SetFaults(deaf);
         Click(dlg, StepButtonId(10000));
-        ASSERT_TRUE(FramesPass(6));   // sent four times, then fence reads
+        // Sent four times, then the fence read four times.
+        ASSERT_TRUE(FramesPass(2 * CGestCommand::kMaxSendings));
         m_sim.SetFaults(SimFaults{});
         ASSERT_TRUE(RadioHas([](const SimRadioState& r) { return r.vfoA.frequency == 14'260'000u; }));
         ASSERT_TRUE(FramesPass(6));

@@ -202,9 +202,10 @@ bool CFrameSender::SendCommand(std::uint8_t command, std::uint8_t sub, const std
     tell();
     if (!wait)
         return true;
-    // Ten reply waits, each as long as the radio has shown it needs.
+    // Ten reply waits, each as long as the radio has shown it needs, or
+    // the engine's bound for every frame it holds, when longer.
     const int replyWait = std::max(s.m_Delay, engine.GetLearnedWaitMs());
-    const auto result = WaitForEngine(std::chrono::milliseconds(10 * replyWait), queued);
+    const auto result = WaitForEngine(std::max(std::chrono::milliseconds(10 * replyWait), DeliveryWait()), queued);
     if (result == CGestCommand::IdleWait::TimedOut)
         m_link.Log(m_ctx.language.FormatText("Timeout invio comando\r\n"));
     // The link lost during the wait stops the engine and sets "OFF LINE":
@@ -229,11 +230,19 @@ bool CFrameSender::Refuse()
     return false;
 }
 
+std::chrono::milliseconds CFrameSender::DeliveryWait() const
+{
+    const CGestCommand& engine = m_link.m_gestCommand;
+    const int frames = engine.QueuedCount(FrameKind::Command) + (engine.IsBusy() ? 1 : 0);
+    return std::chrono::milliseconds(frames * engine.DeliveryBoundMs());
+}
+
 bool CFrameSender::WaitEngineIdle()
 {
-    const auto result = WaitForEngine(std::chrono::milliseconds(kEngineIdleMs), m_link.m_gestCommand.ClockMs());
+    const auto timeout = std::max(std::chrono::milliseconds(kEngineIdleMs), DeliveryWait());
+    const auto result = WaitForEngine(timeout, m_link.m_gestCommand.ClockMs());
     if (result == CGestCommand::IdleWait::TimedOut)
-        m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", kEngineIdleMs));
+        m_link.Log(m_ctx.language.FormatText("Timeout :%dms\r\n", static_cast<int>(timeout.count())));
     // The queue has drained, whether or not every frame was answered.
     return result == CGestCommand::IdleWait::Idle || result == CGestCommand::IdleWait::Unanswered;
 }

@@ -49,15 +49,16 @@ public:
     // Does nothing without a port or driver link; off line (outside the speed
     // test) only the broadcasts are made. With wait, runs the window messages
     // until the engine is idle, at most ten reply waits (m_Delay, or the
-    // engine's learnt wait when longer). A frame that is not a poll is an act
-    // of the operation that runs. Without wait, false
-    // when nothing could be sent (no link, no frame, the engine's queue
+    // engine's learnt wait when longer) or DeliveryWait when longer. A frame
+    // that is not a poll is an act of the operation that runs. Without wait,
+    // false when nothing could be sent (no link, no frame, the engine's queue
     // refused it); off line it is true. With wait, true only when the engine,
     // still running on a link that is on line, went idle after it: a command
     // that was never sent, or whose wait ran out, was stopped or was cut short
     // by the close, counts as unanswered.
     bool SendCommand(std::uint8_t command, std::uint8_t sub, const std::uint8_t* data, bool wait);
-    // Waits for the engine to be idle, up to 5000 ms; false when it was not.
+    // Waits for the engine to be idle, up to 5000 ms or its bound for the
+    // frames it holds when longer; false when it was not.
     bool WaitEngineIdle();
     // The engine's serial of the last frame queued (0: none yet).
     std::uint64_t LastSerial() const { return m_nLastSerial; }
@@ -118,6 +119,9 @@ private:
     // engine stops or the program closes. sinceMs: on the engine's clock,
     // before the frames waited for were queued.
     CGestCommand::IdleWait WaitForEngine(std::chrono::milliseconds timeout, long long sinceMs);
+    // How long the engine may take, on a radio that answers, to be done with
+    // every command it holds.
+    std::chrono::milliseconds DeliveryWait() const;
     // A frame that found no way to the radio: noted by the innermost watch; false.
     bool Refuse();
 

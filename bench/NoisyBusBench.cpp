@@ -36,8 +36,8 @@
 #include "common/BusClient.h"
 #include "common/PrivateBus.h"
 #include "link/CivFrame.h"
+#include "platform/qt/QtApplication.h"
 
-#include <QApplication>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -503,7 +503,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "noisy_bus_bench: no private session bus (dbus-daemon)\n");
             return 1;
         }
-        QApplication app(argc, argv);
+        talvoro::CQtApplication app(argc, argv);
         if (!talvoro::TakeFlags(argc, argv))
             return 1;
         return talvoro::RunTwin(name);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -220,6 +221,47 @@ TEST_P(MemoryWritesOnSimTest, AChannelWhoseSettingUpIsNotAcknowledgedKeepsWhatIt
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, MemoryWritesOnSimTest, ::testing::ValuesIn(kCases), CaseName);
+
+// A Save into channel 12 in memory mode: the frames go out in the order the
+// Save queued them, so the state reads that follow the setting up of the VFOs
+// go before the choice of the channel and report the VFO, not the channel.
+class SaveOrderOnSimTest : public test::MainWindowTest {};
+
+TEST_F(SaveOrderOnSimTest, TheStateReadsGoBeforeTheChannelIsChosen)
+{
+    UseSimPty();
+    RadioMemoryList list;
+    list.Rows()[11] = {"12", "Twelve", "145.500.000", "FM", "OFF", "", "", "OFF", "NOSPLIT", "NODUP", "", "", ""};
+    ASSERT_TRUE(SaveRadioMemoryFile(m_folder.file("MemRTX.Dat"), list));
+    RunOnVfoA([&](CTalvoroDlg& dlg) {
+        dlg.ShowRadioMemories(1);
+        ASSERT_TRUE(test::PumpUntil([] { return pDlgMemRadio->isVisible(); }));
+        auto* channels = qobject_cast<QComboBox*>(pDlgMemRadio->Control(1287));
+        channels->setCurrentIndex(11);
+        emit channels->activated(11);
+        qobject_cast<CNumEdit*>(pDlgMemRadio->Control(1076))->SetValue(145'500'000);
+        qobject_cast<QComboBox*>(pDlgMemRadio->Control(1077))->setCurrentIndex(5);   // FM
+        qobject_cast<CButtonST*>(pDlgMemRadio->Control(1113))->setChecked(true);
+        ASSERT_TRUE(test::PumpUntil([&] { return dlg.Engine().IsIdle(); }));
+        m_sim.ClearReceived();
+        qobject_cast<QPushButton*>(pDlgMemRadio->Control(1042))->click();
+        ASSERT_TRUE(test::PumpUntil([&] { return m_sim.Radio().Channel(12).a.frequency == 145'500'000; }));
+
+        const SimBytes select = {0xFE, 0xFE, 0x58, 0xE0, 0x08, 0x00, 0x12, 0xFD};
+        const auto frames = m_sim.ReceivedFrames();
+        const auto chosen = std::find_if(frames.begin(), frames.end(),
+                                         [&](const SimReceivedFrame& f) { return f.bytes == select; });
+        ASSERT_NE(chosen, frames.end());
+        // The split, the last setting of the VFOs, then the reads, then the channel.
+        const auto split = std::find_if(frames.begin(), chosen,
+                                        [](const SimReceivedFrame& f) { return f.bytes.size() == 7 && f.bytes[4] == 0x0F; });
+        ASSERT_NE(split, chosen);
+        EXPECT_NE(std::find_if(split, chosen, [](const SimReceivedFrame& f) {
+                      return f.bytes.size() == 6 && f.bytes[4] == 0x03;
+                  }),
+                  chosen);
+    });
+}
 
 } // namespace
 } // namespace talvoro

@@ -3,8 +3,9 @@
 // simulated radio on a raw pseudo-terminal at 19200 baud ("Polling" ticked,
 // "Latency" fixed at 100 ms) whose turnaround is drawn at random from 10 to
 // 150 ms for each answer, while another program sends remote commands over
-// the twin's own private session bus, one a second: tunes, modes, VFO A and
-// B, split on and off. One twin's radio loses a share of the frames it would
+// the twin's own private session bus, one a second or, when the one before
+// still runs, once it has run (the calls run whole, one at a time): tunes,
+// modes, VFO A and B, split on and off. One twin's radio loses a share of the frames it would
 // hear (--lose=N %, default 3), from the program's start; the other's loses
 // none. Every figure is counted from the simulated radio's records of the
 // frames it was sent and the answers it gave, so the benchmark measures any
@@ -28,7 +29,7 @@
 // one answer cut off and 12 s of silence without bus echo: the poll rate in
 // the 5 s after the radio's first answer against the 5 s before the fault
 // (target at least 90 %).
-//   noisy_bus_bench [--seconds=N] [--lose=N]   (default 300 s: 300 commands; 3 %)
+//   noisy_bus_bench [--seconds=N] [--lose=N]   (default 300: 300 commands; 3 %)
 #include "bench/BenchMain.h"
 #include "bench/BenchProgram.h"
 #include "bench/RunEvents.h"
@@ -70,6 +71,9 @@ constexpr int kSilenceSeconds = 12;
 constexpr int kRecoveryTurnaroundMs = 5;
 // Beyond the twins' own time: the start-up, the end and the recoveries.
 constexpr int kTwinExtraSeconds = 300;
+// A call runs whole before the next is made; the program refuses calls
+// beyond 10 s of waiting work, so none takes longer.
+constexpr int kLongestCallSeconds = 10;
 // A frame goes out at most this many times in a row before the engine gives it up.
 constexpr int kMostSendings = 4;
 
@@ -322,7 +326,7 @@ int RunTwin(const std::string& name)
         sim.ClearReceived();
         const auto start = Clock::now();
         for (int i = 0; i < g_seconds; ++i) {
-            const auto next = start + std::chrono::seconds(i + 1);
+            const auto next = Clock::now() + std::chrono::seconds(1);
             commander.Next(i, g_seconds - i);
             while (Clock::now() < next)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -412,7 +416,7 @@ void NoisyBus(benchmark::State& state)
             process->start(self, {QString("--twin=") + name, QString("--seconds=%1").arg(g_seconds),
                                   QString("--lose=%1").arg(g_losePercent)});
         }
-        const int most = (g_seconds + kTwinExtraSeconds) * 1000;
+        const int most = (g_seconds * kLongestCallSeconds + kTwinExtraSeconds) * 1000;
         clean.waitForFinished(most);
         lossy.waitForFinished(most);
         g_clean = ReadTwin(clean.readAllStandardOutput());

@@ -233,7 +233,8 @@ bool CFrameSender::Refuse()
 std::chrono::milliseconds CFrameSender::DeliveryWait() const
 {
     const CGestCommand& engine = m_link.m_gestCommand;
-    const int frames = engine.QueuedCount(FrameKind::Command) + (engine.IsBusy() ? 1 : 0);
+    // One at least: a frame just taken off the queue may not show as busy yet.
+    const int frames = std::max(1, engine.QueuedCount(FrameKind::Command) + (engine.IsBusy() ? 1 : 0));
     return std::chrono::milliseconds(frames * engine.DeliveryBoundMs());
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 
 namespace talvoro::test {
@@ -116,8 +118,9 @@ TEST_F(EngineTest, AWatchNotesTheFramesThatFoundNoWayToTheRadio)
 TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
 {
     using std::chrono::milliseconds;
-    // m_Delay 100: the wait lasts at most 1000 ms. The engine wakes the wait
-    // as it goes idle: an acknowledged set ends it long before.
+    // m_Delay 100: the wait lasts at most ten reply waits, or the engine's
+    // bound for its frame when longer. The engine wakes the wait as it goes
+    // idle: an acknowledged set ends it long before.
     rig.Ui([&] { rig.link->SendCommand(0x07, 0x01, nullptr, true); });
     EXPECT_LT(rig.host.engineWaits, milliseconds(1000));
     EXPECT_EQ(rig.driver.radio.State().vfo, 1);
@@ -131,7 +134,7 @@ TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
     rig.host.realTurns = false;   // the time is counted, not spent
     rig.host.engineWaits = {};
     rig.Ui([&] { rig.link->SendCommand(0x07, 0x00, nullptr, true); });
-    EXPECT_EQ(rig.host.engineWaits, milliseconds(1000));
+    EXPECT_EQ(rig.host.engineWaits, milliseconds(std::max(1000LL, rig.link->m_gestCommand.DeliveryBoundMs())));
     // The engine keeps sending the unanswered frame on its own.
     EXPECT_TRUE(WaitFor([&] { return rig.driver.Sent().size() >= 3; }));
     rig.Ui([&] {
@@ -141,7 +144,7 @@ TEST_F(EngineTest, TheWaitEndsWhenAnsweredAndIsBoundedWhenNot)
     EXPECT_NE(rig.ReadFile(rig.state.m_strLogPath).find("Timeout invio comando\r\n"), std::string::npos);
 }
 
-TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfter5000Ms)
+TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfterItsBound)
 {
     using std::chrono::milliseconds;
     rig.state.m_bInitialising = 0;
@@ -167,12 +170,15 @@ TEST_F(EngineTest, WaitingForTheIdleEngineGivesUpAfter5000Ms)
         idle = rig.link->WaitEngineIdle();
     });
     EXPECT_FALSE(idle);
-    EXPECT_EQ(rig.host.engineWaits, milliseconds(5000));
+    // 5000 ms, or the engine's bound for the frame it holds when longer.
+    const long long bound = std::max(5000LL, rig.link->m_gestCommand.DeliveryBoundMs());
+    EXPECT_EQ(rig.host.engineWaits, milliseconds(bound));
     rig.Ui([&] {
         rig.link->StopEngine(true);
         rig.link->CloseLog();
     });
-    EXPECT_NE(rig.ReadFile(rig.state.m_strLogPath).find("Timeout :5000ms\r\n"), std::string::npos);
+    EXPECT_NE(rig.ReadFile(rig.state.m_strLogPath).find("Timeout :" + std::to_string(bound) + "ms\r\n"),
+              std::string::npos);
 }
 
 TEST_F(EngineTest, TheSpeedTestWritesItsLogTextsAs8BitLikeTheDataFiles)

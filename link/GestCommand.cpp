@@ -323,24 +323,6 @@ CGestCommand::IdleWait CGestCommand::WaitIdle(Micros timeout, const WaitForMessa
     }
 }
 
-CGestCommand::DoneWait CGestCommand::WaitDone(std::uint64_t serial, Micros timeout,
-                                              const WaitForMessage& waitForMessage, const Cancelled& cancelled)
-{
-    using End = DoneWait::End;
-    const Waiter waiter(m_nWaiters);
-    for (Micros left = timeout;;) {
-        if (cancelled())
-            return {End::Cancelled};
-        if (const FrameOutcome outcome = Record(serial).outcome; outcome != FrameOutcome::Pending)
-            return {End::Done, outcome};
-        if (!IsRunning())
-            return {End::Stopped};
-        if (left <= Micros::zero())
-            return {End::TimedOut};
-        left -= std::max(waitForMessage(left), Micros::zero());
-    }
-}
-
 void CGestCommand::CommandLoop()
 {
     long long lastIdle = Now();

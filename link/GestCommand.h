@@ -152,20 +152,6 @@ public:
     // (ClockMs), taken before its frame was queued.
     IdleWait WaitIdle(Micros timeout, const WaitForMessage& waitForMessage, const Cancelled& cancelled,
                       long long sinceMs);
-    // How WaitDone ended: Done, and `outcome` says what became of the frame
-    // (Answered, Refused, GivenUp, Dropped; Unknown for a serial not known or
-    // long forgotten); otherwise the frame is not done with (outcome Pending)
-    // and the engine stopped first, the time ran out or cancelled said so.
-    struct DoneWait {
-        enum class End { Done, Stopped, TimedOut, Cancelled };
-        End end = End::Done;
-        FrameOutcome outcome = FrameOutcome::Pending;
-    };
-    // UI thread: waits up to timeout until the engine is done with the frame
-    // of that serial (answered, refused, given up or dropped). The fence that
-    // may follow an answered frame is not waited for.
-    DoneWait WaitDone(std::uint64_t serial, Micros timeout, const WaitForMessage& waitForMessage,
-                      const Cancelled& cancelled);
     bool IsBusy() const { return m_bBusy.load(); }
     // Sets the stop flag, then stops the thread, waiting up to 1000 ms when asked.
     // A thread that a driver library keeps in DrvSendCommand past that wait is
@@ -265,7 +251,7 @@ private:
     // Sends the next frame and waits for its answer; false when the frame was
     // dropped for want of a link.
     bool SendQueued();
-    // Wakes a window waiting for the engine (WaitIdle, WaitDone).
+    // Wakes a window waiting for the engine (WaitIdle).
     void WakeWaiters();
     bool PushData(const std::uint8_t* frame, int length, std::uint64_t stamp);
 

@@ -579,43 +579,12 @@ Bytes SetMode(std::uint8_t mode)
     return {0xFE, 0xFE, 0x58, 0xE0, 0x06, mode, 0x01, 0xFD};
 }
 
-// A window waiting on the test's thread: the engine's calls to the window run
-// at once on the engine's thread, and its posts wake the wait.
-struct WaitingWindow : UiBridge {
-    std::mutex mutex;
-    std::condition_variable posted;
-    int posts = 0;
-
-    bool callBlocking(const std::function<void()>& fn, const std::atomic<bool>&) override
-    {
-        fn();
-        return true;
-    }
-    void post(std::function<void()> fn) override
-    {
-        fn();
-        {
-            std::lock_guard lock(mutex);
-            ++posts;
-        }
-        posted.notify_all();
-    }
-    CGestCommand::Micros WaitForMessage(CGestCommand::Micros left)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        std::unique_lock lock(mutex);
-        posted.wait_for(lock, left, [&] { return posts > 0; });
-        posts = 0;
-        return std::chrono::duration_cast<CGestCommand::Micros>(std::chrono::steady_clock::now() - start);
-    }
-};
-
 // The engine on a driver link to a radio that answers each frame sent, at
 // once, with what the script gives for it (times: how often the frame was
 // sent before).
 struct ScriptedLink {
     using Script = std::function<std::vector<Bytes>(const Bytes& frame, int times)>;
-    WaitingWindow window;
+    test::TestBridge window;
     Target target;
     CGestCommand engine;
     std::mutex mutex;
@@ -653,18 +622,6 @@ struct ScriptedLink {
     {
         std::lock_guard lock(mutex);
         return sent;
-    }
-    CGestCommand::DoneWait WaitDone(std::uint64_t serial, std::chrono::milliseconds timeout,
-                                    const std::function<void()>& meanwhile = {})
-    {
-        return engine.WaitDone(
-            serial, timeout,
-            [&](CGestCommand::Micros left) {
-                if (meanwhile)
-                    meanwhile();
-                return window.WaitForMessage(left);
-            },
-            [] { return false; });
     }
 };
 
@@ -712,54 +669,6 @@ TEST(EngineFence, AnFaToTheFenceReadEndsTheFence)
     ASSERT_EQ(sent.size(), std::size_t(CGestCommand::kMaxSendings + 2));
     EXPECT_EQ(sent[CGestCommand::kMaxSendings], kReadFreq);
     EXPECT_EQ(sent.back(), SetMode(0x03));
-}
-
-// A window waits for one frame, running its messages, and wakes as soon as
-// the engine is done with the frame: answered, refused, given up, dropped;
-// or when the time runs out, it is cancelled, or the engine stops.
-TEST(EngineWaitDone, EndsAsSoonAsTheFrameIsDoneWith)
-{
-    using End = CGestCommand::DoneWait::End;
-    using namespace std::chrono;
-    const Bytes bare = {0xFE, 0xFE, 0x58, 0xE0, 0xFD};
-    std::atomic<bool> silent{false};
-    ScriptedLink link([&](const Bytes& frame, int) -> std::vector<Bytes> {
-        if (silent || frame == bare)
-            return {};
-        if (frame == kReadFreq)
-            return {kFrequency};
-        return {frame == SetMode(0x03) ? kFa : kFb};
-    });
-    struct Case {
-        Bytes frame;
-        std::uint8_t tag;
-        FrameOutcome outcome;
-    };
-    for (const Case& c : {Case{kReadFreq, 0, FrameOutcome::Answered}, Case{SetMode(0x03), 1, FrameOutcome::Refused},
-                          Case{bare, 1, FrameOutcome::GivenUp}}) {
-        const auto start = steady_clock::now();
-        const auto wait = link.WaitDone(link.Queue(c.frame, c.tag), seconds(60));
-        EXPECT_EQ(wait.end, End::Done);
-        EXPECT_EQ(wait.outcome, c.outcome);
-        EXPECT_LT(steady_clock::now() - start, seconds(20));   // woken, not at the end of the time
-    }
-
-    silent = true;
-    const std::uint64_t unanswered = link.Queue(SetMode(0x01), 1);
-    EXPECT_EQ(link.WaitDone(unanswered, milliseconds(50)).end, End::TimedOut);
-    const auto cancelled = link.engine.WaitDone(
-        unanswered, seconds(60), [&](CGestCommand::Micros left) { return link.window.WaitForMessage(left); },
-        [] { return true; });
-    EXPECT_EQ(cancelled.end, End::Cancelled);
-    EXPECT_EQ(cancelled.outcome, FrameOutcome::Pending);
-    const auto dropped = link.WaitDone(unanswered, seconds(60), [&] { link.engine.DropPending(); });
-    EXPECT_EQ(dropped.end, End::Done);
-    EXPECT_EQ(dropped.outcome, FrameOutcome::Dropped);
-
-    const std::uint64_t queued = link.Queue(SetMode(0x01), 1);   // behind the fence of the dropped frame
-    const auto stopped = link.WaitDone(queued, seconds(60), [&] { link.engine.Stop(true); });
-    EXPECT_EQ(stopped.end, End::Stopped);
-    EXPECT_EQ(stopped.outcome, FrameOutcome::Pending);
 }
 
 // Commands go out in the order queued, settings and reads alike, so an

@@ -101,7 +101,7 @@ private:
     std::vector<Setting> m_settings;   // in the order queued, outcome not taken yet
     std::array<std::uint64_t, kCivStateBits> m_latest{};   // the last setting noted, by state bit
     std::array<std::uint64_t, kCivStateBits> m_acked{};    // the last setting acknowledged
-    // The reads queued, by serial: more than both lines of the engine hold.
+    // The reads queued, by serial: more than the engine's two queues hold.
     static constexpr std::size_t kReads = 4096;
     std::array<Read, kReads> m_reads{};
 };

@@ -25,8 +25,6 @@ namespace {
 
 const WallClock g_systemClock;
 
-// Minutes of schedule checks held back at most (a day).
-
 int AskYesNo(PanelContext& ctx, const std::string& text)
 {
     return ctx.prompter.messageBox(text, MB_YESNO | MB_ICONQUESTION, 0);

@@ -389,8 +389,9 @@ TEST_P(TenthLostOnSimTest, ReadMemAndTheSynchronisationStopOnlyForAFrameGivenUp)
         ReadMem(kFive);
         const bool readAll = engine.GetGivenUpCount() == givenUp;
         ExpectReadMemStoredTheChannels(read, readAll);
-        if (readAll)
+        if (readAll) {
             EXPECT_EQ(m_prompter.shown.size(), shown);
+        }
         ExpectVfosAsBefore(before);
 
         dlg.ShowRadioMemories(1);

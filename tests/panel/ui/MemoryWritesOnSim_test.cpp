@@ -189,8 +189,9 @@ TEST_P(MemoryWritesOnSimTest, AChannelWhoseSettingUpIsNotAcknowledgedKeepsWhatIt
         if (c.fault == Fault::Refused) {
             EXPECT_EQ(m_prompter.shown.back().text, "The radio refused a setting, so these memories were not written "
                                                     "in the radio and keep what they held there: 04");
-            if (c.path != Path::Save)   // the transfer went on with channel 5
+            if (c.path != Path::Save) {   // the transfer went on with channel 5
                 EXPECT_TRUE(test::PumpUntil([&] { return m_sim.Radio().Channel(5).a.frequency == 145'500'000; }));
+            }
         } else {
             EXPECT_GE(*m_lost, CGestCommand::kMaxSendings);
             EXPECT_EQ(m_prompter.shown.back().text, c.stopMessage);

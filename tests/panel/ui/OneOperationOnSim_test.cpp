@@ -161,10 +161,12 @@ TEST_P(NestedInputsOnSimTest, TheInnerInputRunsAfterTheOuterOneAndThePanelEndsOn
             outer = StartCommand(first, kRcSelectVfoA, 0);
         ASSERT_TRUE(test::PumpUntil([&] { return innerMade && (!outer || outer->isFinished()) && (!inner || inner->isFinished()); },
                                     std::chrono::seconds(120)));
-        if (outer)
+        if (outer) {
             EXPECT_EQ(CommandReply(*outer), 0);
-        if (inner)
+        }
+        if (inner) {
             EXPECT_FALSE(inner->isError()) << inner->error().message().toStdString();
+        }
 
         const auto endState = [&] {
             const SimRadioState r = m_sim.Radio().State();
@@ -177,8 +179,9 @@ TEST_P(NestedInputsOnSimTest, TheInnerInputRunsAfterTheOuterOneAndThePanelEndsOn
         };
         EXPECT_TRUE(test::PumpUntil(endState, std::chrono::seconds(60))) << dlg.m_editFrequency->text().toStdString();
 
-        if (c.panelKnowsVfo)
+        if (c.panelKnowsVfo) {
             EXPECT_EQ(dlg.OnRemoteCommand(kRcVfo, 0), c.endsOnB ? 2 : 1);
+        }
 
         // The inner input's first frame went out after the outer one's reads.
         const auto frames = m_sim.ReceivedFrames();

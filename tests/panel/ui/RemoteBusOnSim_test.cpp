@@ -456,11 +456,6 @@ TEST_F(RemoteBusOnSimTest, EveryCodeTakesAnyValue)
 // frees a slot.
 constexpr int kMostAccepted = CFrameQueue::kCapacity + 3;
 
-bool IsSplitOff(const SimReceivedFrame& f)
-{
-    return f.bytes.size() == 7 && f.bytes[4] == 0x0F && f.bytes[5] == 0x00;
-}
-
 // A radio that answers nothing: the engine's queue fills with copied data
 // made in the program (the mini panel's way), and a body it refuses is
 // answered false.
